@@ -1,0 +1,16 @@
+# Warnings are errors in our own code; third-party headers come in as SYSTEM.
+function(kavro_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter -Werror)
+endfunction()
+
+# kavro_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with ctest.
+include(GoogleTest)
+function(kavro_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  kavro_warnings(${name})
+  find_package(GTest REQUIRED)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "KAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
