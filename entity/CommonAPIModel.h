@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "entity/Json.h"
+#include "entity/Model.h"
+#include "entity/ModelClass.h"
+#include "entity/Number.h"
+
+namespace entity {
+
+// A list of texts or numbers, each element kept as it arrived.
+using ValueList = std::vector<Json>;
+// A list of models of one class, shared by reference.
+template <class T>
+using ModelList = std::vector<std::shared_ptr<T>>;
+using AnyModelList = ModelList<Model>;
+
+}  // namespace entity
+
+// Typed access to a parsed JSON object: the readings and writings every model is built from.
+// Readings take the object or nullptr ("no object at all": every key is absent) and raise
+// entity::ConversionFailure where a value cannot be read as the asked type.
+class CommonAPIModel {
+  public:
+    using Json = entity::Json;
+
+    // The member under key; nullptr when absent or when there is no object. Raises when dic is not an object.
+    static const Json* member(const Json* dic, std::string_view key);
+
+    static int32_t getInt(const Json* dic, std::string_view key);
+    static int64_t getLongLong(const Json* dic, std::string_view key);
+    static double getDouble(const Json* dic, std::string_view key);
+    static float getFloat(const Json* dic, std::string_view key);
+    static bool getBOOL(const Json* dic, std::string_view key);
+    static std::optional<std::string> getString(const Json* dic, std::string_view key);
+    static std::optional<entity::Number> getNumber(const Json* dic, std::string_view key);
+    static std::optional<entity::Date> getDate(const Json* dic, std::string_view key);
+    // A list of texts or numbers, elements unconverted.
+    static std::optional<entity::ValueList> getNSArray(const Json* dic, std::string_view key);
+    // A list of models of the class.
+    static std::optional<entity::AnyModelList> getNSArray(const Json* dic, std::string_view key,
+                                                          const entity::ModelClass& clazz);
+    template <class T>
+    static std::optional<entity::ModelList<T>> getNSArray(const Json* dic, std::string_view key) {
+        const Json* array = arrayMember(dic, key);
+        if (!array) {
+            return std::nullopt;
+        }
+        entity::ModelList<T> list;
+        list.reserve(array->size());
+        for (const Json& element : *array) {
+            auto model = std::make_shared<T>();
+            model->setDataFromDic(&element);
+            list.push_back(std::move(model));
+        }
+        return list;
+    }
+
+    static void setInt(Json& dic, int32_t value, std::string_view key);
+    static void setLongLong(Json& dic, int64_t value, std::string_view key);
+    static void setDouble(Json& dic, double value, std::string_view key);
+    static void setFloat(Json& dic, float value, std::string_view key);
+    static void setBOOL(Json& dic, bool value, std::string_view key);
+    static void setString(Json& dic, const std::optional<std::string>& value, std::string_view key);
+    static void setNumber(Json& dic, const std::optional<entity::Number>& value, std::string_view key);
+    static void setDate(Json& dic, const std::optional<entity::Date>& value, std::string_view key);
+    static void setNSArray(Json& dic, const std::optional<entity::ValueList>& value, std::string_view key);
+    template <class T>
+    static void setNSArray(Json& dic, const std::optional<entity::ModelList<T>>& value,
+                           std::string_view key) {
+        if (!value) {
+            return;
+        }
+        Json array = Json::array();
+        for (const auto& element : *value) {
+            array.push_back(modelObject(element.get()));
+        }
+        dic[std::string(key)] = std::move(array);
+    }
+
+    // The list operations of the array type: fill a list from a JSON array, write a list into one.
+    static void setDataFromJSON(entity::AnyModelList& list, const Json* array,
+                                const entity::ModelClass& clazz);
+    static void setDataToJSON(const entity::AnyModelList& list, Json& array);
+
+    // The JSON object a model writes (an object without members for none).
+    static Json modelObject(const Model* model);
+
+  private:
+    // The array under key, nullptr when absent or null; raises for any other value.
+    static const Json* arrayMember(const Json* dic, std::string_view key);
+};

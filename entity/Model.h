@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "entity/Json.h"
+#include "entity/ModelClass.h"
+
+// The protocol of every model: fill from a JSON object (or from no object at all) and write into one.
+class IModel {
+  public:
+    virtual ~IModel() = default;
+    virtual void setDataFromDic(const entity::Json* dic) = 0;
+    virtual void setDataToDic(entity::Json& dic) const = 0;
+};
+
+// Base of every message. Holds "msg" exactly as it arrived: a held JSON null is not the same as none.
+class Model : public IModel, public std::enable_shared_from_this<Model> {
+  public:
+    static constexpr std::string_view className = "Model";
+
+    Model() = default;
+    Model(const Model&) = default;
+    Model& operator=(const Model&) = default;
+    ~Model() override = default;
+
+    void setDataFromDic(const entity::Json* dic) override;
+    void setDataToDic(entity::Json& dic) const override;
+
+    const std::optional<entity::Json>& msg() const { return msg_; }
+    void setMsg(std::optional<entity::Json> msg) { msg_ = std::move(msg); }
+
+    virtual const entity::ModelClass& modelClass() const { return entity::ModelClass::of<Model>(); }
+
+  private:
+    std::optional<entity::Json> msg_;
+};

@@ -1,0 +1,33 @@
+#include "entity/models/ServerSettingModels.h"
+
+using entity::field;
+
+const entity::FieldTable<RP_NotifyAttachment_R>& RP_NotifyAttachment_R::fields() {
+    using M = RP_NotifyAttachment_R;
+    static const entity::FieldTable<M> table{
+        field<&M::dTY_>("dTY"),
+        field<&M::msgSize_>("msgSize"),
+        field<&M::msgCnt_>("msgCnt"),
+        field<&M::chatSize_>("chatSize"),
+    };
+    return table;
+}
+
+const entity::FieldTable<RP_NotifyUsefulSentence_R>& RP_NotifyUsefulSentence_R::fields() {
+    using M = RP_NotifyUsefulSentence_R;
+    static const entity::FieldTable<M> table{
+        field<&M::hKey_>("hKey"),
+        field<&M::kWord_>("kWord"),
+        field<&M::aTY_>("aTY"),
+        field<&M::dTY_>("dTY"),
+    };
+    return table;
+}
+
+const entity::FieldTable<RP_NotifyUsefulSentences_R>& RP_NotifyUsefulSentences_R::fields() {
+    using M = RP_NotifyUsefulSentences_R;
+    static const entity::FieldTable<M> table{
+        field<&M::uSentences_>("uSentences"),
+    };
+    return table;
+}

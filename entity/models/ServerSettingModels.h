@@ -1,0 +1,43 @@
+#pragma once
+
+// Settings the server pushes to the client, and the notification switches stored at the server.
+
+#include <cstdint>
+
+#include "entity/Fields.h"
+
+// The limits for attachments.
+class RP_NotifyAttachment_R : public entity::ModelBase<RP_NotifyAttachment_R> {
+  public:
+    ENTITY_MODEL(RP_NotifyAttachment_R)
+    ENTITY_FIELD(int32_t, dTY, setDTY)
+    ENTITY_FIELD(entity::Text, msgSize, setMsgSize)
+    ENTITY_FIELD(int32_t, msgCnt, setMsgCnt)
+    ENTITY_FIELD(entity::Text, chatSize, setChatSize)
+
+  public:
+    static const entity::FieldTable<RP_NotifyAttachment_R>& fields();
+};
+
+// One useful sentence.
+class RP_NotifyUsefulSentence_R : public entity::ModelBase<RP_NotifyUsefulSentence_R> {
+  public:
+    ENTITY_MODEL(RP_NotifyUsefulSentence_R)
+    ENTITY_FIELD(entity::Text, hKey, setHKey)
+    ENTITY_FIELD(entity::Text, kWord, setKWord)
+    ENTITY_FIELD(int32_t, aTY, setATY)
+    ENTITY_FIELD(int32_t, dTY, setDTY)
+
+  public:
+    static const entity::FieldTable<RP_NotifyUsefulSentence_R>& fields();
+};
+
+// The list of useful sentences ("uSentences" in JSON, the element "uSentence" in XML).
+class RP_NotifyUsefulSentences_R : public entity::ModelBase<RP_NotifyUsefulSentences_R> {
+  public:
+    ENTITY_MODEL(RP_NotifyUsefulSentences_R)
+    ENTITY_FIELD(entity::OptionalModelList<RP_NotifyUsefulSentence_R>, uSentences, setUSentences)
+
+  public:
+    static const entity::FieldTable<RP_NotifyUsefulSentences_R>& fields();
+};
