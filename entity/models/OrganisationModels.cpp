@@ -41,3 +41,20 @@ const entity::FieldTable<RP_DptList_R>& RP_DptList_R::fields() {
     };
     return table;
 }
+
+const entity::FieldTable<RP_NotifyBuddyAliasItem_R>& RP_NotifyBuddyAliasItem_R::fields() {
+    using M = RP_NotifyBuddyAliasItem_R;
+    static const entity::FieldTable<M> table{
+        field<&M::uID_>("uID"),
+        field<&M::alias_>("alias"),
+    };
+    return table;
+}
+
+const entity::FieldTable<RP_NotifyBuddyAliasList_R>& RP_NotifyBuddyAliasList_R::fields() {
+    using M = RP_NotifyBuddyAliasList_R;
+    static const entity::FieldTable<M> table{
+        field<&M::users_>("users"),
+    };
+    return table;
+}

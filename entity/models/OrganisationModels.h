@@ -79,3 +79,24 @@ class RP_DptList_R : public entity::ModelBase<RP_DptList_R> {
   public:
     static const entity::FieldTable<RP_DptList_R>& fields();
 };
+
+// One changed buddy alias.
+class RP_NotifyBuddyAliasItem_R : public entity::ModelBase<RP_NotifyBuddyAliasItem_R> {
+  public:
+    ENTITY_MODEL(RP_NotifyBuddyAliasItem_R)
+    ENTITY_FIELD(entity::Text, uID, setUID)
+    ENTITY_FIELD(entity::Text, alias, setAlias)
+
+  public:
+    static const entity::FieldTable<RP_NotifyBuddyAliasItem_R>& fields();
+};
+
+// Push: buddy aliases that changed.
+class RP_NotifyBuddyAliasList_R : public entity::ModelBase<RP_NotifyBuddyAliasList_R> {
+  public:
+    ENTITY_MODEL(RP_NotifyBuddyAliasList_R)
+    ENTITY_FIELD(entity::OptionalModelList<RP_NotifyBuddyAliasItem_R>, users, setUsers)
+
+  public:
+    static const entity::FieldTable<RP_NotifyBuddyAliasList_R>& fields();
+};
