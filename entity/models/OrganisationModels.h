@@ -6,6 +6,21 @@
 
 #include "entity/Fields.h"
 
+// Asks for a department's content, an employee search or a buddy tree.
+class RP_DptList_S : public entity::ModelBase<RP_DptList_S> {
+  public:
+    ENTITY_MODEL(RP_DptList_S)
+    ENTITY_FIELD(int32_t, gTY, setGTY)
+    ENTITY_FIELD(int32_t, gID, setGID)
+    ENTITY_FIELD(int32_t, parent, setParent)
+    ENTITY_FIELD(int32_t, child, setChild)
+    ENTITY_FIELD(int32_t, schTY, setSchTY)
+    ENTITY_FIELD(entity::Text, sch, setSch)
+
+  public:
+    static const entity::FieldTable<RP_DptList_S>& fields();
+};
+
 // One department or group.
 class RP_DptGrp_R : public entity::ModelBase<RP_DptGrp_R> {
   public:
@@ -80,6 +95,186 @@ class RP_DptList_R : public entity::ModelBase<RP_DptList_R> {
     static const entity::FieldTable<RP_DptList_R>& fields();
 };
 
+// Asks for short member records by user id.
+class RP_TinyUserInfoList_S : public entity::ModelBase<RP_TinyUserInfoList_S> {
+  public:
+    ENTITY_MODEL(RP_TinyUserInfoList_S)
+    ENTITY_FIELD(entity::OptionalValueList, userIds, setUserIds)
+
+  public:
+    static const entity::FieldTable<RP_TinyUserInfoList_S>& fields();
+};
+
+// A short member record.
+class RP_TinyUserInfoItem_R : public entity::ModelBase<RP_TinyUserInfoItem_R> {
+  public:
+    ENTITY_MODEL(RP_TinyUserInfoItem_R)
+    ENTITY_FIELD(entity::Text, userId, setUserId)
+    ENTITY_FIELD(entity::Text, userName, setUserName)
+    ENTITY_FIELD(entity::Text, alias, setAlias)
+    ENTITY_FIELD(entity::Text, teamName, setTeamName)
+    ENTITY_FIELD(entity::Text, position, setPosition)
+    ENTITY_FIELD(int32_t, yNo, setYNo)
+    ENTITY_FIELD(entity::Text, telephone1, setTelephone1)
+    ENTITY_FIELD(entity::Text, picture, setPicture)
+    ENTITY_FIELD(entity::Text, userType, setUserType)
+    ENTITY_FIELD(int32_t, status, setStatus)
+    ENTITY_FIELD(int32_t, phoneStatus, setPhoneStatus)
+    ENTITY_FIELD(entity::Text, personalNotiInfo, setPersonalNotiInfo)
+    ENTITY_FIELD(entity::Text, userInfoUrl, setUserInfoUrl)
+    ENTITY_FIELD(bool, isTO, setIsTO)  // local
+
+  public:
+    static const entity::FieldTable<RP_TinyUserInfoItem_R>& fields();
+    // Same sort-number rule as RP_DptUser_R.
+    void didReadFields(const entity::Json* dic);
+};
+
+// The short member records asked for.
+class RP_TinyUserInfoList_R : public entity::ModelBase<RP_TinyUserInfoList_R> {
+  public:
+    ENTITY_MODEL(RP_TinyUserInfoList_R)
+    ENTITY_FIELD(entity::OptionalModelList<RP_TinyUserInfoItem_R>, users, setUsers)
+
+  public:
+    static const entity::FieldTable<RP_TinyUserInfoList_R>& fields();
+};
+
+// Creates a buddy or address-book group.
+class RP_GroupAdd_S : public entity::ModelBase<RP_GroupAdd_S> {
+  public:
+    ENTITY_MODEL(RP_GroupAdd_S)
+    ENTITY_FIELD(int32_t, gTY, setGTY)
+    ENTITY_FIELD(entity::Text, gNM, setGNM)
+    ENTITY_FIELD(int32_t, pID, setPID)
+
+  public:
+    static const entity::FieldTable<RP_GroupAdd_S>& fields();
+};
+
+// Renames a group.
+class RP_GroupModify_S : public entity::ModelBase<RP_GroupModify_S> {
+  public:
+    ENTITY_MODEL(RP_GroupModify_S)
+    ENTITY_FIELD(int32_t, gTY, setGTY)
+    ENTITY_FIELD(int32_t, gID, setGID)
+    ENTITY_FIELD(entity::Text, gNM, setGNM)
+
+  public:
+    static const entity::FieldTable<RP_GroupModify_S>& fields();
+};
+
+// The group as the server stored it after a create or rename.
+class RP_GroupAddModify_R : public entity::ModelBase<RP_GroupAddModify_R> {
+  public:
+    ENTITY_MODEL(RP_GroupAddModify_R)
+    ENTITY_FIELD(int32_t, gTY, setGTY)
+    ENTITY_FIELD(int32_t, gID, setGID)
+    ENTITY_FIELD(entity::Text, gNM, setGNM)
+    ENTITY_FIELD(int32_t, pID, setPID)
+    ENTITY_FIELD(int32_t, aTY, setATY)
+    ENTITY_FIELD(int32_t, seq, setSeq)
+
+  public:
+    static const entity::FieldTable<RP_GroupAddModify_R>& fields();
+};
+
+// Deletes groups; gID holds the ids joined by ",".
+class RP_GroupDelete_S : public entity::ModelBase<RP_GroupDelete_S> {
+  public:
+    ENTITY_MODEL(RP_GroupDelete_S)
+    ENTITY_FIELD(int32_t, gTY, setGTY)
+    ENTITY_FIELD(entity::Text, gID, setGID)
+
+  public:
+    static const entity::FieldTable<RP_GroupDelete_S>& fields();
+};
+
+class RP_GroupDelete_R : public entity::ModelBase<RP_GroupDelete_R> {
+  public:
+    ENTITY_MODEL(RP_GroupDelete_R)
+    ENTITY_FIELD(int32_t, gTY, setGTY)
+    ENTITY_FIELD(entity::Text, gID, setGID)
+    ENTITY_FIELD(int32_t, aTY, setATY)
+
+  public:
+    static const entity::FieldTable<RP_GroupDelete_R>& fields();
+};
+
+// Adds groups (ids joined by ",") to a buddy group.
+class RP_GroupJoin_S : public entity::ModelBase<RP_GroupJoin_S> {
+  public:
+    ENTITY_MODEL(RP_GroupJoin_S)
+    ENTITY_FIELD(int32_t, gID, setGID)
+    ENTITY_FIELD(int32_t, gTY, setGTY)
+    ENTITY_FIELD(entity::Text, groups, setGroups)
+
+  public:
+    static const entity::FieldTable<RP_GroupJoin_S>& fields();
+};
+
+// Adds members (ids joined by ",") to a buddy group.
+class RP_UserJoin_S : public entity::ModelBase<RP_UserJoin_S> {
+  public:
+    ENTITY_MODEL(RP_UserJoin_S)
+    ENTITY_FIELD(entity::Text, uID, setUID)
+    ENTITY_FIELD(int32_t, gID, setGID)
+
+  public:
+    static const entity::FieldTable<RP_UserJoin_S>& fields();
+};
+
+// An entry of the private address book; also what the server answers with.
+class RP_UserAddModify_S : public entity::ModelBase<RP_UserAddModify_S> {
+  public:
+    ENTITY_MODEL(RP_UserAddModify_S)
+    ENTITY_FIELD(int32_t, gTY, setGTY)
+    ENTITY_FIELD(entity::Text, uID, setUID)
+    ENTITY_FIELD(entity::Text, uNM, setUNM)
+    ENTITY_FIELD(int32_t, gID, setGID)
+    ENTITY_FIELD(entity::OptionalNumber, pgID, setPgID)
+    ENTITY_FIELD(entity::Text, gNM, setGNM)
+    ENTITY_FIELD(entity::Text, cNM, setCNM)
+    ENTITY_FIELD(entity::Text, dept, setDept)
+    ENTITY_FIELD(entity::Text, poz, setPoz)
+    ENTITY_FIELD(entity::Text, biz, setBiz)
+    ENTITY_FIELD(entity::Text, tel1, setTel1)
+    ENTITY_FIELD(entity::Text, tel2, setTel2)
+    ENTITY_FIELD(entity::Text, mob1, setMob1)
+    ENTITY_FIELD(entity::Text, eml1, setEml1)
+    ENTITY_FIELD(entity::Text, eml2, setEml2)
+    ENTITY_FIELD(entity::Text, fax1, setFax1)
+    ENTITY_FIELD(entity::Text, memo, setMemo)
+    ENTITY_FIELD(entity::Text, pic, setPic)
+    ENTITY_FIELD(entity::OptionalNumber, uTY, setUTY)
+
+  public:
+    static const entity::FieldTable<RP_UserAddModify_S>& fields();
+};
+
+// Deletes address-book entries (ids joined by ",").
+class RP_UserDelete_S : public entity::ModelBase<RP_UserDelete_S> {
+  public:
+    ENTITY_MODEL(RP_UserDelete_S)
+    ENTITY_FIELD(int32_t, gTY, setGTY)
+    ENTITY_FIELD(entity::Text, uID, setUID)
+
+  public:
+    static const entity::FieldTable<RP_UserDelete_S>& fields();
+};
+
+// The deleted entries: uID travels under "ID".
+class RP_UserDelete_R : public entity::ModelBase<RP_UserDelete_R> {
+  public:
+    ENTITY_MODEL(RP_UserDelete_R)
+    ENTITY_FIELD(int32_t, gTY, setGTY)
+    ENTITY_FIELD(entity::Text, uID, setUID)
+    ENTITY_FIELD(int32_t, aTY, setATY)
+
+  public:
+    static const entity::FieldTable<RP_UserDelete_R>& fields();
+};
+
 // One changed buddy alias.
 class RP_NotifyBuddyAliasItem_R : public entity::ModelBase<RP_NotifyBuddyAliasItem_R> {
   public:
@@ -99,4 +294,16 @@ class RP_NotifyBuddyAliasList_R : public entity::ModelBase<RP_NotifyBuddyAliasLi
 
   public:
     static const entity::FieldTable<RP_NotifyBuddyAliasList_R>& fields();
+};
+
+// Push: a member's presence changed.
+class RP_NotifyStatusChanged_R : public entity::ModelBase<RP_NotifyStatusChanged_R> {
+  public:
+    ENTITY_MODEL(RP_NotifyStatusChanged_R)
+    ENTITY_FIELD(entity::Text, uID, setUID)
+    ENTITY_FIELD(int32_t, sta, setSta)
+    ENTITY_FIELD(int32_t, uTY, setUTY)
+
+  public:
+    static const entity::FieldTable<RP_NotifyStatusChanged_R>& fields();
 };
