@@ -1,0 +1,282 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace ui {
+namespace {
+
+// A repeating timer with no interval would spin; the platform clamps it the same way.
+constexpr double kMinimumRepeatInterval = 0.0001;
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+RunLoop& RunLoop::main() {
+    // Never destroyed: timers and queued work may reference other objects that are gone at exit.
+    static RunLoop* loop = new RunLoop;
+    return *loop;
+}
+
+void RunLoop::useVirtualClock(Date start) {
+    std::lock_guard lock(mutex_);
+    resetLocked();
+    virtual_ = true;
+    virtualNow_ = 0;
+    virtualStart_ = start;
+}
+
+void RunLoop::useRealClock() {
+    std::lock_guard lock(mutex_);
+    resetLocked();
+    virtual_ = false;
+}
+
+bool RunLoop::isVirtual() const {
+    std::lock_guard lock(mutex_);
+    return virtual_;
+}
+
+double RunLoop::now() const {
+    std::lock_guard lock(mutex_);
+    return nowLocked();
+}
+
+double RunLoop::nowLocked() const {
+    return virtual_ ? virtualNow_ : steadySeconds();
+}
+
+Date RunLoop::currentDate() const {
+    std::lock_guard lock(mutex_);
+    if (virtual_)
+        return virtualStart_ + std::chrono::duration<double>{virtualNow_};
+    return std::chrono::time_point_cast<Date::duration>(std::chrono::system_clock::now());
+}
+
+void RunLoop::resetLocked() {
+    for (auto& [key, timer] : timers_) {
+        timer->valid_ = false;
+        timer->block_.reset();
+    }
+    timers_.clear();
+    queue_.clear();
+    stopRequested_ = false;
+    wakeRequested_ = false;
+}
+
+void RunLoop::advance(double seconds) {
+    double target;
+    {
+        std::lock_guard lock(mutex_);
+        if (!virtual_)
+            throw std::logic_error("RunLoop::advance needs the virtual clock");
+        target = virtualNow_ + std::max(0.0, seconds);
+    }
+    drainQueue();
+    while (fireNextDue(target))
+        drainQueue();
+    {
+        std::lock_guard lock(mutex_);
+        virtualNow_ = std::max(virtualNow_, target);
+    }
+    drainQueue();
+}
+
+void RunLoop::async(Work work) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(work));
+    }
+    wake_.notify_all();
+}
+
+std::shared_ptr<Timer> RunLoop::asyncAfter(double delay, Work work) {
+    return makeTimer(delay, false, {}, false, [work = std::move(work)](Timer&) { work(); });
+}
+
+std::shared_ptr<Timer> RunLoop::perform(std::weak_ptr<const void> target, double delay, Work work) {
+    return makeTimer(delay, false, std::move(target), true, [work = std::move(work)](Timer&) { work(); });
+}
+
+void RunLoop::cancelPerforms(const void* target) {
+    std::vector<std::shared_ptr<Timer>> matching;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [key, timer] : timers_)
+            if (timer->hasTarget_ && timer->targetKey_ == target)
+                matching.push_back(timer);
+    }
+    for (auto& timer : matching)
+        timer->invalidate();
+}
+
+std::shared_ptr<Timer> RunLoop::schedule(double interval, bool repeats, Timer::Block block) {
+    return makeTimer(interval, repeats, {}, false, std::move(block));
+}
+
+std::shared_ptr<Timer> RunLoop::schedule(double interval, std::weak_ptr<const void> target, bool repeats,
+                                         Timer::Block block) {
+    return makeTimer(interval, repeats, std::move(target), true, std::move(block));
+}
+
+std::shared_ptr<Timer> RunLoop::makeTimer(double interval, bool repeats, std::weak_ptr<const void> target,
+                                          bool hasTarget, Timer::Block block) {
+    if (!std::isfinite(interval) || interval < 0)
+        interval = 0;
+    if (repeats)
+        interval = std::max(interval, kMinimumRepeatInterval);
+    std::shared_ptr<Timer> timer;
+    {
+        std::lock_guard lock(mutex_);
+        timer = std::make_shared<Timer>(*this, interval, repeats, std::move(target), hasTarget,
+                                        std::move(block), nextSequence_++);
+        timer->deadline_ = nowLocked() + interval;
+        timers_.emplace(Key{timer->deadline_, timer->sequence_}, timer);
+    }
+    wake_.notify_all();
+    return timer;
+}
+
+void RunLoop::unschedule(Timer& timer) {
+    std::shared_ptr<const Timer::Block> released;
+    {
+        std::lock_guard lock(mutex_);
+        timer.valid_ = false;
+        timers_.erase(Key{timer.deadline_, timer.sequence_});
+        released = std::move(timer.block_);
+    }
+    // The block's captures are released outside the lock: their destructors may use the run loop.
+}
+
+bool RunLoop::drainQueue() {
+    bool ran = false;
+    for (;;) {
+        std::deque<Work> batch;
+        {
+            std::lock_guard lock(mutex_);
+            batch.swap(queue_);
+        }
+        if (batch.empty())
+            return ran;
+        for (auto& work : batch) {
+            work();
+            ran = true;
+        }
+    }
+}
+
+bool RunLoop::fireNextDue(double limit) {
+    std::shared_ptr<Timer> timer;
+    {
+        std::lock_guard lock(mutex_);
+        auto first = timers_.begin();
+        if (first == timers_.end() || first->first.first > limit)
+            return false;
+        timer = first->second;
+        timers_.erase(first);
+        double now = nowLocked();
+        if (virtual_)
+            now = virtualNow_ = std::max(virtualNow_, timer->deadline_);
+        if (timer->repeats_) {
+            // Missed firings are skipped: the next one is the first interval boundary after now.
+            double missed = std::floor((now - timer->deadline_) / timer->interval_);
+            timer->deadline_ += timer->interval_ * (std::max(0.0, missed) + 1);
+            timers_.emplace(Key{timer->deadline_, timer->sequence_}, timer);
+        } else {
+            timer->valid_ = false;
+        }
+    }
+    timer->invoke();
+    if (!timer->repeats_) {
+        std::lock_guard lock(mutex_);
+        timer->block_.reset();
+    }
+    return true;
+}
+
+bool RunLoop::doDueWork() {
+    bool ran = drainQueue();
+    const double limit = now();
+    while (fireNextDue(limit)) {
+        ran = true;
+        drainQueue();
+    }
+    return ran;
+}
+
+void RunLoop::run() {
+    {
+        std::lock_guard lock(mutex_);
+        stopRequested_ = false;
+    }
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopRequested_) {
+                stopRequested_ = false;
+                return;
+            }
+        }
+        runOnce();
+    }
+}
+
+void RunLoop::runOnce(std::optional<double> maxWait) {
+    doDueWork();
+    {
+        std::unique_lock lock(mutex_);
+        if (virtual_ || !queue_.empty() || stopRequested_)
+            return;
+        std::optional<double> wait = maxWait;
+        if (!timers_.empty()) {
+            double untilDeadline = std::max(0.0, timers_.begin()->first.first - nowLocked());
+            wait = wait ? std::min(*wait, untilDeadline) : untilDeadline;
+        }
+        auto ready = [this] { return !queue_.empty() || wakeRequested_ || stopRequested_; };
+        if (wait) {
+            wake_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, *wait)), ready);
+        } else {
+            wake_.wait(lock, ready);
+        }
+        wakeRequested_ = false;
+    }
+    doDueWork();
+}
+
+void RunLoop::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopRequested_ = true;
+    }
+    wake_.notify_all();
+}
+
+void RunLoop::wakeUp() {
+    {
+        std::lock_guard lock(mutex_);
+        wakeRequested_ = true;
+    }
+    wake_.notify_all();
+}
+
+std::optional<double> RunLoop::nextDeadline() const {
+    std::lock_guard lock(mutex_);
+    if (timers_.empty())
+        return std::nullopt;
+    return timers_.begin()->first.first;
+}
+
+std::size_t RunLoop::timerCount() const {
+    std::lock_guard lock(mutex_);
+    return timers_.size();
+}
+
+std::size_t RunLoop::pendingWorkCount() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
+}  // namespace ui

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Timer.h"
+
+namespace ui {
+
+// The main thread's run loop: the main queue, timers and delayed calls. Everything but `async`,
+// `wakeUp` and `stop` belongs to the main thread.
+//
+// Two clocks: the real one, and a virtual one for tests, where time moves only through
+// `advance(seconds)`: due timers fire in deadline order (equal deadlines in the order the timers
+// were made) and the main queue is drained after each one.
+class RunLoop {
+  public:
+    using Work = std::function<void()>;
+
+    static RunLoop& main();
+
+    // Switches to virtual time starting at 0 seconds, with `start` as the wall date; drops every
+    // timer and pending work so each test starts clean.
+    void useVirtualClock(Date start = fromTimeIntervalSince1970(1'700'000'000.0));
+    // Back to real time; drops every timer and pending work.
+    void useRealClock();
+    bool isVirtual() const;
+
+    // Seconds on the run loop's clock (monotonic; starts at 0 on the virtual clock).
+    double now() const;
+    // The wall date: the system clock, or the virtual start date plus the virtual time elapsed.
+    Date currentDate() const;
+
+    // Virtual clock only: moves time forward, firing due timers and draining the main queue.
+    void advance(double seconds);
+
+    // Main queue. `async` may be called from any thread; the work runs on the main thread.
+    void async(Work work);
+    // Runs `work` once after `delay` seconds. The returned timer may be ignored or invalidated.
+    std::shared_ptr<Timer> asyncAfter(double delay, Work work);
+    // A delayed call on behalf of `target`: skipped when the target is gone by then, and cancelled
+    // by `cancelPerforms(target)`.
+    std::shared_ptr<Timer> perform(std::weak_ptr<const void> target, double delay, Work work);
+    void cancelPerforms(const void* target);
+
+    // Schedules a timer on this run loop (Timer::scheduledTimer uses the main one).
+    std::shared_ptr<Timer> schedule(double interval, bool repeats, Timer::Block block);
+    std::shared_ptr<Timer> schedule(double interval, std::weak_ptr<const void> target, bool repeats,
+                                    Timer::Block block);
+
+    // Runs until `stop()`: waits for the next deadline or a wake-up, then does the due work.
+    void run();
+    // One iteration: runs pending work and due timers; with nothing left to do, waits (real clock
+    // only) until the next deadline, new work, a wake-up or `maxWait` seconds, then runs what is due.
+    void runOnce(std::optional<double> maxWait = std::nullopt);
+    // Any thread: makes `run()` return after the current iteration.
+    void stop();
+    // Any thread: ends the current wait of `run`/`runOnce` early.
+    void wakeUp();
+
+    // When the earliest timer is due, on this run loop's clock.
+    std::optional<double> nextDeadline() const;
+    std::size_t timerCount() const;
+    std::size_t pendingWorkCount() const;
+
+    RunLoop() = default;
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+  private:
+    friend class Timer;
+    using Key = std::pair<double, std::uint64_t>;  // deadline, then order of making
+
+    double nowLocked() const;
+    void resetLocked();
+    std::shared_ptr<Timer> makeTimer(double interval, bool repeats, std::weak_ptr<const void> target,
+                                     bool hasTarget, Timer::Block block);
+    void unschedule(Timer& timer);
+    bool drainQueue();
+    // Fires the earliest timer due at or before `limit`; false when none is.
+    bool fireNextDue(double limit);
+    bool doDueWork();
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Work> queue_;
+    std::map<Key, std::shared_ptr<Timer>> timers_;
+    std::uint64_t nextSequence_ = 0;
+    bool virtual_ = false;
+    double virtualNow_ = 0;
+    Date virtualStart_{};
+    bool stopRequested_ = false;
+    bool wakeRequested_ = false;
+};
+
+}  // namespace ui
