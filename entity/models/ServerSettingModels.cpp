@@ -31,3 +31,37 @@ const entity::FieldTable<RP_NotifyUsefulSentences_R>& RP_NotifyUsefulSentences_R
     };
     return table;
 }
+
+const entity::FieldTable<RP_NotifyCountChanged_Item_R>& RP_NotifyCountChanged_Item_R::fields() {
+    using M = RP_NotifyCountChanged_Item_R;
+    static const entity::FieldTable<M> table{
+        field<&M::name_>("name"),
+        field<&M::cnt_>("cnt"),
+    };
+    return table;
+}
+
+const entity::FieldTable<RP_NotifyCountChanged_R>& RP_NotifyCountChanged_R::fields() {
+    using M = RP_NotifyCountChanged_R;
+    static const entity::FieldTable<M> table{
+        field<&M::countItems_>("countItems"),
+    };
+    return table;
+}
+
+const entity::FieldTable<RP_NotifyPushNotiConfigItem>& RP_NotifyPushNotiConfigItem::fields() {
+    using M = RP_NotifyPushNotiConfigItem;
+    static const entity::FieldTable<M> table{
+        field<&M::type_>("type"),
+        field<&M::pushOff_>("pushOff"),
+    };
+    return table;
+}
+
+const entity::FieldTable<RP_NotifyPushNotiConfig>& RP_NotifyPushNotiConfig::fields() {
+    using M = RP_NotifyPushNotiConfig;
+    static const entity::FieldTable<M> table{
+        field<&M::pushNotiConfigs_>("pushNotiConfigs"),
+    };
+    return table;
+}

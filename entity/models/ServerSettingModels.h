@@ -41,3 +41,45 @@ class RP_NotifyUsefulSentences_R : public entity::ModelBase<RP_NotifyUsefulSente
   public:
     static const entity::FieldTable<RP_NotifyUsefulSentences_R>& fields();
 };
+
+// One changed counter.
+class RP_NotifyCountChanged_Item_R : public entity::ModelBase<RP_NotifyCountChanged_Item_R> {
+  public:
+    ENTITY_MODEL(RP_NotifyCountChanged_Item_R)
+    ENTITY_FIELD(entity::Text, name, setName)
+    ENTITY_FIELD(int32_t, cnt, setCnt)
+
+  public:
+    static const entity::FieldTable<RP_NotifyCountChanged_Item_R>& fields();
+};
+
+// Push: counters that changed.
+class RP_NotifyCountChanged_R : public entity::ModelBase<RP_NotifyCountChanged_R> {
+  public:
+    ENTITY_MODEL(RP_NotifyCountChanged_R)
+    ENTITY_FIELD(entity::OptionalModelList<RP_NotifyCountChanged_Item_R>, countItems, setCountItems)
+
+  public:
+    static const entity::FieldTable<RP_NotifyCountChanged_R>& fields();
+};
+
+// One notification switch: the kind ("1" chats, "2" messages, "3" absence, "4" phone) and whether it is off.
+class RP_NotifyPushNotiConfigItem : public entity::ModelBase<RP_NotifyPushNotiConfigItem> {
+  public:
+    ENTITY_MODEL(RP_NotifyPushNotiConfigItem)
+    ENTITY_FIELD(entity::Text, type, setType)
+    ENTITY_FIELD(int32_t, pushOff, setPushOff)
+
+  public:
+    static const entity::FieldTable<RP_NotifyPushNotiConfigItem>& fields();
+};
+
+// The notification switches; sent as a request and pushed back by the server.
+class RP_NotifyPushNotiConfig : public entity::ModelBase<RP_NotifyPushNotiConfig> {
+  public:
+    ENTITY_MODEL(RP_NotifyPushNotiConfig)
+    ENTITY_FIELD(entity::OptionalModelList<RP_NotifyPushNotiConfigItem>, pushNotiConfigs, setPushNotiConfigs)
+
+  public:
+    static const entity::FieldTable<RP_NotifyPushNotiConfig>& fields();
+};
