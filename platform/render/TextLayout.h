@@ -1,0 +1,96 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/AttributedString.h"
+#include "platform/render/Color.h"
+#include "platform/render/Font.h"
+#include "platform/render/Geometry.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _PangoLayout PangoLayout;
+
+namespace ui {
+
+// Lays a text out with Pango: the one source of text sizes, so a size measured in a test is the size
+// drawn on screen. Lines wrap at the width (none: only at line feeds); the maximum number of lines and
+// the maximum height keep the lines that fit, and with a truncating line-break mode the last kept line
+// ends in an ellipsis when text was left out. Coordinates are relative to the layout's top left.
+class TextLayout {
+  public:
+    TextLayout(const AttributedString& text, const Font& defaultFont,
+               const Color& defaultColor = Color::blackColor());
+    TextLayout(std::string_view text, const Font& font, const Color& color = Color::blackColor());
+    ~TextLayout();
+    TextLayout(TextLayout&&) noexcept;
+    TextLayout& operator=(TextLayout&&) noexcept;
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // The first character's paragraph style sets the initial alignment, line spacing and line-break mode.
+    void setWidth(std::optional<double> width);
+    void setMaxHeight(std::optional<double> height);
+    void setMaximumNumberOfLines(int lines);  // 0: no limit
+    void setLineBreakMode(LineBreakMode mode);
+    void setAlignment(TextAlignment alignment);
+    void setLineSpacing(double spacing);
+
+    std::optional<double> width() const { return width_; }
+    // The size of the lines kept: the widest line and the bottom of the last. Empty text is 0 x 0.
+    Size size() const;
+    int lineCount() const;
+    // True when lines were left out or the last line was shortened.
+    bool isTruncated() const;
+    // The UTF-16 position of the character under the point, none outside the kept lines.
+    std::optional<std::size_t> characterIndexAt(Point point) const;
+
+    // Draws with the top left at the origin; the clip mode clips to the width.
+    void draw(cairo_t* cr, Point origin) const;
+
+    // Characters no installed font covers (drawn as boxes).
+    int unknownGlyphCount() const;
+    // The families of the faces actually used, in order of first use.
+    std::vector<std::string> fontFamiliesUsed() const;
+
+    // One line, no width limit.
+    static Size measure(std::string_view text, const Font& font);
+    // Wrapped at the width.
+    static Size measure(std::string_view text, const Font& font, double width);
+    // Wrapped at the width, lines that fit within the height (at least one).
+    static Size measure(std::string_view text, const Font& font, double width, double height);
+
+  private:
+    struct Line {
+        double top;
+        double bottom;
+        double baseline;
+        double x;
+        double width;
+    };
+
+    void invalidate() { laidOut_ = false; }
+    void layOut() const;
+    void collectLines() const;
+    std::size_t linesThatFit() const;
+
+    AttributedString text_;
+    Font font_;
+    Color color_;
+    std::optional<double> width_;
+    std::optional<double> maxHeight_;
+    int maxLines_ = 0;
+    LineBreakMode lineBreakMode_ = LineBreakMode::wordWrap;
+    TextAlignment alignment_ = TextAlignment::natural;
+    double lineSpacing_ = 0;
+
+    PangoLayout* layout_ = nullptr;
+    mutable bool laidOut_ = false;
+    mutable std::vector<Line> lines_;
+    mutable std::size_t visibleLines_ = 0;
+    mutable bool truncated_ = false;
+};
+
+}  // namespace ui

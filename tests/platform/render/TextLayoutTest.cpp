@@ -1,0 +1,150 @@
+#include "platform/render/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/render/Image.h"
+
+namespace ui {
+namespace {
+
+const Font kHelvetica14 = Font::named("Helvetica", 14);
+const char* const kPangram = "The quick brown fox jumps over the lazy dog";
+const char* const kKorean =
+    "\xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94 "
+    "\xEC\x97\xAC\xEB\x9F\xAC\xEB\xB6\x84";  // "안녕하세요 여러분"
+
+TEST(TextLayoutTest, HelveticaIsMeasuredWithItsMetricTwinUnhinted) {
+    // Helvetica's advance widths (per 1000 em) H 722, i 222, l 222, l 222: 1388 -> 19.432 at 14 pt.
+    Size s = TextLayout::measure("Hill", kHelvetica14);
+    EXPECT_NEAR(s.width, 19.432, 0.005);
+    EXPECT_DOUBLE_EQ(s.height, kHelvetica14.lineHeight());
+    EXPECT_EQ(TextLayout("Hello", kHelvetica14).fontFamiliesUsed(), std::vector<std::string>{"Nimbus Sans"});
+    EXPECT_GT(TextLayout::measure("Hello", Font::named("Helvetica-Bold", 14)).width, s.width);
+}
+
+TEST(TextLayoutTest, LabelSizing) {
+    const double line = kHelvetica14.lineHeight();
+    struct Case {
+        const char* name;
+        const char* text;
+        std::optional<double> width;
+        int maxLines;
+        LineBreakMode mode;
+        int lines;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {"one line", "Hello world", std::nullopt, 0, LineBreakMode::wordWrap, 1, false},
+        {"line feeds break even unbounded", "one\ntwo\nthree", std::nullopt, 0, LineBreakMode::wordWrap, 3,
+         false},
+        {"wrapped", kPangram, 100, 0, LineBreakMode::wordWrap, 4, false},
+        {"wrapped by characters, fuller lines", kPangram, 100, 0, LineBreakMode::charWrap, 3, false},
+        {"truncated at two lines", kPangram, 100, 2, LineBreakMode::truncateTail, 2, true},
+        {"head truncation on one line", kPangram, 100, 1, LineBreakMode::truncateHead, 1, true},
+        {"middle truncation on one line", kPangram, 100, 1, LineBreakMode::truncateMiddle, 1, true},
+        {"clipped on one line", kPangram, 100, 1, LineBreakMode::clip, 1, true},
+        {"fits within the lines", "short", 100, 2, LineBreakMode::truncateTail, 1, false},
+        {"lines beyond the maximum dropped", kPangram, 100, 3, LineBreakMode::wordWrap, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLayout layout(c.text, kHelvetica14);
+        layout.setWidth(c.width);
+        layout.setMaximumNumberOfLines(c.maxLines);
+        layout.setLineBreakMode(c.mode);
+        Size s = layout.size();
+        EXPECT_EQ(layout.lineCount(), c.lines);
+        EXPECT_EQ(layout.isTruncated(), c.truncated);
+        EXPECT_NEAR(s.height, c.lines * line, 1e-6);
+        EXPECT_GT(s.width, 0);
+        if (c.width) {
+            EXPECT_LE(s.width, *c.width + 1e-6);
+        }
+        // Measuring again gives exactly the same size.
+        EXPECT_EQ(layout.size(), s);
+    }
+}
+
+TEST(TextLayoutTest, TheThreeMeasuresOfTheUtilityContract) {
+    Size one = TextLayout::measure(kPangram, kHelvetica14);
+    Size wrapped = TextLayout::measure(kPangram, kHelvetica14, 100);
+    Size boxed = TextLayout::measure(kPangram, kHelvetica14, 100, 2.5 * kHelvetica14.lineHeight());
+    EXPECT_GT(one.width, 200);
+    EXPECT_DOUBLE_EQ(one.height, kHelvetica14.lineHeight());
+    EXPECT_GT(wrapped.height, one.height);
+    EXPECT_LE(wrapped.width, 100);
+    EXPECT_DOUBLE_EQ(boxed.height, 2 * kHelvetica14.lineHeight());
+    // A box lower than one line still keeps the first line.
+    EXPECT_DOUBLE_EQ(TextLayout::measure(kPangram, kHelvetica14, 100, 3).height, kHelvetica14.lineHeight());
+    EXPECT_EQ(TextLayout::measure("", kHelvetica14), (Size{0, 0}));
+}
+
+TEST(TextLayoutTest, KoreanIsDrawnWithNanumGothicNotBoxes) {
+    TextLayout layout(kKorean, kHelvetica14);
+    EXPECT_GT(layout.size().width, 50);
+    EXPECT_EQ(layout.unknownGlyphCount(), 0);
+    auto families = layout.fontFamiliesUsed();
+    EXPECT_NE(std::find(families.begin(), families.end(), "NanumGothic"), families.end());
+
+    layout.setWidth(40);
+    EXPECT_GT(layout.lineCount(), 1);
+    EXPECT_LE(layout.size().width, 40);
+}
+
+TEST(TextLayoutTest, CharacterIndexAtAPointCountsUtf16) {
+    // The emoji takes two UTF-16 units, so "a" is at 2.
+    TextLayout layout(
+        "\xF0\x9F\x98\x80"
+        "ab cd",
+        kHelvetica14);
+    Size s = layout.size();
+    double y = s.height / 2;
+    EXPECT_EQ(layout.characterIndexAt({0.5, y}), 0u);
+    auto atEnd = layout.characterIndexAt({s.width - 0.5, y});
+    EXPECT_EQ(atEnd, 6u);  // "d"
+    EXPECT_FALSE(layout.characterIndexAt({s.width + 5, y}));
+    EXPECT_FALSE(layout.characterIndexAt({1, s.height + 1}));
+
+    // A link found by tapping its characters.
+    AttributedString text("Go to ");
+    text.append("site", {.link = "https://example.com/"});
+    TextLayout linked(text, kHelvetica14);
+    double goTo = TextLayout::measure("Go to ", kHelvetica14).width;
+    auto index = linked.characterIndexAt({goTo + 3, y});
+    ASSERT_TRUE(index);
+    EXPECT_EQ(text.attributesAt(*index).link, "https://example.com/");
+}
+
+TEST(TextLayoutTest, AlignmentSpacingAndRunsShapeTheLayout) {
+    TextLayout centred("Hi", kHelvetica14);
+    centred.setWidth(200);
+    centred.setAlignment(TextAlignment::center);
+    double y = kHelvetica14.lineHeight() / 2;
+    EXPECT_FALSE(centred.characterIndexAt({5, y}));
+    EXPECT_TRUE(centred.characterIndexAt({100, y}));
+
+    TextLayout spaced("one\ntwo", kHelvetica14);
+    spaced.setLineSpacing(10);
+    EXPECT_NEAR(spaced.size().height, 2 * kHelvetica14.lineHeight() + 10, 1e-6);
+
+    // A paragraph style in the text sets the layout's defaults.
+    AttributedString styled(
+        "one\ntwo", {.paragraphStyle = ParagraphStyle{TextAlignment::left, 4, LineBreakMode::wordWrap}});
+    EXPECT_NEAR(TextLayout(styled, kHelvetica14).size().height, 2 * kHelvetica14.lineHeight() + 4, 1e-6);
+
+    // A larger run and an attachment make the line taller.
+    AttributedString mixed("small ");
+    mixed.append("LARGE", {.font = Font::named("Helvetica", 28)});
+    EXPECT_GT(TextLayout(mixed, kHelvetica14).size().height, 1.9 * kHelvetica14.lineHeight());
+    AttributedString withPicture("x");
+    withPicture.append(AttributedString::withAttachment(
+        std::make_shared<TextAttachment>(Image::filled(Color::redColor(), {2, 2}), Rect{0, 0, 30, 30})));
+    Size pictured = TextLayout(withPicture, kHelvetica14).size();
+    EXPECT_GE(pictured.height, 30);
+    EXPECT_GE(pictured.width, 30);
+}
+
+}  // namespace
+}  // namespace ui
