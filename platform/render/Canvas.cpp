@@ -329,6 +329,7 @@ void Canvas::endLayerMasked(const Image& mask, const Rect& rect) {
         return;
     }
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask.surface());
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     placePattern(pattern, {static_cast<double>(mask.pixelWidth()), static_cast<double>(mask.pixelHeight())},
                  d);
     cairo_save(cr_);
