@@ -69,6 +69,20 @@ TEST(CanvasTest, SceneWithBackgroundBorderRoundedClipAndText) {
     EXPECT_EQ(inkOutside, 0);
 }
 
+TEST(CanvasTest, TextAttachmentsAreDrawnInline) {
+    AttributedString text("ab");
+    text.append(AttributedString::withAttachment(
+        std::make_shared<TextAttachment>(Image::filled(Color::blueColor()), Rect{0, -2, 10, 10})));
+    TextLayout layout(text, Font::named("Helvetica", 14));
+    double before = TextLayout::measure("ab", Font::named("Helvetica", 14)).width;
+    double baseline = Font::named("Helvetica", 14).ascender();
+    auto image = ImageRenderer(layout.size()).render([&](Canvas& c) { c.drawText(layout, {0, 0}); });
+    ASSERT_TRUE(image);
+    // The picture sits from 8 above the baseline to 2 below it, right after "ab".
+    EXPECT_TRUE(near(image->pixel(static_cast<int>(before) + 5, static_cast<int>(baseline)), kBlue));
+    EXPECT_EQ(image->pixel(static_cast<int>(before) + 5, static_cast<int>(baseline) - 10).a, 0);
+}
+
 TEST(CanvasTest, MaskedCornersRoundOnlyTheChosenOnes) {
     auto image = ImageRenderer({20, 20}).render([](Canvas& c) {
         c.setFillColor(Color::blueColor());
