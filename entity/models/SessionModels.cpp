@@ -80,12 +80,12 @@ const entity::FieldTable<RP_Login_AdditionalPosition_R>& RP_Login_AdditionalPosi
     return table;
 }
 
-void RP_Login_TracedModel::setDataFromDic(const entity::Json* dic) {
+void entity::detail::TracedLoginBase::setDataFromDic(const entity::Json* dic) {
     Model::setDataFromDic(dic);
     std::clog << "setDataFromDic" << std::endl;
 }
 
-void RP_Login_TracedModel::setDataToDic(entity::Json& dic) const {
+void entity::detail::TracedLoginBase::setDataToDic(entity::Json& dic) const {
     Model::setDataToDic(dic);
     std::clog << "setDataToDic" << std::endl;
 }

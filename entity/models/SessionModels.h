@@ -99,14 +99,16 @@ class RP_Login_AdditionalPosition_R : public entity::ModelBase<RP_Login_Addition
 
 // The base step of the session record: the base model's own step, then one console line naming the
 // operation (a fixed text; nothing of the record's content is logged).
-class RP_Login_TracedModel : public Model {
+namespace entity::detail {
+class TracedLoginBase : public Model {
   public:
-    void setDataFromDic(const entity::Json* dic) override;
-    void setDataToDic(entity::Json& dic) const override;
+    void setDataFromDic(const Json* dic) override;
+    void setDataToDic(Json& dic) const override;
 };
+}  // namespace entity::detail
 
 // The sign-in answer; the communication framework keeps it as the session record.
-class RP_Login_R : public entity::ModelBase<RP_Login_R, RP_Login_TracedModel> {
+class RP_Login_R : public entity::ModelBase<RP_Login_R, entity::detail::TracedLoginBase> {
   public:
     ENTITY_MODEL(RP_Login_R)
     ENTITY_FIELD(int32_t, topGroupId, setTopGroupId)
