@@ -1,6 +1,7 @@
 #include "entity/CommonAPIModel.h"
 
 #include <cmath>
+#include <limits>
 
 #include "entity/Conversions.h"
 
@@ -172,7 +173,16 @@ void CommonAPIModel::setDate(Json& dic, const std::optional<entity::Date>& value
     if (!value)
         return;
     double milliseconds = std::trunc(entity::timeIntervalSince1970(*value) * 1000.0);
-    dic[std::string(key)] = static_cast<int64_t>(milliseconds);
+    // Out of the 64-bit range (or not a number) saturates instead of overflowing the cast.
+    int64_t written = 0;
+    if (milliseconds >= 9223372036854775808.0) {
+        written = std::numeric_limits<int64_t>::max();
+    } else if (milliseconds < -9223372036854775808.0) {
+        written = std::numeric_limits<int64_t>::min();
+    } else if (!std::isnan(milliseconds)) {
+        written = static_cast<int64_t>(milliseconds);
+    }
+    dic[std::string(key)] = written;
 }
 
 void CommonAPIModel::setNSArray(Json& dic, const std::optional<entity::ValueList>& value,
@@ -183,7 +193,9 @@ void CommonAPIModel::setNSArray(Json& dic, const std::optional<entity::ValueList
 
 void CommonAPIModel::setDataFromJSON(entity::AnyModelList& list, const Json* array,
                                      const entity::ModelClass& clazz) {
-    if (!array || array->is_null())
+    // Nothing to read from none, null, or an object without members (reading an object's members as
+    // list elements is what fails).
+    if (!array || array->is_null() || (array->is_object() && array->empty()))
         return;
     if (!array->is_array()) {
         throw ConversionFailure(std::string("a ") + array->type_name() + " was read as an array");

@@ -61,11 +61,13 @@ int64_t integerReading(std::string_view text) {
         if (!isDigit(c)) {
             break;
         }
-        magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
-        if (magnitude > kMaxMagnitude) {
+        // Saturate before multiplying: magnitude * 10 may not fit 64 bits.
+        auto digit = static_cast<uint64_t>(c - '0');
+        if (magnitude > (kMaxMagnitude - digit) / 10) {
             magnitude = kMaxMagnitude;
             break;
         }
+        magnitude = magnitude * 10 + digit;
     }
     if (negative) {
         return magnitude >= kMaxMagnitude ? std::numeric_limits<int64_t>::min()
@@ -129,6 +131,68 @@ double floatingReading(std::string_view text) {
         value = 0;
     }
     return negative ? -value : value;
+}
+
+std::optional<Json> wholeDecimal(std::string_view text) {
+    text = skipBlanks(text);
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    size_t i = 0;
+    size_t digits = 0;
+    bool integral = true;
+    while (i < text.size() && isDigit(text[i])) {
+        ++i, ++digits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        integral = false;
+        ++i;
+        while (i < text.size() && isDigit(text[i])) {
+            ++i, ++digits;
+        }
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        integral = false;
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        size_t exponentDigits = 0;
+        while (i < text.size() && isDigit(text[i])) {
+            ++i, ++exponentDigits;
+        }
+        if (exponentDigits == 0) {
+            return std::nullopt;
+        }
+    }
+    if (i != text.size()) {
+        return std::nullopt;
+    }
+    if (integral) {
+        uint64_t magnitude = 0;
+        auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+        constexpr uint64_t kMaxMagnitude = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+        if (result.ec == std::errc() && magnitude <= kMaxMagnitude + (negative ? 1 : 0)) {
+            if (!negative)
+                return Json(static_cast<int64_t>(magnitude));
+            return Json(magnitude == kMaxMagnitude + 1 ? std::numeric_limits<int64_t>::min()
+                                                       : -static_cast<int64_t>(magnitude));
+        }
+    }
+    double value = 0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return Json(negative ? -value : value);
 }
 
 bool booleanReading(std::string_view text) {

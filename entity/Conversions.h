@@ -17,6 +17,11 @@ int32_t integerReading32(std::string_view text);
 // The decimal number the text begins with after white space (fraction and exponent allowed); else 0.
 double floatingReading(std::string_view text);
 
+// A text that is a decimal number as a whole (C locale: optional blanks around it, an optional sign,
+// digits with an optional "." fraction and exponent): an integer when it has neither and fits 64 bits,
+// else a floating-point number. None for anything else (including "inf", "nan", hex and grouping).
+std::optional<Json> wholeDecimal(std::string_view text);
+
 // True when, after white space, a sign and leading zeros, the first character is Y, y, T, t or 1-9.
 bool booleanReading(std::string_view text);
 

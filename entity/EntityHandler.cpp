@@ -1,0 +1,250 @@
+#include "entity/EntityHandler.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <climits>
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "entity/Conversions.h"
+#include "entity/xml/RP_DptList_H.h"
+#include "entity/xml/RP_NotifyAttachment_H.h"
+#include "entity/xml/RP_NotifyUsefulSentences_H.h"
+
+using entity::Json;
+
+namespace {
+
+// The reason of a failed conversion as one console line.
+void logFailure(std::string_view reason) {
+    std::string line(reason);
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            c = ' ';
+        }
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// Runs a reading step; any exception becomes a logged line and the empty result.
+template <class F>
+auto guarded(F&& step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const std::exception& e) {
+        logFailure(e.what());
+    } catch (...) {
+        logFailure("unknown failure while converting a message");
+    }
+    return {};
+}
+
+// Nesting depth of a JSON text's arrays and objects (brackets inside strings do not count); stops
+// counting once limit is passed.
+bool nestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// The value of a JSON text whose top level is an object or an array; none for anything else.
+std::optional<Json> parseJson(std::string_view text) {
+    if (nestsDeeperThan(text, EntityHandler::kMaxJsonDepth)) {
+        return std::nullopt;
+    }
+    Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!value.is_object() && !value.is_array()) {
+        return std::nullopt;  // a parse error (discarded), or a lone text, number or null
+    }
+    return value;
+}
+
+struct XmlDocDeleter {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocDeleter>;
+
+// Never substitutes entities, never loads a DTD or an external entity, never touches the network,
+// keeps libxml2's limits, and keeps its error reports (which quote the message) off the console.
+constexpr int kXmlReadOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+}  // namespace
+
+EntityHandler::EntityHandler(const entity::ModelClass& clazz) {
+    init(clazz);
+}
+
+void EntityHandler::init(const entity::ModelClass& clazz) {
+    mClazz = &clazz;
+    getHelperClazz(clazz.name());
+}
+
+void EntityHandler::getHelperClazz(std::string_view className) {
+    using entity::XmlHelperClass;
+    static const std::pair<std::string_view, const XmlHelperClass*> kHelpers[] = {
+        {"RP_NotifyAttachment_R", &XmlHelperClass::of<RP_NotifyAttachment_H>()},
+        {"RP_NotifyUsefulSentences_R", &XmlHelperClass::of<RP_NotifyUsefulSentences_H>()},
+        {"RP_DptList_R", &XmlHelperClass::of<RP_DptList_H>()},
+        {"RP_DptGrp_R", &XmlHelperClass::of<RP_DptGrp_H>()},
+        {"RP_DptUser_R", &XmlHelperClass::of<RP_DptUser_H>()},
+    };
+    mXmlHelperClazz = nullptr;
+    for (const auto& [name, helper] : kHelpers) {
+        if (name == className) {
+            mXmlHelperClazz = helper;
+        }
+    }
+}
+
+bool EntityHandler::isXMLData(BytesView bytes) {
+    if (!bytes) {
+        return false;
+    }
+    // The first five bytes, up to the first zero byte, as UTF-8 text.
+    std::string_view head = bytes->substr(0, 5);
+    head = head.substr(0, head.find('\0'));
+    if (!entity::conversions::isValidUtf8(head) || head.size() != 5) {
+        return false;
+    }
+    static constexpr std::string_view kDeclaration = "<?xml";
+    for (size_t i = 0; i < kDeclaration.size(); ++i) {
+        char c = head[i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != kDeclaration[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<Model> EntityHandler::convertFromData(BytesView bytes) const {
+    return isXMLData(bytes) ? convertFromXml(bytes) : convertFromJson(bytes);
+}
+
+EntityHandler::ModelOrList EntityHandler::convertFromData(BytesView bytes,
+                                                          const entity::ModelClass& clazz) const {
+    if (isXMLData(bytes)) {
+        if (auto model = convertFromXml(bytes)) {
+            return model;
+        }
+        return {};
+    }
+    if (auto list = convertFromJson(bytes, clazz)) {
+        return std::move(*list);
+    }
+    return {};
+}
+
+std::shared_ptr<Model> EntityHandler::convertFromJson(BytesView bytes) const {
+    if (!bytes) {
+        return nullptr;
+    }
+    return guarded([&]() -> std::shared_ptr<Model> {
+        std::optional<Json> value = parseJson(*bytes);
+        auto model = mClazz->construct();
+        if (!model) {
+            throw entity::ConversionFailure(std::string(mClazz->name()) + " is not a model class");
+        }
+        // Bytes that are not JSON read as no object at all: the model keeps its defaults.
+        model->setDataFromDic(value ? &*value : nullptr);
+        return model;
+    });
+}
+
+std::optional<entity::AnyModelList> EntityHandler::convertFromJson(BytesView bytes,
+                                                                   const entity::ModelClass& clazz) const {
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return guarded([&]() -> std::optional<entity::AnyModelList> {
+        std::optional<Json> value = parseJson(*bytes);
+        if (!mClazz->isList()) {
+            return std::nullopt;
+        }
+        entity::AnyModelList list;
+        CommonAPIModel::setDataFromJSON(list, value ? &*value : nullptr, clazz);
+        return list;
+    });
+}
+
+EntityHandler::Bytes EntityHandler::convertToJson(const Model& model) const {
+    try {
+        Json object = Json::object();
+        model.setDataToDic(object);
+        return object.dump(2);
+    } catch (...) {
+        // A text that is not UTF-8, for one: the request cannot be written.
+        return std::nullopt;
+    }
+}
+
+std::shared_ptr<Model> EntityHandler::convertFromXml(BytesView bytes) const {
+    if (!bytes || bytes->size() > static_cast<size_t>(INT_MAX)) {
+        return nullptr;
+    }
+    return guarded([&]() -> std::shared_ptr<Model> {
+        XmlDocPtr doc(
+            xmlReadMemory(bytes->data(), static_cast<int>(bytes->size()), nullptr, nullptr, kXmlReadOptions));
+        if (!doc) {
+            return nullptr;
+        }
+        // The document's first node is taken as the root, whatever it is.
+        xmlNode* root = doc->children;
+        if (!root) {
+            return nullptr;
+        }
+        auto model = mClazz->construct();
+        if (!model) {
+            return nullptr;
+        }
+        if (mXmlHelperClazz) {
+            mXmlHelperClazz->construct()->xml(root, model.get());
+        }
+        return model;
+    });
+}
+
+EntityHandler::Bytes EntityHandler::convertToXml(const Model& model) const {
+    try {
+        XmlDocPtr doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+        if (!doc) {
+            return std::nullopt;
+        }
+        if (mXmlHelperClazz) {
+            mXmlHelperClazz->construct()->xmlToDoc(doc.get(), model);
+        }
+        xmlChar* dumped = nullptr;
+        int size = 0;
+        xmlDocDumpMemoryEnc(doc.get(), &dumped, &size, "utf-8");
+        std::unique_ptr<xmlChar, void (*)(xmlChar*)> buffer(dumped, [](xmlChar* p) { xmlFree(p); });
+        if (!buffer || size < 0) {
+            return std::nullopt;
+        }
+        return std::string(reinterpret_cast<const char*>(buffer.get()), static_cast<size_t>(size));
+    } catch (...) {
+        return std::nullopt;
+    }
+}
