@@ -1,9 +1,5 @@
 #include "entity/EntityHandler.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
-#include <climits>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -13,6 +9,7 @@
 #include "entity/xml/RP_DptList_H.h"
 #include "entity/xml/RP_NotifyAttachment_H.h"
 #include "entity/xml/RP_NotifyUsefulSentences_H.h"
+#include "entity/xml/XmlDocument.h"
 
 using entity::Json;
 
@@ -79,15 +76,6 @@ std::optional<Json> parseJson(std::string_view text) {
     }
     return value;
 }
-
-struct XmlDocDeleter {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocDeleter>;
-
-// Never substitutes entities, never loads a DTD or an external entity, never touches the network,
-// keeps libxml2's limits, and keeps its error reports (which quote the message) off the console.
-constexpr int kXmlReadOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 }  // namespace
 
@@ -202,48 +190,24 @@ EntityHandler::Bytes EntityHandler::convertToJson(const Model& model) const {
 }
 
 std::shared_ptr<Model> EntityHandler::convertFromXml(BytesView bytes) const {
-    if (!bytes || bytes->size() > static_cast<size_t>(INT_MAX)) {
+    if (!bytes) {
         return nullptr;
     }
     return guarded([&]() -> std::shared_ptr<Model> {
-        XmlDocPtr doc(
-            xmlReadMemory(bytes->data(), static_cast<int>(bytes->size()), nullptr, nullptr, kXmlReadOptions));
-        if (!doc) {
-            return nullptr;
-        }
-        // The document's first node is taken as the root, whatever it is.
-        xmlNode* root = doc->children;
-        if (!root) {
-            return nullptr;
-        }
         auto model = mClazz->construct();
         if (!model) {
             return nullptr;
         }
-        if (mXmlHelperClazz) {
-            mXmlHelperClazz->construct()->xml(root, model.get());
-        }
-        return model;
+        // Without a mapper the model keeps its defaults.
+        auto helper = mXmlHelperClazz ? mXmlHelperClazz->construct() : nullptr;
+        return entity::xmldoc::read(*bytes, helper.get(), model.get()) ? model : nullptr;
     });
 }
 
 EntityHandler::Bytes EntityHandler::convertToXml(const Model& model) const {
     try {
-        XmlDocPtr doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
-        if (!doc) {
-            return std::nullopt;
-        }
-        if (mXmlHelperClazz) {
-            mXmlHelperClazz->construct()->xmlToDoc(doc.get(), model);
-        }
-        xmlChar* dumped = nullptr;
-        int size = 0;
-        xmlDocDumpMemoryEnc(doc.get(), &dumped, &size, "utf-8");
-        std::unique_ptr<xmlChar, void (*)(xmlChar*)> buffer(dumped, [](xmlChar* p) { xmlFree(p); });
-        if (!buffer || size < 0) {
-            return std::nullopt;
-        }
-        return std::string(reinterpret_cast<const char*>(buffer.get()), static_cast<size_t>(size));
+        auto helper = mXmlHelperClazz ? mXmlHelperClazz->construct() : nullptr;
+        return entity::xmldoc::write(helper.get(), model);
     } catch (...) {
         return std::nullopt;
     }

@@ -13,6 +13,9 @@
 #include "entity/EntityHandler.h"
 #include "entity/models/OrganisationModels.h"
 #include "entity/models/ServerSettingModels.h"
+#include "entity/xml/RP_NotifyBuddyAlias_H.h"
+#include "entity/xml/XmlDocument.h"
+#include "entity/xml/XmlHelperClass.h"
 
 using entity::Json;
 
@@ -123,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "eml2":"e2","fax1":"f","pic":"pi","ip":"i","memo":"me","uTY":4,"telTY":5,"sta":6,"telSta":7,
                     "isDel":8,"seq":9})"},
         ReadCase{"one department alone", kDptGrp, "<g><gID>5</gID><gNM></gNM></g>", group(R"({"gID":5})")},
+        ReadCase{"buddy aliases: no handler chooses their mapper",
+                 entity::ModelClass::of<RP_NotifyBuddyAliasList_R>(),
+                 "<root><users><u><uID>a</uID></u></users></root>", "{}"},
         ReadCase{"a class without a mapper keeps its defaults", kSentence,
                  "<root><hKey>h</hKey><msg>m</msg></root>", R"({"aTY":0,"dTY":0})"}));
 
@@ -257,6 +263,30 @@ TEST(XmlWrites, AnEmptyListWritesAnEmptyListElement) {
     auto list = std::make_shared<RP_DptList_R>();
     list->setUsers(entity::ModelList<RP_DptUser_R>{});
     EXPECT_EQ(EntityHandler(kDptList).convertToXml(*list), kDeclaration + "<root><users/></root>\n");
+}
+
+// The buddy-alias mappers work on their own, through the document reader and writer.
+TEST(XmlBuddyAlias, ReadsAndWritesTheList) {
+    auto helper = entity::XmlHelperClass::of<RP_NotifyBuddyAliasList_H>().construct();
+    RP_NotifyBuddyAliasList_R list;
+    ASSERT_TRUE(entity::xmldoc::read(
+        kDeclaration + "<root><msg>m</msg><users><u><uID>a</uID><alias>Al &amp; Co</alias></u>"
+                       "<u><alias/></u></users><users><v><uID>c</uID></v></users></root>",
+        helper.get(), &list));
+    EXPECT_EQ(jsonOf(EntityHandler::forClass<RP_NotifyBuddyAliasList_R>(), list),
+              Json::parse(R"({"msg":"m","users":[{"uID":"a","alias":"Al & Co"},{},{"uID":"c"}]})"));
+
+    (*list.users())[1]->setMsg(Json("im"));
+    EXPECT_EQ(
+        entity::xmldoc::write(helper.get(), list),
+        kDeclaration +
+            "<root><msg>m</msg><users><item><uID>a</uID><alias>Al &amp; Co</alias></item><item><msg>im</msg>"
+            "</item><item><uID>c</uID></item></users></root>\n");
+
+    list.setUsers(std::nullopt);
+    EXPECT_EQ(entity::xmldoc::write(helper.get(), list), kDeclaration + "<root><msg>m</msg></root>\n");
+    auto item = entity::XmlHelperClass::of<RP_NotifyBuddyAliasItem_H>().construct();
+    EXPECT_EQ(entity::xmldoc::write(item.get(), RP_NotifyBuddyAliasItem_R()), kDeclaration);
 }
 
 // Texts are written as they are: markup characters and entity-like sequences come back unchanged.
