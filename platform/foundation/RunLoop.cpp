@@ -225,7 +225,8 @@ void RunLoop::run() {
 }
 
 void RunLoop::runOnce(std::optional<double> maxWait) {
-    doDueWork();
+    if (doDueWork())
+        return;
     {
         std::unique_lock lock(mutex_);
         if (virtual_ || !queue_.empty() || stopRequested_)

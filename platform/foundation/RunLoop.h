@@ -58,8 +58,9 @@ class RunLoop {
 
     // Runs until `stop()`: waits for the next deadline or a wake-up, then does the due work.
     void run();
-    // One iteration: runs pending work and due timers; with nothing left to do, waits (real clock
-    // only) until the next deadline, new work, a wake-up or `maxWait` seconds, then runs what is due.
+    // One iteration: runs pending work and due timers; when there was nothing to run, waits (real
+    // clock only) until the next deadline, new work, a wake-up or `maxWait` seconds, then runs what
+    // is due.
     void runOnce(std::optional<double> maxWait = std::nullopt);
     // Any thread: makes `run()` return after the current iteration.
     void stop();

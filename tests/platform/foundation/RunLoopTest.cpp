@@ -1,0 +1,194 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Timer.h"
+
+namespace {
+
+using ui::RunLoop;
+using ui::Timer;
+
+class RunLoopTest : public ::testing::Test {
+  protected:
+    void SetUp() override { loop.useVirtualClock(); }
+    void TearDown() override { loop.useRealClock(); }
+
+    RunLoop& loop = RunLoop::main();
+    std::vector<std::string> fired;
+};
+
+TEST_F(RunLoopTest, TimersFireInDeadlineOrderAndEqualDeadlinesInOrderMade) {
+    struct Case {
+        const char* name;
+        double delay;
+    };
+    const Case cases[] = {{"a", 3}, {"b", 1}, {"c", 2}, {"d", 1}, {"e", 0}, {"f", 2.5}};
+    for (const auto& c : cases) {
+        Timer::scheduledTimer(c.delay, false, [this, name = c.name](Timer&) { fired.push_back(name); });
+    }
+    loop.advance(2);
+    EXPECT_EQ(fired, (std::vector<std::string>{"e", "b", "d", "c"}));
+    loop.advance(1);
+    EXPECT_EQ(fired, (std::vector<std::string>{"e", "b", "d", "c", "f", "a"}));
+    EXPECT_EQ(loop.timerCount(), 0u);
+}
+
+TEST_F(RunLoopTest, TimerSeesItsOwnDeadlineAsTheClock) {
+    std::vector<double> times;
+    Timer::scheduledTimer(1.5, false, [&](Timer&) { times.push_back(loop.now()); });
+    Timer::scheduledTimer(4, false, [&](Timer&) { times.push_back(loop.now()); });
+    loop.advance(10);
+    EXPECT_EQ(times, (std::vector<double>{1.5, 4}));
+    EXPECT_EQ(loop.now(), 10);
+}
+
+TEST_F(RunLoopTest, RepeatingTimerRepeatsUntilInvalidated) {
+    std::vector<double> times;
+    auto timer = Timer::scheduledTimer(2, true, [&](Timer& t) {
+        times.push_back(loop.now());
+        if (times.size() == 3)
+            t.invalidate();
+    });
+    loop.advance(5);
+    EXPECT_EQ(times, (std::vector<double>{2, 4}));
+    EXPECT_TRUE(timer->isValid());
+    loop.advance(100);
+    EXPECT_EQ(times, (std::vector<double>{2, 4, 6}));
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_EQ(loop.timerCount(), 0u);
+}
+
+TEST_F(RunLoopTest, InvalidatedTimerNeverFiresAndReleasesItsBlock) {
+    auto captured = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = captured;
+    auto timer = Timer::scheduledTimer(1, true, [captured](Timer&) { ++*captured; });
+    captured.reset();
+    timer->invalidate();
+    loop.advance(10);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_FALSE(timer->isValid());
+}
+
+TEST_F(RunLoopTest, FireCallsAtOnceAndKeepsARepeatingSchedule) {
+    int count = 0;
+    auto repeating = Timer::scheduledTimer(5, true, [&](Timer&) { ++count; });
+    auto once = Timer::scheduledTimer(5, false, [&](Timer&) { count += 100; });
+    repeating->fire();
+    once->fire();
+    EXPECT_EQ(count, 101);
+    EXPECT_TRUE(repeating->isValid());
+    EXPECT_FALSE(once->isValid());
+    loop.advance(5);
+    EXPECT_EQ(count, 102);
+}
+
+TEST_F(RunLoopTest, TimerWithTargetStopsOnceTheTargetIsGone) {
+    auto owner = std::make_shared<int>(7);
+    int count = 0;
+    auto timer = Timer::scheduledTimer(1, owner, true, [&](Timer&) { ++count; });
+    loop.advance(2);
+    EXPECT_EQ(count, 2);
+    owner.reset();
+    loop.advance(5);
+    EXPECT_EQ(count, 2);
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_EQ(loop.timerCount(), 0u);
+}
+
+TEST_F(RunLoopTest, AsyncAfterRunsOnceAndCanBeCancelled) {
+    loop.asyncAfter(3, [&] { fired.push_back("kept"); });
+    auto cancelled = loop.asyncAfter(3, [&] { fired.push_back("cancelled"); });
+    cancelled->invalidate();
+    loop.advance(2.999);
+    EXPECT_TRUE(fired.empty());
+    loop.advance(0.001);
+    loop.advance(30);
+    EXPECT_EQ(fired, (std::vector<std::string>{"kept"}));
+}
+
+TEST_F(RunLoopTest, DelayedCallsSkipAGoneTargetAndCancelByTarget) {
+    auto alive = std::make_shared<int>(1);
+    auto gone = std::make_shared<int>(2);
+    auto cancelled = std::make_shared<int>(3);
+    loop.perform(alive, 1, [&] { fired.push_back("alive"); });
+    loop.perform(gone, 1, [&] { fired.push_back("gone"); });
+    loop.perform(cancelled, 1, [&] { fired.push_back("cancelled"); });
+    loop.perform(cancelled, 2, [&] { fired.push_back("cancelled later"); });
+    gone.reset();
+    loop.cancelPerforms(cancelled.get());
+    loop.advance(5);
+    EXPECT_EQ(fired, (std::vector<std::string>{"alive"}));
+}
+
+TEST_F(RunLoopTest, MainQueueIsDrainedAfterEachTimer) {
+    Timer::scheduledTimer(1, false, [&](Timer&) {
+        fired.push_back("first timer");
+        loop.async([&] { fired.push_back("work of first"); });
+        loop.asyncAfter(0, [&] { fired.push_back("zero delay from first"); });
+    });
+    Timer::scheduledTimer(1, false, [&](Timer&) { fired.push_back("second timer"); });
+    loop.async([&] { fired.push_back("queued before"); });
+    loop.advance(1);
+    EXPECT_EQ(fired, (std::vector<std::string>{"queued before", "first timer", "work of first",
+                                               "second timer", "zero delay from first"}));
+}
+
+TEST_F(RunLoopTest, WorkFromAnotherThreadRunsOnTheMainThread) {
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<std::thread::id> ranOn;
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i)
+            loop.async([&] { ranOn.push_back(std::this_thread::get_id()); });
+    });
+    worker.join();
+    EXPECT_TRUE(ranOn.empty());
+    loop.advance(0);
+    ASSERT_EQ(ranOn.size(), 3u);
+    for (auto id : ranOn)
+        EXPECT_EQ(id, mainThread);
+}
+
+TEST_F(RunLoopTest, VirtualDateMovesWithTheClock) {
+    const auto start = ui::fromTimeIntervalSince1970(1706661000);
+    loop.useVirtualClock(start);
+    EXPECT_EQ(ui::now(), start);
+    loop.advance(90);
+    EXPECT_EQ(ui::timeIntervalSince1970(ui::now()), 1706661090);
+}
+
+TEST_F(RunLoopTest, AdvanceNeedsTheVirtualClock) {
+    loop.useRealClock();
+    EXPECT_THROW(loop.advance(1), std::logic_error);
+}
+
+TEST(RunLoopRealClockTest, RunReturnsWhenAnotherThreadHandsOverStop) {
+    RunLoop& loop = RunLoop::main();
+    loop.useRealClock();
+    std::thread::id ranOn;
+    std::thread worker([&] {
+        loop.async([&] {
+            ranOn = std::this_thread::get_id();
+            loop.stop();
+        });
+    });
+    loop.run();
+    worker.join();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST(RunLoopRealClockTest, RunOnceFiresADueTimer) {
+    RunLoop& loop = RunLoop::main();
+    loop.useRealClock();
+    bool fired = false;
+    loop.asyncAfter(0, [&] { fired = true; });
+    while (!fired)
+        loop.runOnce();
+    EXPECT_EQ(loop.timerCount(), 0u);
+}
+
+}  // namespace
