@@ -2,6 +2,8 @@
 
 #include <libxml/tree.h>
 
+#include <climits>
+
 #include "entity/Conversions.h"
 
 namespace {
@@ -86,7 +88,8 @@ void XmlModelHelper::addSubNode(xmlNode* parent, std::string_view name,
         return;
     }
     xmlNode* element = appendElement(parent, name);
-    if (element && !value->empty()) {
+    // libxml2 counts in int: a text beyond that is left out rather than cut.
+    if (element && !value->empty() && value->size() <= static_cast<size_t>(INT_MAX)) {
         // Added as a literal text node: no entity references are read in it.
         xmlNodeAddContentLen(element, reinterpret_cast<const xmlChar*>(value->data()),
                              static_cast<int>(value->size()));
