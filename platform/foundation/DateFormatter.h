@@ -12,6 +12,7 @@ namespace ui {
 
 // Formats and parses dates with ICU patterns ("yyyy-MM-dd HH:mm:ss", "a HH:mm", "(E)") on the
 // Gregorian calendar. A new formatter takes the device's locale and time zone of that moment.
+// One formatter belongs to one thread (it builds its ICU formatter on first use).
 class DateFormatter {
   public:
     DateFormatter();

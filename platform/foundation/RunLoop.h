@@ -56,7 +56,8 @@ class RunLoop {
     std::shared_ptr<Timer> schedule(double interval, std::weak_ptr<const void> target, bool repeats,
                                     Timer::Block block);
 
-    // Runs until `stop()`: waits for the next deadline or a wake-up, then does the due work.
+    // Runs until `stop()`: waits for the next deadline or a wake-up, then does the due work. Meant
+    // for the real clock; on the virtual one time moves only through `advance`.
     void run();
     // One iteration: runs pending work and due timers; when there was nothing to run, waits (real
     // clock only) until the next deadline, new work, a wake-up or `maxWait` seconds, then runs what
