@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/render/Font.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/Image.h"
+
+// The utility framework's class-level helpers. Texts are UTF-8; byte strings are held in
+// std::string; "absent" is std::nullopt or an empty shared_ptr.
+//
+// The store lives in the documents folder: settings in plain text, secrets (PIN, pattern, saved
+// credentials) sealed with AES-256-GCM under a per-installation key (see SecretStore). When the
+// documents folder is moved (another user, a test), the store follows on its next use.
+class CommonFunc {
+  public:
+    // First call at start-up, with the application's fixed identifier. (Re)opens the store.
+    static void initCommon(const std::string& applicationId);
+
+    // The device's language code ("ko", "en", "ja", "zh", ...), absent when the locale names none.
+    static std::optional<std::string> getLanguage();
+
+    // Persistent text store; a key never written reads as absent.
+    static std::optional<std::string> getData(const std::string& key);
+    static void setData(const std::string& value, const std::string& key);
+
+    // Folders without a trailing separator.
+    static std::string getDocumentDir();
+    static std::string getBundleDir();
+
+    // SHA-256 of the text's UTF-8 bytes as 64 lower-case hexadecimal digits.
+    static std::string sha256(const std::string& text);
+
+    static std::optional<std::string> getPin();
+    static void savePin(const std::string& pin);
+    static std::optional<std::string> getPattern();
+    static void savePattern(const std::string& pattern);
+    // The last signed-in user id; written by the communication framework after a sign-in.
+    static std::optional<std::string> getSavedUserId();
+    static void saveUserId(const std::string& userId);
+    // The password as the secure keypad's cipher text.
+    static std::optional<std::string> getSavedUserPw();
+    static void saveUserPw(const std::string& password);
+    static void saveAesPw1(const std::string& value);
+
+    // zlib stream. Decompression refuses data that is not a complete stream or that would grow
+    // beyond `maxDecompressedSize`.
+    static constexpr std::size_t maxDecompressedSize = 64 * 1024 * 1024;
+    static std::optional<std::string> compressData(std::string_view bytes);
+    static std::optional<std::string> decompressData(std::string_view bytes);
+
+    // The size a text takes: on one line; wrapped at a width; wrapped within a box.
+    static ui::Size getSize(std::string_view text, const ui::Font& font);
+    static ui::Size getSize(std::string_view text, double width, const ui::Font& font);
+    static ui::Size getSize(std::string_view text, double width, double height, const ui::Font& font);
+
+    // A picture that stretches between the caps (in points). With `outRemove` the one-pixel
+    // marker frame of a nine-patch picture is cut off first. Absent without an image or when
+    // nothing is left after the cut.
+    static std::shared_ptr<ui::Image> createResizableNinePatchImage(const std::shared_ptr<ui::Image>& image,
+                                                                    double left, double top, double right,
+                                                                    double bottom, bool outRemove);
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/foundation/FileManager.h"
+
+// Points the documents folder at a fresh temporary folder for one test.
+class DocumentsFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quenbylib-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        ui::FileManager::setDocumentsDirectory(root);
+    }
+    void TearDown() override {
+        ui::FileManager::setDocumentsDirectory(std::nullopt);
+        std::filesystem::remove_all(root);
+    }
+
+    std::filesystem::path root;
+};
