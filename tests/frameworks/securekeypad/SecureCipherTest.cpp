@@ -1,0 +1,108 @@
+#include "frameworks/securekeypad/SecureCipher.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+#include "frameworks/securekeypad/SecureKeypadSettings.h"
+#include "frameworks/securekeypad/SecureText.h"
+#include "platform/foundation/Bundle.h"
+
+namespace {
+
+const std::string key = SecureKeypadSettings::defaultSecureKey;
+
+const std::uint8_t* keyBytes(const std::string& text) {
+    return reinterpret_cast<const std::uint8_t*>(text.data());
+}
+
+TEST(SecureCipherTest, RoundTripsThroughTheLocalDecryption) {
+    const std::string cases[] = {"", "p@ssw0rd!", "한글비밀번호", std::string(255, 'x')};
+    for (const auto& plain : cases) {
+        auto cipher = SecureCipher::encrypt(key, plain);
+        ASSERT_TRUE(cipher);
+        EXPECT_EQ(cipher->find_first_not_of("0123456789abcdef"), std::string::npos);  // safe in URLs
+
+        std::array<char, 256> out{};
+        out.fill('#');
+        EXPECT_EQ(SecureCipher::decrypt(keyBytes(key), key.size(), *cipher, out.data(), out.size()),
+                  static_cast<int>(plain.size()));
+        EXPECT_EQ(std::string(out.data()), plain);
+    }
+    // A fresh nonce each time: the same text never gives the same cipher text.
+    EXPECT_NE(SecureCipher::encrypt(key, "same"), SecureCipher::encrypt(key, "same"));
+}
+
+TEST(SecureCipherTest, RefusesTamperingOtherKeysAndPlainTextThatDoesNotFit) {
+    const std::string cipher = *SecureCipher::encrypt(key, "secret-password");
+    auto flipped = [&](std::size_t at) {
+        std::string copy = cipher;
+        copy[at] = copy[at] == '0' ? '1' : '0';
+        return copy;
+    };
+    struct Case {
+        const char* name;
+        std::string key;
+        std::string cipher;
+        std::size_t outLength;
+    };
+    const Case cases[] = {
+        {"nonce changed", key, flipped(4), 256},
+        {"cipher text changed", key, flipped(cipher.size() / 2), 256},
+        {"tag changed", key, flipped(cipher.size() - 1), 256},
+        {"version changed", key, "02" + cipher.substr(2), 256},
+        {"truncated", key, cipher.substr(0, cipher.size() - 2), 256},
+        {"not hexadecimal", key, "zz" + cipher.substr(2), 256},
+        {"empty", key, "", 256},
+        {"another key", "AnotherKey123456", cipher, 256},
+        {"buffer too small for text and NUL", key, cipher, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<char, 256> out{};
+        out.fill('#');
+        EXPECT_EQ(SecureCipher::decrypt(keyBytes(c.key), c.key.size(), c.cipher, out.data(), c.outLength),
+                  -1);
+        EXPECT_EQ(out[0], '\0');
+    }
+    std::array<char, 16> exact{};
+    EXPECT_EQ(SecureCipher::decrypt(keyBytes(key), key.size(), cipher, exact.data(), exact.size()), 15);
+}
+
+TEST(SecureTextTest, HoldsOnlyCipherDataAndFollowsTheKeys) {
+    SecureText typed(key, 4);
+    EXPECT_EQ(typed.count(), 0u);
+    EXPECT_EQ(SecureCipher::decrypt(key, typed.cipherText()), "");
+
+    for (const char* c : {"a", "한", "9", "!"})
+        EXPECT_TRUE(typed.insert(c));
+    EXPECT_FALSE(typed.insert("z"));  // maximum length
+    EXPECT_EQ(typed.count(), 4u);
+    EXPECT_EQ(typed.cipherText().find("a한9!"), std::string::npos);
+    EXPECT_EQ(SecureCipher::decrypt(key, typed.cipherText()), "a한9!");
+
+    EXPECT_TRUE(typed.deleteBackward());
+    EXPECT_TRUE(typed.deleteBackward());
+    EXPECT_EQ(SecureCipher::decrypt(key, typed.cipherText()), "a한");
+    typed.clear();
+    EXPECT_FALSE(typed.deleteBackward());
+    EXPECT_EQ(SecureCipher::decrypt(key, typed.cipherText()), "");
+}
+
+TEST(SecureKeypadSettingsTest, TheSecureKeyIsADeploymentSetting) {
+    EXPECT_EQ(SecureKeypadSettings::secureKey(), "QzPerilNuvo48Kwa");
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "securekeypad-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    std::ofstream(std::filesystem::path(pattern) / "Info.strings")
+        << "\"SecureKeypadKey\" = \"DeployedKey00001\";\n";
+    ui::Bundle::main().setBundlePath(pattern);
+    EXPECT_EQ(SecureKeypadSettings::secureKey(), "DeployedKey00001");
+    ui::Bundle::main().setBundlePath(std::nullopt);
+    std::filesystem::remove_all(pattern);
+}
+
+}  // namespace
