@@ -1,0 +1,96 @@
+#include "platform/uikit/Responder.h"
+
+namespace ui {
+
+namespace {
+
+std::weak_ptr<Responder>& firstResponderSlot() {
+    static std::weak_ptr<Responder> slot;
+    return slot;
+}
+
+}  // namespace
+
+Responder::~Responder() = default;
+
+std::shared_ptr<Responder> Responder::currentFirstResponder() {
+    return firstResponderSlot().lock();
+}
+
+bool Responder::isFirstResponder() const {
+    return currentFirstResponder().get() == this;
+}
+
+bool Responder::becomeFirstResponder() {
+    if (isFirstResponder()) {
+        return true;
+    }
+    if (!canBecomeFirstResponder()) {
+        return false;
+    }
+    if (auto current = currentFirstResponder(); current && !current->resignFirstResponder()) {
+        return false;
+    }
+    firstResponderSlot() = weak_from_this();
+    didBecomeFirstResponder();
+    return true;
+}
+
+bool Responder::resignFirstResponder() {
+    if (!isFirstResponder()) {
+        return true;
+    }
+    if (!canResignFirstResponder()) {
+        return false;
+    }
+    firstResponderSlot().reset();
+    didResignFirstResponder();
+    return true;
+}
+
+void Responder::forceResignFirstResponder() {
+    if (!isFirstResponder()) {
+        return;
+    }
+    firstResponderSlot().reset();
+    didResignFirstResponder();
+}
+
+void Responder::touchesBegan(const TouchSet& touches, const Event* event) {
+    if (auto next = nextResponder()) {
+        next->touchesBegan(touches, event);
+    }
+}
+
+void Responder::touchesMoved(const TouchSet& touches, const Event* event) {
+    if (auto next = nextResponder()) {
+        next->touchesMoved(touches, event);
+    }
+}
+
+void Responder::touchesEnded(const TouchSet& touches, const Event* event) {
+    if (auto next = nextResponder()) {
+        next->touchesEnded(touches, event);
+    }
+}
+
+void Responder::touchesCancelled(const TouchSet& touches, const Event* event) {
+    if (auto next = nextResponder()) {
+        next->touchesCancelled(touches, event);
+    }
+}
+
+bool Responder::dispatchKeyCommand(const std::string& input, unsigned modifiers) {
+    auto first = currentFirstResponder();
+    for (Responder* r = first.get(); r; r = r->nextResponder()) {
+        for (auto& command : r->keyCommands()) {
+            if (command.input == input && command.modifiers == modifiers && command.action) {
+                command.action(*r);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace ui

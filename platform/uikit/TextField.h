@@ -1,0 +1,136 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/render/AttributedString.h"
+#include "platform/render/Font.h"
+#include "platform/uikit/Control.h"
+#include "platform/uikit/TextFieldDelegate.h"
+#include "platform/uikit/TextInputTraits.h"
+
+namespace ui {
+
+enum class TextFieldViewMode { never, whileEditing, unlessEditing, always };
+enum class TextBorderStyle { none, line, bezel, roundedRect };
+
+// One line of editable text. A tap begins editing (or clears, on the clear button); typed text
+// arrives through insertText / deleteBackward while it is the first responder, each change
+// offered to the delegate first and announced as editingChanged.
+class TextField : public Control {
+  public:
+    static constexpr double clearButtonSide = 19;
+
+    TextField();
+    explicit TextField(const Rect& frame);
+
+    // Setting the text is not editing: no delegate call, no event. The caret goes to the end.
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    const std::optional<std::string>& placeholder() const { return placeholder_; }
+    void setPlaceholder(std::optional<std::string> placeholder);
+    // Wins over the plain placeholder while set.
+    const std::optional<AttributedString>& attributedPlaceholder() const { return attributedPlaceholder_; }
+    void setAttributedPlaceholder(std::optional<AttributedString> placeholder);
+    const Font& font() const { return font_; }
+    void setFont(const Font& font);
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& color);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment);
+    TextBorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(TextBorderStyle style);
+
+    TextInputTraits& traits() { return traits_; }
+    const TextInputTraits& traits() const { return traits_; }
+    bool isSecureTextEntry() const { return traits_.secureTextEntry; }
+    void setSecureTextEntry(bool secure);
+    // What is drawn: the text, or one dot a character for secure entry.
+    std::string displayedText() const;
+
+    TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+    void setClearButtonMode(TextFieldViewMode mode);
+    bool isClearButtonVisible() const;
+    const std::shared_ptr<View>& leftView() const { return leftView_; }
+    void setLeftView(std::shared_ptr<View> view);
+    TextFieldViewMode leftViewMode() const { return leftViewMode_; }
+    void setLeftViewMode(TextFieldViewMode mode);
+    const std::shared_ptr<View>& rightView() const { return rightView_; }
+    void setRightView(std::shared_ptr<View> view);
+    TextFieldViewMode rightViewMode() const { return rightViewMode_; }
+    void setRightViewMode(TextFieldViewMode mode);
+
+    // Shown in place of the keyboard, and above it.
+    const std::shared_ptr<View>& inputView() const { return inputView_; }
+    void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
+    const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
+    void setInputAccessoryView(std::shared_ptr<View> view) { inputAccessoryView_ = std::move(view); }
+
+    std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    bool isEditing() const { return editing_; }
+    // Caret (length 0) or selection, in UTF-16 units.
+    TextRange selectedRange() const { return selectedRange_; }
+    void setSelectedRange(TextRange range);
+
+    // --- editing, as the keyboard drives it
+    // "\n" is the Return key.
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    bool hasText() const override { return !text_.empty(); }
+    // Return: asks the delegate, then sends editingDidEndOnExit; when something listens to that
+    // event, editing ends.
+    void returnKeyPressed();
+    // The clear button: asks the delegate, empties the text and sends editingChanged.
+    void clear();
+
+    bool canBecomeFirstResponder() const override { return isEnabled(); }
+    // Asks the delegate first.
+    bool becomeFirstResponder() override;
+
+    // --- geometry, for subclasses to change
+    virtual Rect textRectForBounds(const Rect& bounds) const;
+    virtual Rect editingRectForBounds(const Rect& bounds) const { return textRectForBounds(bounds); }
+    virtual Rect placeholderRectForBounds(const Rect& bounds) const { return textRectForBounds(bounds); }
+    virtual Rect leftViewRectForBounds(const Rect& bounds) const;
+    virtual Rect rightViewRectForBounds(const Rect& bounds) const;
+    virtual Rect clearButtonRectForBounds(const Rect& bounds) const;
+
+    void layoutSubviews() override;
+    Size sizeThatFits(Size size) const override;
+    Size intrinsicContentSize() const override;
+    void draw(Canvas& canvas, const Rect& dirty) override;
+    void touchesEnded(const TouchSet& touches, const Event* event) override;
+
+  protected:
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
+
+  private:
+    bool showsFor(TextFieldViewMode mode) const;
+    void replace(TextRange range, const std::string& replacement);
+    double borderInset() const;
+
+    std::string text_;
+    std::optional<std::string> placeholder_;
+    std::optional<AttributedString> attributedPlaceholder_;
+    Font font_;
+    Color textColor_ = Color::blackColor();
+    TextAlignment alignment_ = TextAlignment::natural;
+    TextBorderStyle borderStyle_ = TextBorderStyle::none;
+    TextInputTraits traits_;
+    TextFieldViewMode clearButtonMode_ = TextFieldViewMode::never;
+    std::shared_ptr<View> leftView_;
+    TextFieldViewMode leftViewMode_ = TextFieldViewMode::never;
+    std::shared_ptr<View> rightView_;
+    TextFieldViewMode rightViewMode_ = TextFieldViewMode::never;
+    std::shared_ptr<View> inputView_;
+    std::shared_ptr<View> inputAccessoryView_;
+    std::weak_ptr<TextFieldDelegate> delegate_;
+    bool editing_ = false;
+    TextRange selectedRange_;
+};
+
+}  // namespace ui
