@@ -1,0 +1,71 @@
+#include "platform/uikit/BarButtonItem.h"
+
+namespace ui {
+
+namespace {
+
+std::string systemTitle(BarButtonSystemItem item) {
+    switch (item) {
+        case BarButtonSystemItem::done:
+            return "Done";
+        case BarButtonSystemItem::cancel:
+            return "Cancel";
+        case BarButtonSystemItem::edit:
+            return "Edit";
+        case BarButtonSystemItem::save:
+            return "Save";
+        case BarButtonSystemItem::add:
+            return "+";
+        default:
+            return "";
+    }
+}
+
+}  // namespace
+
+BarButtonItem::BarButtonItem(std::string title, BarButtonItemStyle style, std::weak_ptr<const void> target,
+                             Action action)
+    : title_(std::move(title)), style_(style) {
+    setAction(std::move(target), std::move(action));
+}
+
+BarButtonItem::BarButtonItem(std::shared_ptr<Image> image, BarButtonItemStyle style,
+                             std::weak_ptr<const void> target, Action action)
+    : image_(std::move(image)), style_(style) {
+    setAction(std::move(target), std::move(action));
+}
+
+BarButtonItem::BarButtonItem(BarButtonSystemItem item, std::weak_ptr<const void> target, Action action)
+    : systemItem_(item),
+      title_(systemTitle(item)),
+      style_(item == BarButtonSystemItem::done ? BarButtonItemStyle::done : BarButtonItemStyle::plain) {
+    setAction(std::move(target), std::move(action));
+}
+
+BarButtonItem::BarButtonItem(std::shared_ptr<View> customView) : customView_(std::move(customView)) {}
+
+bool BarButtonItem::isSpace() const {
+    return systemItem_ == BarButtonSystemItem::flexibleSpace ||
+           systemItem_ == BarButtonSystemItem::fixedSpace;
+}
+
+void BarButtonItem::setAction(std::weak_ptr<const void> target, Action action) {
+    hasTarget_ = !target.expired();
+    target_ = std::move(target);
+    action_ = std::move(action);
+}
+
+void BarButtonItem::perform() {
+    if (!enabled_ || !action_) {
+        return;
+    }
+    auto target = target_.lock();
+    if (hasTarget_ && !target) {
+        return;
+    }
+    auto keep = weak_from_this().lock();
+    auto action = action_;
+    action(*this);
+}
+
+}  // namespace ui
