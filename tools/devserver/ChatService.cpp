@@ -1,0 +1,395 @@
+#include "tools/devserver/ChatService.h"
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <set>
+
+#include "entity/models/ChatRoomModels.h"
+#include "entity/models/InvitationModels.h"
+#include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/WireBody.h"
+
+namespace devserver {
+
+namespace {
+
+using Reply = CommandTable::Reply;
+using Request = CommandTable::Request;
+
+std::string chatterInfo(const CompanyData& data, const std::string& userId) {
+    const Member* m = data.member(userId);
+    return m ? m->name + " " + m->position : userId;
+}
+
+// The room's last message into a list item or a room description (both have the same fields).
+template <class Item>
+void fillLast(Item& item, const ChatRoom& room) {
+    if (room.messages.empty())
+        return;
+    const auto& last = *room.messages.back();
+    item.setLastChatType(last.chatType());
+    item.setLastChatContent(last.chatContent());
+    item.setLastChatContent_TypeFile(last.chatContent_TypeFile());
+    item.setLastChatContent_TypeImage(last.chatContent_TypeImage());
+    item.setLastChatContent_TypeUserEmoticon(last.chatContent_TypeUserEmoticon());
+    item.setLastChatTime(last.chatTime());
+    item.setLastChatSequence(last.chatSequence());
+}
+
+RP_CreateChatRoom_R describe(const ChatRoom& room, const CompanyData& data, const std::string& viewer) {
+    RP_CreateChatRoom_R info;
+    info.setRoomId(room.roomId);
+    info.setRoomName(formEncode(ChatService::displayName(room, data, viewer)));
+    fillLast(info, room);
+    if (const RoomMember* me = room.member(viewer)) {
+        info.setFavorite(me->favorite);
+        info.setNoti(me->noti);
+        info.setEnteredSquence(me->enteredSequence);
+        info.setReadSequence(me->readSequence);
+    }
+    entity::ModelList<RP_CreateChatRoom_ChatterId_R> chatters;
+    for (const auto& m : room.members) {
+        if (m.exited)
+            continue;
+        auto chatter = std::make_shared<RP_CreateChatRoom_ChatterId_R>();
+        chatter->setChatterId(m.userId);
+        chatter->setEnteredSequence(m.enteredSequence);
+        chatter->setReadSequence(m.readSequence);
+        chatters.push_back(std::move(chatter));
+    }
+    info.setChatterIdList(std::move(chatters));
+    info.setTotalChatCount(room.lastSequence);
+    return info;
+}
+
+std::shared_ptr<RP_ChatRoomListItem_R> listItem(const ChatRoom& room, const CompanyData& data,
+                                                const RoomMember& viewer) {
+    auto item = std::make_shared<RP_ChatRoomListItem_R>();
+    item->setRoomId(room.roomId);
+    item->setRoomName(formEncode(ChatService::displayName(room, data, viewer.userId)));
+    fillLast(*item, room);
+    item->setFavorite(viewer.favorite);
+    item->setNoti(viewer.noti);
+    const auto ids = room.activeMemberIds();
+    item->setChatterCount(static_cast<int32_t>(ids.size()));
+    item->setEnteredSquence(viewer.enteredSequence);
+    item->setReadSequence(viewer.readSequence);
+    item->setNewChatCount(std::max(0, room.lastSequence - viewer.readSequence));
+    item->setDispUserIds(entity::ValueList(ids.begin(), ids.end()));
+    return item;
+}
+
+// The room, when the user is in it; else a refusal.
+ChatRoom& roomOf(Request& request, const std::optional<std::string>& roomId, const std::string& userId,
+                 std::optional<Reply>& refusal) {
+    static ChatRoom none;
+    ChatRoom* room = request.world.data().room(roomId.value_or(""));
+    if (!room || !room->activeMember(userId)) {
+        refusal = Reply::refuse("sve1", "not a member of that room");
+        return none;
+    }
+    return *room;
+}
+
+std::string newChatId() {
+    unsigned char bytes[16];
+    RAND_bytes(bytes, sizeof bytes);
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string id;
+    for (unsigned char c : bytes) {
+        id.push_back(digits[c >> 4]);
+        id.push_back(digits[c & 0xF]);
+    }
+    return id;
+}
+
+// A member id of a request list: texts as they are, whole numbers as their decimal text.
+std::optional<std::string> idText(const entity::Json& value) {
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_number_integer())
+        return std::to_string(value.get<long long>());
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string ChatService::displayName(const ChatRoom& room, const CompanyData& data,
+                                     const std::string& viewer) {
+    if (!room.name.empty())
+        return room.name;
+    std::string name;
+    for (const auto& id : room.activeMemberIds()) {
+        if (id == viewer)
+            continue;
+        const Member* m = data.member(id);
+        name += (name.empty() ? "" : ", ") + (m ? m->name : id);
+    }
+    if (name.empty())
+        if (const Member* m = data.member(viewer))
+            name = m->name;
+    return name;
+}
+
+void ChatService::registerIn(CommandTable& table) {
+    table.add(kChatRoomList, &ChatService::chatRoomList);
+    table.add(kChatList, &ChatService::chatList);
+    table.add(kCreateRoom, &ChatService::createRoom);
+    table.add(kRoomInfo, &ChatService::roomInfo);
+    table.add(kSendChat, &ChatService::sendChat);
+    table.add(kReadChat, &ChatService::readChat);
+    table.add(kExitChatRoom, &ChatService::exitChatRoom);
+}
+
+Reply ChatService::chatRoomList(Request& request) {
+    auto body = parseBody<RP_ChatRoomList_S>(request.frame);
+    const CompanyData& data = request.world.data();
+    const std::string me = *request.client.signIn().userId;
+    const std::size_t maxPage = request.world.settings().limits.maxPageSize;
+
+    std::vector<std::shared_ptr<RP_ChatRoomListItem_R>> rooms;
+    for (const auto& [id, room] : data.rooms)
+        if (const RoomMember* member = room.activeMember(me))
+            rooms.push_back(listItem(room, data, *member));
+    // Favourites first, then the newest last message; rooms without a message last.
+    std::stable_sort(rooms.begin(), rooms.end(), [](const auto& a, const auto& b) {
+        if ((a->favorite() == 1) != (b->favorite() == 1))
+            return a->favorite() == 1;
+        return a->lastChatTime().value_or("") > b->lastChatTime().value_or("");
+    });
+    // currentCount counts from 1: the next page after n rows asks with n + 1.
+    const std::size_t offset =
+        body->currentCount() > 0 ? static_cast<std::size_t>(body->currentCount()) - 1 : 0;
+    const std::size_t count = body->requestCount() > 0
+                                  ? std::min(static_cast<std::size_t>(body->requestCount()), maxPage)
+                                  : maxPage;
+    entity::ModelList<RP_ChatRoomListItem_R> page;
+    for (std::size_t i = offset; i < rooms.size() && page.size() < count; ++i)
+        page.push_back(rooms[i]);
+    RP_ChatRoomList_R answer;
+    answer.setRoomList(std::move(page));
+    return Reply::ok(bodyOf(answer));
+}
+
+Reply ChatService::roomInfo(Request& request) {
+    auto body = parseBody<RP_ChatRoomInfo_S>(request.frame);
+    const std::string me = *request.client.signIn().userId;
+    std::optional<Reply> refusal;
+    ChatRoom& room = roomOf(request, body->roomId(), me, refusal);
+    if (refusal)
+        return *refusal;
+    return Reply::ok(bodyOf(describe(room, request.world.data(), me)));
+}
+
+Reply ChatService::chatList(Request& request) {
+    auto body = parseBody<RP_ChatMessageList_S>(request.frame);
+    const std::string me = *request.client.signIn().userId;
+    std::optional<Reply> refusal;
+    ChatRoom& room = roomOf(request, body->roomId(), me, refusal);
+    if (refusal)
+        return *refusal;
+    const std::size_t maxPage = request.world.settings().limits.maxPageSize;
+    const std::size_t count =
+        body->chatCount() > 0 ? std::min(static_cast<std::size_t>(body->chatCount()), maxPage) : 50;
+    const int32_t entered = room.member(me)->enteredSequence;
+
+    entity::ModelList<RP_ChatMessageItem_R> page;
+    if (body->direction() == 1) {
+        // From the sequence towards newer messages, oldest first.
+        for (const auto& m : room.messages)
+            if (m->chatSequence() >= std::max(body->chatSequence(), entered) && page.size() < count)
+                page.push_back(m);
+    } else {
+        // Up to the sequence (the newest when none is given) towards older messages, newest first.
+        const int32_t from = body->chatSequence() > 0 ? body->chatSequence() : room.lastSequence;
+        for (auto it = room.messages.rbegin(); it != room.messages.rend() && page.size() < count; ++it)
+            if ((*it)->chatSequence() <= from && (*it)->chatSequence() >= entered)
+                page.push_back(*it);
+    }
+    RP_ChatMessageList_R answer;
+    answer.setRoomId(room.roomId);
+    answer.setHistoryId(body->historyId());
+    answer.setChatList(std::move(page));
+    return Reply::ok(bodyOf(answer));
+}
+
+Reply ChatService::createRoom(Request& request) {
+    // The confirming form carries one list more; both read as it.
+    auto body = parseBody<RP_CreateChatRoomWithConfirm_S>(request.frame);
+    CompanyData& data = request.world.data();
+    const Limits& limits = request.world.settings().limits;
+    const std::string me = *request.client.signIn().userId;
+
+    std::vector<std::string> members{me};
+    auto add = [&](const std::string& id) {
+        if (std::find(members.begin(), members.end(), id) == members.end())
+            members.push_back(id);
+    };
+    for (const auto* list : {&body->chatterList(), &body->autoInviteChatterList()}) {
+        for (const auto& value : list->value_or(entity::ValueList{})) {
+            const auto id = idText(value);
+            if (!id || !data.member(*id))
+                return Reply::refuse("sve1", "unknown member " + value.dump());
+            add(*id);
+        }
+    }
+    for (const auto& value : body->groupIdList().value_or(entity::ValueList{})) {
+        const auto id = idText(value);
+        bool known = false;
+        for (const auto& g : data.buddyGroups)
+            if (id && g.owner == me && std::to_string(g.id) == *id) {
+                known = true;
+                for (const auto& member : g.members)
+                    add(member);
+            }
+        for (const auto& m : data.members)
+            if (id && std::to_string(m.deptId) == *id) {
+                known = true;
+                add(m.userId);
+            }
+        if (!known)
+            return Reply::refuse("sve1", "unknown group " + value.dump());
+        if (members.size() > limits.maxRoomMembers)
+            break;
+    }
+    if (members.size() > limits.maxRoomMembers)
+        return Reply::refuse("sve1", "too many members for one room");
+
+    // Two people share one room: asking again opens the room they have.
+    if (members.size() == 2) {
+        for (auto& [id, room] : data.rooms) {
+            auto active = room.activeMemberIds();
+            std::sort(active.begin(), active.end());
+            auto wanted = members;
+            std::sort(wanted.begin(), wanted.end());
+            if (room.name.empty() && active == wanted)
+                return Reply::ok(bodyOf(describe(room, data, me)));
+        }
+    }
+    if (data.rooms.size() >= limits.maxRooms)
+        return Reply::refuse("sve1", "the server holds too many rooms");
+
+    ChatRoom room;
+    room.roomId = data.nextRoomId();
+    room.createdTime = nowText();
+    for (const auto& id : members)
+        room.members.push_back(RoomMember{id});
+    ChatRoom& stored = data.rooms.emplace(room.roomId, std::move(room)).first->second;
+    request.world.log("room " + stored.roomId + " created by " + me);
+
+    request.afterAnswer.push_back([&world = request.world, &stored, me] {
+        for (const auto& id : stored.activeMemberIds())
+            if (id != me)
+                world.push(id, kCreatedChatRoom, bodyOf(describe(stored, world.data(), id)));
+    });
+    return Reply::ok(bodyOf(describe(stored, data, me)));
+}
+
+Reply ChatService::sendChat(Request& request) {
+    auto body = parseBody<RP_SendChat_S>(request.frame);
+    CompanyData& data = request.world.data();
+    const Limits& limits = request.world.settings().limits;
+    const std::string me = *request.client.signIn().userId;
+    std::optional<Reply> refusal;
+    ChatRoom& room = roomOf(request, body->roomId(), me, refusal);
+    if (refusal)
+        return *refusal;
+
+    // A message sent again (same chat id) is the message already stored.
+    const std::string chatId = body->chatId().value_or("").empty() ? newChatId() : *body->chatId();
+    for (const auto& m : room.messages)
+        if (m->chatId() == chatId)
+            return Reply::ok(bodyOf(*m));
+
+    auto message = std::make_shared<RP_ChatMessageItem_R>();
+    message->setRoomId(room.roomId);
+    message->setChatId(chatId);
+    message->setChatSequence(room.lastSequence + 1);
+    message->setChatterId(me);
+    message->setChatterInfo(chatterInfo(data, me));
+    message->setChatTime(nowText());
+    message->setChatFont(body->chatFont());
+    message->setChatType(body->chatType());
+    message->setChatContent(body->chatContent());
+    message->setChatContent_TypeFile(body->chatContent_TypeFile());
+    message->setChatContent_TypeImage(body->chatContent_TypeImage());
+    message->setChatContent_TypeUserEmoticon(body->chatContent_TypeUserEmoticon());
+    const std::string pushed = bodyOf(*message);
+    if (pushed.size() > limits.maxMessageBytes)
+        throw BadRequest("the message is too large");
+
+    room.lastSequence = message->chatSequence();
+    room.messages.push_back(message);
+    room.historyBytes += pushed.size();
+    while (room.historyBytes > limits.maxRoomHistoryBytes && room.messages.size() > 1) {
+        room.historyBytes -= std::min(room.historyBytes, bodyOf(*room.messages.front()).size());
+        room.messages.pop_front();
+    }
+    // The sender has read what it sent.
+    room.member(me)->readSequence = room.lastSequence;
+
+    RP_NotiUnreadChatterCount_R read;
+    read.setRoomId(room.roomId);
+    read.setChatterId(me);
+    read.setReadSequence(room.lastSequence);
+    request.afterAnswer.push_back([&world = request.world, &room, pushed, unread = bodyOf(read)] {
+        world.pushToRoom(room, kNotiChat, pushed);
+        world.pushToRoom(room, kNotiUnreadCount, unread);
+    });
+    return Reply::ok(pushed);
+}
+
+Reply ChatService::readChat(Request& request) {
+    auto body = parseBody<RP_ReadChat_S>(request.frame);
+    const std::string me = *request.client.signIn().userId;
+    std::optional<Reply> refusal;
+    ChatRoom& room = roomOf(request, body->roomId(), me, refusal);
+    if (refusal)
+        return *refusal;
+    RoomMember& member = *room.member(me);
+    const int32_t upTo = std::clamp(body->chatSequence(), 0, room.lastSequence);
+    if (upTo > member.readSequence) {
+        member.readSequence = upTo;
+        RP_NotiUnreadChatterCount_R read;
+        read.setRoomId(room.roomId);
+        read.setChatterId(me);
+        read.setReadSequence(upTo);
+        request.afterAnswer.push_back([&world = request.world, &room, unread = bodyOf(read)] {
+            world.pushToRoom(room, kNotiUnreadCount, unread);
+        });
+    }
+    RP_ReadChat_S answer;
+    answer.setRoomId(room.roomId);
+    answer.setChatSequence(member.readSequence);
+    return Reply::ok(bodyOf(answer));
+}
+
+Reply ChatService::exitChatRoom(Request& request) {
+    auto body = parseBody<RP_ExitChatRoom_S>(request.frame);
+    const std::string me = *request.client.signIn().userId;
+    std::optional<Reply> refusal;
+    ChatRoom& room = roomOf(request, body->roomId(), me, refusal);
+    if (refusal)
+        return *refusal;
+    RoomMember& member = *room.member(me);
+    member.exited = true;
+    member.exitedSequence = room.lastSequence;
+
+    RP_NotiExitChatRoom_R left;
+    left.setRoomId(room.roomId);
+    left.setChatterId(me);
+    left.setChatterInfo(chatterInfo(request.world.data(), me));
+    left.setExitedSequence(member.exitedSequence);
+    request.afterAnswer.push_back([&world = request.world, &room, me, pushed = bodyOf(left)] {
+        world.push(me, kNotiExitRoom, pushed);
+        world.pushToRoom(room, kNotiExitRoom, pushed);
+    });
+    RP_ExitChatRoom_S answer;
+    answer.setRoomId(room.roomId);
+    answer.setIsSave(body->isSave());
+    return Reply::ok(bodyOf(answer));
+}
+
+}  // namespace devserver

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "tools/devserver/CommandTable.h"
+
+namespace devserver {
+
+struct ChatRoom;
+class CompanyData;
+
+// Family 0x09: the room list, room information, creating and leaving rooms, history, sending and
+// read marks, with the pushes the members' clients listen to.
+class ChatService {
+  public:
+    static constexpr std::uint32_t kChatRoomList = 0x09000001;
+    static constexpr std::uint32_t kChatList = 0x09000002;
+    static constexpr std::uint32_t kCreateRoom = 0x09000003;
+    static constexpr std::uint32_t kRoomInfo = 0x09000004;
+    static constexpr std::uint32_t kSendChat = 0x09000006;
+    static constexpr std::uint32_t kReadChat = 0x09000007;
+    static constexpr std::uint32_t kExitChatRoom = 0x09000008;
+    // Pushes.
+    static constexpr std::uint32_t kCreatedChatRoom = 0x09000021;
+    static constexpr std::uint32_t kNotiChat = 0x09000024;
+    static constexpr std::uint32_t kNotiExitRoom = 0x09000025;
+    static constexpr std::uint32_t kNotiUnreadCount = 0x09000026;
+
+    static void registerIn(CommandTable& table);
+
+    // The room's name as the viewer sees it: its own name, else the other members' names.
+    static std::string displayName(const ChatRoom& room, const CompanyData& data, const std::string& viewer);
+
+  private:
+    using Request = CommandTable::Request;
+    using Reply = CommandTable::Reply;
+
+    static Reply chatRoomList(Request& request);
+    static Reply chatList(Request& request);
+    static Reply createRoom(Request& request);
+    static Reply roomInfo(Request& request);
+    static Reply sendChat(Request& request);
+    static Reply readChat(Request& request);
+    static Reply exitChatRoom(Request& request);
+};
+
+}  // namespace devserver

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frameworks/communication/WireFrame.h"
+
+namespace devserver {
+
+class ClientConnection;
+class ServerWorld;
+
+// The server's requests by command code. Each service family adds its own handlers
+// (SignInService for 0x01, OrganisationService for 0x02, ChatService for 0x09 ...).
+class CommandTable {
+  public:
+    struct Request {
+        ServerWorld& world;
+        ClientConnection& client;
+        const WireFrame& frame;
+        // Run once the answer is queued, so a client sees its answer before the pushes it caused.
+        std::vector<std::function<void()>> afterAnswer;
+    };
+    struct Reply {
+        std::string resultCode;
+        std::string body;
+
+        static Reply ok(std::string body = {}) { return {"svok", std::move(body)}; }
+        // A refusal with {"msg": text}.
+        static Reply refuse(std::string code, const std::string& text);
+    };
+    using Handler = std::function<Reply(Request&)>;
+
+    enum class Access {
+        Anyone,    // sign-in actions
+        SignedIn,  // everything else: "sve2" before a sign-in
+    };
+
+    void add(std::uint32_t commandCode, Handler handler, Access access = Access::SignedIn);
+    bool has(std::uint32_t commandCode) const { return handlers_.count(commandCode) != 0; }
+
+    // The answer to one request: the handler's, or "svuc" for an unknown code, "sve2" before a
+    // sign-in, "svbr" for a body that is not what the command expects.
+    Reply dispatch(Request& request) const;
+
+  private:
+    struct Entry {
+        Handler handler;
+        Access access;
+    };
+    std::unordered_map<std::uint32_t, Entry> handlers_;
+};
+
+// "0x0900000F"
+std::string hexCode(std::uint32_t commandCode);
+
+}  // namespace devserver

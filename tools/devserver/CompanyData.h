@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "entity/models/ChatMessageModels.h"
+#include "tools/devserver/PasswordHash.h"
+
+namespace devserver {
+
+struct Department {
+    int32_t id = 0;
+    int32_t parentId = 0;  // 0 for the company itself
+    std::string name;
+    std::string nameEn;
+    int32_t seq = 0;
+};
+
+// One post of a person. A person's own post has a login id and a password; a concurrent post names
+// its person in masterUserId and is reached only through the person's sign-in.
+struct Member {
+    std::string userId;
+    std::string loginId;
+    std::string masterUserId;
+    std::string name;
+    std::string nameEn;
+    std::string position;
+    int32_t deptId = 0;
+    std::string tel;
+    std::string extension;
+    std::string mobile;
+    std::string email;
+    std::string picture;
+    std::string biz;
+    int32_t status = 0;
+    int32_t phoneStatus = 0;
+    int32_t seq = 0;
+    std::optional<PasswordHash> password;
+};
+
+struct BuddyGroup {
+    int32_t id = 0;
+    int32_t parentId = 0;  // 0 at the top of the owner's tree
+    std::string owner;
+    std::string name;
+    int32_t seq = 0;
+    std::vector<std::string> members;
+};
+
+struct RoomMember {
+    std::string userId;
+    int32_t enteredSequence = 1;
+    int32_t readSequence = 0;
+    int32_t exitedSequence = 0;
+    bool exited = false;
+    int32_t favorite = 0;
+    int32_t noti = 1;
+};
+
+struct ChatRoom {
+    std::string roomId;
+    std::string name;  // empty: named after its members for each viewer
+    std::string createdTime;
+    std::vector<RoomMember> members;
+    // The newest messages, oldest first; older ones are dropped when the history grows too large.
+    std::deque<std::shared_ptr<RP_ChatMessageItem_R>> messages;
+    std::size_t historyBytes = 0;
+    int32_t lastSequence = 0;
+
+    RoomMember* member(const std::string& userId);
+    const RoomMember* member(const std::string& userId) const;
+    // A member who has not left.
+    const RoomMember* activeMember(const std::string& userId) const;
+    std::vector<std::string> activeMemberIds() const;
+};
+
+// The company as the seed describes it, and everything that changes while the server runs. Lives on
+// the server's one I/O thread.
+class CompanyData {
+  public:
+    // Throws std::runtime_error naming what is wrong with the seed.
+    static CompanyData load(const std::filesystem::path& seedFile);
+    static CompanyData parse(const nlohmann::json& seed);
+
+    std::string companyName;
+    std::string clientVersion;
+    std::string updateUrl;
+    std::vector<Department> departments;
+    std::vector<Member> members;
+    std::vector<BuddyGroup> buddyGroups;
+    std::map<std::string, ChatRoom> rooms;
+    // Kept as the seed holds them, for the services that serve them.
+    nlohmann::json notes = nlohmann::json::array();
+    nlohmann::json memos = nlohmann::json::array();
+    nlohmann::json bookmarks = nlohmann::json::array();
+    nlohmann::json callHistory = nlohmann::json::array();
+
+    const Member* member(const std::string& userId) const;
+    Member* member(const std::string& userId);
+    // The person's own post for a login id.
+    const Member* memberByLogin(const std::string& loginId) const;
+    // The person's own post followed by the concurrent posts.
+    std::vector<const Member*> postsOf(const Member& person) const;
+    const Department* department(int32_t id) const;
+    // From the company down to the department.
+    std::vector<const Department*> pathTo(int32_t deptId) const;
+    bool inSubtree(int32_t deptId, int32_t rootId) const;
+
+    ChatRoom* room(const std::string& roomId);
+    std::string nextRoomId();
+
+  private:
+    void index();
+
+    std::unordered_map<std::string, std::size_t> byUserId_;
+    std::unordered_map<std::string, std::size_t> byLoginId_;
+    int nextRoom_ = 1;
+};
+
+// "yyyy-MM-dd HH:mm:ss" in local time, the form the chat screens read.
+std::string nowText();
+
+}  // namespace devserver

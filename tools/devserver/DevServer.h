@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tools/devserver/Limits.h"
+
+namespace devserver {
+
+// The development messenger server: TLS on the loopback address, the wire protocol of the
+// communication framework, the company of a seed file held in memory. All its work runs on one I/O
+// thread of its own; start and stop are called from any one other thread.
+class DevServer {
+  public:
+    struct Options {
+        std::string host = "127.0.0.1";
+        std::uint16_t port = 9443;  // 0 picks a free port
+        // Certificates live here; made on the first start.
+        std::filesystem::path stateDir;
+        // Where the client's deployment settings look for the trust anchor; none: stateDir/ca.pem only.
+        std::optional<std::filesystem::path> trustAnchor;
+        std::filesystem::path seedFile = defaultSeedFile();
+        std::optional<std::string> maintenanceMessage;
+        std::string minimumClientVersion;
+        Limits limits;
+        bool log = true;
+    };
+
+    explicit DevServer(Options options);
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Makes or loads the certificates, loads the seed, listens and starts the I/O thread. Throws
+    // std::runtime_error (or asio's system_error) when any of that fails.
+    void start();
+    void stop();
+
+    // The port listened on (the one picked when 0 was asked for).
+    std::uint16_t port() const;
+    // The PEM of the server's authority.
+    std::filesystem::path trustAnchorPath() const;
+
+    static std::filesystem::path defaultSeedFile();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace devserver

@@ -1,0 +1,205 @@
+#include "tools/devserver/OrganisationService.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "entity/models/OrganisationModels.h"
+#include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/WireBody.h"
+
+namespace devserver {
+
+namespace {
+
+using Reply = CommandTable::Reply;
+
+std::shared_ptr<RP_DptUser_R> rowOf(const Member& m, const CompanyData& data) {
+    auto row = std::make_shared<RP_DptUser_R>();
+    const Department* d = data.department(m.deptId);
+    const std::string deptName = d ? d->name : std::string();
+    row->setUID(m.userId);
+    row->setUNM(m.name);
+    row->setGID(m.deptId);
+    row->setGNM(deptName);
+    row->setCNM(data.companyName);
+    row->setDept(deptName);
+    row->setNickNM(m.nameEn);
+    row->setTeamNM(deptName);
+    row->setPoz(m.position);
+    row->setYNo(m.seq);
+    row->setBiz(m.biz);
+    row->setTel1(m.tel);
+    row->setTel2(m.extension);
+    row->setMob1(m.mobile);
+    row->setEml1(m.email);
+    row->setPic(m.picture);
+    row->setUTY(1);
+    row->setSta(m.status);
+    row->setTelSta(m.phoneStatus);
+    row->setSeq(m.seq);
+    return row;
+}
+
+std::shared_ptr<RP_DptGrp_R> groupOf(const Department& d, const CompanyData& data) {
+    auto group = std::make_shared<RP_DptGrp_R>();
+    group->setGID(d.id);
+    group->setGNM(d.name);
+    group->setPID(d.parentId);
+    group->setGTY(OrganisationService::kOrganisation);
+    group->setSeq(d.seq);
+    int count = 0;
+    for (const auto& child : data.departments)
+        count += child.parentId == d.id;
+    for (const auto& m : data.members)
+        count += m.deptId == d.id;
+    group->setCCnt(count);
+    return group;
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string withoutBlanks(std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }),
+               text.end());
+    return text;
+}
+
+// Names, ids, position, department and numbers, with blanks ignored and Latin letters in any case.
+bool matches(const Member& m, const CompanyData& data, const std::string& keyword) {
+    const Department* d = data.department(m.deptId);
+    for (const std::string* field : {&m.name, &m.nameEn, &m.userId, &m.position, &m.tel, &m.extension,
+                                     &m.mobile, &m.email, d ? &d->name : &m.name})
+        if (lower(withoutBlanks(*field)).find(keyword) != std::string::npos)
+            return true;
+    return false;
+}
+
+template <class T>
+void bySeq(entity::ModelList<T>& rows) {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a->seq() < b->seq(); });
+}
+
+}  // namespace
+
+void OrganisationService::registerIn(CommandTable& table) {
+    table.add(kDptList, &OrganisationService::dptList);
+    table.add(kTinyUserInfoList, &OrganisationService::tinyUserInfoList);
+}
+
+Reply OrganisationService::dptList(CommandTable::Request& request) {
+    auto body = parseBody<RP_DptList_S>(request.frame);
+    const CompanyData& data = request.world.data();
+    const std::size_t limit = request.world.settings().limits.maxPageSize;
+    const std::string me = *request.client.signIn().userId;
+    entity::ModelList<RP_DptGrp_R> groups;
+    entity::ModelList<RP_DptUser_R> users;
+
+    switch (body->gTY()) {
+        case kOrganisation:
+            if (body->parent() == 1) {
+                // The departments from the company down to this one.
+                for (const Department* d : data.pathTo(body->gID()))
+                    groups.push_back(groupOf(*d, data));
+                break;
+            }
+            for (const auto& d : data.departments)
+                if (d.parentId == body->gID() && d.id != body->gID())
+                    groups.push_back(groupOf(d, data));
+            for (const auto& m : data.members)
+                if (m.deptId == body->gID())
+                    users.push_back(rowOf(m, data));
+            bySeq(groups);
+            bySeq(users);
+            break;
+        case kAddressBook:
+            // No private address book is seeded: every group is empty.
+            break;
+        case kSearch: {
+            const std::string keyword = lower(withoutBlanks(body->sch().value_or("")));
+            if (keyword.empty())
+                break;
+            const bool everywhere = body->gID() <= 1 || !data.department(body->gID());
+            for (const auto& m : data.members) {
+                if (users.size() >= limit)
+                    break;
+                if ((everywhere || data.inSubtree(m.deptId, body->gID())) && matches(m, data, keyword))
+                    users.push_back(rowOf(m, data));
+            }
+            break;
+        }
+        case kBuddies: {
+            // The top of the user's own tree is any id that is not one of the user's groups.
+            const BuddyGroup* open = nullptr;
+            for (const auto& g : data.buddyGroups)
+                if (g.owner == me && g.id == body->gID())
+                    open = &g;
+            const int32_t parent = open ? open->id : 0;
+            for (const auto& g : data.buddyGroups) {
+                if (g.owner != me || g.parentId != parent)
+                    continue;
+                auto group = std::make_shared<RP_DptGrp_R>();
+                group->setGID(g.id);
+                group->setGNM(g.name);
+                group->setPID(g.parentId);
+                group->setGTY(kBuddies);
+                group->setSeq(g.seq);
+                group->setCCnt(static_cast<int32_t>(g.members.size()));
+                groups.push_back(group);
+            }
+            if (open)
+                for (const auto& id : open->members)
+                    if (const Member* m = data.member(id))
+                        users.push_back(rowOf(*m, data));
+            bySeq(groups);
+            break;
+        }
+        default:
+            throw BadRequest("unknown group type " + std::to_string(body->gTY()));
+    }
+    if (users.size() > limit)
+        users.resize(limit);
+    RP_DptList_R answer;
+    answer.setGrps(std::move(groups));
+    answer.setUsers(std::move(users));
+    return Reply::ok(bodyOf(answer));
+}
+
+Reply OrganisationService::tinyUserInfoList(CommandTable::Request& request) {
+    auto body = parseBody<RP_TinyUserInfoList_S>(request.frame);
+    const CompanyData& data = request.world.data();
+    entity::ModelList<RP_TinyUserInfoItem_R> users;
+    std::set<std::string> seen;  // each member once, however often asked for
+    for (const auto& id : body->userIds().value_or(entity::ValueList{})) {
+        if (!id.is_string())
+            continue;
+        const Member* m = data.member(id.get<std::string>());
+        if (!m || !seen.insert(m->userId).second)
+            continue;
+        const Department* d = data.department(m->deptId);
+        auto item = std::make_shared<RP_TinyUserInfoItem_R>();
+        item->setUserId(m->userId);
+        item->setUserName(m->name);
+        item->setAlias(m->nameEn);
+        item->setTeamName(d ? d->name : std::string());
+        item->setPosition(m->position);
+        item->setYNo(m->seq);
+        item->setTelephone1(m->tel);
+        item->setPicture(m->picture);
+        item->setUserType("1");
+        item->setStatus(m->status);
+        item->setPhoneStatus(m->phoneStatus);
+        users.push_back(std::move(item));
+    }
+    RP_TinyUserInfoList_R answer;
+    answer.setUsers(std::move(users));
+    return Reply::ok(bodyOf(answer));
+}
+
+}  // namespace devserver

@@ -1,0 +1,118 @@
+#include "tools/devserver/ServerWorld.h"
+
+#include <openssl/rand.h>
+
+#include <iostream>
+#include <stdexcept>
+
+#include "frameworks/communication/WireFrame.h"
+#include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/WireBody.h"
+
+namespace devserver {
+
+namespace {
+
+std::string newSessionId() {
+    unsigned char bytes[24];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        throw std::runtime_error("no random session id");
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string id;
+    for (unsigned char c : bytes) {
+        id.push_back(digits[c >> 4]);
+        id.push_back(digits[c & 0xF]);
+    }
+    return id;
+}
+
+}  // namespace
+
+ServerWorld::ServerWorld(CompanyData data, Settings settings)
+    : data_(std::move(data)), settings_(std::move(settings)) {}
+
+std::string ServerWorld::bind(const std::string& personId, const std::string& userId,
+                              const std::shared_ptr<ClientConnection>& connection) {
+    Session& session = sessions_[personId];
+    if (auto previous = session.connection.lock(); previous && previous != connection) {
+        previous->signIn() = {};
+        previous->send(WireFrame::push(FrameworkCommand::kSessionEnded, "svok",
+                                       messageBody("another connection logged in")));
+        previous->endAfterSending();
+    }
+    session.sessionId = newSessionId();
+    session.userId = userId;
+    session.connection = connection;
+    SignInState& state = connection->signIn();
+    state = {};
+    state.userId = userId;
+    state.personId = personId;
+    return session.sessionId;
+}
+
+bool ServerWorld::resume(const std::string& personId, const std::string& userId, const std::string& sessionId,
+                         const std::shared_ptr<ClientConnection>& connection) {
+    const auto it = sessions_.find(personId);
+    if (it == sessions_.end() || it->second.sessionId != sessionId || it->second.userId != userId)
+        return false;
+    Session& session = it->second;
+    if (auto previous = session.connection.lock(); previous && previous != connection) {
+        previous->signIn() = {};
+        previous->send(WireFrame::push(FrameworkCommand::kSessionEnded, "svok",
+                                       messageBody("another connection logged in")));
+        previous->endAfterSending();
+    }
+    session.connection = connection;
+    SignInState& state = connection->signIn();
+    state = {};
+    state.userId = userId;
+    state.personId = personId;
+    return true;
+}
+
+void ServerWorld::endSession(const std::string& personId) {
+    sessions_.erase(personId);
+}
+
+void ServerWorld::detach(ClientConnection& connection) {
+    for (auto& [person, session] : sessions_) {
+        auto bound = session.connection.lock();
+        if (!bound || bound.get() == &connection)
+            session.connection.reset();
+    }
+}
+
+std::shared_ptr<ClientConnection> ServerWorld::connectionOf(const std::string& userId) const {
+    for (const auto& [person, session] : sessions_) {
+        if (session.userId != userId)
+            continue;
+        auto connection = session.connection.lock();
+        if (connection && connection->isOpen() && connection->signIn().userId == userId)
+            return connection;
+    }
+    return nullptr;
+}
+
+void ServerWorld::push(const std::string& userId, std::uint32_t commandCode, const std::string& body) {
+    if (auto connection = connectionOf(userId))
+        connection->send(WireFrame::push(commandCode, "svok", body));
+}
+
+void ServerWorld::pushToRoom(const ChatRoom& room, std::uint32_t commandCode, const std::string& body) {
+    for (const auto& id : room.activeMemberIds())
+        push(id, commandCode, body);
+}
+
+void ServerWorld::pushToOthers(const std::string& userId, std::uint32_t commandCode,
+                               const std::string& body) {
+    for (const auto& [person, session] : sessions_)
+        if (session.userId != userId)
+            push(session.userId, commandCode, body);
+}
+
+void ServerWorld::log(const std::string& line) const {
+    if (settings_.log)
+        std::clog << "devserver: " << line << std::endl;
+}
+
+}  // namespace devserver

@@ -1,0 +1,306 @@
+#include "tools/devserver/SignInService.h"
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include "entity/models/OrganisationModels.h"
+#include "entity/models/SessionModels.h"
+#include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/WireBody.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr char kWrongCredentials[] = "wrong login id or password";
+
+std::vector<long> versionParts(const std::string& version) {
+    std::vector<long> parts;
+    std::stringstream in(version);
+    std::string part;
+    while (std::getline(in, part, '.')) {
+        long value = 0;
+        for (char c : part) {
+            if (c < '0' || c > '9')
+                break;
+            value = std::min(value * 10 + (c - '0'), 1'000'000L);
+        }
+        parts.push_back(value);
+    }
+    return parts;
+}
+
+bool olderThan(const std::string& version, const std::string& minimum) {
+    auto a = versionParts(version);
+    auto b = versionParts(minimum);
+    const std::size_t n = std::max(a.size(), b.size());
+    a.resize(n, 0);
+    b.resize(n, 0);
+    return a < b;
+}
+
+std::shared_ptr<RP_Login_AdditionalPosition_R> positionOf(const Member& post, const CompanyData& data) {
+    auto position = std::make_shared<RP_Login_AdditionalPosition_R>();
+    position->setUserId(post.userId);
+    position->setUserName(post.name);
+    position->setPoz(post.position);
+    if (const Department* d = data.department(post.deptId))
+        position->setDeptName(d->name);
+    position->setTel(post.tel);
+    position->setMail(post.email);
+    position->setBiz(post.biz);
+    position->setMasterUserId(post.masterUserId);
+    return position;
+}
+
+// The session record of a post.
+RP_Login_R recordOf(const Member& post, const CompanyData& data) {
+    RP_Login_R record;
+    const auto path = data.pathTo(post.deptId);
+    record.setTopGroupId(path.empty() ? 0 : path.front()->id);
+    record.setUserId(post.userId);
+    record.setUserName(post.name);
+    if (!path.empty()) {
+        const Department* own = path.back();
+        record.setGroupId(own->id);
+        record.setGroupName(own->name);
+        if (path.size() > 1) {
+            record.setParentGroupId(path[path.size() - 2]->id);
+            record.setParentGroupName(path[path.size() - 2]->name);
+        }
+        std::string full;
+        for (const Department* d : path)
+            full += (full.empty() ? "" : " > ") + d->name;
+        record.setFullGroupPath(full);
+    }
+    record.setCompanyName(data.companyName);
+    record.setPosition(post.position);
+    record.setAreaCode("02");
+    record.setOfficeNumber(post.tel);
+    record.setExtensionNumber(post.extension);
+    record.setMobile(post.mobile);
+    record.setEmail1(post.email);
+    record.setBiz(post.biz);
+    record.setPicturePath(post.picture);
+    record.setStatus(post.status);
+    record.setPhoneStatus(post.phoneStatus);
+    record.setChatMode("0");
+    record.setVersion(data.clientVersion);
+
+    auto authority = std::make_shared<RP_Login_Authority_R>();
+    authority->setChat(1);
+    authority->setMessage(1);
+    authority->setOrganization(1);
+    authority->setShowUserInfo(1);
+    authority->setFileTransfer(1);
+    authority->setPersonalUserTab(1);
+    authority->setSms(1);
+    record.setAuthority(authority);
+    auto config = std::make_shared<RP_Login_UserConfig_R>();
+    config->setChatUserLimit(100);
+    config->setMessageUserLimit(100);
+    config->setNoticeUserLimit(100);
+    config->setMobileNumDisplay(1);
+    config->setBannedwordList(entity::ValueList{});
+    record.setUserConfig(config);
+
+    const Member* person = post.masterUserId.empty() ? &post : data.member(post.masterUserId);
+    if (person) {
+        const auto posts = data.postsOf(*person);
+        if (posts.size() > 1) {
+            entity::ModelList<RP_Login_AdditionalPosition_R> positions;
+            for (const Member* p : posts)
+                positions.push_back(positionOf(*p, data));
+            record.setAdditionalPositions(std::move(positions));
+        }
+    }
+    return record;
+}
+
+}  // namespace
+
+void SignInService::registerIn(CommandTable& table) {
+    auto service = std::make_shared<SignInService>();
+    auto bindAction = [service](Reply (SignInService::*action)(Request&)) {
+        return [service, action](Request& request) { return ((*service).*action)(request); };
+    };
+    using Access = CommandTable::Access;
+    table.add(FrameworkCommand::kLogin, bindAction(&SignInService::login), Access::Anyone);
+    table.add(FrameworkCommand::kCheckLogin, bindAction(&SignInService::checkLogin), Access::Anyone);
+    table.add(FrameworkCommand::kReLogin, bindAction(&SignInService::reLogin), Access::Anyone);
+    table.add(FrameworkCommand::kDayLogin, bindAction(&SignInService::login), Access::Anyone);
+    table.add(FrameworkCommand::kPositionLogin, bindAction(&SignInService::positionLogin), Access::Anyone);
+    table.add(FrameworkCommand::kCheckReLogin, bindAction(&SignInService::checkReLogin), Access::Anyone);
+    table.add(FrameworkCommand::kLogout, bindAction(&SignInService::logout));
+    table.add(kSetMyStatus, bindAction(&SignInService::setMyStatus));
+    table.add(kSetMobileSimpleLogin, bindAction(&SignInService::setMobileSimpleLogin));
+}
+
+std::optional<CommandTable::Reply> SignInService::gate(Request& request,
+                                                       const std::string& clientVersion) const {
+    const auto& settings = request.world.settings();
+    if (settings.maintenanceMessage)
+        return Reply::refuse("sve0", *settings.maintenanceMessage);
+    if (!settings.minimumClientVersion.empty() && olderThan(clientVersion, settings.minimumClientVersion)) {
+        RP_Login_R upgrade;
+        upgrade.setMsg(entity::Json("this version is no longer supported"));
+        upgrade.setVersion(settings.minimumClientVersion);
+        upgrade.setUpdateUrl(request.world.data().updateUrl);
+        return Reply{"svup", bodyOf(upgrade)};
+    }
+    return std::nullopt;
+}
+
+CommandTable::Reply SignInService::signedIn(Request& request, const Member& post,
+                                            const std::string& sessionId) const {
+    RP_Login_R record = recordOf(post, request.world.data());
+    record.setAesPw1(sessionId);
+    entity::Json body = jsonOf(record);
+    body["sessionId"] = sessionId;
+    request.world.log("signed in: " + post.userId);
+    return Reply::ok(dumpBody(body));
+}
+
+CommandTable::Reply SignInService::signInPerson(Request& request, const Member& person,
+                                                const std::string& post) {
+    auto& data = request.world.data();
+    const auto posts = data.postsOf(person);
+    const Member* chosen = nullptr;
+    for (const Member* p : posts)
+        if (!post.empty() && p->userId == post)
+            chosen = p;
+    if (!chosen && posts.size() == 1)
+        chosen = posts.front();
+    auto self = request.client.shared_from_this();
+    if (chosen)
+        return signedIn(request, *chosen, request.world.bind(person.userId, chosen->userId, self));
+
+    // Several posts and none named: the client must choose with positionLogin on this connection.
+    SignInState& state = request.client.signIn();
+    state.personPending = person.userId;
+    state.offeredPosts.clear();
+    for (const Member* p : posts)
+        state.offeredPosts.push_back(p->userId);
+    return Reply{"svps", bodyOf(recordOf(person, data))};
+}
+
+CommandTable::Reply SignInService::login(Request& request) {
+    auto body = parseBody<RP_Login_S>(request.frame);
+    if (auto refusal = gate(request, body->ver().value_or("")))
+        return *refusal;
+    const Member* person = request.world.data().memberByLogin(body->loginId().value_or(""));
+    if (!person || !person->password || !person->password->verify(body->pwd().value_or("")))
+        return Reply::refuse("sve1", kWrongCredentials);
+    return signInPerson(request, *person, {});
+}
+
+CommandTable::Reply SignInService::checkLogin(Request& request) {
+    auto body = parseBody<RP_CheckLogin_S>(request.frame);
+    if (auto refusal = gate(request, {}))
+        return *refusal;
+    const Member* person = request.world.data().memberByLogin(body->userId().value_or(""));
+    if (!person || !person->password || !person->password->verify(body->pwd().value_or("")))
+        return Reply::refuse("sve1", kWrongCredentials);
+    return signInPerson(request, *person, {});
+}
+
+CommandTable::Reply SignInService::reLogin(Request& request) {
+    auto body = parseBody<RP_Login_Reconnect_S>(request.frame);
+    if (auto refusal = gate(request, body->version().value_or("")))
+        return *refusal;
+    const Member* person = request.world.data().memberByLogin(body->loginId().value_or(""));
+    if (!person)
+        return Reply::refuse("sve1", kWrongCredentials);
+    const std::string type = body->mobileAuthType().value_or("0");
+    if (type.empty() || type == "0") {
+        if (!person->password || !person->password->verify(body->pwd().value_or("")))
+            return Reply::refuse("sve1", kWrongCredentials);
+    } else {
+        const auto personIt = simpleLogins_.find(person->userId);
+        if (personIt == simpleLogins_.end())
+            return Reply::refuse("sve1", "no simple login is registered");
+        const auto typeIt = personIt->second.find(type);
+        if (typeIt == personIt->second.end() || !typeIt->second.verify(body->mobileAuthHash().value_or("")))
+            return Reply::refuse("sve1", "the simple login does not match");
+    }
+    return signInPerson(request, *person, body->userId().value_or(""));
+}
+
+CommandTable::Reply SignInService::positionLogin(Request& request) {
+    auto body = parseBody<RP_Login_Position_S>(request.frame);
+    SignInState& state = request.client.signIn();
+    if (state.personPending.empty())
+        return Reply::refuse("sve2", "no choice of position is open on this connection");
+    const std::string chosen = body->userId().value_or("");
+    if (std::find(state.offeredPosts.begin(), state.offeredPosts.end(), chosen) == state.offeredPosts.end())
+        return Reply::refuse("sve1", "that position was not offered");
+    const Member* person = request.world.data().member(state.personPending);
+    if (!person)
+        return Reply::refuse("sve2", "the sign-in is no longer valid");
+    return signInPerson(request, *person, chosen);
+}
+
+CommandTable::Reply SignInService::checkReLogin(Request& request) {
+    auto body = parseBody<RP_Login_Reconnect_S>(request.frame);
+    if (auto refusal = gate(request, body->version().value_or("")))
+        return *refusal;
+    auto& data = request.world.data();
+    const Member* person = data.memberByLogin(body->loginId().value_or(""));
+    const std::string sessionId = body->aesPw1().value_or("");
+    const std::string post = body->userId().value_or(person ? person->userId : std::string());
+    const Member* postMember = data.member(post);
+    if (!person || !postMember || sessionId.empty() ||
+        !request.world.resume(person->userId, post, sessionId, request.client.shared_from_this()))
+        return Reply::refuse("sve2", "the session is no longer valid");
+    return signedIn(request, *postMember, sessionId);
+}
+
+CommandTable::Reply SignInService::logout(Request& request) {
+    SignInState& state = request.client.signIn();
+    request.world.endSession(state.personId);
+    request.world.log("signed out: " + state.userId.value_or(""));
+    state = {};
+    return Reply::ok();
+}
+
+CommandTable::Reply SignInService::setMyStatus(Request& request) {
+    auto body = parseBody<RP_MyStatus_S>(request.frame);
+    const std::string me = *request.client.signIn().userId;
+    if (body->uID() && !body->uID()->empty() && *body->uID() != me)
+        return Reply::refuse("sve1", "only the own presence can be set");
+    Member* member = request.world.data().member(me);
+    if (!member)
+        return Reply::refuse("sve2", "the sign-in is no longer valid");
+    member->status = body->sta();
+
+    RP_MyStatus_S answer;
+    answer.setUID(me);
+    answer.setSta(member->status);
+    RP_NotifyStatusChanged_R changed;
+    changed.setUID(me);
+    changed.setSta(member->status);
+    changed.setUTY(1);
+    request.afterAnswer.push_back([&world = request.world, me, push = bodyOf(changed)] {
+        world.pushToOthers(me, kNotifyStatusChanged, push);
+    });
+    return Reply::ok(bodyOf(answer));
+}
+
+CommandTable::Reply SignInService::setMobileSimpleLogin(Request& request) {
+    auto body = parseBody<RP_SetMobileSimpleLogin_S>(request.frame);
+    const SignInState& state = request.client.signIn();
+    const Member* person = request.world.data().member(state.personId);
+    if (!person || body->loginId().value_or("") != person->loginId)
+        return Reply::refuse("sve1", "only the own simple login can be registered");
+    const std::string type = body->mobileAuthType().value_or("");
+    const std::string hash = body->mobileAuthHash().value_or("");
+    if ((type != "1" && type != "2" && type != "3") || hash.empty())
+        throw BadRequest("mobileAuthType must be \"1\", \"2\" or \"3\" with a hash");
+    // The client already hashes the secret; a lighter salted hash keeps it out of memory in the clear.
+    simpleLogins_[person->userId].insert_or_assign(type, PasswordHash::make(hash, 10000));
+    return Reply::ok();
+}
+
+}  // namespace devserver

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "tools/devserver/CommandTable.h"
+#include "tools/devserver/PasswordHash.h"
+
+namespace devserver {
+
+struct Member;
+
+// Family 0x01: the framework's six sign-in actions, logout, presence and the simple-login
+// registration that re-sign-in by PIN, pattern or biometrics checks against.
+class SignInService : public std::enable_shared_from_this<SignInService> {
+  public:
+    static constexpr std::uint32_t kSetMyStatus = 0x01000003;
+    static constexpr std::uint32_t kSetMobileSimpleLogin = 0x01000023;
+    static constexpr std::uint32_t kNotifyStatusChanged = 0x08000006;
+
+    static void registerIn(CommandTable& table);
+
+  private:
+    using Request = CommandTable::Request;
+    using Reply = CommandTable::Reply;
+
+    Reply login(Request& request);
+    Reply checkLogin(Request& request);
+    Reply reLogin(Request& request);
+    Reply positionLogin(Request& request);
+    Reply checkReLogin(Request& request);
+    Reply logout(Request& request);
+    Reply setMyStatus(Request& request);
+    Reply setMobileSimpleLogin(Request& request);
+
+    // What every sign-in action checks before the credentials; none when the action may go on.
+    std::optional<Reply> gate(Request& request, const std::string& clientVersion) const;
+    // The credentials were right: sign in as `post` when it is one of the person's posts, else offer
+    // the posts ("svps") when there are several, else sign in as the person.
+    Reply signInPerson(Request& request, const Member& person, const std::string& post);
+    Reply signedIn(Request& request, const Member& post, const std::string& sessionId) const;
+
+    // Simple-login secrets by person, then by type ("1" PIN, "2" pattern, "3" biometrics).
+    std::map<std::string, std::map<std::string, PasswordHash>> simpleLogins_;
+};
+
+}  // namespace devserver

@@ -1,0 +1,99 @@
+// kavro-devserver: the development messenger server for a local session.
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include <pthread.h>
+
+#include "tools/devserver/DevServer.h"
+
+namespace {
+
+void usage() {
+    std::cerr << "usage: kavro-devserver --state DIR [--port N] [--trust-anchor FILE] [--seed FILE]\n"
+                 "                       [--maintenance MESSAGE] [--min-version VERSION] [--quiet]\n"
+                 "  --state         folder for the certificates (default $KAVRO_DEVSERVER_STATE)\n"
+                 "  --port          port on 127.0.0.1 (default 9443; 0 picks a free one)\n"
+                 "  --trust-anchor  where to write the authority's PEM for the client\n"
+                 "                  (default $KAVRO_TRUST_ANCHOR, else only DIR/ca.pem)\n"
+                 "  --seed          company data (default the seed beside the sources)\n"
+                 "  --maintenance   answer every sign-in \"sve0\" with this message\n"
+                 "  --min-version   answer \"svup\" to older clients\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    devserver::DevServer::Options options;
+    if (const char* state = std::getenv("KAVRO_DEVSERVER_STATE"))
+        options.stateDir = state;
+    if (const char* anchor = std::getenv("KAVRO_TRUST_ANCHOR"); anchor && *anchor)
+        options.trustAnchor = anchor;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        try {
+            if (arg == "--state")
+                options.stateDir = value();
+            else if (arg == "--port") {
+                const int port = std::stoi(value());
+                if (port < 0 || port > 65535)
+                    throw std::out_of_range("port");
+                options.port = static_cast<std::uint16_t>(port);
+            } else if (arg == "--trust-anchor")
+                options.trustAnchor = value();
+            else if (arg == "--seed")
+                options.seedFile = value();
+            else if (arg == "--maintenance")
+                options.maintenanceMessage = value();
+            else if (arg == "--min-version")
+                options.minimumClientVersion = value();
+            else if (arg == "--quiet")
+                options.log = false;
+            else if (arg == "--help" || arg == "-h") {
+                usage();
+                return 0;
+            } else {
+                usage();
+                return 2;
+            }
+        } catch (const std::exception&) {
+            usage();
+            return 2;
+        }
+    }
+    if (options.stateDir.empty()) {
+        usage();
+        return 2;
+    }
+
+    // Block the stop signals before any thread starts, then wait for one here.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    devserver::DevServer server(options);
+    try {
+        server.start();
+    } catch (const std::exception& e) {
+        std::cerr << "kavro-devserver: " << e.what() << std::endl;
+        return 1;
+    }
+    std::cout << "kavro-devserver: listening on " << options.host << ":" << server.port() << "\n"
+              << "kavro-devserver: trust anchor " << server.trustAnchorPath().string() << std::endl;
+    int received = 0;
+    sigwait(&signals, &received);
+    server.stop();
+    return 0;
+}
