@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "frameworks/securekeypad/KeypadPasswordCipher.h"
 #include "frameworks/securekeypad/SecureKeypadSettings.h"
 #include "frameworks/securekeypad/SecureText.h"
 #include "platform/foundation/Bundle.h"
@@ -90,6 +91,16 @@ TEST(SecureTextTest, HoldsOnlyCipherDataAndFollowsTheKeys) {
     typed.clear();
     EXPECT_FALSE(typed.deleteBackward());
     EXPECT_EQ(SecureCipher::decrypt(key, typed.cipherText()), "");
+}
+
+TEST(KeypadPasswordCipherTest, OpensWhatTheKeypadTypedForTheSignIn) {
+    SecureText typed(SecureKeypadSettings::secureKey(), 20);
+    for (const char* c : {"p", "w", "1"})
+        typed.insert(c);
+    const std::shared_ptr<const PasswordCipher> cipher = std::make_shared<KeypadPasswordCipher>();
+    EXPECT_EQ(cipher->decrypt(typed.cipherText()), "pw1");
+    EXPECT_EQ(cipher->decrypt("plain password"), std::nullopt);
+    EXPECT_EQ(KeypadPasswordCipher("AnotherKey123456").decrypt(typed.cipherText()), std::nullopt);
 }
 
 TEST(SecureKeypadSettingsTest, TheSecureKeyIsADeploymentSetting) {
