@@ -1,0 +1,430 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "tests/tools/devserver/TestClient.h"
+#include "tools/devserver/DevServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using devserver::DevServer;
+using entity::Json;
+
+constexpr char kPassword[] = "kavro1234!";
+constexpr std::uint32_t kSetMyStatus = 0x01000003;
+constexpr std::uint32_t kDptList = 0x02000001;
+constexpr std::uint32_t kTinyUserInfoList = 0x02000017;
+constexpr std::uint32_t kChatRoomList = 0x09000001;
+constexpr std::uint32_t kChatList = 0x09000002;
+constexpr std::uint32_t kCreateRoom = 0x09000003;
+constexpr std::uint32_t kRoomInfo = 0x09000004;
+constexpr std::uint32_t kSendChat = 0x09000006;
+constexpr std::uint32_t kReadChat = 0x09000007;
+constexpr std::uint32_t kExitChatRoom = 0x09000008;
+constexpr std::uint32_t kNotifyStatusChanged = 0x08000006;
+constexpr std::uint32_t kCreatedChatRoom = 0x09000021;
+constexpr std::uint32_t kNotiChat = 0x09000024;
+constexpr std::uint32_t kNotiExitRoom = 0x09000025;
+constexpr std::uint32_t kNotiUnreadCount = 0x09000026;
+
+class DevServerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        state_ =
+            fs::temp_directory_path() / ("kavro-devserver-test-" + std::to_string(std::random_device{}()));
+        startServer({});
+    }
+    void TearDown() override {
+        server_.reset();
+        fs::remove_all(state_);
+    }
+
+    void startServer(const std::function<void(DevServer::Options&)>& adjust) {
+        server_.reset();
+        DevServer::Options options;
+        options.port = 0;
+        options.stateDir = state_ / "state";
+        options.trustAnchor = state_ / "client" / "trust-anchor.pem";
+        options.log = false;
+        if (adjust)
+            adjust(options);
+        server_ = std::make_unique<DevServer>(options);
+        server_->start();
+    }
+
+    std::unique_ptr<TestClient> connect() {
+        return std::make_unique<TestClient>(server_->port(), server_->trustAnchorPath());
+    }
+    // A client signed in as the member's own post.
+    std::unique_ptr<TestClient> signedIn(const std::string& loginId) {
+        auto client = connect();
+        const WireFrame answer = client->login(loginId, kPassword);
+        EXPECT_EQ(answer.resultCode, "svok") << answer.body;
+        return client;
+    }
+
+    fs::path state_;
+    std::unique_ptr<DevServer> server_;
+};
+
+Json sendChatBody(const std::string& roomId, const std::string& text, const std::string& chatId = "") {
+    return {{"roomId", roomId},
+            {"chatId", chatId},
+            {"chatType", 1},
+            {"chatContent", text},
+            {"chatFont", {{"Font", "맑은 고딕, 10pt"}, {"ForeColor", "Black"}}}};
+}
+
+TEST_F(DevServerTest, FirstStartWritesTheTrustAnchorAndTheNextStartKeepsTheAuthority) {
+    ASSERT_TRUE(fs::exists(state_ / "client" / "trust-anchor.pem"));
+    const auto perms = fs::status(state_ / "state" / "server-key.pem").permissions();
+    EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    const auto written = fs::last_write_time(state_ / "state" / "ca.pem");
+
+    startServer({});
+    EXPECT_EQ(fs::last_write_time(state_ / "state" / "ca.pem"), written);
+    EXPECT_EQ(signedIn("jiwoo.han")->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "svok");
+}
+
+struct SignInCase {
+    std::uint32_t action;
+    Json body;
+    std::string resultCode;
+};
+
+TEST_F(DevServerTest, SignInActionsCheckTheCredentials) {
+    const SignInCase cases[] = {
+        {FrameworkCommand::kLogin, {{"loginId", "jiwoo.han"}, {"pwd", kPassword}, {"ver", "6.0.0"}}, "svok"},
+        {FrameworkCommand::kLogin, {{"loginId", "jiwoo.han"}, {"pwd", "kavro1234"}}, "sve1"},
+        {FrameworkCommand::kLogin, {{"loginId", "nobody"}, {"pwd", kPassword}}, "sve1"},
+        {FrameworkCommand::kLogin, {{"loginId", "jiwoo.han"}}, "sve1"},
+        {FrameworkCommand::kDayLogin, {{"loginId", "yuna.jung"}, {"pwd", kPassword}, {"logTp", "1"}}, "svok"},
+        {FrameworkCommand::kCheckLogin, {{"userId", "yuna.jung"}, {"pwd", kPassword}}, "svok"},
+        {FrameworkCommand::kCheckLogin, {{"userId", "yuna.jung"}, {"pwd", "wrong"}}, "sve1"},
+        {FrameworkCommand::kReLogin,
+         {{"loginId", "yuna.jung"}, {"pwd", kPassword}, {"mobileAuthType", "0"}},
+         "svok"},
+        {FrameworkCommand::kReLogin,
+         {{"loginId", "yuna.jung"}, {"mobileAuthType", "1"}, {"mobileAuthHash", "x"}},
+         "sve1"},
+        // A concurrent post has no sign-in of its own.
+        {FrameworkCommand::kLogin, {{"loginId", "minsu.kim.qa"}, {"pwd", kPassword}}, "sve1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.dump());
+        auto client = connect();
+        const WireFrame answer = client->call(c.action, c.body);
+        EXPECT_EQ(answer.resultCode, c.resultCode);
+        const Json body = TestClient::json(answer);
+        if (c.resultCode == "svok") {
+            EXPECT_FALSE(body.value("sessionId", "").empty());
+            EXPECT_EQ(body["userId"], c.body.contains("loginId") ? c.body["loginId"] : c.body["userId"]);
+            EXPECT_EQ(body["companyName"], "카브로 주식회사");
+            EXPECT_EQ(client->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "svok");
+        } else {
+            EXPECT_TRUE(body.contains("msg"));
+            EXPECT_EQ(client->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "sve2");
+        }
+    }
+}
+
+TEST_F(DevServerTest, APersonWithConcurrentPostsChoosesOneOfThoseOffered) {
+    auto client = connect();
+    EXPECT_EQ(client->call(FrameworkCommand::kPositionLogin, Json{{"userId", "minsu.kim"}}).resultCode,
+              "sve2");
+
+    const WireFrame offer = client->login("minsu.kim", kPassword);
+    ASSERT_EQ(offer.resultCode, "svps");
+    const Json posts = TestClient::json(offer)["additionalPosition"];
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[0]["userId"], "minsu.kim");
+    EXPECT_EQ(posts[0].value("masterUserId", ""), "");
+    EXPECT_EQ(posts[1]["userId"], "minsu.kim.qa");
+    EXPECT_EQ(posts[1]["masterUserId"], "minsu.kim");
+    EXPECT_EQ(client->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "sve2");
+
+    EXPECT_EQ(client->call(FrameworkCommand::kPositionLogin, Json{{"userId", "jiwoo.han"}}).resultCode,
+              "sve1");
+    const WireFrame chosen = client->call(FrameworkCommand::kPositionLogin, Json{{"userId", "minsu.kim.qa"}});
+    ASSERT_EQ(chosen.resultCode, "svok");
+    EXPECT_EQ(TestClient::json(chosen)["userId"], "minsu.kim.qa");
+    EXPECT_EQ(TestClient::json(chosen)["groupName"], "품질팀");
+
+    // The post's own rooms, not the person's other post's.
+    const Json rooms = TestClient::json(client->call(kChatRoomList, Json{{"requestCount", 20}}))["roomList"];
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0]["roomId"], "R000006");
+}
+
+TEST_F(DevServerTest, MaintenanceAndOldClientsAreRefusedBeforeTheCredentials) {
+    startServer([](DevServer::Options& o) { o.maintenanceMessage = "점검 중입니다"; });
+    WireFrame answer = connect()->login("jiwoo.han", kPassword);
+    EXPECT_EQ(answer.resultCode, "sve0");
+    EXPECT_EQ(TestClient::json(answer)["msg"], "점검 중입니다");
+
+    startServer([](DevServer::Options& o) { o.minimumClientVersion = "6.1"; });
+    answer = connect()->login("jiwoo.han", kPassword);
+    EXPECT_EQ(answer.resultCode, "svup");
+    EXPECT_EQ(TestClient::json(answer)["version"], "6.1");
+    EXPECT_FALSE(TestClient::json(answer).value("updateUrl", "").empty());
+}
+
+TEST_F(DevServerTest, ASessionResumesOnANewConnectionAndTakesItOver) {
+    auto first = connect();
+    const WireFrame signedIn = first->login("jiwoo.han", kPassword);
+    ASSERT_EQ(signedIn.resultCode, "svok");
+    const std::string sessionId = TestClient::json(signedIn)["sessionId"];
+
+    auto second = connect();
+    Json resume{{"loginId", "jiwoo.han"}, {"userId", "jiwoo.han"}, {"aesPw1", "not-the-session"}};
+    EXPECT_EQ(second->call(FrameworkCommand::kCheckReLogin, resume).resultCode, "sve2");
+    resume["aesPw1"] = sessionId;
+    const WireFrame resumed = second->call(FrameworkCommand::kCheckReLogin, resume);
+    ASSERT_EQ(resumed.resultCode, "svok");
+    EXPECT_EQ(TestClient::json(resumed)["sessionId"], sessionId);
+
+    const auto ended = first->push(FrameworkCommand::kSessionEnded);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_NE(TestClient::json(*ended)["msg"].get<std::string>().find("another connection logged in"),
+              std::string::npos);
+    EXPECT_TRUE(first->closedByServer());
+    EXPECT_EQ(second->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "svok");
+
+    // After a logout the session is gone.
+    EXPECT_EQ(second->call(FrameworkCommand::kLogout).resultCode, "svok");
+    EXPECT_EQ(second->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "sve2");
+    EXPECT_EQ(connect()->call(FrameworkCommand::kCheckReLogin, resume).resultCode, "sve2");
+}
+
+TEST_F(DevServerTest, AReLoginByPinChecksTheRegisteredHash) {
+    auto client = signedIn("yuna.jung");
+    const Json pin{{"loginId", "yuna.jung"}, {"mobileAuthType", "1"}, {"mobileAuthHash", "pin-hash"}};
+    ASSERT_EQ(client->call(0x01000023, pin).resultCode, "svok");
+
+    Json reLogin{{"loginId", "yuna.jung"},
+                 {"userId", "yuna.jung"},
+                 {"mobileAuthType", "1"},
+                 {"mobileAuthHash", "pin-hash"}};
+    EXPECT_EQ(connect()->call(FrameworkCommand::kReLogin, reLogin).resultCode, "svok");
+    reLogin["mobileAuthHash"] = "other";
+    EXPECT_EQ(connect()->call(FrameworkCommand::kReLogin, reLogin).resultCode, "sve1");
+    reLogin["mobileAuthType"] = "2";
+    reLogin["mobileAuthHash"] = "pin-hash";
+    EXPECT_EQ(connect()->call(FrameworkCommand::kReLogin, reLogin).resultCode, "sve1");
+}
+
+TEST_F(DevServerTest, MemberSearchAndDepartmentsAnswerFromTheSeed) {
+    auto client = signedIn("jiwoo.han");
+    auto ids = [](const Json& list) {
+        std::vector<std::string> out;
+        for (const auto& row : list)
+            out.push_back(row.contains("uID") ? row["uID"].get<std::string>()
+                                              : std::to_string(row["gID"].get<int>()));
+        return out;
+    };
+    using ::testing::ElementsAre;
+    using ::testing::UnorderedElementsAre;
+
+    Json search{{"gTY", 5}, {"gID", 0}, {"schTY", 15}, {"sch", "김민수"}};
+    WireFrame answer = client->call(kDptList, search);
+    ASSERT_EQ(answer.resultCode, "svok");
+    EXPECT_THAT(ids(TestClient::json(answer)["users"]), UnorderedElementsAre("minsu.kim", "minsu.kim.qa"));
+
+    search["sch"] = "kim";  // English names, any case
+    EXPECT_THAT(ids(TestClient::json(client->call(kDptList, search))["users"]),
+                UnorderedElementsAre("minsu.kim", "minsu.kim.qa", "david.kim"));
+
+    search["sch"] = "kim";
+    search["gID"] = 30;  // within a department's subtree only
+    EXPECT_THAT(ids(TestClient::json(client->call(kDptList, search))["users"]), ElementsAre("david.kim"));
+
+    const Json division = TestClient::json(client->call(kDptList, Json{{"gTY", 2}, {"gID", 20}}));
+    EXPECT_THAT(ids(division["grps"]), ElementsAre("21", "22", "23"));
+    EXPECT_THAT(ids(division["users"]), ElementsAre("taeyang.lim"));
+
+    const Json path = TestClient::json(client->call(kDptList, Json{{"gTY", 2}, {"gID", 22}, {"parent", 1}}));
+    EXPECT_THAT(ids(path["grps"]), ElementsAre("1", "20", "22"));
+
+    const Json buddies = TestClient::json(client->call(kDptList, Json{{"gTY", 7}, {"gID", 7002}}));
+    EXPECT_THAT(ids(buddies["grps"]), ElementsAre("7003"));
+    EXPECT_THAT(ids(buddies["users"]), ElementsAre("soyeon.kwon", "sangmin.hong"));
+
+    const Json tiny = TestClient::json(
+        client->call(kTinyUserInfoList, Json{{"userIds", {"haeun.seo", "nobody", "haeun.seo"}}}));
+    ASSERT_EQ(tiny["users"].size(), 1u);
+    EXPECT_EQ(tiny["users"][0]["userName"], "서하은");
+    EXPECT_EQ(tiny["users"][0]["picture"], "haeun.seo.jpg");
+}
+
+TEST_F(DevServerTest, AChatIsPushedToEveryConnectedMemberAndReadMarksFollow) {
+    auto sender = signedIn("jiwoo.han");
+    auto other = signedIn("soyeon.kwon");
+    auto outsider = signedIn("yuna.jung");
+
+    const WireFrame sent = sender->call(kSendChat, sendChatBody("R000004", "3시 회의 괜찮으세요?", "C1"));
+    ASSERT_EQ(sent.resultCode, "svok");
+    EXPECT_EQ(TestClient::json(sent)["chatSequence"], 3);
+
+    for (TestClient* member : {sender.get(), other.get()}) {
+        const auto push = member->push(kNotiChat);
+        ASSERT_TRUE(push.has_value());
+        const Json message = TestClient::json(*push);
+        EXPECT_EQ(message["roomId"], "R000004");
+        EXPECT_EQ(message["chatterId"], "jiwoo.han");
+        EXPECT_EQ(message["chatContent"], "3시 회의 괜찮으세요?");
+        EXPECT_EQ(message["chatSequence"], 3);
+    }
+    // The same chat id again is the same message, not a second one.
+    EXPECT_EQ(
+        TestClient::json(sender->call(kSendChat, sendChatBody("R000004", "again", "C1")))["chatSequence"], 3);
+
+    const WireFrame read = other->call(kReadChat, Json{{"roomId", "R000004"}, {"chatSequence", 3}});
+    ASSERT_EQ(read.resultCode, "svok");
+    for (;;) {
+        const auto unread = sender->push(kNotiUnreadCount);
+        ASSERT_TRUE(unread.has_value());
+        if (TestClient::json(*unread)["chatterId"] == "soyeon.kwon") {
+            EXPECT_EQ(TestClient::json(*unread)["readSequence"], 3);
+            break;
+        }
+    }
+
+    const Json history = TestClient::json(other->call(
+        kChatList, Json{{"roomId", "R000004"}, {"direction", 0}, {"chatCount", 2}, {"chatSequence", 3}}));
+    ASSERT_EQ(history["chatList"].size(), 2u);
+    EXPECT_EQ(history["chatList"][0]["chatSequence"], 3);
+    EXPECT_EQ(history["chatList"][1]["chatSequence"], 2);
+
+    // Only members see and write the room.
+    EXPECT_EQ(outsider->call(kSendChat, sendChatBody("R000004", "hi")).resultCode, "sve1");
+    EXPECT_EQ(outsider->call(kRoomInfo, Json{{"roomId", "R000004"}}).resultCode, "sve1");
+}
+
+TEST_F(DevServerTest, ARoomIsCreatedListedAndLeft) {
+    auto creator = signedIn("jiwoo.han");
+    auto invited = signedIn("haeun.seo");
+
+    const WireFrame created = creator->call(
+        kCreateRoom,
+        Json{{"chatterList", {"jiwoo.han", "haeun.seo", "seojun.oh"}}, {"groupIdList", Json::array()}});
+    ASSERT_EQ(created.resultCode, "svok");
+    const Json room = TestClient::json(created);
+    const std::string roomId = room["roomId"];
+    EXPECT_EQ(room["chatterIdList"].size(), 3u);
+    ASSERT_TRUE(invited->push(kCreatedChatRoom).has_value());
+
+    const Json list =
+        TestClient::json(invited->call(kChatRoomList, Json{{"currentCount", 0}, {"requestCount", 50}}));
+    bool listed = false;
+    for (const auto& item : list["roomList"])
+        listed = listed || item["roomId"] == roomId;
+    EXPECT_TRUE(listed);
+
+    // Two people share one room.
+    const Json pair = TestClient::json(creator->call(kCreateRoom, Json{{"chatterList", {"minsu.kim"}}}));
+    EXPECT_EQ(pair["roomId"], "R000001");
+
+    ASSERT_EQ(invited->call(kExitChatRoom, Json{{"roomId", roomId}, {"isSave", 1}}).resultCode, "svok");
+    const auto left = creator->push(kNotiExitRoom);
+    ASSERT_TRUE(left.has_value());
+    EXPECT_EQ(TestClient::json(*left)["chatterId"], "haeun.seo");
+    EXPECT_EQ(invited->call(kRoomInfo, Json{{"roomId", roomId}}).resultCode, "sve1");
+    EXPECT_EQ(TestClient::json(creator->call(kRoomInfo, Json{{"roomId", roomId}}))["chatterIdList"].size(),
+              2u);
+}
+
+TEST_F(DevServerTest, PresenceChangesReachTheOthers) {
+    auto me = signedIn("jiwoo.han");
+    auto other = signedIn("minjun.choi");
+    const WireFrame answer = me->call(kSetMyStatus, Json{{"uID", "jiwoo.han"}, {"sta", 11}});
+    ASSERT_EQ(answer.resultCode, "svok");
+    const auto push = other->push(kNotifyStatusChanged);
+    ASSERT_TRUE(push.has_value());
+    EXPECT_EQ(TestClient::json(*push)["uID"], "jiwoo.han");
+    EXPECT_EQ(TestClient::json(*push)["sta"], 11);
+    EXPECT_EQ(me->call(kSetMyStatus, Json{{"uID", "minjun.choi"}, {"sta", 1}}).resultCode, "sve1");
+}
+
+TEST_F(DevServerTest, RequestsTheServerDoesNotKnowOrCannotReadAreRefused) {
+    auto client = signedIn("jiwoo.han");
+    const WireFrame unknown = client->call(0x09000077, Json{{"roomId", "R000001"}});
+    EXPECT_EQ(unknown.resultCode, "svuc");
+    EXPECT_EQ(TestClient::json(unknown)["msg"], "unknown command code 0x09000077");
+
+    EXPECT_EQ(client->call(kSendChat, std::string("[1,2]")).resultCode, "svbr");
+    EXPECT_EQ(client->call(kSendChat, std::string("{\"roomId\": \"R000001\", \"chatFont\": [1]}")).resultCode,
+              "svbr");
+    EXPECT_EQ(client->call(kDptList, Json{{"gTY", 99}}).resultCode, "svbr");
+    EXPECT_EQ(client->call(kChatRoomList).resultCode, "svbr");
+    EXPECT_EQ(client->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "svok");
+}
+
+TEST_F(DevServerTest, ABadFrameClosesOnlyThatConnection) {
+    auto good = signedIn("jiwoo.han");
+    const std::string oversize = [] {
+        std::string header = *WireFrame::request(kSendChat, 1).encode();
+        header[16] = 0x7F;  // a body length far above the server's bound
+        return header;
+    }();
+    const std::string answerFromClient = *WireFrame::answer(kSendChat, 1, "svok").encode();
+    for (const std::string& bytes : {std::string("GET / HTTP/1.1\r\n\r\n"), oversize, answerFromClient}) {
+        auto bad = connect();
+        bad->sendRaw(bytes);
+        EXPECT_TRUE(bad->closedByServer());
+    }
+    const WireFrame sent = good->call(kSendChat, sendChatBody("R000001", "still here"));
+    EXPECT_EQ(sent.resultCode, "svok");
+}
+
+TEST_F(DevServerTest, KeepAliveIsAnsweredSignedInOrNot) {
+    auto client = connect();
+    WireFrame echo = client->exchange(WireFrame::keepAliveRequest(100));
+    EXPECT_TRUE(echo.isKeepAlive());
+    EXPECT_EQ(echo.commandCode, FrameworkCommand::kKeepAlive);
+    EXPECT_EQ(echo.resultCode, "svok");
+    ASSERT_EQ(client->login("jiwoo.han", kPassword).resultCode, "svok");
+    echo = client->exchange(WireFrame::keepAliveRequest(101));
+    EXPECT_TRUE(echo.isKeepAlive());
+}
+
+class DevServerLimitsTest : public DevServerTest {};
+
+TEST_F(DevServerLimitsTest, ConnectionsBeyondTheBoundAreRefused) {
+    startServer([](DevServer::Options& o) { o.limits.maxConnections = 2; });
+    auto first = signedIn("jiwoo.han");
+    auto second = connect();
+    EXPECT_THROW(connect(), std::exception);
+    second.reset();
+    // A slot that frees up can be taken again.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        try {
+            auto third = connect();
+            EXPECT_EQ(third->login("yuna.jung", kPassword).resultCode, "svok");
+            return;
+        } catch (const std::exception&) {
+        }
+    }
+    ADD_FAILURE() << "the freed slot was never offered again";
+}
+
+TEST_F(DevServerLimitsTest, AClientThatDoesNotReadIsDisconnected) {
+    startServer([](DevServer::Options& o) { o.limits.maxOutboundBytes = 64 * 1024; });
+    auto flood = signedIn("jiwoo.han");
+    const std::string request = Json{{"requestCount", 50}}.dump();
+    std::string burst;
+    for (std::uint32_t sequence = 1; sequence <= 20000; ++sequence)
+        burst += *WireFrame::request(kChatRoomList, sequence, request).encode();
+    try {
+        flood->sendRaw(burst);
+    } catch (const std::exception&) {
+        // The server may close before it has read everything.
+    }
+    EXPECT_TRUE(flood->closedByServer());
+    EXPECT_EQ(signedIn("yuna.jung")->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "svok");
+}
+
+}  // namespace
