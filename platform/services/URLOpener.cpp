@@ -1,0 +1,178 @@
+#include "platform/services/URLOpener.h"
+
+#include <cctype>
+#include <system_error>
+
+#include "platform/services/ProcessLauncher.h"
+#include "platform/services/ServiceLog.h"
+
+namespace ui {
+
+namespace {
+
+const char* routeName(URLRoute route) {
+    switch (route) {
+        case URLRoute::handler:
+            return "handler";
+        case URLRoute::system:
+            return "system";
+        case URLRoute::refused:
+            break;
+    }
+    return "refused";
+}
+
+}  // namespace
+
+URLOpener& URLOpener::shared() {
+    static URLOpener* instance = new URLOpener;
+    return *instance;
+}
+
+std::string URLOpener::lower(std::string_view text) {
+    std::string result(text);
+    for (auto& c : result) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return result;
+}
+
+void URLOpener::registerHandler(std::string scheme, Handler handler) {
+    std::lock_guard lock(mutex_);
+    if (handler) {
+        handlers_[lower(scheme)] = std::move(handler);
+    } else {
+        handlers_.erase(lower(scheme));
+    }
+}
+
+void URLOpener::removeHandler(const std::string& scheme) {
+    std::lock_guard lock(mutex_);
+    handlers_.erase(lower(scheme));
+}
+
+void URLOpener::setSystemHandler(SystemHandler handler) {
+    std::lock_guard lock(mutex_);
+    system_ = std::move(handler);
+}
+
+bool URLOpener::hasSystemHandler() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<bool>(system_);
+}
+
+URLOpener::SystemHandler URLOpener::xdgOpenHandler() {
+    auto program = ProcessLauncher::findExecutable("xdg-open");
+    if (!program) {
+        return {};
+    }
+    return [path = program->string()](const std::string& target) {
+        return ProcessLauncher::spawn({path, target});
+    };
+}
+
+URLOpener::Handler URLOpener::handlerFor(const std::string& scheme) const {
+    std::lock_guard lock(mutex_);
+    auto it = handlers_.find(scheme);
+    return it == handlers_.end() ? Handler{} : it->second;
+}
+
+bool URLOpener::systemAccepts(const std::string& scheme) const {
+    // A file URL could name a program or a launcher entry; local files go through openFile.
+    std::lock_guard lock(mutex_);
+    return system_ && scheme != "file";
+}
+
+bool URLOpener::canOpenURL(const URL& url) const {
+    auto scheme = url.scheme();
+    if (!scheme || scheme->empty()) {
+        return false;
+    }
+    auto name = lower(*scheme);
+    return handlerFor(name) || systemAccepts(name);
+}
+
+bool URLOpener::openURL(std::string_view text) {
+    auto url = URL::fromString(text);
+    if (!url || !url->scheme() || url->scheme()->empty()) {
+        remember(std::string(text), {}, URLRoute::refused);
+        return false;
+    }
+    return openURL(*url);
+}
+
+bool URLOpener::openURL(const URL& url) {
+    auto scheme = lower(url.scheme().value_or(""));
+    if (scheme.empty()) {
+        remember(url.absoluteString(), scheme, URLRoute::refused);
+        return false;
+    }
+    // Handlers run without the lock: one may register another or open a second URL.
+    if (auto handler = handlerFor(scheme); handler && handler(url)) {
+        remember(url.absoluteString(), scheme, URLRoute::handler);
+        return true;
+    }
+    SystemHandler system;
+    if (systemAccepts(scheme)) {
+        std::lock_guard lock(mutex_);
+        system = system_;
+    }
+    if (system && system(url.absoluteString())) {
+        remember(url.absoluteString(), scheme, URLRoute::system);
+        return true;
+    }
+    remember(url.absoluteString(), scheme, URLRoute::refused);
+    return false;
+}
+
+bool URLOpener::canOpenFile(const std::filesystem::path& path) const {
+    std::error_code error;
+    if (!path.is_absolute() || !std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    return static_cast<bool>(system_);
+}
+
+bool URLOpener::openFile(const std::filesystem::path& path) {
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(path, error);
+    if (error || !std::filesystem::is_regular_file(absolute, error)) {
+        remember(path.string(), "file", URLRoute::refused);
+        return false;
+    }
+    SystemHandler system;
+    {
+        std::lock_guard lock(mutex_);
+        system = system_;
+    }
+    // An absolute path starts with '/', so the program cannot take it for an option.
+    bool opened = system && system(absolute.string());
+    remember(absolute.string(), "file", opened ? URLRoute::system : URLRoute::refused);
+    return opened;
+}
+
+void URLOpener::remember(std::string target, std::string scheme, URLRoute route) {
+    ServiceLog::record("urls", routeName(route), target);
+    std::lock_guard lock(mutex_);
+    history_.push_back({std::move(target), std::move(scheme), route});
+}
+
+std::vector<URLOpening> URLOpener::history() const {
+    std::lock_guard lock(mutex_);
+    return history_;
+}
+
+void URLOpener::clearHistory() {
+    std::lock_guard lock(mutex_);
+    history_.clear();
+}
+
+void URLOpener::reset() {
+    std::lock_guard lock(mutex_);
+    handlers_.clear();
+    system_ = nullptr;
+    history_.clear();
+}
+
+}  // namespace ui
