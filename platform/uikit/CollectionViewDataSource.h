@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/uikit/IndexPath.h"
+
+namespace ui {
+
+class CollectionView;
+class CollectionViewCell;
+class CollectionReusableView;
+
+// What a collection view asks for its items; only the elements on show are asked for.
+class CollectionViewDataSource {
+  public:
+    virtual ~CollectionViewDataSource() = default;
+
+    virtual long numberOfSectionsInCollectionView(CollectionView& collectionView) { return 1; }
+    virtual long numberOfItemsInSection(CollectionView& collectionView, long section) = 0;
+    virtual std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(CollectionView& collectionView,
+                                                                       const IndexPath& indexPath) = 0;
+    // For the supplementary elements the layout places (headers, footers); none shows nothing.
+    virtual std::shared_ptr<CollectionReusableView> viewForSupplementaryElementOfKind(
+        CollectionView& collectionView, const std::string& kind, const IndexPath& indexPath) {
+        return nullptr;
+    }
+};
+
+}  // namespace ui
