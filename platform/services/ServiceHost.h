@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace ui {
+
+class View;
+
+// Where services put the little views they show themselves (the biometric prompt): the key window.
+// The application object (or the desktop host) installs the provider; without one, or without a
+// window, services that need the user take their scripted answers instead.
+class ServiceHost {
+  public:
+    using WindowProvider = std::function<std::shared_ptr<View>()>;
+
+    static void setKeyWindowProvider(WindowProvider provider);
+    static std::shared_ptr<View> keyWindow();
+};
+
+}  // namespace ui

@@ -1,0 +1,143 @@
+#include "platform/services/LAContext.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/ServiceHost.h"
+#include "tests/support/Harness.h"
+
+namespace ui {
+namespace {
+
+struct Outcome {
+    bool success = false;
+    std::optional<std::string> description;
+};
+
+class LAContextTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        LAContext::reset();
+        ServiceHost::setKeyWindowProvider({});
+    }
+    void TearDown() override {
+        LAContext::reset();
+        ServiceHost::setKeyWindowProvider({});
+    }
+
+    static LAContext::Reply into(std::optional<Outcome>& outcome) {
+        return [&outcome](bool success, std::optional<LAError> error) {
+            outcome = Outcome{success, error ? std::optional(error->localizedDescription) : std::nullopt};
+        };
+    }
+};
+
+TEST_F(LAContextTest, RepliesWithThePlatformTextsForEachAnswer) {
+    struct Case {
+        BiometricAnswer answer;
+        bool success;
+        std::optional<std::string> description;
+    };
+    const Case cases[] = {
+        {BiometricAnswer::succeed, true, std::nullopt},
+        {BiometricAnswer::fail, false, "Authentication failed."},
+        {BiometricAnswer::cancel, false, "Canceled by user."},
+    };
+    RunLoop::main().useVirtualClock();
+    for (const auto& c : cases) {
+        LAContext::scriptAnswer(c.answer);
+        auto context = std::make_shared<LAContext>();
+        std::optional<Outcome> outcome;
+        context->evaluatePolicy(LAPolicy::deviceOwnerAuthentication, "Unlock", into(outcome));
+        EXPECT_FALSE(outcome);  // the reply comes later, on the main queue
+        RunLoop::main().advance(0);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->success, c.success);
+        EXPECT_EQ(outcome->description, c.description);
+    }
+    // No window and nothing scripted: as if the application had left the foreground.
+    auto context = std::make_shared<LAContext>();
+    std::optional<Outcome> outcome;
+    context->evaluatePolicy(LAPolicy::deviceOwnerAuthentication, "Unlock", into(outcome));
+    RunLoop::main().advance(0);
+    EXPECT_EQ(outcome->description, "Caller moved to background.");
+    RunLoop::main().useRealClock();
+}
+
+TEST_F(LAContextTest, PromptOnTheKeyWindowAnswersWithItsButtons) {
+    test::Harness harness;
+    ServiceHost::setKeyWindowProvider([&] { return std::static_pointer_cast<View>(harness.window()); });
+    for (const char* button : {"Cancel", "Succeed"}) {
+        auto context = std::make_shared<LAContext>();
+        std::optional<Outcome> outcome;
+        context->evaluatePolicy(LAPolicy::deviceOwnerAuthenticationWithBiometrics, "Unlock kavro6",
+                                into(outcome));
+        harness.settle();
+        ASSERT_TRUE(context->prompt());
+        EXPECT_TRUE(harness.findByText("Unlock kavro6"));
+        ASSERT_TRUE(harness.tapText(button));
+        harness.settle();
+        EXPECT_FALSE(context->prompt());
+        EXPECT_FALSE(harness.findByText("Unlock kavro6"));
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->success, std::string(button) == "Succeed");
+    }
+}
+
+TEST_F(LAContextTest, InvalidateClosesTheRunningPrompt) {
+    test::Harness harness;
+    ServiceHost::setKeyWindowProvider([&] { return std::static_pointer_cast<View>(harness.window()); });
+    auto context = std::make_shared<LAContext>();
+    std::optional<Outcome> outcome;
+    context->evaluatePolicy(LAPolicy::deviceOwnerAuthentication, "Unlock", into(outcome));
+    context->invalidate();
+    harness.settle();
+    EXPECT_FALSE(harness.findByText("Unlock"));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->description, "Invalidate called");
+
+    LAError error;
+    EXPECT_FALSE(context->canEvaluatePolicy(LAPolicy::deviceOwnerAuthentication, &error));
+    EXPECT_EQ(error.code, LAErrorCode::invalidContext);
+}
+
+TEST_F(LAContextTest, AvailabilityFollowsTheSettings) {
+    struct Case {
+        BiometricSettings settings;
+        LAPolicy policy;
+        std::optional<LAErrorCode> problem;
+    };
+    const Case cases[] = {
+        {{LABiometryType::fingerprint, true, true},
+         LAPolicy::deviceOwnerAuthenticationWithBiometrics,
+         std::nullopt},
+        {{LABiometryType::none, true, true},
+         LAPolicy::deviceOwnerAuthenticationWithBiometrics,
+         LAErrorCode::biometryNotAvailable},
+        {{LABiometryType::none, true, true},
+         LAPolicy::deviceOwnerAuthentication,
+         std::nullopt},  // the passcode
+        {{LABiometryType::face, false, true},
+         LAPolicy::deviceOwnerAuthenticationWithBiometrics,
+         LAErrorCode::biometryNotEnrolled},
+        {{LABiometryType::none, true, false},
+         LAPolicy::deviceOwnerAuthentication,
+         LAErrorCode::passcodeNotSet},
+    };
+    for (const auto& c : cases) {
+        LAContext::setSettings(c.settings);
+        LAContext context;
+        LAError error;
+        EXPECT_EQ(context.canEvaluatePolicy(c.policy, &error), !c.problem);
+        if (c.problem) {
+            EXPECT_EQ(error.code, *c.problem);
+        }
+        EXPECT_EQ(context.biometryType(), c.settings.type);
+    }
+}
+
+}  // namespace
+}  // namespace ui
