@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/uikit/DisplayTracker.h"
+
 namespace ui {
 
 void Layer::addSublayer(std::shared_ptr<Layer> layer) {
@@ -74,6 +77,60 @@ void ShapeLayer::drawContents(Canvas& canvas, const Rect& bounds) const {
         canvas.strokePath(path);
     }
     canvas.restore();
+}
+
+// --- animations
+
+void Layer::addAnimation(KeyframeAnimation animation, const std::string& key) {
+    removeAnimation(key);
+    std::uint64_t serial = nextAnimationSerial_++;
+    bool removes = animation.removedOnCompletion;
+    double active = animation.activeDuration();
+    animations_.push_back({key, std::move(animation), serial});
+    DisplayTracker::markDirty();
+    if (!removes) {
+        return;
+    }
+    // The serial tells a replaced animation's timer apart from the current one's.
+    std::weak_ptr<Layer> weak = weak_from_this();
+    RunLoop::main().asyncAfter(active, [weak, key, serial] {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        auto& list = self->animations_;
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const RunningAnimation& r) { return r.key == key && r.serial == serial; });
+        if (it != list.end()) {
+            list.erase(it);
+            DisplayTracker::markDirty();
+        }
+    });
+}
+
+const KeyframeAnimation* Layer::animation(const std::string& key) const {
+    for (auto& r : animations_) {
+        if (r.key == key) {
+            return &r.animation;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> Layer::animationKeys() const {
+    std::vector<std::string> keys;
+    for (auto& r : animations_) {
+        keys.push_back(r.key);
+    }
+    return keys;
+}
+
+void Layer::removeAnimation(const std::string& key) {
+    std::erase_if(animations_, [&](const RunningAnimation& r) { return r.key == key; });
+}
+
+void Layer::removeAllAnimations() {
+    animations_.clear();
 }
 
 }  // namespace ui

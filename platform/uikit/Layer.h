@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/render/Color.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/Path.h"
+#include "platform/uikit/KeyframeAnimation.h"
 
 namespace ui {
 
@@ -51,6 +53,15 @@ class Layer : public std::enable_shared_from_this<Layer> {
     void removeFromSuperlayer();
     Layer* superlayer() const { return superlayer_; }
 
+    // Animations running on the layer, by key. Adding under a key in use replaces that animation.
+    // Each is dropped on the main run loop once its active duration has passed (unless it is kept
+    // on completion); none changes the layer's stored values.
+    void addAnimation(KeyframeAnimation animation, const std::string& key);
+    const KeyframeAnimation* animation(const std::string& key) const;
+    std::vector<std::string> animationKeys() const;
+    void removeAnimation(const std::string& key);
+    void removeAllAnimations();
+
     CornerRadii cornerRadii() const { return CornerRadii::uniform(cornerRadius, maskedCorners); }
 
     // Draws what the layer itself shows inside `bounds`, over its background and contents image and
@@ -61,6 +72,13 @@ class Layer : public std::enable_shared_from_this<Layer> {
     std::vector<std::shared_ptr<Layer>> sublayers_;
     Layer* superlayer_ = nullptr;
     std::shared_ptr<Layer> mask_;
+    struct RunningAnimation {
+        std::string key;
+        KeyframeAnimation animation;
+        std::uint64_t serial;
+    };
+    std::vector<RunningAnimation> animations_;
+    std::uint64_t nextAnimationSerial_ = 0;
 };
 
 // A linear colour gradient across the layer. Points are in the layer's unit square.

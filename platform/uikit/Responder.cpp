@@ -1,5 +1,7 @@
 #include "platform/uikit/Responder.h"
 
+#include "platform/uikit/Keyboard.h"
+
 namespace ui {
 
 namespace {
@@ -28,11 +30,17 @@ bool Responder::becomeFirstResponder() {
     if (!canBecomeFirstResponder()) {
         return false;
     }
-    if (auto current = currentFirstResponder(); current && !current->resignFirstResponder()) {
-        return false;
+    if (auto current = currentFirstResponder()) {
+        // Moving between two inputs keeps the keyboard up.
+        Keyboard::TransferScope transfer(showsKeyboard());
+        if (!current->resignFirstResponder()) {
+            return false;
+        }
     }
+    auto keep = weak_from_this().lock();
     firstResponderSlot() = weak_from_this();
     didBecomeFirstResponder();
+    Keyboard::shared().responderDidBecomeFirst(*this);
     return true;
 }
 
@@ -43,8 +51,10 @@ bool Responder::resignFirstResponder() {
     if (!canResignFirstResponder()) {
         return false;
     }
+    auto keep = weak_from_this().lock();
     firstResponderSlot().reset();
     didResignFirstResponder();
+    Keyboard::shared().responderDidResign(*this);
     return true;
 }
 
@@ -52,8 +62,10 @@ void Responder::forceResignFirstResponder() {
     if (!isFirstResponder()) {
         return;
     }
+    auto keep = weak_from_this().lock();
     firstResponderSlot().reset();
     didResignFirstResponder();
+    Keyboard::shared().responderDidResign(*this);
 }
 
 void Responder::touchesBegan(const TouchSet& touches, const Event* event) {

@@ -69,6 +69,16 @@ class Responder : public std::enable_shared_from_this<Responder> {
     virtual void deleteBackward() {}
     virtual bool hasText() const { return false; }
 
+    // A responder that owns a view (a view controller) hears of that view's moves into and out of
+    // a window and of its layout passes (View::setOwningResponder).
+    virtual void ownedViewWillMoveToWindow(View* window) {}
+    virtual void ownedViewDidMoveToWindow() {}
+    virtual void ownedViewWillLayoutSubviews() {}
+    virtual void ownedViewDidLayoutSubviews() {}
+
+    // Whether being the first responder brings up the keyboard (text inputs answer true).
+    virtual bool showsKeyboard() const { return false; }
+
     template <class T>
     std::shared_ptr<T> sharedAs() {
         return std::dynamic_pointer_cast<T>(shared_from_this());

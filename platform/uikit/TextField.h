@@ -87,6 +87,7 @@ class TextField : public Control {
     void clear();
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
+    bool showsKeyboard() const override { return true; }
     // Asks the delegate first.
     bool becomeFirstResponder() override;
 

@@ -61,6 +61,7 @@ class TextView : public View {
 
     bool isEditing() const { return isFirstResponder(); }
     bool canBecomeFirstResponder() const override { return editable_; }
+    bool showsKeyboard() const override { return editable_; }
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool hasText() const override { return !attributedText_.empty(); }

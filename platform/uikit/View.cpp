@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/uikit/GestureRecognizer.h"
+
 namespace ui {
 
 namespace {
@@ -39,6 +41,9 @@ View::~View() {
     for (auto& sub : subviews_) {
         sub->superview_ = nullptr;
     }
+    for (auto& recognizer : recognizers_) {
+        recognizer->view_ = nullptr;
+    }
 }
 
 // --- geometry
@@ -58,6 +63,7 @@ void View::setFrame(const Rect& frame) {
 void View::setBounds(const Rect& bounds) {
     bool resized = bounds.size != bounds_.size;
     bounds_ = bounds;
+    DisplayTracker::markDirty();
     if (resized) {
         setNeedsLayout();
         setNeedsDisplay();
@@ -134,6 +140,7 @@ void View::attach(std::shared_ptr<View> view, std::size_t index) {
     didAddSubview(*view);
     view->setNeedsLayout();
     setNeedsLayout();
+    DisplayTracker::markDirty();
 }
 
 void View::detachFromSuperview(View* newSuperview) {
@@ -149,6 +156,7 @@ void View::detachFromSuperview(View* newSuperview) {
     list.erase(it);
     superview_ = nullptr;
     parent->setNeedsLayout();
+    DisplayTracker::markDirty();
 }
 
 void View::removeFromSuperview() {
@@ -212,6 +220,9 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
 
 void View::notifyWillMoveToWindow(View& view, View* window) {
     view.willMoveToWindow(window);
+    if (auto owner = view.owner_.lock()) {
+        owner->ownedViewWillMoveToWindow(window);
+    }
     for (auto& sub : std::vector(view.subviews_)) {
         notifyWillMoveToWindow(*sub, window);
     }
@@ -219,6 +230,9 @@ void View::notifyWillMoveToWindow(View& view, View* window) {
 
 void View::notifyDidMoveToWindow(View& view) {
     view.didMoveToWindow();
+    if (auto owner = view.owner_.lock()) {
+        owner->ownedViewDidMoveToWindow();
+    }
     for (auto& sub : std::vector(view.subviews_)) {
         notifyDidMoveToWindow(*sub);
     }
@@ -241,6 +255,7 @@ void View::setHidden(bool hidden) {
         return;
     }
     layer_->hidden = hidden;
+    DisplayTracker::markDirty();
     if (auto parent = superview_) {
         parent->subviewVisibilityDidChange(*this);
     }
@@ -250,6 +265,7 @@ void View::setHidden(bool hidden) {
 
 void View::setNeedsLayout() {
     needsLayout_ = true;
+    DisplayTracker::markDirty();
     if (auto w = window()) {
         w->scheduleLayoutPass();
     }
@@ -259,7 +275,15 @@ void View::layoutIfNeeded() {
     auto keep = sharedView();
     if (needsLayout_) {
         needsLayout_ = false;
+        // The owning controller hears of the pass before and after the view's own layout.
+        auto owner = owner_.lock();
+        if (owner) {
+            owner->ownedViewWillLayoutSubviews();
+        }
         layoutSubviews();
+        if (owner) {
+            owner->ownedViewDidLayoutSubviews();
+        }
     }
     for (auto& sub : std::vector(subviews_)) {
         sub->layoutIfNeeded();

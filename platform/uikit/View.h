@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -8,10 +9,14 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/Color.h"
 #include "platform/render/Geometry.h"
+#include "platform/uikit/AnimationOptions.h"
+#include "platform/uikit/DisplayTracker.h"
 #include "platform/uikit/Layer.h"
 #include "platform/uikit/Responder.h"
 
 namespace ui {
+
+class GestureRecognizer;
 
 // A rectangle of the screen with subviews, held by std::shared_ptr (make it with std::make_shared).
 // The view holds its subviews strongly; the link up to its superview owns nothing and is cleared
@@ -39,9 +44,15 @@ class View : public Responder {
     const Rect& bounds() const { return bounds_; }
     void setBounds(const Rect& bounds);
     Point center() const { return center_; }
-    void setCenter(Point center) { center_ = center; }
+    void setCenter(Point center) {
+        center_ = center;
+        DisplayTracker::markDirty();
+    }
     const AffineTransform& transform() const { return transform_; }
-    void setTransform(const AffineTransform& transform) { transform_ = transform; }
+    void setTransform(const AffineTransform& transform) {
+        transform_ = transform;
+        DisplayTracker::markDirty();
+    }
 
     // --- hierarchy
     // Empty while the superview is still being constructed.
@@ -70,9 +81,15 @@ class View : public Responder {
     bool isHidden() const { return layer_->hidden; }
     void setHidden(bool hidden);
     double alpha() const { return layer_->opacity; }
-    void setAlpha(double alpha) { layer_->opacity = alpha; }
+    void setAlpha(double alpha) {
+        layer_->opacity = alpha;
+        DisplayTracker::markDirty();
+    }
     const Color& backgroundColor() const { return layer_->backgroundColor; }
-    void setBackgroundColor(const Color& color) { layer_->backgroundColor = color; }
+    void setBackgroundColor(const Color& color) {
+        layer_->backgroundColor = color;
+        DisplayTracker::markDirty();
+    }
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
     // The view's clipping is its layer's.
@@ -102,7 +119,11 @@ class View : public Responder {
 
     // --- drawing
     // Drawing happens only when a picture is asked for; the flag records that one is due.
-    void setNeedsDisplay() { needsDisplay_ = true; }
+    // Also tells a host that the screen changed (DisplayTracker).
+    void setNeedsDisplay() {
+        needsDisplay_ = true;
+        DisplayTracker::markDirty();
+    }
     bool needsDisplay() const { return needsDisplay_; }
     void clearNeedsDisplay() { needsDisplay_ = false; }
     // The view's own content in its bounds coordinates, over the background and under the
@@ -123,6 +144,30 @@ class View : public Responder {
     // One step between this view's bounds and its superview's coordinates.
     Point pointToSuperview(Point point) const;
     Point pointFromSuperview(Point point) const;
+
+    // --- gestures (GestureRecognizer.cpp): recognisers see the touches of this view and of its
+    // subviews before the views do.
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+    // Asked before a recogniser of this view begins; false makes it fail.
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) { return true; }
+
+    // --- animation (ViewAnimation.cpp). The animations block sets final values at once; the
+    // completion runs on the main run loop after delay + duration with true. Without animations
+    // (performWithoutAnimation, or turned off) the completion still comes on the run loop, at once.
+    static void animate(double duration, double delay, AnimationOptions options,
+                        const std::function<void()>& animations, std::function<void(bool)> completion = {});
+    static void animate(double duration, const std::function<void()>& animations,
+                        std::function<void(bool)> completion = {});
+    static void animateWithSpring(double duration, double delay, double dampingRatio, double velocity,
+                                  AnimationOptions options, const std::function<void()>& animations,
+                                  std::function<void(bool)> completion = {});
+    static void performWithoutAnimation(const std::function<void()>& actions);
+    static bool areAnimationsEnabled();
+    static void setAnimationsEnabled(bool enabled);
+    // The duration of the animation block being run, 0 outside one (or with animations off).
+    static double inheritedAnimationDuration();
 
     // --- editing
     // Resigns the first responder when it is this view or inside it. `force` resigns even a
@@ -172,6 +217,7 @@ class View : public Responder {
     std::vector<std::shared_ptr<View>> subviews_;
     std::shared_ptr<Layer> layer_;
     std::weak_ptr<Responder> owner_;
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
     std::optional<Color> tintColor_;
     int tag_ = 0;
     bool userInteractionEnabled_ = true;

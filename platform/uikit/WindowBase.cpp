@@ -61,7 +61,7 @@ void WindowBase::send(const std::shared_ptr<Touch>& touch, TouchPhase phase) {
     touch->setPhase(phase);
     Event event(EventType::touches, touch->timestamp());
     event.addTouch(touch);
-    sendEvent(event);
+    dispatchEvent(event);
 }
 
 void WindowBase::scheduleLayoutPass() {

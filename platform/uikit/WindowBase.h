@@ -27,6 +27,9 @@ class WindowBase : public View {
     void cancelTouch(const std::shared_ptr<Touch>& touch);
 
   protected:
+    // Where the touch helpers above hand their events: sendEvent by default; the application's
+    // window passes them through the application object first.
+    virtual void dispatchEvent(const Event& event) { sendEvent(event); }
     // Runs `layoutIfNeeded` once on the main queue, however many views asked.
     void scheduleLayoutPass() override;
 

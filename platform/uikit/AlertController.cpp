@@ -1,0 +1,245 @@
+#include "platform/uikit/AlertController.h"
+
+#include <algorithm>
+
+#include "platform/uikit/Window.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double buttonHeight = 44;
+constexpr double padding = 16;
+constexpr double fieldHeight = 30;
+constexpr double sheetMargin = 8;
+
+}  // namespace
+
+AlertController::AlertController(std::optional<std::string> title, std::optional<std::string> message,
+                                 AlertControllerStyle style)
+    : style_(style), message_(std::move(message)) {
+    setTitle(std::move(title));
+    setModalPresentationStyle(ModalPresentationStyle::overFullScreen);
+}
+
+void AlertController::setMessage(std::optional<std::string> message) {
+    message_ = std::move(message);
+    rebuild();
+}
+
+void AlertController::setAlertTitle(std::optional<std::string> title) {
+    setTitle(std::move(title));
+    rebuild();
+}
+
+void AlertController::setAttributedTitle(std::optional<AttributedString> title) {
+    attributedTitle_ = std::move(title);
+    rebuild();
+}
+
+void AlertController::setAttributedMessage(std::optional<AttributedString> message) {
+    attributedMessage_ = std::move(message);
+    rebuild();
+}
+
+void AlertController::addAction(std::shared_ptr<AlertAction> action) {
+    if (!action) {
+        return;
+    }
+    actions_.push_back(std::move(action));
+    rebuild();
+}
+
+void AlertController::addTextField(std::function<void(TextField&)> configuration) {
+    if (style_ != AlertControllerStyle::alert) {
+        return;
+    }
+    auto field = std::make_shared<TextField>();
+    field->setBorderStyle(TextBorderStyle::roundedRect);
+    field->setFont(Font::systemFont(13));
+    if (configuration) {
+        configuration(*field);
+    }
+    textFields_.push_back(std::move(field));
+    rebuild();
+}
+
+std::vector<std::shared_ptr<AlertAction>> AlertController::orderedActions() const {
+    std::vector<std::shared_ptr<AlertAction>> ordered;
+    std::shared_ptr<AlertAction> cancel;
+    for (auto& a : actions_) {
+        if (a->style() == AlertActionStyle::cancel && !cancel) {
+            cancel = a;
+        } else {
+            ordered.push_back(a);
+        }
+    }
+    if (cancel) {
+        ordered.push_back(cancel);
+    }
+    return ordered;
+}
+
+std::vector<std::string> AlertController::visibleTexts() const {
+    std::vector<std::string> texts;
+    if (attributedTitle_) {
+        texts.push_back(attributedTitle_->text());
+    } else if (title() && !title()->empty()) {
+        texts.push_back(*title());
+    }
+    if (attributedMessage_) {
+        texts.push_back(attributedMessage_->text());
+    } else if (message_ && !message_->empty()) {
+        texts.push_back(*message_);
+    }
+    for (auto& a : orderedActions()) {
+        texts.push_back(a->title());
+    }
+    return texts;
+}
+
+bool AlertController::tapAction(const std::string& title) {
+    for (auto& a : actions_) {
+        if (a->title() == title && a->isEnabled()) {
+            perform(a);
+            return true;
+        }
+    }
+    return false;
+}
+
+void AlertController::perform(const std::shared_ptr<AlertAction>& action) {
+    if (performing_) {
+        return;
+    }
+    performing_ = true;
+    dismiss(true, [action] {
+        if (auto handler = action->handler()) {
+            handler(*action);
+        }
+    });
+}
+
+void AlertController::loadView() {
+    auto view = std::make_shared<View>(Window::mainScreenBounds());
+    view->setBackgroundColor(Color::fromWhite(0, 0.4));
+    box_ = std::make_shared<View>();
+    box_->setBackgroundColor(Color::fromWhite(0.97));
+    box_->layer().cornerRadius = 13;
+    box_->setClipsToBounds(true);
+    view->addSubview(box_);
+    titleLabel_ = std::make_shared<Label>();
+    titleLabel_->setFont(Font::systemFont(17, FontWeight::semibold));
+    titleLabel_->setTextAlignment(TextAlignment::center);
+    titleLabel_->setNumberOfLines(0);
+    messageLabel_ = std::make_shared<Label>();
+    messageLabel_->setFont(Font::systemFont(13));
+    messageLabel_->setTextAlignment(TextAlignment::center);
+    messageLabel_->setNumberOfLines(0);
+    box_->addSubview(titleLabel_);
+    box_->addSubview(messageLabel_);
+    setView(view);
+    rebuild();
+}
+
+void AlertController::rebuild() {
+    if (!isViewLoaded() || !box_) {
+        return;
+    }
+    if (attributedTitle_) {
+        titleLabel_->setAttributedText(attributedTitle_);
+    } else {
+        titleLabel_->setText(title().value_or(""));
+    }
+    if (attributedMessage_) {
+        messageLabel_->setAttributedText(attributedMessage_);
+    } else {
+        messageLabel_->setText(message_.value_or(""));
+    }
+    for (auto& field : textFields_) {
+        if (field->superviewPointer() != box_.get()) {
+            box_->addSubview(field);
+        }
+    }
+    for (auto& [action, button] : buttons_) {
+        button->removeFromSuperview();
+    }
+    buttons_.clear();
+    std::weak_ptr<Responder> weak = weak_from_this();
+    for (auto& action : orderedActions()) {
+        auto button = std::make_shared<Button>(ButtonType::system);
+        button->setTitle(action->title(), ControlState::normal);
+        bool bold = action->style() == AlertActionStyle::cancel || action == preferred_;
+        button->titleLabel()->setFont(
+            Font::systemFont(17, bold ? FontWeight::semibold : FontWeight::regular));
+        if (action->style() == AlertActionStyle::destructive) {
+            button->setTitleColor(Color::fromRGB255(255, 59, 48), ControlState::normal);
+        }
+        button->setEnabled(action->isEnabled());
+        std::weak_ptr<AlertAction> weakAction = action;
+        button->addAction(
+            [weak, weakAction](Control&, const Event*) {
+                auto self = std::static_pointer_cast<AlertController>(weak.lock());
+                auto a = weakAction.lock();
+                if (self && a && a->isEnabled()) {
+                    self->perform(a);
+                }
+            },
+            ControlEvent::touchUpInside);
+        box_->addSubview(button);
+        buttons_.emplace_back(action, button);
+    }
+    view()->setNeedsLayout();
+}
+
+void AlertController::viewDidLayoutSubviews() {
+    if (!box_) {
+        return;
+    }
+    Rect b = view()->bounds();
+    bool sheet = style_ == AlertControllerStyle::actionSheet;
+    double width = sheet ? b.width() - 2 * sheetMargin : alertWidth;
+    double inner = width - 2 * padding;
+    double y = padding;
+    auto placeLabel = [&](const std::shared_ptr<Label>& label) {
+        bool empty = label->text().empty();
+        label->setHidden(empty);
+        if (empty) {
+            return;
+        }
+        double h = label->sizeThatFits({inner, 10000}).height;
+        label->setFrame({padding, y, inner, h});
+        y += h + 4;
+    };
+    placeLabel(titleLabel_);
+    placeLabel(messageLabel_);
+    for (auto& field : textFields_) {
+        y += 4;
+        field->setFrame({padding, y, inner, fieldHeight});
+        y += fieldHeight;
+    }
+    y += padding - 4;
+    bool sideBySide = !sheet && buttons_.size() == 2 && textFields_.empty();
+    if (sideBySide) {
+        buttons_[0].second->setFrame({0, y, width / 2, buttonHeight});
+        buttons_[1].second->setFrame({width / 2, y, width / 2, buttonHeight});
+        y += buttonHeight;
+    } else {
+        for (auto& [action, button] : buttons_) {
+            button->setFrame({0, y, width, buttonHeight});
+            y += buttonHeight;
+        }
+    }
+    double height = std::min(y, b.height());
+    if (sheet) {
+        double bottom = 0;
+        if (auto window = std::dynamic_pointer_cast<Window>(view()->window())) {
+            bottom = window->safeAreaInsets().bottom;
+        }
+        box_->setFrame({sheetMargin, b.height() - bottom - sheetMargin - height, width, height});
+    } else {
+        box_->setFrame({(b.width() - width) / 2, (b.height() - height) / 2, width, height});
+    }
+}
+
+}  // namespace ui
