@@ -13,6 +13,7 @@
 #include "tools/devserver/ChatService.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/CommandTable.h"
+#include "tools/devserver/FileService.h"
 #include "tools/devserver/OrganisationService.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/SignInService.h"
@@ -93,6 +94,7 @@ void DevServer::start() {
     SignInService::registerIn(s.table);
     OrganisationService::registerIn(s.table);
     ChatService::registerIn(s.table);
+    FileService::registerIn(s.table, *s.world, s.options.stateDir / "files");
 
     s.tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
     SSL_CTX_set_min_proto_version(s.tls->native_handle(), TLS1_2_VERSION);

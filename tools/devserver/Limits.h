@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 namespace devserver {
 
@@ -22,6 +23,11 @@ struct Limits {
     std::size_t maxMessageBytes = 128 * 1024;
     // The most rows one list answer carries.
     std::size_t maxPageSize = 200;
+    // File transfer: the largest file one upload may announce, the uploads one connection may have
+    // open at once, and the bytes all stored files (and the uploads under way) may take on disk.
+    std::uint64_t maxUploadBytes = 32ull * 1024 * 1024;
+    std::size_t maxTransfersPerConnection = 4;
+    std::uint64_t maxStoredFileBytes = 512ull * 1024 * 1024;
 };
 
 }  // namespace devserver

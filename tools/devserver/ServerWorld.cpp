@@ -80,6 +80,12 @@ void ServerWorld::detach(ClientConnection& connection) {
         if (!bound || bound.get() == &connection)
             session.connection.reset();
     }
+    for (const auto& listener : closeListeners_)
+        listener(connection);
+}
+
+void ServerWorld::addCloseListener(std::function<void(const ClientConnection&)> listener) {
+    closeListeners_.push_back(std::move(listener));
 }
 
 std::shared_ptr<ClientConnection> ServerWorld::connectionOf(const std::string& userId) const {

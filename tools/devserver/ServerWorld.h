@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "tools/devserver/CompanyData.h"
 #include "tools/devserver/Limits.h"
@@ -49,8 +51,10 @@ class ServerWorld {
                 const std::shared_ptr<ClientConnection>& connection);
     // Ends the person's session (logout).
     void endSession(const std::string& personId);
-    // The connection is gone: its session stays, without a connection.
+    // The connection is gone: its session stays, without a connection; the close listeners hear of it.
     void detach(ClientConnection& connection);
+    // Called with every connection that closes (services drop what they held for it).
+    void addCloseListener(std::function<void(const ClientConnection&)> listener);
 
     // The open connection signed in as the post, if any.
     std::shared_ptr<ClientConnection> connectionOf(const std::string& userId) const;
@@ -66,6 +70,7 @@ class ServerWorld {
     CompanyData data_;
     Settings settings_;
     std::unordered_map<std::string, Session> sessions_;  // by person
+    std::vector<std::function<void(const ClientConnection&)>> closeListeners_;
 };
 
 }  // namespace devserver

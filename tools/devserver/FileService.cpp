@@ -1,0 +1,380 @@
+#include "tools/devserver/FileService.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "entity/models/FileTransferModels.h"
+#include "frameworks/communication/WireFrame.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/FileManager.h"
+#include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/CompanyData.h"
+#include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/WireBody.h"
+
+namespace fs = std::filesystem;
+
+namespace devserver {
+
+namespace {
+
+using Json = entity::Json;
+
+// The longest file name taken: the unique name adds its prefix and must still fit a file system's 255.
+constexpr std::size_t kMaxFileName = 200;
+
+std::string randomHex(std::size_t bytes) {
+    std::array<unsigned char, 32> buffer{};
+    if (bytes > buffer.size() || RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1)
+        throw std::runtime_error("no random bytes");
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        text.push_back(digits[buffer[i] >> 4]);
+        text.push_back(digits[buffer[i] & 0xF]);
+    }
+    return text;
+}
+
+Json bodyObject(const WireFrame& frame) {
+    auto body = Json::parse(frame.body, nullptr, false);
+    if (!body.is_object())
+        throw BadRequest("the body is not a JSON object");
+    return body;
+}
+
+const Json& member(const Json& body, const char* name) {
+    const auto it = body.find(name);
+    if (it == body.end())
+        throw BadRequest(std::string("no \"") + name + "\"");
+    return *it;
+}
+
+std::uint64_t unsignedMember(const Json& body, const char* name) {
+    const Json& value = member(body, name);
+    if (!value.is_number_unsigned())
+        throw BadRequest(std::string("\"") + name + "\" is not a whole number of 0 or more");
+    return value.get<std::uint64_t>();
+}
+
+std::string textMember(const Json& body, const char* name) {
+    const Json& value = member(body, name);
+    if (!value.is_string())
+        throw BadRequest(std::string("\"") + name + "\" is not a text");
+    return value.get<std::string>();
+}
+
+// The folder of the request's destination and the plain file name in it; BadRequest for a name that
+// is not a plain name of a file (nothing outside the destination's folder is ever reached).
+fs::path destinationFile(const fs::path& root, const Json& body) {
+    const Json& dest = member(body, "dest");
+    if (!dest.is_number_integer() || dest.get<std::int64_t>() <= 0 || dest.get<std::int64_t>() > INT32_MAX)
+        throw BadRequest("\"dest\" is not a destination");
+    const std::string name = textMember(body, "fileName");
+    if (name.size() > kMaxFileName)
+        throw BadRequest("the file name is too long");
+    auto path = ui::FileManager::safeJoin(root / std::to_string(dest.get<std::int64_t>()), name);
+    if (!path)
+        throw BadRequest("the file name is not a plain name");
+    return *path;
+}
+
+std::string hexDigest(EVP_MD_CTX* context) {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context, digest.data(), &length) != 1)
+        throw std::runtime_error("SHA-256 failed");
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text.push_back(digits[digest[i] >> 4]);
+        text.push_back(digits[digest[i] & 0xF]);
+    }
+    return text;
+}
+
+// --- pictures for the seeded people ---
+
+void appendBigEndian(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+void appendChunk(std::string& png, const char* type, const std::string& data) {
+    appendBigEndian(png, static_cast<std::uint32_t>(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    png += typed;
+    appendBigEndian(png, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                                          static_cast<uInt>(typed.size()))));
+}
+
+// A small RGB PNG: a light disc on a colour of the person's own, so pictures tell people apart.
+std::string placeholderPicture(const std::string& seed) {
+    constexpr std::uint32_t kSide = 64;
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : seed)
+        hash = (hash ^ c) * 16777619u;
+    const unsigned char background[3] = {static_cast<unsigned char>(64 + (hash & 0x7F)),
+                                         static_cast<unsigned char>(64 + ((hash >> 8) & 0x7F)),
+                                         static_cast<unsigned char>(64 + ((hash >> 16) & 0x7F))};
+    std::string rows;
+    for (std::uint32_t y = 0; y < kSide; ++y) {
+        rows.push_back('\0');  // filter: none
+        for (std::uint32_t x = 0; x < kSide; ++x) {
+            const int dx = static_cast<int>(x) - 32, dy = static_cast<int>(y) - 28;
+            const bool disc = dx * dx + dy * dy < 18 * 18;
+            for (unsigned char channel : background)
+                rows.push_back(static_cast<char>(disc ? 230 : channel));
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    std::string packed(packedSize, '\0');
+    if (compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                 reinterpret_cast<const Bytef*>(rows.data()), static_cast<uLong>(rows.size())) != Z_OK)
+        throw std::runtime_error("could not compress a picture");
+    packed.resize(packedSize);
+
+    std::string header;
+    appendBigEndian(header, kSide);
+    appendBigEndian(header, kSide);
+    header += std::string{8, 2, 0, 0, 0};  // 8 bits, RGB, deflate, no filter choice, no interlace
+    std::string png = "\x89PNG\r\n\x1a\n";
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+}  // namespace
+
+struct FileService::Upload {
+    fs::path target;  // where it goes once complete
+    std::string uniqueName;
+    std::uint64_t fileSize = 0;
+    std::uint64_t received = 0;
+    fs::path partial;
+    std::ofstream out;
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> hash{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+};
+
+FileService::FileService(fs::path folder, const Limits& limits)
+    : folder_(std::move(folder)), partialFolder_(folder_ / ".partial"), limits_(limits) {
+    std::error_code ec;
+    fs::remove_all(partialFolder_, ec);
+    fs::create_directories(partialFolder_, ec);
+    if (ec)
+        throw std::runtime_error("devserver: cannot make the file folder " + partialFolder_.string());
+    for (auto it = fs::recursive_directory_iterator(folder_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec))
+            storedBytes_ += it->file_size(ec);
+}
+
+FileService::~FileService() {
+    std::error_code ec;
+    uploads_.clear();
+    fs::remove_all(partialFolder_, ec);
+}
+
+void FileService::registerIn(CommandTable& table, ServerWorld& world, const fs::path& folder) {
+    auto service = std::make_shared<FileService>(folder, world.settings().limits);
+    service->seedPictures(world.data());
+    auto bind = [service](Reply (FileService::*action)(Request&)) {
+        return [service, action](Request& request) { return ((*service).*action)(request); };
+    };
+    table.add(FrameworkCommand::kUploadBegin, bind(&FileService::uploadBegin));
+    table.add(FrameworkCommand::kUploadChunk, bind(&FileService::uploadChunk));
+    table.add(FrameworkCommand::kUploadEnd, bind(&FileService::uploadEnd));
+    table.add(FrameworkCommand::kDownload, bind(&FileService::download));
+    std::weak_ptr<FileService> weak = service;
+    world.addCloseListener([weak](const ClientConnection& connection) {
+        if (auto s = weak.lock())
+            s->dropAll(connection.id());
+    });
+}
+
+void FileService::seedPictures(const CompanyData& data) {
+    const fs::path photos = folder_ / std::to_string(kDestProfilePhoto);
+    if (!ui::FileManager::createDirectory(photos))
+        throw std::runtime_error("devserver: cannot make " + photos.string());
+    for (const Member& m : data.members) {
+        if (m.picture.empty())
+            continue;
+        const auto path = ui::FileManager::safeJoin(photos, m.picture);
+        if (!path)
+            throw std::runtime_error("devserver: the seed's picture name is not a plain name: " + m.picture);
+        if (ui::FileManager::fileExists(*path))
+            continue;
+        const std::string png = placeholderPicture(m.userId);
+        if (!ui::FileManager::writeAtomically(*path, png))
+            throw std::runtime_error("devserver: cannot write " + path->string());
+        storedBytes_ += png.size();
+    }
+}
+
+CommandTable::Reply FileService::uploadBegin(Request& request) {
+    const Json body = bodyObject(request.frame);
+    const fs::path target = destinationFile(folder_, body);
+    const std::uint64_t fileSize = unsignedMember(body, "fileSize");
+    if (fileSize > limits_.maxUploadBytes)
+        return Reply::refuse("sve1",
+                             "the file is larger than " + std::to_string(limits_.maxUploadBytes) + " bytes");
+    auto& mine = uploads_[request.client.id()];
+    if (mine.size() >= limits_.maxTransfersPerConnection)
+        return Reply::refuse("sve1", "too many uploads under way");
+    if (storedBytes_ + reservedBytes_ + fileSize > limits_.maxStoredFileBytes)
+        return Reply::refuse("sve1", "the server's file store is full");
+
+    auto upload = std::make_unique<Upload>();
+    const std::string transferId = randomHex(16);
+    upload->uniqueName = randomHex(8) + "_" + target.filename().string();
+    upload->target = target.parent_path() / upload->uniqueName;
+    upload->fileSize = fileSize;
+    upload->partial = partialFolder_ / transferId;
+    upload->out.open(upload->partial, std::ios::binary | std::ios::trunc);
+    if (!upload->out || !upload->hash || EVP_DigestInit_ex(upload->hash.get(), EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("cannot open " + upload->partial.string());
+    reservedBytes_ += fileSize;
+    mine.emplace(transferId, std::move(upload));
+    return Reply::ok(dumpBody(Json{{"transferId", transferId},
+                                   {"chunkSize", static_cast<std::uint64_t>(FrameworkCommand::kFileChunk)}}));
+}
+
+CommandTable::Reply FileService::uploadChunk(Request& request) {
+    const Json body = bodyObject(request.frame);
+    const std::string transferId = textMember(body, "transferId");
+    Upload& upload = uploadOf(request, transferId);
+    // Any refusal ends the upload: the client gives it up too, and its slot and room are freed.
+    auto refuse = [&](const std::string& why) {
+        drop(request.client.id(), transferId);
+        return Reply::refuse("svbr", why);
+    };
+    const auto offset = body.find("offset");
+    const auto data = body.find("data");
+    if (offset == body.end() || !offset->is_number_unsigned() || data == body.end() || !data->is_string())
+        return refuse("a chunk needs \"offset\" and \"data\"");
+    if (offset->get<std::uint64_t>() != upload.received)
+        return refuse("the chunk's offset is not the " + std::to_string(upload.received) + " bytes received");
+    const auto bytes = ui::Base64::decode(data->get_ref<const std::string&>());
+    if (!bytes)
+        return refuse("the chunk's data is not base64");
+    if (bytes->size() > FrameworkCommand::kFileChunk || upload.received + bytes->size() > upload.fileSize)
+        return refuse("the chunk is larger than announced");
+    upload.out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+    if (!upload.out || EVP_DigestUpdate(upload.hash.get(), bytes->data(), bytes->size()) != 1) {
+        const std::string partial = upload.partial.string();
+        drop(request.client.id(), transferId);
+        throw std::runtime_error("cannot write " + partial);
+    }
+    upload.received += bytes->size();
+    return Reply::ok(dumpBody(Json{{"received", upload.received}}));
+}
+
+CommandTable::Reply FileService::uploadEnd(Request& request) {
+    const Json body = bodyObject(request.frame);
+    const std::string transferId = textMember(body, "transferId");
+    Upload& upload = uploadOf(request, transferId);
+    const auto sha = body.find("sha256");
+    std::string why;
+    if (sha == body.end() || !sha->is_string())
+        why = "no \"sha256\"";
+    else if (upload.received != upload.fileSize)
+        why = "the file has " + std::to_string(upload.received) + " of " + std::to_string(upload.fileSize) +
+              " bytes";
+    else if (hexDigest(upload.hash.get()) != sha->get<std::string>())
+        why = "the SHA-256 does not match the data";
+    if (!why.empty()) {
+        drop(request.client.id(), transferId);
+        return Reply::refuse("svbr", why);
+    }
+    upload.out.close();
+    std::error_code ec;
+    if (upload.out.fail() || !ui::FileManager::createDirectory(upload.target.parent_path()) ||
+        (fs::rename(upload.partial, upload.target, ec), ec)) {
+        const std::string target = upload.target.string();
+        drop(request.client.id(), transferId);
+        throw std::runtime_error("cannot keep the upload as " + target);
+    }
+    RP_FileUpLoad_Result_R result;
+    result.setUniqueFileName(upload.uniqueName);
+    result.setRLen(static_cast<std::int64_t>(upload.fileSize));
+    result.setErrCode(0);
+    // The file's bytes move from the reserved to the stored count.
+    storedBytes_ += upload.fileSize;
+    drop(request.client.id(), transferId);
+    return Reply::ok(bodyOf(result));
+}
+
+CommandTable::Reply FileService::download(Request& request) {
+    const Json body = bodyObject(request.frame);
+    const fs::path path = destinationFile(folder_, body);
+    const std::uint64_t offset = unsignedMember(body, "offset");
+    const std::uint64_t length = unsignedMember(body, "length");
+    if (length == 0 || length > FrameworkCommand::kFileChunk)
+        throw BadRequest("\"length\" is not 1 to " + std::to_string(FrameworkCommand::kFileChunk));
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return Reply::refuse("svnf", "no such file");
+    const std::uint64_t fileSize = fs::file_size(path, ec);
+    if (ec)
+        return Reply::refuse("svnf", "no such file");
+    if (offset > fileSize)
+        throw BadRequest("\"offset\" is past the end of the file");
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(std::min(length, fileSize - offset)), '\0');
+    in.seekg(static_cast<std::streamoff>(offset));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    return Reply::ok(dumpBody(Json{{"fileSize", fileSize},
+                                   {"offset", offset},
+                                   {"data", ui::Base64::encode(bytes)},
+                                   {"eof", offset + bytes.size() >= fileSize}}));
+}
+
+FileService::Upload& FileService::uploadOf(Request& request, const std::string& transferId) {
+    const auto mine = uploads_.find(request.client.id());
+    if (mine != uploads_.end())
+        if (const auto it = mine->second.find(transferId); it != mine->second.end())
+            return *it->second;
+    throw BadRequest("no such upload on this connection");
+}
+
+void FileService::drop(std::uint64_t connectionId, const std::string& transferId) {
+    const auto mine = uploads_.find(connectionId);
+    if (mine == uploads_.end())
+        return;
+    const auto it = mine->second.find(transferId);
+    if (it == mine->second.end())
+        return;
+    Upload& upload = *it->second;
+    upload.out.close();
+    std::error_code ec;
+    fs::remove(upload.partial, ec);
+    reservedBytes_ -= upload.fileSize;
+    mine->second.erase(it);
+    if (mine->second.empty())
+        uploads_.erase(mine);
+}
+
+void FileService::dropAll(std::uint64_t connectionId) {
+    const auto mine = uploads_.find(connectionId);
+    if (mine == uploads_.end())
+        return;
+    std::vector<std::string> ids;
+    for (const auto& [id, upload] : mine->second)
+        ids.push_back(id);
+    for (const auto& id : ids)
+        drop(connectionId, id);
+}
+
+}  // namespace devserver

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "tools/devserver/CommandTable.h"
+#include "tools/devserver/Limits.h"
+
+namespace devserver {
+
+class CompanyData;
+
+// File transfer (0x0100F101..F103 upload, 0x0100F111 download): files kept on disk under one folder,
+// one sub-folder per destination ("4" for profile photos, "5" for chat files ...). An upload is
+// written to a partial file as its chunks arrive and appears under a fresh unique name once its size
+// and SHA-256 are right. Open uploads belong to their connection and are dropped when it closes.
+class FileService : public std::enable_shared_from_this<FileService> {
+  public:
+    static constexpr std::int32_t kDestProfilePhoto = 4;
+
+    // Serves the files under `folder` (made when missing; partial files of an earlier run are
+    // removed) and makes a small picture for every seeded person whose picture file is missing.
+    static void registerIn(CommandTable& table, ServerWorld& world, const std::filesystem::path& folder);
+
+    FileService(std::filesystem::path folder, const Limits& limits);
+    ~FileService();
+    FileService(const FileService&) = delete;
+    FileService& operator=(const FileService&) = delete;
+
+  private:
+    using Request = CommandTable::Request;
+    using Reply = CommandTable::Reply;
+    struct Upload;
+
+    Reply uploadBegin(Request& request);
+    Reply uploadChunk(Request& request);
+    Reply uploadEnd(Request& request);
+    Reply download(Request& request);
+
+    void seedPictures(const CompanyData& data);
+    // The upload of this connection with the id; throws BadRequest when there is none.
+    Upload& uploadOf(Request& request, const std::string& transferId);
+    // Forgets an upload, its partial file and the room it held.
+    void drop(std::uint64_t connectionId, const std::string& transferId);
+    void dropAll(std::uint64_t connectionId);
+
+    std::filesystem::path folder_;
+    std::filesystem::path partialFolder_;
+    Limits limits_;
+    std::uint64_t storedBytes_ = 0;    // files kept
+    std::uint64_t reservedBytes_ = 0;  // announced by the uploads under way
+    // Open uploads by connection, then by transfer id.
+    std::map<std::uint64_t, std::map<std::string, std::unique_ptr<Upload>>> uploads_;
+};
+
+}  // namespace devserver
