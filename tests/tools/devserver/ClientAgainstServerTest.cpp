@@ -14,6 +14,8 @@
 #include "entity/models/ChatMessageModels.h"
 #include "entity/models/ChatRoomModels.h"
 #include "frameworks/communication/CommHandler.h"
+#include "frameworks/communication/FileDownLoadManager.h"
+#include "frameworks/communication/FileUpLoadManager.h"
 #include "frameworks/communication/LoginManager.h"
 #include "frameworks/communication/LoginScreenDelegate.h"
 #include "platform/foundation/FileManager.h"
@@ -64,14 +66,15 @@ struct Received {
     std::optional<std::string> code;
     std::optional<std::string> data;
     RequestKey key;
+    bool isCached = false;
 };
 
 class Receiver : public TcpReceiverDelegate {
   public:
     void responseTcpData(std::int32_t status, std::int32_t, const std::optional<std::string>& code,
-                         const std::optional<std::string>& data, bool, const std::optional<std::string>&,
-                         const RequestKey& key) override {
-        received.push_back({status, code, data, key});
+                         const std::optional<std::string>& data, bool isCached,
+                         const std::optional<std::string>&, const RequestKey& key) override {
+        received.push_back({status, code, data, key, isCached});
     }
     std::vector<Received> received;
 };
@@ -172,6 +175,46 @@ TEST_F(ClientAgainstServerTest, AChatOfAnotherMemberArrivesAsAPushUnderTheListen
     EXPECT_EQ(message->roomId(), "R000004");
     EXPECT_EQ(message->chatterId(), "soyeon.kwon");
     EXPECT_EQ(message->chatContent(), "회의실 B로 와주세요");
+}
+
+TEST_F(ClientAgainstServerTest, AnUploadedFileDownloadsIntoItsFolderAndThenComesFromTheCache) {
+    signIn("jiwoo.han", kPassword);
+    ASSERT_EQ(screen_->outcome, "success");
+    std::string picture(300 * 1024, '\0');  // two chunks each way
+    std::mt19937 random(17);
+    for (auto& c : picture)
+        c = static_cast<char>(random());
+
+    auto uploaded = std::make_shared<Receiver>();
+    FileUpLoadManager uploader;
+    uploader.uploadImage(uploaded, picture, "photo.jpg", FileUpLoadManager::destChat, std::nullopt, "f-1",
+                         RequestKey("fileUpload"));
+    ASSERT_TRUE(runUntil([&] { return !uploaded->received.empty(); }));
+    ASSERT_EQ(uploaded->received[0].status, 0);
+    ASSERT_EQ(uploaded->received[0].code, "svok") << uploaded->received[0].data.value_or("");
+    const std::string name = Json::parse(*uploaded->received[0].data)["uniqueFileName"].get<std::string>();
+
+    FileDownLoadManager downloader;
+    auto first = std::make_shared<Receiver>();
+    downloader.requestImage(first, name, static_cast<std::int64_t>(picture.size()), std::nullopt,
+                            FileDownLoadManager::destChat, std::nullopt, "f-1", RequestKey("requestImage"));
+    ASSERT_TRUE(runUntil([&] { return !first->received.empty(); }));
+    EXPECT_EQ(first->received[0].status, 0);
+    EXPECT_EQ(first->received[0].code, "svok");
+    EXPECT_FALSE(first->received[0].isCached);
+    EXPECT_TRUE(first->received[0].data == picture);
+    EXPECT_EQ(ui::FileManager::read(folder_ / "documents" / "CHATFILE" / name), picture);
+
+    // The server is gone: the second answer can only come from the cache.
+    server_->stop();
+    auto second = std::make_shared<Receiver>();
+    downloader.requestImage(second, name, static_cast<std::int64_t>(picture.size()), std::nullopt,
+                            FileDownLoadManager::destChat, std::nullopt, "f-1", RequestKey("again"));
+    ASSERT_TRUE(runUntil([&] { return !second->received.empty(); }));
+    EXPECT_EQ(second->received[0].status, 0);
+    EXPECT_TRUE(second->received[0].isCached);
+    EXPECT_TRUE(second->received[0].data == picture);
+    EXPECT_EQ(second->received[0].key, RequestKey("again"));
 }
 
 }  // namespace
