@@ -120,6 +120,10 @@ std::optional<std::vector<Contact>> ContactStore::unifiedContactsInContainer(
         fail(error, 200, "Record does not exist");
         return std::nullopt;
     }
+    return readAll();
+}
+
+std::vector<Contact> ContactStore::readAll() {
     std::vector<Contact> contacts;
     auto entries = FileManager::contentsOfDirectory(folder());
     if (!entries) {
@@ -145,6 +149,10 @@ std::optional<std::vector<Contact>> ContactStore::unifiedContactsInContainer(
                std::tie(b.familyName, b.givenName, b.identifier);
     });
     return contacts;
+}
+
+std::vector<Contact> ContactStore::contactsForPicker() const {
+    return readAll();
 }
 
 std::optional<Contact> ContactStore::unifiedContact(const std::string& identifier,

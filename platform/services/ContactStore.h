@@ -66,12 +66,16 @@ class ContactStore {
     std::optional<std::vector<Contact>> unifiedContactsInContainer(const std::string& containerIdentifier,
                                                                    ContactError* error = nullptr) const;
     std::optional<Contact> unifiedContact(const std::string& identifier, ContactError* error = nullptr) const;
+    // What the contact picker lists: it runs apart from the application, so it needs no permission.
+    std::vector<Contact> contactsForPicker() const;
+
     // Added contacts get a new identifier. A change to a contact that does not exist stops the
     // request before any file is written.
     bool execute(const ContactSaveRequest& request, ContactError* error = nullptr);
 
   private:
     static bool permitted(ContactError* error);
+    static std::vector<Contact> readAll();
     static std::optional<std::filesystem::path> fileFor(const std::string& identifier);
 };
 

@@ -1,6 +1,8 @@
 #include "platform/services/ServiceHost.h"
 
+#include "platform/uikit/Application.h"
 #include "platform/uikit/View.h"
+#include "platform/uikit/Window.h"
 
 namespace ui {
 

@@ -8,7 +8,7 @@ namespace ui {
 class View;
 
 // Where services put the little views they show themselves (the biometric prompt): the key window.
-// The application object (or the desktop host) installs the provider; without one, or without a
+// By default the application object's key window; a provider replaces it (tests, a host). Without a
 // window, services that need the user take their scripted answers instead.
 class ServiceHost {
   public:

@@ -1,0 +1,53 @@
+#include "platform/services/SafariViewController.h"
+
+#include "platform/services/ServiceLog.h"
+#include "platform/services/ServiceSheet.h"
+#include "platform/services/URLOpener.h"
+#include "platform/uikit/Label.h"
+
+namespace ui {
+
+void SafariViewController::done() {
+    auto keep = shared_from_this();
+    std::weak_ptr<SafariViewController> weak = std::static_pointer_cast<SafariViewController>(keep);
+    dismiss(true, [weak] {
+        if (auto self = weak.lock()) {
+            if (auto d = self->delegate()) {
+                d->safariViewControllerDidFinish(*self);
+            }
+        }
+    });
+}
+
+void SafariViewController::viewDidLoad() {
+    auto root = view();
+    root->setBackgroundColor(Color::whiteColor());
+    double width = root->bounds().width();
+    std::weak_ptr<SafariViewController> weak =
+        std::static_pointer_cast<SafariViewController>(shared_from_this());
+    root->addSubview(ServiceSheet::bar(width, url_.host().value_or(""), "Done", [weak] {
+        if (auto self = weak.lock()) {
+            self->done();
+        }
+    }));
+    auto label = std::make_shared<Label>(Rect{16, ServiceSheet::barHeight + 16, width - 32, 80});
+    label->setNumberOfLines(0);
+    label->setText("Opening " + url_.absoluteString() + " in the browser.");
+    root->addSubview(label);
+    status_ = label;
+}
+
+void SafariViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    if (handedOver_) {
+        return;
+    }
+    handedOver_ = true;
+    opened_ = URLOpener::shared().openURL(url_);
+    if (!opened_) {
+        std::static_pointer_cast<Label>(status_)->setText("No browser could open " + url_.absoluteString() +
+                                                          ".");
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,57 @@
+#include "platform/services/ServiceSheet.h"
+
+#include "platform/render/Font.h"
+#include "platform/uikit/Button.h"
+#include "platform/uikit/Label.h"
+
+namespace ui {
+
+namespace {
+
+std::shared_ptr<Button> button(const Rect& frame, const std::string& title, ServiceSheet::Action action) {
+    auto b = std::make_shared<Button>(frame, ButtonType::system);
+    b->setTitle(title, ControlState::normal);
+    b->addAction(
+        [action = std::move(action)](Control&, const Event*) {
+            if (action) {
+                action();
+            }
+        },
+        ControlEvent::touchUpInside);
+    return b;
+}
+
+}  // namespace
+
+std::shared_ptr<View> ServiceSheet::bar(double width, const std::string& title, const std::string& leftTitle,
+                                        Action left, const std::string& rightTitle, Action right) {
+    auto bar = std::make_shared<View>(Rect{0, 0, width, barHeight});
+    bar->setBackgroundColor(Color::fromWhite(0.96));
+    auto label = std::make_shared<Label>(Rect{90, 10, width - 180, 30});
+    label->setFont(Font::boldSystemFont(17));
+    label->setTextAlignment(TextAlignment::center);
+    label->setText(title);
+    bar->addSubview(label);
+    if (!leftTitle.empty()) {
+        bar->addSubview(button({8, 5, 80, 40}, leftTitle, std::move(left)));
+    }
+    if (!rightTitle.empty()) {
+        bar->addSubview(button({width - 88, 5, 80, 40}, rightTitle, std::move(right)));
+    }
+    return bar;
+}
+
+std::shared_ptr<ScrollView> ServiceSheet::list(const Rect& frame,
+                                               const std::vector<std::pair<std::string, Action>>& rows) {
+    auto list = std::make_shared<ScrollView>(frame);
+    double y = 0;
+    for (const auto& [title, action] : rows) {
+        auto row = button({16, y, frame.width() - 32, rowHeight}, title, action);
+        list->addSubview(row);
+        y += rowHeight;
+    }
+    list->setContentSize({frame.width(), y});
+    return list;
+}
+
+}  // namespace ui
