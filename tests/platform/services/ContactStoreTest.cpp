@@ -1,6 +1,7 @@
 #include "platform/services/ContactStore.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -45,7 +46,8 @@ class ContactStoreTest : public ::testing::Test {
         return c;
     }
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "kavro-contacts-test";
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kavro-contacts-test-" + std::to_string(::getpid()));
     ContactStore store;
 };
 

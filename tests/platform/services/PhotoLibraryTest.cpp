@@ -1,6 +1,7 @@
 #include "platform/services/PhotoLibrary.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -57,7 +58,7 @@ class PhotoLibraryTest : public ::testing::Test {
         return result;
     }
 
-    fs::path root = fs::temp_directory_path() / "kavro-photos-test";
+    fs::path root = fs::temp_directory_path() / ("kavro-photos-test-" + std::to_string(::getpid()));
 };
 
 TEST_F(PhotoLibraryTest, FolderBecomesAlbumsAndAssets) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -88,7 +89,7 @@ class PresentedServicesTest : public ::testing::Test {
         harness.finishTransitions();
     }
 
-    fs::path folder = fs::temp_directory_path() / "kavro-presented-test";
+    fs::path folder = fs::temp_directory_path() / ("kavro-presented-test-" + std::to_string(::getpid()));
     test::ControllerHarness harness;
     std::shared_ptr<Presenter> presenter;
     std::vector<std::string> opened;

@@ -1,6 +1,7 @@
 #include "platform/services/URLOpener.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -88,7 +89,8 @@ TEST_F(URLOpenerTest, CanOpenAnswersWithoutOpening) {
 }
 
 TEST_F(URLOpenerTest, OpenFileHandsOnlyExistingRegularFilesToTheSystem) {
-    auto folder = std::filesystem::temp_directory_path() / "kavro-urlopener-test";
+    auto folder =
+        std::filesystem::temp_directory_path() / ("kavro-urlopener-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     auto file = folder / "report.pdf";
     std::ofstream(file) << "%PDF";

@@ -1,6 +1,7 @@
 #include "platform/services/UserNotificationCenter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -182,7 +183,7 @@ TEST_F(UserNotificationCenterTest, ResponsesReachTheDelegateWithTheirActionIdent
 }
 
 TEST(RemoteNotificationsTest, DeviceTokenIsStablePerInstallation) {
-    auto folder = std::filesystem::temp_directory_path() / "kavro-token-test";
+    auto folder = std::filesystem::temp_directory_path() / ("kavro-token-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     FileManager::setDocumentsDirectory(folder);
     RunLoop::main().useVirtualClock();
@@ -202,7 +203,7 @@ TEST(RemoteNotificationsTest, DeviceTokenIsStablePerInstallation) {
 }
 
 TEST(SystemSoundTest, PlaysAndVibrationsAreRecorded) {
-    auto folder = std::filesystem::temp_directory_path() / "kavro-sound-test";
+    auto folder = std::filesystem::temp_directory_path() / ("kavro-sound-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     FileManager::writeAtomically(folder / "absencecall.m4r", "sound");
     ServiceLog::clear();

@@ -1,6 +1,7 @@
 #include "platform/services/WebView.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -143,7 +144,8 @@ TEST_F(WebViewTest, ScriptEvaluationIsAnsweredAsUnsupported) {
 
 TEST_F(WebViewTest, LoadsFilesAndFailsWhatItCannotShow) {
     RunLoop::main().useVirtualClock();
-    auto folder = std::filesystem::temp_directory_path() / "kavro-webview-test";
+    auto folder =
+        std::filesystem::temp_directory_path() / ("kavro-webview-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     FileManager::writeAtomically(folder / "help1.html", "<h2>Help</h2><p>Swipe to read on.</p>");
     FileManager::writeAtomically(folder / "report.pdf", "%PDF-1.4");
