@@ -1,5 +1,7 @@
 #include "platform/services/URLOpener.h"
 
+#include "platform/uikit/Application.h"
+
 #include <cctype>
 #include <system_error>
 
@@ -90,6 +92,15 @@ bool URLOpener::canOpenURL(const URL& url) const {
     }
     auto name = lower(*scheme);
     return handlerFor(name) || systemAccepts(name);
+}
+
+void URLOpener::installInto(Application& application) {
+    application.setFallbackURLOpener(
+        [this](const std::string& text) {
+            auto url = URL::fromString(text);
+            return url && canOpenURL(*url);
+        },
+        [this](const std::string& text) { return openURL(std::string_view(text)); });
 }
 
 bool URLOpener::openURL(std::string_view text) {

@@ -12,6 +12,8 @@
 
 namespace ui {
 
+class Application;
+
 // Where an opening went.
 enum class URLRoute { handler, system, refused };
 
@@ -58,6 +60,9 @@ class URLOpener {
     // "Open in": hands an existing regular file to the system handler.
     bool canOpenFile(const std::filesystem::path& path) const;
     bool openFile(const std::filesystem::path& path);
+
+    // Makes this opener the application's way out for URLs it has no handler of its own for.
+    void installInto(Application& application);
 
     std::vector<URLOpening> history() const;
     void clearHistory();

@@ -198,7 +198,15 @@ void Application::registerURLHandler(const std::string& scheme, URLHandler handl
 
 bool Application::canOpenURL(const std::string& url) const {
     auto scheme = schemeOf(url);
-    return !scheme.empty() && urlHandlers_.count(scheme) > 0;
+    if (!scheme.empty() && urlHandlers_.count(scheme) > 0) {
+        return true;
+    }
+    return fallbackCanOpen_ && fallbackCanOpen_(url);
+}
+
+void Application::setFallbackURLOpener(URLHandler canOpen, URLHandler open) {
+    fallbackCanOpen_ = std::move(canOpen);
+    fallbackOpen_ = std::move(open);
 }
 
 void Application::openURL(const std::string& url, const Dictionary& options,
@@ -208,6 +216,8 @@ void Application::openURL(const std::string& url, const Dictionary& options,
     if (it != urlHandlers_.end()) {
         auto handler = it->second;
         opened = handler(url);
+    } else if (fallbackOpen_) {
+        opened = fallbackOpen_(url);
     }
     if (completion) {
         RunLoop::main().async([completion = std::move(completion), opened] { completion(opened); });

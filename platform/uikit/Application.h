@@ -86,6 +86,9 @@ class Application : public Responder {
     // The completion gets the handler's answer on the main queue (false without a handler).
     void openURL(const std::string& url, const Dictionary& options = {},
                  std::function<void(bool)> completion = {});
+    // Where URLs without a handler of their own go (the services layer's opener); both answer
+    // whether the URL can be, or was, opened.
+    void setFallbackURLOpener(URLHandler canOpen, URLHandler open);
     // A URL arriving from outside: the delegate's openURL.
     bool simulateOpenURL(const std::string& url, const Dictionary& options = {});
 
@@ -113,6 +116,8 @@ class Application : public Responder {
     std::map<BackgroundTaskIdentifier, Task> tasks_;
     BackgroundTaskIdentifier nextTask_ = 1;
     std::map<std::string, URLHandler> urlHandlers_;
+    URLHandler fallbackCanOpen_;
+    URLHandler fallbackOpen_;
     UserInterfaceIdiom idiom_ = UserInterfaceIdiom::phone;
     int systemMajorVersion_ = 17;
     int badgeNumber_ = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/services/ProcessLauncher.h"
+#include "platform/uikit/Application.h"
 
 namespace ui {
 namespace {
@@ -108,6 +109,22 @@ TEST_F(URLOpenerTest, OpenFileHandsOnlyExistingRegularFilesToTheSystem) {
     EXPECT_EQ(history[1].route, URLRoute::system);
     EXPECT_EQ(history[1].scheme, "file");
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(URLOpenerTest, TheApplicationOpensThroughItWhenNoSchemeHandlerOfItsOwnTakesTheURL) {
+    fakeSystem();
+    auto application = std::make_shared<Application>();
+    bool ownHandlerCalled = false;
+    application->registerURLHandler("tel", [&](const std::string&) { return ownHandlerCalled = true; });
+    URLOpener::shared().installInto(*application);
+
+    EXPECT_TRUE(application->canOpenURL("mailto:kim@example.com"));
+    EXPECT_FALSE(application->canOpenURL("file:///etc/passwd"));
+    application->openURL("tel:0212345678");
+    application->openURL("mailto:kim@example.com");
+
+    EXPECT_TRUE(ownHandlerCalled);
+    EXPECT_EQ(systemTargets, std::vector<std::string>{"mailto:kim@example.com"});
 }
 
 TEST(ProcessLauncherTest, FindsProgramsOnThePathOnly) {
