@@ -1,0 +1,329 @@
+#include "platform/host/DesktopHost.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/Font.h"
+#include "platform/render/Image.h"
+#include "platform/render/ImageRenderer.h"
+#include "platform/render/TextLayout.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/DisplayTracker.h"
+#include "platform/uikit/Painter.h"
+#include "platform/uikit/Responder.h"
+#include "platform/uikit/Window.h"
+
+namespace ui {
+
+namespace {
+
+// How long the loop sleeps at most between looks at SDL's queue. Input from the display only
+// reaches SDL's queue when it is pumped on this thread, so the run loop cannot be woken by it.
+constexpr double kPollInterval = 0.01;
+
+// Events SDL queues from other threads (a quit on a signal) end the run loop's wait at once.
+int wakeRunLoop(void*, SDL_Event*) {
+    RunLoop::main().wakeUp();
+    return 0;
+}
+
+int toPixels(double points, double scale) {
+    return static_cast<int>(std::lround(points * scale));
+}
+
+std::shared_ptr<View> firstResponderView() {
+    return std::dynamic_pointer_cast<View>(Responder::currentFirstResponder());
+}
+
+// The frame of the first responder in window coordinates, when it is a view in a window.
+std::optional<Rect> firstResponderFrame() {
+    auto view = firstResponderView();
+    if (!view || !view->window()) {
+        return std::nullopt;
+    }
+    return view->convertRectTo(view->bounds(), nullptr);
+}
+
+// The text being composed, in a strip under the responder (above it near the bottom edge), as a
+// desktop input method shows it.
+void drawComposition(Canvas& canvas, const std::string& text, Size screen) {
+    if (text.empty()) {
+        return;
+    }
+    Rect anchor = firstResponderFrame().value_or(Rect{0, screen.height - 44, screen.width, 44});
+    TextLayout layout(text, Font::systemFont(17), Color::blackColor());
+    Size size = layout.size();
+    Rect box{anchor.x(), anchor.maxY() + 2, size.width + 12, size.height + 8};
+    if (box.maxY() > screen.height) {
+        box.origin.y = std::max(0.0, anchor.y() - box.height() - 2);
+    }
+    canvas.setFillColor(Color::fromRGB255(255, 249, 214));
+    canvas.fillRect(box);
+    canvas.setStrokeColor(Color::grayColor());
+    canvas.setLineWidth(1);
+    canvas.strokeRect(box.inset(0.5, 0.5));
+    canvas.drawText(layout, {box.x() + 6, box.y() + 4});
+    canvas.setFillColor(Color::blackColor());
+    canvas.fillRect({box.x() + 6, box.y() + 4 + size.height, size.width, 1});
+}
+
+std::string timestampForFileName() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(HostOptions options) : options_(std::move(options)) {
+    if (!(options_.scale > 0) || !std::isfinite(options_.scale)) {
+        options_.scale = 1;
+    }
+    translator_.setScale(options_.scale);
+    Application::shared()->setUserInterfaceIdiom(
+        options_.device == HostDevice::tablet ? UserInterfaceIdiom::pad : UserInterfaceIdiom::phone);
+    screenSize_ = Window::mainScreenBounds().size;
+}
+
+DesktopHost::~DesktopHost() {
+    close();
+}
+
+bool DesktopHost::open() {
+    if (window_) {
+        return true;
+    }
+    error_.clear();
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    videoStarted_ = true;
+    auto key = Application::shared()->keyWindow();
+    Size size = key ? key->bounds().size : screenSize_;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               toPixels(size.width, options_.scale), toPixels(size.height, options_.scale),
+                               SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    // SDL starts with text input on; it follows the first responder instead.
+    SDL_StopTextInput();
+    textInputOn_ = false;
+    SDL_AddEventWatch(wakeRunLoop, nullptr);
+    DisplayTracker::setDirtyCallback([] { RunLoop::main().wakeUp(); });
+    needsPaint_ = true;
+    if (options_.snapshotPath) {
+        snapshotDue_ = RunLoop::main().now() + options_.snapshotAfter;
+    }
+    return true;
+}
+
+void DesktopHost::close() {
+    if (translator_.isTouching()) {
+        translator_.cancelTouch();
+    }
+    if (window_) {
+        DisplayTracker::setDirtyCallback({});
+        SDL_DelEventWatch(wakeRunLoop, nullptr);
+        SDL_StopTextInput();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted_ = false;
+    }
+}
+
+int DesktopHost::run() {
+    if (!open()) {
+        log("host: " + error_);
+        return 1;
+    }
+    while (step(kPollInterval)) {
+    }
+    auto application = Application::shared();
+    application->simulateEnterBackground();
+    application->simulateTerminate();
+    return snapshotFailed_ ? 1 : 0;
+}
+
+bool DesktopHost::step(double maxWait) {
+    if (quit_) {
+        return false;
+    }
+    if (!window_ && !open()) {
+        log("host: " + error_);
+        quit_ = true;
+        return false;
+    }
+    SDL_Event event;
+    while (!quit_ && SDL_PollEvent(&event)) {
+        handle(translator_.handle(event));
+    }
+    if (quit_) {
+        return false;
+    }
+    RunLoop& loop = RunLoop::main();
+    double wait = std::max(0.0, maxWait);
+    if (snapshotDue_) {
+        wait = std::min(wait, std::max(0.0, *snapshotDue_ - loop.now()));
+    }
+    if (DisplayTracker::isDirty() || needsPaint_) {
+        wait = 0;
+    }
+    loop.runOnce(wait);
+    updateTextInput();
+    if (DisplayTracker::takeDirty() || needsPaint_) {
+        paint();
+    }
+    takeRequestedSnapshot();
+    return !quit_;
+}
+
+void DesktopHost::handle(HostRequest request) {
+    switch (request) {
+        case HostRequest::none:
+            break;
+        case HostRequest::redraw:
+        case HostRequest::resized:
+            needsPaint_ = true;
+            break;
+        case HostRequest::snapshot:
+            if (auto path = writeSnapshotToDocuments()) {
+                log("host: snapshot written to " + path->string());
+            } else {
+                log("host: the snapshot could not be written");
+            }
+            break;
+        case HostRequest::quit:
+            quit_ = true;
+            break;
+    }
+}
+
+void DesktopHost::updateTextInput() {
+    auto responder = Responder::currentFirstResponder();
+    bool wanted = responder && responder->showsKeyboard();
+    if (wanted != textInputOn_) {
+        textInputOn_ = wanted;
+        if (wanted) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+            if (!translator_.composition().empty()) {
+                translator_.clearComposition();
+                DisplayTracker::markDirty();
+            }
+        }
+    }
+    if (wanted) {
+        // The input method puts its candidates next to the field.
+        if (auto frame = firstResponderFrame()) {
+            SDL_Rect rect{toPixels(frame->x(), options_.scale), toPixels(frame->y(), options_.scale),
+                          toPixels(frame->width(), options_.scale),
+                          toPixels(frame->height(), options_.scale)};
+            SDL_SetTextInputRect(&rect);
+        }
+    }
+}
+
+std::shared_ptr<Image> DesktopHost::renderFrame() const {
+    auto window = Application::shared()->keyWindow();
+    Size size = window ? window->bounds().size : screenSize_;
+    if (window) {
+        window->layoutIfNeeded();
+    }
+    const std::string& composition = translator_.composition();
+    return ImageRenderer(size, options_.scale).render([&](Canvas& canvas) {
+        canvas.setFillColor(Color::whiteColor());
+        canvas.fillRect({0, 0, size.width, size.height});
+        if (window) {
+            canvas.save();
+            canvas.translate(-window->bounds().x(), -window->bounds().y());
+            Painter::paintContents(*window, canvas);
+            canvas.restore();
+        }
+        drawComposition(canvas, composition, size);
+    });
+}
+
+void DesktopHost::paint() {
+    needsPaint_ = false;
+    auto frame = renderFrame();
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!frame || !target) {
+        return;
+    }
+    cairo_surface_t* surface = frame->surface();
+    cairo_surface_flush(surface);
+    // Cairo's ARGB32 is SDL's ARGB8888: both native-endian 32-bit words.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+        cairo_image_surface_get_height(surface), 32, cairo_image_surface_get_stride(surface),
+        SDL_PIXELFORMAT_ARGB8888);
+    if (!source) {
+        return;
+    }
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    if (source->w < target->w || source->h < target->h) {
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0x50, 0x50, 0x50));
+    }
+    SDL_BlitSurface(source, nullptr, target, nullptr);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(window_);
+    ++paintCount_;
+}
+
+bool DesktopHost::writeSnapshot(const std::filesystem::path& path) const {
+    auto frame = renderFrame();
+    return frame && frame->writePng(path);
+}
+
+std::optional<std::filesystem::path> DesktopHost::writeSnapshotToDocuments() const {
+    std::filesystem::path folder = FileManager::documentsDirectory();
+    std::string stem = "kavro-snapshot-" + timestampForFileName();
+    std::filesystem::path path = folder / (stem + ".png");
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(path, ec); ++n) {
+        path = folder / (stem + "-" + std::to_string(n) + ".png");
+    }
+    if (!writeSnapshot(path)) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+void DesktopHost::takeRequestedSnapshot() {
+    if (!snapshotDue_ || RunLoop::main().now() < *snapshotDue_) {
+        return;
+    }
+    snapshotDue_.reset();
+    if (writeSnapshot(*options_.snapshotPath)) {
+        log("host: snapshot written to " + options_.snapshotPath->string());
+    } else {
+        snapshotFailed_ = true;
+        log("host: the snapshot could not be written to " + options_.snapshotPath->string());
+    }
+    if (options_.exitAfterSnapshot) {
+        quit_ = true;
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/host/EventTranslator.h"
+#include "platform/host/HostOptions.h"
+#include "platform/render/Geometry.h"
+
+struct SDL_Window;
+
+namespace ui {
+
+class Image;
+
+// A desktop window (SDL2) that shows the shared application's key window at its point size and
+// feeds it the mouse as touches, the wheel as scrolling, and keys and text (with an input method)
+// to the first responder. It paints only when the views marked the display dirty.
+//
+// Use: make the host first (it sets the device idiom the window's size follows), launch the
+// application so that it makes its key window, then `run()`:
+//
+//     ui::DesktopHost host(ui::HostOptions::fromEnvironment());
+//     ui::Application::shared()->launch();
+//     return host.run();
+//
+// Closing the window sends the application to the background and then terminates it. F12 writes
+// a snapshot into the documents folder. Main thread only.
+class DesktopHost {
+  public:
+    explicit DesktopHost(HostOptions options = HostOptions::fromEnvironment());
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    const HostOptions& options() const { return options_; }
+    // The device's screen in points.
+    Size screenSize() const { return screenSize_; }
+
+    // Opens the window at the key window's size (else the screen's); false with `error()` when SDL
+    // has no display. `run` opens it when needed.
+    bool open();
+    bool isOpen() const { return window_ != nullptr; }
+    const std::string& error() const { return error_; }
+
+    // Runs until the window closes, the program asks to quit or the requested snapshot is written
+    // with exit-after-snapshot; then the application enters the background and terminates.
+    // Answers the exit status: 0, or 1 when the window did not open or the snapshot failed.
+    int run();
+    // One turn of the loop: the waiting SDL events, the run loop for at most `maxWait` seconds, a
+    // paint when something changed. False once a quit was asked for.
+    bool step(double maxWait);
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // The key window as it is shown: over white, with the text an input method is composing.
+    std::shared_ptr<Image> renderFrame() const;
+    bool writeSnapshot(const std::filesystem::path& path) const;
+    // A new file in the documents folder, named after the time; none when writing failed.
+    std::optional<std::filesystem::path> writeSnapshotToDocuments() const;
+
+    EventTranslator& translator() { return translator_; }
+    // Frames painted so far.
+    std::uint64_t paintCount() const { return paintCount_; }
+
+  private:
+    void close();
+    void handle(HostRequest request);
+    void paint();
+    void updateTextInput();
+    void takeRequestedSnapshot();
+
+    HostOptions options_;
+    Size screenSize_;
+    EventTranslator translator_;
+    SDL_Window* window_ = nullptr;
+    bool videoStarted_ = false;
+    bool needsPaint_ = true;
+    bool textInputOn_ = false;
+    bool quit_ = false;
+    bool snapshotFailed_ = false;
+    std::optional<double> snapshotDue_;
+    std::uint64_t paintCount_ = 0;
+    std::string error_;
+};
+
+}  // namespace ui
