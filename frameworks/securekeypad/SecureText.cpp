@@ -34,7 +34,8 @@ void SecureText::replace(std::string& plain) {
 }
 
 bool SecureText::insert(std::string_view character) {
-    if (character.empty() || (maxLength_ > 0 && count_ >= maxLength_))
+    // Without a key nothing can be sealed: a count without cipher data would lie about the input.
+    if (character.empty() || secureKey_.empty() || (maxLength_ > 0 && count_ >= maxLength_))
         return false;
     std::string plain = plainText();
     plain.append(character);

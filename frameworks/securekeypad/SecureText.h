@@ -13,7 +13,8 @@ class SecureText {
     SecureText(const SecureText&) = delete;
     SecureText& operator=(const SecureText&) = delete;
 
-    // Appends one key's character; false when the maximum length (0: none) is reached.
+    // Appends one key's character; false when the maximum length (0: none) is reached or there is
+    // no secure key.
     bool insert(std::string_view character);
     // Removes the last character; false when there is none.
     bool deleteBackward();
