@@ -1,0 +1,315 @@
+#include "platform/host/EventTranslator.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/uikit/ScrollView.h"
+#include "platform/uikit/TextField.h"
+#include "platform/uikit/TextView.h"
+#include "tests/platform/host/HostTestWindow.h"
+
+namespace ui::test {
+namespace {
+
+SDL_Event button(Uint32 type, int x, int y, Uint8 which = SDL_BUTTON_LEFT, Uint8 clicks = 1) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = which;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.clicks = clicks;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+SDL_Event motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event wheel(int x, int y, float dx, float dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    e.wheel.preciseX = dx;
+    e.wheel.preciseY = dy;
+    e.wheel.x = static_cast<Sint32>(dx);
+    e.wheel.y = static_cast<Sint32>(dy);
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return e;
+}
+
+SDL_Event key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event text(Uint32 type, const std::string& value) {
+    SDL_Event e{};
+    e.type = type;
+    char* target = type == SDL_TEXTINPUT ? e.text.text : e.edit.text;
+    std::strncpy(target, value.c_str(), SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 which, int data1 = 0, int data2 = 0) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    e.window.data1 = data1;
+    e.window.data2 = data2;
+    return e;
+}
+
+// Records the touches it is given, in window coordinates.
+class TouchLog : public View {
+  public:
+    using View::View;
+    struct Entry {
+        TouchPhase phase;
+        Point point;
+        int tapCount;
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+    std::vector<Entry> entries;
+
+    void touchesBegan(const TouchSet& t, const Event*) override { note(t); }
+    void touchesMoved(const TouchSet& t, const Event*) override { note(t); }
+    void touchesEnded(const TouchSet& t, const Event*) override { note(t); }
+    void touchesCancelled(const TouchSet& t, const Event*) override { note(t); }
+
+  private:
+    void note(const TouchSet& touches) {
+        for (auto& t : touches) {
+            entries.push_back({t->phase(), t->locationInWindow(), t->tapCount()});
+        }
+    }
+};
+
+// Return sends; Shift+Return is left to the text (a new line).
+class ChatInput : public TextView {
+  public:
+    int sent = 0;
+    std::vector<KeyCommand> keyCommands() override {
+        return {{"\r", keyModifierNone, [this](Responder&) { ++sent; }}};
+    }
+};
+
+struct ReturnWatcher : TextFieldDelegate {
+    int returns = 0;
+    bool textFieldShouldReturn(TextField&) override {
+        ++returns;
+        return true;
+    }
+};
+
+class EventTranslatorTest : public ::testing::Test {
+  protected:
+    HostTestWindow host;
+    EventTranslator translator;
+
+    void send(const SDL_Event& e) {
+        translator.handle(e);
+        host.harness.settle();
+    }
+    template <class T>
+    std::shared_ptr<T> focused(Rect frame) {
+        auto view = std::make_shared<T>();
+        view->setFrame(frame);
+        host.harness.show(view);
+        EXPECT_TRUE(view->becomeFirstResponder());
+        host.harness.settle();
+        return view;
+    }
+};
+
+TEST_F(EventTranslatorTest, LeftButtonIsOneFingerInPoints) {
+    using P = TouchPhase;
+    struct Case {
+        double scale;
+        std::vector<TouchLog::Entry> expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {1,
+              {{P::began, {20, 30}, 2},
+               {P::moved, {40, 60}, 2},
+               {P::moved, {50, 70}, 2},
+               {P::ended, {50, 70}, 2}}},
+             {2,
+              {{P::began, {10, 15}, 2},
+               {P::moved, {20, 30}, 2},
+               {P::moved, {25, 35}, 2},
+               {P::ended, {25, 35}, 2}}},
+         }) {
+        SCOPED_TRACE(c.scale);
+        auto log = std::make_shared<TouchLog>(Rect{0, 0, 390, 844});
+        host.harness.show(log);
+        translator.setScale(c.scale);
+        send(motion(5, 5));  // no button: nothing
+        send(button(SDL_MOUSEBUTTONDOWN, 20, 30, SDL_BUTTON_LEFT, 2));
+        send(motion(40, 60));
+        // Lifted elsewhere with no motion before: the finger moves there first.
+        send(button(SDL_MOUSEBUTTONUP, 50, 70));
+        send(motion(80, 80));  // after the lift: nothing
+        EXPECT_EQ(log->entries, c.expected);
+        EXPECT_FALSE(translator.isTouching());
+        log->removeFromSuperview();
+    }
+}
+
+TEST_F(EventTranslatorTest, OtherButtonsAreNoTouchesAndLostFocusCancelsTheFinger) {
+    auto log = std::make_shared<TouchLog>(Rect{0, 0, 390, 844});
+    host.harness.show(log);
+    send(button(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
+    send(button(SDL_MOUSEBUTTONUP, 10, 10, SDL_BUTTON_RIGHT));
+    EXPECT_TRUE(log->entries.empty());
+
+    send(button(SDL_MOUSEBUTTONDOWN, 10, 10));
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    send(button(SDL_MOUSEBUTTONUP, 10, 10));
+    ASSERT_EQ(log->entries.size(), 2u);
+    EXPECT_EQ(log->entries[1].phase, TouchPhase::cancelled);
+    EXPECT_FALSE(translator.isTouching());
+}
+
+TEST_F(EventTranslatorTest, WheelScrollsTheNearestScrollViewThatCanMove) {
+    // An outer list holding an inner one; the wheel goes to the inner one until it reaches its end.
+    auto outer = std::make_shared<ScrollView>(Rect{0, 0, 390, 400});
+    outer->setContentSize({390, 1000});
+    auto inner = std::make_shared<ScrollView>(Rect{0, 0, 390, 200});
+    inner->setContentSize({390, 260});
+    outer->addSubview(inner);
+    host.harness.show(outer);
+
+    struct Step {
+        int y;
+        float notches;
+        double innerY, outerY;
+    };
+    for (const Step& s : std::vector<Step>{
+             {100, -1, 40, 0},   // towards the user: the content moves up
+             {100, -1, 60, 0},   // clamped at the inner end
+             {100, -1, 60, 40},  // the inner one is at its end: the outer one moves
+             {300, 3, 60, 0},    // below the inner one, away from the user: back to the top
+         }) {
+        send(wheel(100, s.y, 0, s.notches));
+        EXPECT_EQ(inner->contentOffset().y, s.innerY) << s.y << " " << s.notches;
+        EXPECT_EQ(outer->contentOffset().y, s.outerY) << s.y << " " << s.notches;
+    }
+
+    // A list that may not scroll passes the wheel on.
+    inner->setContentOffset({0, 0});
+    inner->setScrollEnabled(false);
+    send(wheel(100, 100, 0, -1));
+    EXPECT_EQ(inner->contentOffset().y, 0);
+    EXPECT_EQ(outer->contentOffset().y, 40);
+}
+
+TEST_F(EventTranslatorTest, TypedAndComposedTextReachTheFirstResponder) {
+    auto field = focused<TextField>({10, 100, 300, 36});
+    send(text(SDL_TEXTINPUT, "Hi "));
+    // An input method composing a Korean syllable: nothing is typed until it commits, and the
+    // editing keys are its own meanwhile.
+    send(text(SDL_TEXTEDITING, "ㅎ"));
+    send(text(SDL_TEXTEDITING, "하"));
+    EXPECT_EQ(translator.composition(), "하");
+    send(key(SDLK_BACKSPACE));
+    EXPECT_EQ(field->text(), "Hi ");
+    send(text(SDL_TEXTINPUT, "한"));
+    EXPECT_EQ(translator.composition(), "");
+    EXPECT_EQ(field->text(), "Hi 한");
+    send(key(SDLK_BACKSPACE));
+    EXPECT_EQ(field->text(), "Hi ");
+}
+
+TEST_F(EventTranslatorTest, ReturnGoesToKeyCommandsFirstThenIsTyped) {
+    auto input = focused<ChatInput>({10, 100, 300, 80});
+    input->setText("hello");
+    send(key(SDLK_RETURN));
+    EXPECT_EQ(input->sent, 1);
+    EXPECT_EQ(input->text(), "hello");
+    send(key(SDLK_RETURN, KMOD_LSHIFT));
+    EXPECT_EQ(input->sent, 1);
+    EXPECT_EQ(input->text(), "hello\n");
+    send(key(SDLK_KP_ENTER));
+    EXPECT_EQ(input->sent, 2);
+    // Control+Return is nobody's: nothing is typed.
+    send(key(SDLK_RETURN, KMOD_LCTRL));
+    EXPECT_EQ(input->text(), "hello\n");
+
+    auto watcher = std::make_shared<ReturnWatcher>();
+    auto field = focused<TextField>({10, 200, 300, 36});
+    field->setDelegate(watcher);
+    send(key(SDLK_RETURN));
+    EXPECT_EQ(watcher->returns, 1);
+}
+
+TEST_F(EventTranslatorTest, EscapeEndsEditing) {
+    auto field = focused<TextField>({10, 100, 300, 36});
+    ASSERT_TRUE(field->isFirstResponder());
+    send(key(SDLK_ESCAPE));
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(Responder::currentFirstResponder(), nullptr);
+}
+
+TEST_F(EventTranslatorTest, HostRequests) {
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        HostRequest expected;
+    };
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_Event repeatedF12 = key(SDLK_F12);
+    repeatedF12.key.repeat = 1;
+    for (const Case& c : std::vector<Case>{
+             {"quit", quit, HostRequest::quit},
+             {"close", windowEvent(SDL_WINDOWEVENT_CLOSE), HostRequest::quit},
+             {"exposed", windowEvent(SDL_WINDOWEVENT_EXPOSED), HostRequest::redraw},
+             {"F12", key(SDLK_F12), HostRequest::snapshot},
+             {"F12 held", repeatedF12, HostRequest::none},
+             {"a letter key", key(SDLK_a), HostRequest::none},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(translator.handle(c.event), c.expected);
+    }
+}
+
+TEST_F(EventTranslatorTest, ResizingTheWindowResizesTheKeyWindowInPoints) {
+    translator.setScale(2);
+    EXPECT_EQ(translator.handle(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1640, 2360)), HostRequest::resized);
+    host.harness.settle();
+    EXPECT_EQ(host.window->bounds().size, (Size{820, 1180}));
+}
+
+TEST_F(EventTranslatorTest, Modifiers) {
+    struct Case {
+        Uint16 sdl;
+        unsigned expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {KMOD_NONE, keyModifierNone},
+             {KMOD_LSHIFT, keyModifierShift},
+             {KMOD_RSHIFT | KMOD_LCTRL, keyModifierShift | keyModifierControl},
+             {KMOD_RALT, keyModifierAlternate},
+             {KMOD_LGUI, keyModifierCommand},
+             {KMOD_NUM | KMOD_CAPS, keyModifierNone},
+         }) {
+        EXPECT_EQ(EventTranslator::modifiers(c.sdl), c.expected) << c.sdl;
+    }
+}
+
+}  // namespace
+}  // namespace ui::test
