@@ -217,6 +217,23 @@ TEST_F(EventTranslatorTest, WheelScrollsTheNearestScrollViewThatCanMove) {
     EXPECT_EQ(outer->contentOffset().y, 40);
 }
 
+TEST_F(EventTranslatorTest, DraggingWithTheButtonScrolls) {
+    auto scroll = std::make_shared<ScrollView>(Rect{0, 0, 390, 400});
+    scroll->setContentSize({390, 1000});
+    scroll->addSubview(std::make_shared<View>(Rect{0, 0, 390, 1000}));
+    host.harness.show(scroll);
+    send(button(SDL_MOUSEBUTTONDOWN, 100, 300));
+    host.harness.advance(0.1);
+    for (int y = 280; y >= 100; y -= 20) {
+        send(motion(100, y));
+        host.harness.advance(0.1);
+    }
+    host.harness.advance(0.5);  // held still: no fling
+    send(button(SDL_MOUSEBUTTONUP, 100, 100));
+    host.harness.advance(2);
+    EXPECT_NEAR(scroll->contentOffset().y, 200, 10);
+}
+
 TEST_F(EventTranslatorTest, TypedAndComposedTextReachTheFirstResponder) {
     auto field = focused<TextField>({10, 100, 300, 36});
     send(text(SDL_TEXTINPUT, "Hi "));
