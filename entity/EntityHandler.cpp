@@ -1,11 +1,10 @@
 #include "entity/EntityHandler.h"
 
-#include <cstdio>
 #include <exception>
-#include <new>
 #include <utility>
 
 #include "entity/Conversions.h"
+#include "entity/Log.h"
 #include "entity/xml/RP_DptList_H.h"
 #include "entity/xml/RP_NotifyAttachment_H.h"
 #include "entity/xml/RP_NotifyUsefulSentences_H.h"
@@ -15,26 +14,15 @@ using entity::Json;
 
 namespace {
 
-// The reason of a failed conversion as one console line.
-void logFailure(std::string_view reason) {
-    std::string line(reason);
-    for (char& c : line) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            c = ' ';
-        }
-    }
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
-
-// Runs a reading step; any exception becomes a logged line and the empty result.
+// Runs a reading step; any exception becomes one logged line (its reason) and the empty result.
 template <class F>
 auto guarded(F&& step) -> decltype(step()) {
     try {
         return step();
     } catch (const std::exception& e) {
-        logFailure(e.what());
+        entity::logLine(e.what());
     } catch (...) {
-        logFailure("unknown failure while converting a message");
+        entity::logLine("unknown failure while converting a message");
     }
     return {};
 }

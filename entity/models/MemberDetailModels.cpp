@@ -1,18 +1,9 @@
 #include "entity/models/MemberDetailModels.h"
 
-#include <iostream>
+#include "entity/Log.h"
 
 using entity::field;
 using entity::formDecodedField;
-
-namespace {
-
-// Console trace lines of the profile answer; they carry no message content.
-void trace(const char* line) {
-    std::clog << line << std::endl;
-}
-
-}  // namespace
 
 const entity::FieldTable<RP_UserDetail_S>& RP_UserDetail_S::fields() {
     using M = RP_UserDetail_S;
@@ -34,12 +25,12 @@ const entity::FieldTable<RP_UserDetail_Memo_R>& RP_UserDetail_Memo_R::fields() {
 
 const entity::FieldTable<RP_UserDetail_R>& RP_UserDetail_R::fields() {
     using M = RP_UserDetail_R;
-    // The trace lines come right after the base step, before any field.
+    // The trace lines (fixed texts, no message content) come right after the base step, before any field.
     entity::Field<M> traceRow{""};
     traceRow.read = [](M&, const entity::Json*, std::string_view) {
-        trace("setDataFromDic at RP_UserDetail_R");
+        entity::logLine("setDataFromDic at RP_UserDetail_R");
     };
-    traceRow.write = [](const M&, entity::Json&, std::string_view) { trace("setDataToDic at "); };
+    traceRow.write = [](const M&, entity::Json&, std::string_view) { entity::logLine("setDataToDic at "); };
 
     // Always a memo model after reading: an object fills it, anything else is its text. Never a failure.
     entity::Field<M> memo = field<&M::memo_>("memo");

@@ -1,6 +1,6 @@
 #include "entity/models/SessionModels.h"
 
-#include <iostream>
+#include "entity/Log.h"
 
 using entity::field;
 
@@ -82,12 +82,12 @@ const entity::FieldTable<RP_Login_AdditionalPosition_R>& RP_Login_AdditionalPosi
 
 void entity::detail::TracedLoginBase::setDataFromDic(const entity::Json* dic) {
     Model::setDataFromDic(dic);
-    std::clog << "setDataFromDic" << std::endl;
+    entity::logLine("setDataFromDic");
 }
 
 void entity::detail::TracedLoginBase::setDataToDic(entity::Json& dic) const {
     Model::setDataToDic(dic);
-    std::clog << "setDataToDic" << std::endl;
+    entity::logLine("setDataToDic");
 }
 
 const entity::FieldTable<RP_Login_R>& RP_Login_R::fields() {
