@@ -22,16 +22,18 @@ RunLoop& RunLoop::main() {
 }
 
 void RunLoop::useVirtualClock(Date start) {
+    Dropped dropped;  // destroyed after the lock is released
     std::lock_guard lock(mutex_);
-    resetLocked();
+    dropped = resetLocked();
     virtual_ = true;
     virtualNow_ = 0;
     virtualStart_ = start;
 }
 
 void RunLoop::useRealClock() {
+    Dropped dropped;  // destroyed after the lock is released
     std::lock_guard lock(mutex_);
-    resetLocked();
+    dropped = resetLocked();
     virtual_ = false;
 }
 
@@ -56,15 +58,17 @@ Date RunLoop::currentDate() const {
     return std::chrono::time_point_cast<Date::duration>(std::chrono::system_clock::now());
 }
 
-void RunLoop::resetLocked() {
+RunLoop::Dropped RunLoop::resetLocked() {
+    Dropped dropped;
     for (auto& [key, timer] : timers_) {
         timer->valid_ = false;
-        timer->block_.reset();
+        dropped.blocks.push_back(std::move(timer->block_));
     }
-    timers_.clear();
-    queue_.clear();
+    dropped.timers.swap(timers_);
+    dropped.queue.swap(queue_);
     stopRequested_ = false;
     wakeRequested_ = false;
+    return dropped;
 }
 
 void RunLoop::advance(double seconds) {
@@ -191,8 +195,9 @@ bool RunLoop::fireNextDue(double limit) {
     }
     timer->invoke();
     if (!timer->repeats_) {
+        std::shared_ptr<const Timer::Block> released;
         std::lock_guard lock(mutex_);
-        timer->block_.reset();
+        released = std::move(timer->block_);
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Timer.h"
@@ -81,8 +82,16 @@ class RunLoop {
     friend class Timer;
     using Key = std::pair<double, std::uint64_t>;  // deadline, then order of making
 
+    // What a reset takes out of the loop. Work and blocks may hold objects whose destructors use
+    // the run loop, so they are destroyed only once the lock is released.
+    struct Dropped {
+        std::deque<Work> queue;
+        std::map<Key, std::shared_ptr<Timer>> timers;
+        std::vector<std::shared_ptr<const Timer::Block>> blocks;
+    };
+
     double nowLocked() const;
-    void resetLocked();
+    Dropped resetLocked();
     std::shared_ptr<Timer> makeTimer(double interval, bool repeats, std::weak_ptr<const void> target,
                                      bool hasTarget, Timer::Block block);
     void unschedule(Timer& timer);

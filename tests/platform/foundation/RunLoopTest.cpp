@@ -138,6 +138,31 @@ TEST_F(RunLoopTest, MainQueueIsDrainedAfterEachTimer) {
                                                "second timer", "zero delay from first"}));
 }
 
+// Cancels its delayed calls when it goes, as owners of timers do.
+struct CancelsWhenDestroyed {
+    ~CancelsWhenDestroyed() { RunLoop::main().cancelPerforms(this); }
+};
+
+TEST_F(RunLoopTest, CapturesReleasedByTheLoopMayUseTheLoop) {
+    // The last owner of each object is a block or a piece of work the loop drops: after a one-shot
+    // timer fired, and when a clock switch clears the loop.
+    auto captureIn = [](auto&& schedule) {
+        auto owner = std::make_shared<CancelsWhenDestroyed>();
+        std::weak_ptr<CancelsWhenDestroyed> watch = owner;
+        schedule([owner] {});
+        return watch;
+    };
+    auto fired = captureIn([&](RunLoop::Work work) { loop.asyncAfter(1, std::move(work)); });
+    loop.advance(1);
+    EXPECT_TRUE(fired.expired());
+
+    auto pendingTimer = captureIn([&](RunLoop::Work work) { loop.asyncAfter(5, std::move(work)); });
+    auto pendingWork = captureIn([&](RunLoop::Work work) { loop.async(std::move(work)); });
+    loop.useVirtualClock();
+    EXPECT_TRUE(pendingTimer.expired());
+    EXPECT_TRUE(pendingWork.expired());
+}
+
 TEST_F(RunLoopTest, WorkFromAnotherThreadRunsOnTheMainThread) {
     const auto mainThread = std::this_thread::get_id();
     std::vector<std::thread::id> ranOn;
