@@ -3,14 +3,9 @@
 using entity::field;
 using entity::formDecodedField;
 
-namespace {
-
-// A sort number of 0 means "unsorted": such members sort last.
-int32_t sortNumberOrLast(int32_t yNo) {
+int32_t entity::sortNumberOrLast(int32_t yNo) {
     return yNo == 0 ? 9999 : yNo;
 }
-
-}  // namespace
 
 const entity::FieldTable<RP_DptList_S>& RP_DptList_S::fields() {
     using M = RP_DptList_S;
@@ -48,7 +43,7 @@ const entity::FieldTable<RP_DptUser_R>& RP_DptUser_R::fields() {
 }
 
 void RP_DptUser_R::didReadFields(const entity::Json*) {
-    yNo_ = sortNumberOrLast(yNo_);
+    yNo_ = entity::sortNumberOrLast(yNo_);
 }
 
 const entity::FieldTable<RP_DptList_R>& RP_DptList_R::fields() {
@@ -88,7 +83,7 @@ const entity::FieldTable<RP_TinyUserInfoItem_R>& RP_TinyUserInfoItem_R::fields()
 }
 
 void RP_TinyUserInfoItem_R::didReadFields(const entity::Json*) {
-    yNo_ = sortNumberOrLast(yNo_);
+    yNo_ = entity::sortNumberOrLast(yNo_);
 }
 
 const entity::FieldTable<RP_TinyUserInfoList_R>& RP_TinyUserInfoList_R::fields() {

@@ -6,6 +6,13 @@
 
 #include "entity/Fields.h"
 
+namespace entity {
+
+// A member's sort number as read: 0 means "unsorted", and such members sort last (9999).
+int32_t sortNumberOrLast(int32_t yNo);
+
+}  // namespace entity
+
 // Asks for a department's content, an employee search or a buddy tree.
 class RP_DptList_S : public entity::ModelBase<RP_DptList_S> {
   public:

@@ -98,8 +98,7 @@ void RP_DptUser_H::checkSubNode(std::string_view name, xmlNode* node, Model* mod
     };
     if (name == "yNo") {
         // Only a present "yNo" of 0 means "unsorted"; a member without one keeps 0.
-        int32_t yNo = getValueAsInt(node);
-        m->setYNo(yNo == 0 ? 9999 : yNo);
+        m->setYNo(entity::sortNumberOrLast(getValueAsInt(node)));
         return;
     }
     for (const auto& [key, setter] : kTexts) {
