@@ -5,6 +5,19 @@
 #include "platform/foundation/RunLoop.h"
 
 namespace ui {
+namespace {
+
+// Takes the entries that match out of `entries`, in order. The caller destroys them once its lock
+// is released: a callback's captures may remove observers of their own when they go.
+template <class E, class Pred>
+std::vector<E> takeIf(std::vector<E>& entries, Pred pred) {
+    auto kept = std::stable_partition(entries.begin(), entries.end(), [&](const E& e) { return !pred(e); });
+    std::vector<E> taken(std::make_move_iterator(kept), std::make_move_iterator(entries.end()));
+    entries.erase(kept, entries.end());
+    return taken;
+}
+
+}  // namespace
 
 NotificationCenter& NotificationCenter::defaultCenter() {
     // Never destroyed: observers may be removed by destructors that run at exit.
@@ -52,30 +65,35 @@ ObserverToken NotificationCenter::addObserverForName(std::string name, const voi
 void NotificationCenter::removeObserver(const void* observer) {
     if (!observer)
         return;
+    std::vector<Entry> removed;  // destroyed after the lock is released
     std::lock_guard lock(mutex_);
-    std::erase_if(entries_, [&](const Entry& e) { return e.observer == observer; });
+    removed = takeIf(entries_, [&](const Entry& e) { return e.observer == observer; });
 }
 
 void NotificationCenter::removeObserver(const void* observer, const std::string& name, const void* object) {
     if (!observer)
         return;
+    std::vector<Entry> removed;  // destroyed after the lock is released
     std::lock_guard lock(mutex_);
-    std::erase_if(entries_, [&](const Entry& e) {
+    removed = takeIf(entries_, [&](const Entry& e) {
         return e.observer == observer && (name.empty() || e.name == name) && (!object || e.object == object);
     });
 }
 
 void NotificationCenter::removeObserver(ObserverToken token) {
+    std::vector<Entry> removed;  // destroyed after the lock is released
     std::lock_guard lock(mutex_);
-    std::erase_if(entries_, [&](const Entry& e) { return e.id == token.id; });
+    removed = takeIf(entries_, [&](const Entry& e) { return e.id == token.id; });
 }
 
 std::shared_ptr<NotificationCenter::Callback> NotificationCenter::liveCallback(std::uint64_t id) {
+    std::shared_ptr<Callback> dropped;  // destroyed after the lock is released
     std::lock_guard lock(mutex_);
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
     if (it == entries_.end())
         return nullptr;
     if (it->weakOwner && it->lifetime.expired()) {
+        dropped = std::move(it->callback);
         entries_.erase(it);
         return nullptr;
     }
@@ -119,8 +137,9 @@ std::size_t NotificationCenter::observerCount() const {
 }
 
 void NotificationCenter::removeAllObservers() {
+    std::vector<Entry> removed;  // destroyed after the lock is released
     std::lock_guard lock(mutex_);
-    entries_.clear();
+    removed.swap(entries_);
 }
 
 }  // namespace ui

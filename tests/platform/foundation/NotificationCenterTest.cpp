@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
@@ -100,6 +102,44 @@ TEST_F(NotificationCenterTest, WeaklyHeldOwnerIsNeverCalledOnceGone) {
     center.post("NewMessage");
     EXPECT_EQ(calls, (std::vector<std::string>{"owner"}));
     EXPECT_EQ(center.observerCount(), 0u);
+}
+
+// Removes its own observers when it goes, as observing objects do.
+struct RemovesItselfWhenDestroyed {
+    NotificationCenter& center;
+    ~RemovesItselfWhenDestroyed() { center.removeObserver(this); }
+};
+
+TEST_F(NotificationCenterTest, CallbackCapturesReleasedByRemovalMayUseTheCentre) {
+    const std::vector<std::pair<const char*, std::function<void(ui::ObserverToken)>>> removals = {
+        {"by token", [&](ui::ObserverToken token) { center.removeObserver(token); }},
+        {"by owner", [&](ui::ObserverToken) { center.removeObserver(&ownerA); }},
+        {"by owner and name", [&](ui::ObserverToken) { center.removeObserver(&ownerA, "NewMessage"); }},
+        {"all", [&](ui::ObserverToken) { center.removeAllObservers(); }},
+    };
+    for (const auto& [name, remove] : removals) {
+        SCOPED_TRACE(name);
+        auto watcher = std::make_shared<RemovesItselfWhenDestroyed>(RemovesItselfWhenDestroyed{center});
+        std::weak_ptr<RemovesItselfWhenDestroyed> watch = watcher;
+        auto token =
+            center.addObserverForName("NewMessage", nullptr, false, [watcher](const Notification&) {});
+        center.addObserver(&ownerA, "NewMessage", [watcher](const Notification&) {});
+        watcher.reset();
+        remove(token);
+        center.removeAllObservers();
+        EXPECT_TRUE(watch.expired());
+    }
+}
+
+TEST_F(NotificationCenterTest, GoneOwnersCallbackMayUseTheCentreWhenDropped) {
+    auto owner = std::make_shared<int>(0);
+    auto watcher = std::make_shared<RemovesItselfWhenDestroyed>(RemovesItselfWhenDestroyed{center});
+    std::weak_ptr<RemovesItselfWhenDestroyed> watch = watcher;
+    center.addObserver(owner, "NewMessage", [watcher](const Notification&) {});
+    watcher.reset();
+    owner.reset();
+    center.post("NewMessage");
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST_F(NotificationCenterTest, MainQueueObserverRunsWhenTheQueueIsDrained) {
