@@ -5,6 +5,8 @@
 #include <cctype>
 #include <regex>
 
+#include "platform/foundation/Hex.h"
+
 namespace ui {
 namespace {
 
@@ -40,16 +42,6 @@ bool isAllowed(unsigned char c, URLCharacters set) {
     }
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool isValidUtf8(std::string_view text) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const int32_t length = static_cast<int32_t>(text.size());
@@ -69,7 +61,8 @@ bool isValidReference(std::string_view text) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c <= 0x20 || c >= 0x7F || kRefused.find(static_cast<char>(c)) != std::string_view::npos)
             return false;
-        if (c == '%' && (i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0))
+        if (c == '%' &&
+            (i + 2 >= text.size() || Hex::digitValue(text[i + 1]) < 0 || Hex::digitValue(text[i + 2]) < 0))
             return false;
     }
     return true;
@@ -104,7 +97,6 @@ std::string encodeQueryPart(std::string_view text) {
 }  // namespace
 
 std::string percentEncode(std::string_view text, URLCharacters allowed) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (char ch : text) {
@@ -113,8 +105,7 @@ std::string percentEncode(std::string_view text, URLCharacters allowed) {
             out.push_back(ch);
         } else {
             out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0F]);
+            Hex::appendByte(out, c);
         }
     }
     return out;
@@ -128,9 +119,9 @@ std::optional<std::string> percentDecode(std::string_view text) {
             out.push_back(text[i]);
             continue;
         }
-        if (i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0)
+        if (i + 2 >= text.size() || Hex::digitValue(text[i + 1]) < 0 || Hex::digitValue(text[i + 2]) < 0)
             return std::nullopt;
-        out.push_back(static_cast<char>(hexValue(text[i + 1]) << 4 | hexValue(text[i + 2])));
+        out.push_back(static_cast<char>(Hex::digitValue(text[i + 1]) << 4 | Hex::digitValue(text[i + 2])));
         i += 2;
     }
     if (!isValidUtf8(out))

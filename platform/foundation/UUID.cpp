@@ -1,5 +1,6 @@
 #include "platform/foundation/UUID.h"
 
+#include "platform/foundation/Hex.h"
 #include "platform/foundation/Random.h"
 
 namespace ui {
@@ -15,13 +16,11 @@ UUID::UUID() {
 }
 
 std::string UUID::uuidString() const {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string text;
     for (std::size_t i = 0; i < bytes_.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
             text.push_back('-');
-        text.push_back(kHex[bytes_[i] >> 4]);
-        text.push_back(kHex[bytes_[i] & 0x0F]);
+        Hex::appendByte(text, bytes_[i]);
     }
     return text;
 }
@@ -29,15 +28,6 @@ std::string UUID::uuidString() const {
 std::optional<UUID> UUID::fromString(std::string_view text) {
     if (text.size() != 36)
         return std::nullopt;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     std::array<std::uint8_t, 16> bytes{};
     std::size_t n = 0;
     for (std::size_t i = 0; i < text.size();) {
@@ -47,7 +37,7 @@ std::optional<UUID> UUID::fromString(std::string_view text) {
             ++i;
             continue;
         }
-        int hi = nibble(text[i]), lo = nibble(text[i + 1]);
+        int hi = Hex::digitValue(text[i]), lo = Hex::digitValue(text[i + 1]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         bytes[n++] = static_cast<std::uint8_t>(hi << 4 | lo);
