@@ -83,14 +83,18 @@ bool CommonAPIModel::getBOOL(const Json* dic, std::string_view key) {
 
 std::optional<std::string> CommonAPIModel::getString(const Json* dic, std::string_view key) {
     const Json* value = member(dic, key);
-    if (!value || value->is_null())
+    return value ? textOf(*value) : std::nullopt;
+}
+
+std::optional<std::string> CommonAPIModel::textOf(const Json& value) {
+    if (value.is_null())
         return std::nullopt;
-    if (value->is_string())
-        return value->get<std::string>();
-    if (isNumber(*value))
-        return conv::decimalText(*value);
+    if (value.is_string())
+        return value.get<std::string>();
+    if (isNumber(value))
+        return conv::decimalText(value);
     // An object or array under a text key passes through as its JSON text.
-    return value->dump();
+    return value.dump();
 }
 
 std::optional<entity::Number> CommonAPIModel::getNumber(const Json* dic, std::string_view key) {

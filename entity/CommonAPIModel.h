@@ -39,6 +39,9 @@ class CommonAPIModel {
     static float getFloat(const Json* dic, std::string_view key);
     static bool getBOOL(const Json* dic, std::string_view key);
     static std::optional<std::string> getString(const Json* dic, std::string_view key);
+    // The text reading of one value (what getString gives for it): none for null, a text as it is, a
+    // number as its decimal text, an object or array as its JSON text.
+    static std::optional<std::string> textOf(const Json& value);
     static std::optional<entity::Number> getNumber(const Json* dic, std::string_view key);
     static std::optional<entity::Date> getDate(const Json* dic, std::string_view key);
     // A list of texts or numbers, elements unconverted.

@@ -8,14 +8,9 @@ namespace entity {
 
 namespace {
 
-// An array element as it joins the text of an array content. Texts give themselves and numbers their
-// decimal text; anything else gives its JSON text.
+// An array element as it joins the text of an array content: its text reading, and "null" for null.
 std::string joinedElementText(const Json& element) {
-    if (element.is_string())
-        return element.get<std::string>();
-    if (element.is_number() || element.is_boolean())
-        return conversions::decimalText(element);
-    return element.dump();
+    return CommonAPIModel::textOf(element).value_or("null");
 }
 
 }  // namespace

@@ -36,12 +36,9 @@ const entity::FieldTable<RP_FileUpDownLoadRequest_S>& RP_FileUpDownLoadRequest_S
 }
 
 entity::Text RP_FileUpDownLoad_File_R::msg() const {
-    const auto& held = Model::msg();
-    if (!held)
-        return std::nullopt;
     // Whatever the base holds reads by the one text rule.
-    const entity::Json dic = {{"msg", *held}};
-    return CommonAPIModel::getString(&dic, "msg");
+    const auto& held = Model::msg();
+    return held ? CommonAPIModel::textOf(*held) : std::nullopt;
 }
 
 void RP_FileUpDownLoad_File_R::setMsg(entity::Text value) {
