@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ServiceLog.h"
+#include "platform/uikit/Application.h"
 
 namespace ui {
 
@@ -219,9 +220,13 @@ bool UserNotificationCenter::respond(const std::string& identifier, const std::s
     return true;
 }
 
+int UserNotificationCenter::badgeCount() const {
+    return Application::shared()->applicationIconBadgeNumber();
+}
+
 void UserNotificationCenter::setBadgeCount(int count) {
-    badge_ = count;
-    ServiceLog::record("notifications", "badge", std::to_string(count));
+    Application::shared()->setApplicationIconBadgeNumber(count);
+    ServiceLog::record("notifications", "badge", std::to_string(badgeCount()));
 }
 
 void UserNotificationCenter::reset() {
@@ -233,7 +238,7 @@ void UserNotificationCenter::reset() {
     answer_ = true;
     categories_.clear();
     delivered_.clear();
-    badge_ = 0;
+    Application::shared()->setApplicationIconBadgeNumber(0);
     active_ = true;
     presenter_ = nullptr;
 }

@@ -18,7 +18,7 @@ enum class NotificationAuthorizationStatus { notDetermined = 0, denied = 1, auth
 // timer of the main run loop (so the virtual clock fires it in tests). At delivery an active
 // application's delegate decides how it is shown; an inactive application shows it with every
 // option it was granted. Shown means: handed to the presenter (the host; by default one console
-// line through ui::log), a sound recorded, the badge set from the content. Completions of this
+// line through ui::log), a sound recorded, the application's badge set from the content. Completions of this
 // class run later on the main queue.
 class UserNotificationCenter {
   public:
@@ -69,8 +69,8 @@ class UserNotificationCenter {
     bool respond(const std::string& identifier,
                  const std::string& actionIdentifier = NotificationResponse::defaultActionIdentifier);
 
-    // --- badge
-    int badgeCount() const { return badge_; }
+    // --- badge: the application object's icon badge number, so there is one value
+    int badgeCount() const;
     void setBadgeCount(int count);
 
     // --- desktop
@@ -80,7 +80,8 @@ class UserNotificationCenter {
     // How a shown notification reaches the user; empty restores the console line.
     void setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
 
-    // Tests: drops requests, timers, delivered notifications, categories, delegate and settings.
+    // Tests: drops requests, timers, delivered notifications, categories, delegate and settings, and
+    // clears the badge.
     void reset();
 
   private:
@@ -101,7 +102,6 @@ class UserNotificationCenter {
     std::vector<NotificationCategory> categories_;
     std::vector<Pending> pending_;
     std::vector<UserNotification> delivered_;
-    int badge_ = 0;
     bool active_ = true;
     Presenter presenter_;
     // Guards the timers' callbacks against a reset centre.

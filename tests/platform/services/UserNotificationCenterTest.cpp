@@ -13,6 +13,7 @@
 #include "platform/services/RemoteNotifications.h"
 #include "platform/services/ServiceLog.h"
 #include "platform/services/SystemSound.h"
+#include "platform/uikit/Application.h"
 
 namespace ui {
 namespace {
@@ -159,6 +160,20 @@ TEST_F(UserNotificationCenterTest, PresentationOptionsDecideAlertSoundAndBadge) 
     EXPECT_EQ(delegate->presented.size(), 1u);
     EXPECT_EQ(center().badgeCount(), 5);
     EXPECT_EQ(ServiceLog::entries("notifications").back(), (ServiceRecord{"notifications", "badge", "5"}));
+}
+
+TEST_F(UserNotificationCenterTest, BadgeIsTheApplicationsIconBadgeNumber) {
+    const auto& application = Application::shared();
+    center().setBadgeCount(3);
+    EXPECT_EQ(application->applicationIconBadgeNumber(), 3);
+    application->setApplicationIconBadgeNumber(8);
+    EXPECT_EQ(center().badgeCount(), 8);
+    center().setBadgeCount(-2);  // the application keeps no negative badge
+    EXPECT_EQ(center().badgeCount(), 0);
+    EXPECT_EQ(ServiceLog::entries("notifications").back(), (ServiceRecord{"notifications", "badge", "0"}));
+    center().setBadgeCount(4);
+    center().reset();
+    EXPECT_EQ(application->applicationIconBadgeNumber(), 0);
 }
 
 TEST_F(UserNotificationCenterTest, ResponsesReachTheDelegateWithTheirActionIdentifier) {
