@@ -15,12 +15,19 @@ namespace ui {
 
 namespace {
 
-std::filesystem::path& bundleRootSlot() {
-    static std::filesystem::path root = [] {
-        const char* env = std::getenv("KAVRO_BUNDLE_DIR");
-        return std::filesystem::path(env && *env ? env : ".");
-    }();
+std::optional<std::filesystem::path>& bundleRootOverride() {
+    static std::optional<std::filesystem::path> root;
     return root;
+}
+
+// The same default as the foundation's Bundle, which render cannot use: $KAVRO_BUNDLE_DIR, else
+// "resources" beside the program.
+std::filesystem::path defaultBundleRoot() {
+    if (const char* env = std::getenv("KAVRO_BUNDLE_DIR"); env && *env)
+        return env;
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::current_path(error) : exe.parent_path()) / "resources";
 }
 
 }  // namespace
@@ -51,12 +58,12 @@ std::shared_ptr<Image> Image::filled(const Color& color, Size size, double scale
     });
 }
 
-void Image::setBundleRoot(std::filesystem::path root) {
-    bundleRootSlot() = std::move(root);
+void Image::setBundleRoot(std::optional<std::filesystem::path> root) {
+    bundleRootOverride() = std::move(root);
 }
 
 std::filesystem::path Image::bundleRoot() {
-    return bundleRootSlot();
+    return bundleRootOverride() ? *bundleRootOverride() : defaultBundleRoot();
 }
 
 int Image::pixelWidth() const {

@@ -39,8 +39,9 @@ class Image {
     // A picture of one colour, by default one pixel.
     static std::shared_ptr<Image> filled(const Color& color, Size size = {1, 1}, double scale = 1);
 
-    // Process-wide; defaults to $KAVRO_BUNDLE_DIR, else the working folder.
-    static void setBundleRoot(std::filesystem::path root);
+    // Process-wide; nullopt restores the default, which is the foundation Bundle's: $KAVRO_BUNDLE_DIR,
+    // else "resources" beside the program.
+    static void setBundleRoot(std::optional<std::filesystem::path> root);
     static std::filesystem::path bundleRoot();
 
     Size size() const;

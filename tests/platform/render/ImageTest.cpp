@@ -242,6 +242,19 @@ TEST(ImageTest, OneColourRedrawScaleAndCrop) {
     EXPECT_FALSE(ImageRenderer({20000, 10}).render([](Canvas&) {}));
 }
 
+// The foundation Bundle's default, so pictures and text tables come from one folder.
+TEST(ImageTest, BundleRootDefaultsToTheEnvironmentElseResourcesBesideTheProgram) {
+    ::setenv("KAVRO_BUNDLE_DIR", "/srv/kavro/bundle", 1);
+    EXPECT_EQ(Image::bundleRoot(), "/srv/kavro/bundle");
+    ::unsetenv("KAVRO_BUNDLE_DIR");
+    EXPECT_EQ(Image::bundleRoot(),
+              std::filesystem::read_symlink("/proc/self/exe").parent_path() / "resources");
+    Image::setBundleRoot("/elsewhere");
+    EXPECT_EQ(Image::bundleRoot(), "/elsewhere");
+    Image::setBundleRoot(std::nullopt);
+    EXPECT_EQ(Image::bundleRoot().filename(), "resources");
+}
+
 TEST(ImageTest, SnapshotFileBundleAndCatalogue) {
     auto dir = freshFolder("bundle");
     auto images = dir / "assets" / "images";
@@ -256,7 +269,6 @@ TEST(ImageTest, SnapshotFileBundleAndCatalogue) {
     EXPECT_EQ(read->pixel(3, 3), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(Image::fromFile(images / "icon@2x.png")->scale(), 2);
 
-    std::filesystem::path previous = Image::bundleRoot();
     Image::setBundleRoot(dir);
     EXPECT_TRUE(Image::fromBundle("quarters.png"));
     EXPECT_FALSE(Image::fromBundle("missing.png"));
@@ -266,7 +278,7 @@ TEST(ImageTest, SnapshotFileBundleAndCatalogue) {
     EXPECT_EQ(named->size(), (Size{16, 16}));
     EXPECT_TRUE(Image::named("quarters.png"));
     EXPECT_FALSE(Image::named("../images/icon"));
-    Image::setBundleRoot(previous);
+    Image::setBundleRoot(std::nullopt);
 
     EXPECT_EQ(ImageCatalog(images, 1).image("icon")->scale(), 1);
     EXPECT_EQ(ImageCatalog::scaleOfFileName("a@3x.png"), 3);
