@@ -1,9 +1,6 @@
 #include "platform/uikit/Window.h"
 
-#include <algorithm>
-
 #include "platform/uikit/Application.h"
-#include "platform/uikit/GestureArena.h"
 
 namespace ui {
 
@@ -134,53 +131,6 @@ void Window::layoutSubviews() {
 
 Responder* Window::nextResponder() const {
     return Application::shared().get();
-}
-
-void Window::dispatchEvent(const Event& event) {
-    Application::shared()->sendEvent(event);
-}
-
-void Window::sendEvent(const Event& event) {
-    auto keep = sharedView();
-    DisplayTracker::markDirty();
-    auto& arena = GestureArena::shared();
-    for (auto& touch : event.allTouches()) {
-        if (touch->phase() == TouchPhase::began) {
-            if (!touch->view()) {
-                auto hit = hitTest(touch->locationInWindow(), &event);
-                touch->setView(hit ? hit : keep);
-            }
-            arena.touchBegan(touch, event);
-        }
-        arena.deliver(touch, event);
-        if (!arena.isCancelledForView(*touch)) {
-            deliverToView(touch, event);
-        }
-    }
-    arena.sweep();
-}
-
-void Window::deliverToView(const std::shared_ptr<Touch>& touch, const Event& event) {
-    auto view = touch->view();
-    if (!view) {
-        return;
-    }
-    TouchSet set{touch};
-    switch (touch->phase()) {
-        case TouchPhase::began:
-            view->touchesBegan(set, &event);
-            break;
-        case TouchPhase::moved:
-        case TouchPhase::stationary:
-            view->touchesMoved(set, &event);
-            break;
-        case TouchPhase::ended:
-            view->touchesEnded(set, &event);
-            break;
-        case TouchPhase::cancelled:
-            view->touchesCancelled(set, &event);
-            break;
-    }
 }
 
 }  // namespace ui

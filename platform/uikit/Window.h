@@ -7,9 +7,8 @@
 
 namespace ui {
 
-// The application's window: shows its root controller's view, routes touches through gesture
-// recognisers before the views, and knows the screen's safe area and status bar. Touches made
-// with the WindowBase helpers pass through the application object's sendEvent first.
+// The application's window: shows its root controller's view and knows the screen's safe area
+// and status bar.
 class Window : public WindowBase {
   public:
     // The screen of the device idiom in force: 390 x 844 for a phone, 820 x 1180 for a tablet.
@@ -40,19 +39,11 @@ class Window : public WindowBase {
     // viewWillTransitionToSize first.
     void transitionToSize(Size size);
 
-    // Each touch goes to the recognisers of its hit view and that view's ancestors, then to the
-    // view unless a recogniser cancelled the view's touches.
-    void sendEvent(const Event& event) override;
     // The application object.
     Responder* nextResponder() const override;
     void layoutSubviews() override;
 
-  protected:
-    void dispatchEvent(const Event& event) override;
-
   private:
-    void deliverToView(const std::shared_ptr<Touch>& touch, const Event& event);
-
     std::shared_ptr<ViewController> root_;
     EdgeInsets safeArea_;
     double statusBarHeight_ = 0;

@@ -1,6 +1,8 @@
 #include "platform/uikit/WindowBase.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/GestureArena.h"
 
 namespace ui {
 
@@ -8,31 +10,44 @@ WindowBase::WindowBase(const Rect& frame) : View(frame) {}
 
 void WindowBase::sendEvent(const Event& event) {
     auto keep = sharedView();
+    DisplayTracker::markDirty();
+    auto& arena = GestureArena::shared();
     for (auto& touch : event.allTouches()) {
-        if (touch->phase() == TouchPhase::began && !touch->view()) {
-            auto hit = hitTest(touch->locationInWindow(), &event);
-            touch->setView(hit ? hit : keep);
+        if (touch->phase() == TouchPhase::began) {
+            if (!touch->view()) {
+                auto hit = hitTest(touch->locationInWindow(), &event);
+                touch->setView(hit ? hit : keep);
+            }
+            arena.touchBegan(touch, event);
         }
-        auto view = touch->view();
-        if (!view) {
-            continue;  // the view went away while the finger was down
+        arena.deliver(touch, event);
+        if (!arena.isCancelledForView(*touch)) {
+            deliverToView(touch, event);
         }
-        TouchSet set{touch};
-        switch (touch->phase()) {
-            case TouchPhase::began:
-                view->touchesBegan(set, &event);
-                break;
-            case TouchPhase::moved:
-            case TouchPhase::stationary:
-                view->touchesMoved(set, &event);
-                break;
-            case TouchPhase::ended:
-                view->touchesEnded(set, &event);
-                break;
-            case TouchPhase::cancelled:
-                view->touchesCancelled(set, &event);
-                break;
-        }
+    }
+    arena.sweep();
+}
+
+void WindowBase::deliverToView(const std::shared_ptr<Touch>& touch, const Event& event) {
+    auto view = touch->view();
+    if (!view) {
+        return;  // the view went away while the finger was down
+    }
+    TouchSet set{touch};
+    switch (touch->phase()) {
+        case TouchPhase::began:
+            view->touchesBegan(set, &event);
+            break;
+        case TouchPhase::moved:
+        case TouchPhase::stationary:
+            view->touchesMoved(set, &event);
+            break;
+        case TouchPhase::ended:
+            view->touchesEnded(set, &event);
+            break;
+        case TouchPhase::cancelled:
+            view->touchesCancelled(set, &event);
+            break;
     }
 }
 
@@ -61,7 +76,7 @@ void WindowBase::send(const std::shared_ptr<Touch>& touch, TouchPhase phase) {
     touch->setPhase(phase);
     Event event(EventType::touches, touch->timestamp());
     event.addTouch(touch);
-    dispatchEvent(event);
+    Application::shared()->sendEvent(event);
 }
 
 void WindowBase::scheduleLayoutPass() {

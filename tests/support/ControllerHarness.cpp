@@ -1,6 +1,5 @@
 #include "tests/support/ControllerHarness.h"
 
-#include "platform/uikit/GestureArena.h"
 #include "platform/uikit/Keyboard.h"
 #include "platform/uikit/NavigationBar.h"
 #include "platform/uikit/TabBar.h"
@@ -13,7 +12,6 @@ std::shared_ptr<WindowBase> prepareWindow(UserInterfaceIdiom idiom,
                                           std::shared_ptr<Application> application) {
     Application::setShared(application ? std::move(application) : std::make_shared<Application>());
     Application::shared()->setUserInterfaceIdiom(idiom);
-    GestureArena::shared().reset();
     return std::make_shared<Window>();
 }
 
@@ -38,7 +36,6 @@ ControllerHarness::ControllerHarness(UserInterfaceIdiom idiom, std::shared_ptr<A
 
 ControllerHarness::~ControllerHarness() {
     Keyboard::shared().reset();
-    GestureArena::shared().reset();
     Application::setShared(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
+#include "platform/uikit/GestureArena.h"
 #include "platform/uikit/Painter.h"
 
 namespace ui::test {
@@ -21,11 +22,13 @@ Harness::Harness(Size size) : Harness(std::make_shared<WindowBase>(Rect{{0, 0}, 
 Harness::Harness(std::shared_ptr<WindowBase> window) : window_(std::move(window)) {
     RunLoop::main().useVirtualClock();
     dropFirstResponder();
+    GestureArena::shared().reset();
     window_->setBackgroundColor(Color::whiteColor());
 }
 
 Harness::~Harness() {
     dropFirstResponder();
+    GestureArena::shared().reset();
 }
 
 void Harness::show(const std::shared_ptr<View>& view) {

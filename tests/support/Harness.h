@@ -19,7 +19,8 @@ class Harness {
   public:
     static constexpr Size phoneSize{390, 844};
 
-    // Switches the main run loop to the virtual clock and drops any first responder left over.
+    // Switches the main run loop to the virtual clock and drops any first responder and gesture
+    // left over.
     explicit Harness(Size size = phoneSize);
     // A window of another class (the application's window derives from WindowBase).
     explicit Harness(std::shared_ptr<WindowBase> window);

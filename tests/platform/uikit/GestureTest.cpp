@@ -12,6 +12,7 @@
 
 using namespace ui;
 using ui::test::ControllerHarness;
+using ui::test::Harness;
 
 namespace {
 
@@ -129,6 +130,19 @@ TEST(Tap, AButtonsOwnTapWinsOverATapRecogniserAroundIt) {
     EXPECT_EQ(recognised, 0);
     f.h.tap(f.centre);
     EXPECT_EQ(recognised, 1);
+}
+
+TEST(Tap, RecognisersRunOnAPlainWindowAsOnTheApplicationsWindow) {
+    Harness h;
+    auto pad = std::make_shared<TouchLog>(Rect{0, 100, 390, 400});
+    h.show(pad);
+    int recognised = 0;
+    pad->addGestureRecognizer(
+        std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++recognised; }));
+
+    h.tap({195, 300});
+    EXPECT_EQ(recognised, 1);
+    EXPECT_EQ(pad->calls, (std::vector<std::string>{"began", "cancelled"}));
 }
 
 TEST(Tap, CancelsTouchesInViewDecidesWhatTheViewHears) {
