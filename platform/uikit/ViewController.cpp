@@ -410,27 +410,30 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
             window->addSubview(presentedView);
         }
     }
-    presenter->runTransition(animated, [presenter, controller, over, completion = std::move(completion)] {
-        controller->endAppearanceTransition();
-        if (!over) {
-            presenter->endAppearanceTransition();
-            // A full-screen presentation takes the presenter's view off the screen until dismissal.
-            auto covered = presenter->view_;
-            if (auto superview = covered ? covered->superview() : nullptr) {
-                auto& subs = superview->subviews();
-                controller->coveredIndex_ =
-                    static_cast<std::size_t>(std::find(subs.begin(), subs.end(), covered) - subs.begin());
-                controller->coveredSuperview_ = superview;
-                controller->coveredView_ = covered;
-                AppearanceSuppression quiet;
-                covered->removeFromSuperview();
+    // The finish is kept by the presenter and run by it: a plain pointer, so that an unfinished
+    // transition does not keep the presenter alive.
+    presenter->runTransition(
+        animated, [presenter = presenter.get(), controller, over, completion = std::move(completion)] {
+            controller->endAppearanceTransition();
+            if (!over) {
+                presenter->endAppearanceTransition();
+                // A full-screen presentation takes the presenter's view off the screen until dismissal.
+                auto covered = presenter->view_;
+                if (auto superview = covered ? covered->superview() : nullptr) {
+                    auto& subs = superview->subviews();
+                    controller->coveredIndex_ =
+                        static_cast<std::size_t>(std::find(subs.begin(), subs.end(), covered) - subs.begin());
+                    controller->coveredSuperview_ = superview;
+                    controller->coveredView_ = covered;
+                    AppearanceSuppression quiet;
+                    covered->removeFromSuperview();
+                }
             }
-        }
-        controller->beingPresented_ = false;
-        if (completion) {
-            completion();
-        }
-    });
+            controller->beingPresented_ = false;
+            if (completion) {
+                completion();
+            }
+        });
 }
 
 void ViewController::dismiss(bool animated, std::function<void()> completion) {
@@ -452,7 +455,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
 }
 
 void ViewController::dismissPresented(bool animated, std::function<void()> completion) {
-    auto self = sharedController();
+    auto keep = sharedController();
     finishPendingTransition();
     auto presented = presented_;
     if (!presented) {
@@ -480,9 +483,10 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
         }
         beginAppearanceTransition(true, animated);
     }
-    runTransition(animated, [self, chain, restore, completion = std::move(completion)] {
+    // Kept and run by this controller: `this`, not a strong self that would keep it alive.
+    runTransition(animated, [this, chain, restore, completion = std::move(completion)] {
         if (restore) {
-            self->endAppearanceTransition();
+            endAppearanceTransition();
         }
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             auto& c = *it;

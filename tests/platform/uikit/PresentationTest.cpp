@@ -61,6 +61,28 @@ TEST(Presentation, OverFullScreenKeepsThePresenterOnScreenWhileFullScreenTakesIt
     }
 }
 
+TEST(Presentation, ControllersLeftInAnUnfinishedTransitionAreFreed) {
+    for (bool dismissing : {false, true}) {
+        SCOPED_TRACE(dismissing);
+        std::weak_ptr<ViewController> presenter;
+        std::weak_ptr<ViewController> presented;
+        {
+            ControllerHarness h;
+            auto a = std::make_shared<Screen>("below");
+            auto b = std::make_shared<Screen>("above");
+            h.show(a);
+            a->present(b, !dismissing);
+            if (dismissing) {
+                b->dismiss(true);
+            }
+            presenter = a;
+            presented = b;
+        }
+        EXPECT_TRUE(presenter.expired());
+        EXPECT_TRUE(presented.expired());
+    }
+}
+
 TEST(Presentation, AChildPresentsThroughItsTopAncestorAndSeesThePresentation) {
     ControllerHarness h;
     auto inner = std::make_shared<Screen>("inner");
