@@ -1,5 +1,7 @@
 #include "platform/uikit/BarButtonItem.h"
 
+#include "platform/uikit/Button.h"
+
 namespace ui {
 
 namespace {
@@ -66,6 +68,35 @@ void BarButtonItem::perform() {
     auto keep = weak_from_this().lock();
     auto action = action_;
     action(*this);
+}
+
+std::shared_ptr<View> BarButtonItem::makeView() {
+    if (customView_) {
+        return customView_;
+    }
+    if (isSpace()) {
+        return nullptr;
+    }
+    auto button = std::make_shared<Button>(ButtonType::system);
+    if (image_) {
+        button->setImage(image_, ControlState::normal);
+    } else {
+        button->setTitle(title_, ControlState::normal);
+    }
+    button->titleLabel()->setFont(Font::systemFont(
+        17, style_ == BarButtonItemStyle::done ? FontWeight::semibold : FontWeight::regular));
+    if (tintColor_) {
+        button->setTintColor(tintColor_);
+    }
+    button->setEnabled(enabled_);
+    button->addAction(
+        [weakItem = weak_from_this()](Control&, const Event*) {
+            if (auto item = weakItem.lock()) {
+                item->perform();
+            }
+        },
+        ControlEvent::touchUpInside);
+    return button;
 }
 
 }  // namespace ui

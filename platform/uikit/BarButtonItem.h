@@ -15,7 +15,7 @@ enum class BarButtonSystemItem { done, cancel, edit, save, add, flexibleSpace, f
 enum class BarButtonItemStyle { plain, done };
 
 // An item of a toolbar or navigation bar: a title or image with an action, a space, or a view of
-// the screen's own. Not a view itself; the bar makes the view that shows it.
+// the screen's own. Not a view itself; the bar shows the view `makeView` gives.
 class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   public:
     using Action = std::function<void(BarButtonItem&)>;
@@ -54,6 +54,10 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
     void setAction(std::weak_ptr<const void> target, Action action);
     // Runs the action when the item is enabled and its target (if it had one) still lives.
     void perform();
+
+    // What a bar shows for the item: the custom view, none for a space, else a button with the
+    // title or image that performs the item (held weakly, as bars hold their items).
+    std::shared_ptr<View> makeView();
 
   private:
     std::optional<BarButtonSystemItem> systemItem_;

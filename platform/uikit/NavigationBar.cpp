@@ -32,36 +32,6 @@ void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items)
     rebuild();
 }
 
-std::shared_ptr<View> NavigationBar::makeItemView(const std::shared_ptr<BarButtonItem>& item) {
-    if (item->customView()) {
-        return item->customView();
-    }
-    if (item->isSpace()) {
-        return nullptr;
-    }
-    auto button = std::make_shared<Button>(ButtonType::system);
-    if (item->image()) {
-        button->setImage(item->image(), ControlState::normal);
-    } else {
-        button->setTitle(item->title(), ControlState::normal);
-    }
-    button->titleLabel()->setFont(Font::systemFont(
-        17, item->style() == BarButtonItemStyle::done ? FontWeight::semibold : FontWeight::regular));
-    if (item->tintColor()) {
-        button->setTintColor(item->tintColor());
-    }
-    button->setEnabled(item->isEnabled());
-    std::weak_ptr<BarButtonItem> weakItem = item;
-    button->addAction(
-        [weakItem](Control&, const Event*) {
-            if (auto it = weakItem.lock()) {
-                it->perform();
-            }
-        },
-        ControlEvent::touchUpInside);
-    return button;
-}
-
 void NavigationBar::rebuild() {
     if (titleView_) {
         titleView_->removeFromSuperview();
@@ -116,14 +86,14 @@ void NavigationBar::rebuild() {
         addSubview(backButton_);
     }
     for (auto& item : top->leftBarButtonItems()) {
-        auto view = makeItemView(item);
+        auto view = item->makeView();
         if (view) {
             addSubview(view);
         }
         left_.emplace_back(item, view);
     }
     for (auto& item : top->rightBarButtonItems()) {
-        auto view = makeItemView(item);
+        auto view = item->makeView();
         if (view) {
             addSubview(view);
         }

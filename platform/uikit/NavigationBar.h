@@ -46,7 +46,6 @@ class NavigationBar : public View {
 
   private:
     void rebuild();
-    std::shared_ptr<View> makeItemView(const std::shared_ptr<BarButtonItem>& item);
 
     std::vector<std::shared_ptr<NavigationItem>> items_;
     bool translucent_ = true;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/uikit/Button.h"
-
 namespace ui {
 
 Toolbar::Toolbar() : Toolbar(Rect{}) {}
@@ -21,35 +19,7 @@ void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items) {
     itemViews_.clear();
     items_ = std::move(items);
     for (auto& item : items_) {
-        std::shared_ptr<View> view;
-        if (item->customView()) {
-            view = item->customView();
-        } else if (!item->isSpace()) {
-            auto button = std::make_shared<Button>(ButtonType::system);
-            if (item->image()) {
-                button->setImage(item->image(), ControlState::normal);
-            } else {
-                button->setTitle(item->title(), ControlState::normal);
-            }
-            if (item->style() == BarButtonItemStyle::done) {
-                button->titleLabel()->setFont(Font::systemFont(17, FontWeight::semibold));
-            } else {
-                button->titleLabel()->setFont(Font::systemFont(17));
-            }
-            if (item->tintColor()) {
-                button->setTintColor(item->tintColor());
-            }
-            button->setEnabled(item->isEnabled());
-            std::weak_ptr<BarButtonItem> weakItem = item;
-            button->addAction(
-                [weakItem](Control&, const Event*) {
-                    if (auto it = weakItem.lock()) {
-                        it->perform();
-                    }
-                },
-                ControlEvent::touchUpInside);
-            view = button;
-        }
+        auto view = item->makeView();
         if (view) {
             addSubview(view);
         }
