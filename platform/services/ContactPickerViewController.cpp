@@ -51,20 +51,15 @@ void ContactPickerViewController::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(Color::whiteColor());
     double width = root->bounds().width();
-    std::weak_ptr<ContactPickerViewController> weak =
-        std::static_pointer_cast<ContactPickerViewController>(shared_from_this());
-    root->addSubview(ServiceSheet::bar(width, "Contacts", "Cancel", [weak] {
-        if (auto self = weak.lock()) {
-            self->cancel();
-        }
-    }));
+    auto self = std::static_pointer_cast<ContactPickerViewController>(shared_from_this());
+    root->addSubview(ServiceSheet::bar(width, "Contacts", "Cancel",
+                                       ServiceSheet::whileAlive(self, &ContactPickerViewController::cancel)));
     std::vector<std::pair<std::string, ServiceSheet::Action>> rows;
     for (const auto& contact : contacts()) {
-        rows.emplace_back(displayName(contact), [weak, id = contact.identifier] {
-            if (auto self = weak.lock()) {
-                self->select(id);
-            }
-        });
+        rows.emplace_back(
+            displayName(contact),
+            ServiceSheet::whileAlive(
+                self, [id = contact.identifier](ContactPickerViewController& picker) { picker.select(id); }));
     }
     root->addSubview(ServiceSheet::list(
         {0, ServiceSheet::barHeight, width, root->bounds().height() - ServiceSheet::barHeight}, rows));

@@ -116,21 +116,15 @@ void ImagePickerController::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(Color::whiteColor());
     double width = root->bounds().width();
-    std::weak_ptr<ImagePickerController> weak =
-        std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
     bool camera = sourceType_ == ImagePickerSourceType::camera;
-    root->addSubview(ServiceSheet::bar(width, camera ? "Camera" : "Photos", "Cancel", [weak] {
-        if (auto self = weak.lock()) {
-            self->cancel();
-        }
-    }));
+    root->addSubview(ServiceSheet::bar(width, camera ? "Camera" : "Photos", "Cancel",
+                                       ServiceSheet::whileAlive(self, &ImagePickerController::cancel)));
     std::vector<std::pair<std::string, ServiceSheet::Action>> rows;
     for (const auto& picture : pictures()) {
-        rows.emplace_back(picture.filename().string(), [weak, picture] {
-            if (auto self = weak.lock()) {
-                self->pick(picture);
-            }
-        });
+        rows.emplace_back(picture.filename().string(),
+                          ServiceSheet::whileAlive(
+                              self, [picture](ImagePickerController& picker) { picker.pick(picture); }));
     }
     root->addSubview(ServiceSheet::list(
         {0, ServiceSheet::barHeight, width, root->bounds().height() - ServiceSheet::barHeight}, rows));

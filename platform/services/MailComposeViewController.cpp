@@ -5,7 +5,6 @@
 #include "platform/services/ServiceLog.h"
 #include "platform/services/ServiceSheet.h"
 #include "platform/services/URLOpener.h"
-#include "platform/uikit/Label.h"
 #include "platform/uikit/TextView.h"
 
 namespace ui {
@@ -15,14 +14,6 @@ namespace {
 std::optional<bool>& canSendSetting() {
     static auto* instance = new std::optional<bool>;
     return *instance;
-}
-
-std::string list(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& item : items) {
-        out += (out.empty() ? "" : ", ") + item;
-    }
-    return out;
 }
 
 }  // namespace
@@ -73,36 +64,13 @@ void MailComposeViewController::finish(MailComposeResult result, std::optional<s
 }
 
 void MailComposeViewController::viewDidLoad() {
-    auto root = view();
-    root->setBackgroundColor(Color::whiteColor());
-    double width = root->bounds().width();
-    std::weak_ptr<MailComposeViewController> weak =
-        std::static_pointer_cast<MailComposeViewController>(shared_from_this());
-    root->addSubview(ServiceSheet::bar(
-        width, "New Message", "Cancel",
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->cancel();
-            }
-        },
-        "Send",
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->send();
-            }
-        }));
-    double y = ServiceSheet::barHeight;
-    for (const auto& [caption, value] : {std::pair<std::string, std::string>{"To: ", list(to_)},
-                                         {"Cc: ", list(cc_)},
-                                         {"Subject: ", subject_}}) {
-        auto label = std::make_shared<Label>(Rect{16, y, width - 32, 36});
-        label->setText(caption + value);
-        root->addSubview(label);
-        y += 36;
-    }
-    bodyView_ = std::make_shared<TextView>(Rect{8, y, width - 16, root->bounds().height() - y});
-    bodyView_->setText(body_);
-    root->addSubview(bodyView_);
+    auto self = std::static_pointer_cast<MailComposeViewController>(shared_from_this());
+    bodyView_ =
+        ServiceSheet::composer(*view(),
+                               {"To: " + ServiceSheet::commaList(to_), "Cc: " + ServiceSheet::commaList(cc_),
+                                "Subject: " + subject_},
+                               body_, ServiceSheet::whileAlive(self, &MailComposeViewController::cancel),
+                               ServiceSheet::whileAlive(self, &MailComposeViewController::send));
 }
 
 }  // namespace ui

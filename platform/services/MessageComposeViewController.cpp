@@ -4,7 +4,6 @@
 #include "platform/services/ServiceLog.h"
 #include "platform/services/ServiceSheet.h"
 #include "platform/services/URLOpener.h"
-#include "platform/uikit/Label.h"
 #include "platform/uikit/TextView.h"
 
 namespace ui {
@@ -59,35 +58,10 @@ void MessageComposeViewController::finish(MessageComposeResult result) {
 }
 
 void MessageComposeViewController::viewDidLoad() {
-    auto root = view();
-    root->setBackgroundColor(Color::whiteColor());
-    double width = root->bounds().width();
-    std::weak_ptr<MessageComposeViewController> weak =
-        std::static_pointer_cast<MessageComposeViewController>(shared_from_this());
-    root->addSubview(ServiceSheet::bar(
-        width, "New Message", "Cancel",
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->cancel();
-            }
-        },
-        "Send",
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->send();
-            }
-        }));
-    std::string to;
-    for (const auto& r : recipients_) {
-        to += (to.empty() ? "" : ", ") + r;
-    }
-    auto label = std::make_shared<Label>(Rect{16, ServiceSheet::barHeight, width - 32, 36});
-    label->setText("To: " + to);
-    root->addSubview(label);
-    double y = ServiceSheet::barHeight + 36;
-    bodyView_ = std::make_shared<TextView>(Rect{8, y, width - 16, root->bounds().height() - y});
-    bodyView_->setText(body_);
-    root->addSubview(bodyView_);
+    auto self = std::static_pointer_cast<MessageComposeViewController>(shared_from_this());
+    bodyView_ = ServiceSheet::composer(*view(), {"To: " + ServiceSheet::commaList(recipients_)}, body_,
+                                       ServiceSheet::whileAlive(self, &MessageComposeViewController::cancel),
+                                       ServiceSheet::whileAlive(self, &MessageComposeViewController::send));
 }
 
 }  // namespace ui

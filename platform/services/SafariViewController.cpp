@@ -23,13 +23,9 @@ void SafariViewController::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(Color::whiteColor());
     double width = root->bounds().width();
-    std::weak_ptr<SafariViewController> weak =
-        std::static_pointer_cast<SafariViewController>(shared_from_this());
-    root->addSubview(ServiceSheet::bar(width, url_.host().value_or(""), "Done", [weak] {
-        if (auto self = weak.lock()) {
-            self->done();
-        }
-    }));
+    auto self = std::static_pointer_cast<SafariViewController>(shared_from_this());
+    root->addSubview(ServiceSheet::bar(width, url_.host().value_or(""), "Done",
+                                       ServiceSheet::whileAlive(self, &SafariViewController::done)));
     auto label = std::make_shared<Label>(Rect{16, ServiceSheet::barHeight + 16, width - 32, 80});
     label->setNumberOfLines(0);
     label->setText("Opening " + url_.absoluteString() + " in the browser.");

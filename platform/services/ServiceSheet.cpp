@@ -3,6 +3,7 @@
 #include "platform/render/Font.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
+#include "platform/uikit/TextView.h"
 
 namespace ui {
 
@@ -52,6 +53,32 @@ std::shared_ptr<ScrollView> ServiceSheet::list(const Rect& frame,
     }
     list->setContentSize({frame.width(), y});
     return list;
+}
+
+std::shared_ptr<TextView> ServiceSheet::composer(View& root, const std::vector<std::string>& headers,
+                                                 const std::string& body, Action cancel, Action send) {
+    root.setBackgroundColor(Color::whiteColor());
+    double width = root.bounds().width();
+    root.addSubview(bar(width, "New Message", "Cancel", std::move(cancel), "Send", std::move(send)));
+    double y = barHeight;
+    for (const auto& header : headers) {
+        auto label = std::make_shared<Label>(Rect{16, y, width - 32, headerHeight});
+        label->setText(header);
+        root.addSubview(label);
+        y += headerHeight;
+    }
+    auto bodyView = std::make_shared<TextView>(Rect{8, y, width - 16, root.bounds().height() - y});
+    bodyView->setText(body);
+    root.addSubview(bodyView);
+    return bodyView;
+}
+
+std::string ServiceSheet::commaList(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& item : items) {
+        out += (out.empty() ? "" : ", ") + item;
+    }
+    return out;
 }
 
 }  // namespace ui

@@ -11,18 +11,38 @@
 
 namespace ui {
 
+class TextView;
+
 // The plain pieces of the small screens the services show on the desktop (pickers, composers,
-// browser): a bar with a title and up to two buttons, and a list of tappable rows.
+// browser): a bar with a title and up to two buttons, a list of tappable rows, and a composer.
 struct ServiceSheet {
     using Action = std::function<void()>;
     static constexpr double barHeight = 50;
     static constexpr double rowHeight = 44;
+    static constexpr double headerHeight = 36;
+
+    // Calls `call` (a member function or a callable taking T&) on `owner` while it lives, so a
+    // sheet's buttons never keep their screen alive.
+    template <class T, class Call>
+    static Action whileAlive(const std::shared_ptr<T>& owner, Call call) {
+        return [weak = std::weak_ptr<T>(owner), call = std::move(call)] {
+            if (auto self = weak.lock()) {
+                std::invoke(call, *self);
+            }
+        };
+    }
 
     // An empty title leaves out that button.
     static std::shared_ptr<View> bar(double width, const std::string& title, const std::string& leftTitle,
                                      Action left, const std::string& rightTitle = {}, Action right = {});
     static std::shared_ptr<ScrollView> list(const Rect& frame,
                                             const std::vector<std::pair<std::string, Action>>& rows);
+    // Fills `root` as a composer: a "New Message" bar with Cancel and Send, one line per header and
+    // the editable body below them, which it returns.
+    static std::shared_ptr<TextView> composer(View& root, const std::vector<std::string>& headers,
+                                              const std::string& body, Action cancel, Action send);
+    // "a, b, c", as the composers show recipients.
+    static std::string commaList(const std::vector<std::string>& items);
 };
 
 }  // namespace ui
