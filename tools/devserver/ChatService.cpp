@@ -81,16 +81,14 @@ std::shared_ptr<RP_ChatRoomListItem_R> listItem(const ChatRoom& room, const Comp
     return item;
 }
 
-// The room, when the user is in it; else a refusal.
-ChatRoom& roomOf(Request& request, const std::optional<std::string>& roomId, const std::string& userId,
-                 std::optional<Reply>& refusal) {
-    static ChatRoom none;
+// The room, when the user is in it.
+ChatRoom* roomOf(Request& request, const std::optional<std::string>& roomId, const std::string& userId) {
     ChatRoom* room = request.world.data().room(roomId.value_or(""));
-    if (!room || !room->activeMember(userId)) {
-        refusal = Reply::refuse("sve1", "not a member of that room");
-        return none;
-    }
-    return *room;
+    return room && room->activeMember(userId) ? room : nullptr;
+}
+
+Reply notAMember() {
+    return Reply::refuse("sve1", "not a member of that room");
 }
 
 std::string newChatId() {
@@ -176,20 +174,20 @@ Reply ChatService::chatRoomList(Request& request) {
 Reply ChatService::roomInfo(Request& request) {
     auto body = parseBody<RP_ChatRoomInfo_S>(request.frame);
     const std::string me = *request.client.signIn().userId;
-    std::optional<Reply> refusal;
-    ChatRoom& room = roomOf(request, body->roomId(), me, refusal);
-    if (refusal)
-        return *refusal;
+    ChatRoom* found = roomOf(request, body->roomId(), me);
+    if (!found)
+        return notAMember();
+    ChatRoom& room = *found;
     return Reply::ok(bodyOf(describe(room, request.world.data(), me)));
 }
 
 Reply ChatService::chatList(Request& request) {
     auto body = parseBody<RP_ChatMessageList_S>(request.frame);
     const std::string me = *request.client.signIn().userId;
-    std::optional<Reply> refusal;
-    ChatRoom& room = roomOf(request, body->roomId(), me, refusal);
-    if (refusal)
-        return *refusal;
+    ChatRoom* found = roomOf(request, body->roomId(), me);
+    if (!found)
+        return notAMember();
+    ChatRoom& room = *found;
     const std::size_t maxPage = request.world.settings().limits.maxPageSize;
     const std::size_t count =
         body->chatCount() > 0 ? std::min(static_cast<std::size_t>(body->chatCount()), maxPage) : 50;
@@ -292,10 +290,10 @@ Reply ChatService::sendChat(Request& request) {
     CompanyData& data = request.world.data();
     const Limits& limits = request.world.settings().limits;
     const std::string me = *request.client.signIn().userId;
-    std::optional<Reply> refusal;
-    ChatRoom& room = roomOf(request, body->roomId(), me, refusal);
-    if (refusal)
-        return *refusal;
+    ChatRoom* found = roomOf(request, body->roomId(), me);
+    if (!found)
+        return notAMember();
+    ChatRoom& room = *found;
 
     // A message sent again (same chat id) is the message already stored.
     const std::string chatId = body->chatId().value_or("").empty() ? newChatId() : *body->chatId();
@@ -344,10 +342,10 @@ Reply ChatService::sendChat(Request& request) {
 Reply ChatService::readChat(Request& request) {
     auto body = parseBody<RP_ReadChat_S>(request.frame);
     const std::string me = *request.client.signIn().userId;
-    std::optional<Reply> refusal;
-    ChatRoom& room = roomOf(request, body->roomId(), me, refusal);
-    if (refusal)
-        return *refusal;
+    ChatRoom* found = roomOf(request, body->roomId(), me);
+    if (!found)
+        return notAMember();
+    ChatRoom& room = *found;
     RoomMember& member = *room.member(me);
     const int32_t upTo = std::clamp(body->chatSequence(), 0, room.lastSequence);
     if (upTo > member.readSequence) {
@@ -369,10 +367,10 @@ Reply ChatService::readChat(Request& request) {
 Reply ChatService::exitChatRoom(Request& request) {
     auto body = parseBody<RP_ExitChatRoom_S>(request.frame);
     const std::string me = *request.client.signIn().userId;
-    std::optional<Reply> refusal;
-    ChatRoom& room = roomOf(request, body->roomId(), me, refusal);
-    if (refusal)
-        return *refusal;
+    ChatRoom* found = roomOf(request, body->roomId(), me);
+    if (!found)
+        return notAMember();
+    ChatRoom& room = *found;
     RoomMember& member = *room.member(me);
     member.exited = true;
     member.exitedSequence = room.lastSequence;
