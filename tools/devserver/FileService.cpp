@@ -228,8 +228,9 @@ CommandTable::Reply FileService::uploadBegin(Request& request) {
     if (fileSize > limits_.maxUploadBytes)
         return Reply::refuse("sve1",
                              "the file is larger than " + std::to_string(limits_.maxUploadBytes) + " bytes");
-    auto& mine = uploads_[request.client.id()];
-    if (mine.size() >= limits_.maxTransfersPerConnection)
+    // Looked up, not made: a refused connection leaves no empty entry behind.
+    if (const auto mine = uploads_.find(request.client.id());
+        mine != uploads_.end() && mine->second.size() >= limits_.maxTransfersPerConnection)
         return Reply::refuse("sve1", "too many uploads under way");
     if (storedBytes_ + reservedBytes_ + fileSize > limits_.maxStoredFileBytes)
         return Reply::refuse("sve1", "the server's file store is full");
@@ -244,7 +245,7 @@ CommandTable::Reply FileService::uploadBegin(Request& request) {
     if (!upload->out || !upload->hash || EVP_DigestInit_ex(upload->hash.get(), EVP_sha256(), nullptr) != 1)
         throw std::runtime_error("cannot open " + upload->partial.string());
     reservedBytes_ += fileSize;
-    mine.emplace(transferId, std::move(upload));
+    uploads_[request.client.id()].emplace(transferId, std::move(upload));
     return Reply::ok(dumpBody(Json{{"transferId", transferId},
                                    {"chunkSize", static_cast<std::uint64_t>(FrameworkCommand::kFileChunk)}}));
 }
