@@ -2,9 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -211,6 +214,63 @@ void HttpRequest::Transfer::deliver() {
                              answered ? std::optional(cookies) : std::nullopt, cacheKey, requestKey);
 }
 
+namespace {
+
+// The threads of the transfers, owned rather than detached: finished ones are joined when the next
+// transfer starts, and at exit the running ones are cancelled and joined before libcurl's TLS
+// library cleans up. A transfer never waits for the main thread, so a join cannot deadlock.
+class Workers {
+  public:
+    static Workers& shared() {
+        static Workers* workers = make();
+        return *workers;
+    }
+
+    void start(const std::shared_ptr<HttpRequest::Transfer>& transfer) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(threads_, [](Worker& w) {
+            if (!w.transfer->finished)
+                return false;
+            w.thread.join();  // at most the moment it takes to hand its answer to the main queue
+            return true;
+        });
+        threads_.push_back({transfer, std::thread([transfer] {
+                                transfer->run();
+                                ui::RunLoop::main().async([transfer] { transfer->deliver(); });
+                            })});
+    }
+
+  private:
+    struct Worker {
+        std::shared_ptr<HttpRequest::Transfer> transfer;
+        std::thread thread;
+    };
+
+    static Workers* make() {
+        initCurlOnce();  // OpenSSL's exit handler comes first, so ours runs before it
+        auto* workers = new Workers();
+        std::atexit([] { shared().stopAll(); });
+        return workers;
+    }
+
+    void stopAll() {
+        std::lock_guard lock(mutex_);
+        if (::getpid() != owner_)
+            return;  // a forked child has none of these threads
+        for (auto& w : threads_)
+            w.transfer->cancelled = true;
+        for (auto& w : threads_)
+            w.thread.join();
+        threads_.clear();
+    }
+
+    const pid_t owner_ = ::getpid();
+    std::mutex mutex_;
+    std::vector<Worker> threads_;
+};
+
+}  // namespace
+
 HttpRequest::HttpRequest() = default;
 
 // Dropping the object does not stop the transfer: the receiver is still answered, as when the
@@ -239,10 +299,7 @@ bool HttpRequest::start() {
     transfer->requestKey = requestKey_;
     transfer_ = transfer;
 
-    std::thread([transfer] {
-        transfer->run();
-        ui::RunLoop::main().async([transfer] { transfer->deliver(); });
-    }).detach();
+    Workers::shared().start(transfer);
     return true;
 }
 

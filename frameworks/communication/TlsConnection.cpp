@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <optional>
 #include <thread>
@@ -9,6 +10,7 @@
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <unistd.h>
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 
@@ -16,19 +18,37 @@
 
 namespace {
 
-// The framework's one I/O thread. Made on first use and kept for the life of the process, like
-// the connections that may still hold its sockets while the process ends.
+// The framework's one I/O thread. Made on first use; its objects are kept for the life of the
+// process, like the connections that may still hold its sockets while the process ends. At exit the
+// thread is stopped and joined before OpenSSL cleans up, so no handler runs in a library that is
+// gone. It never waits for the main thread, so the join cannot deadlock.
 class IoThread {
   public:
     static IoThread& shared() {
-        static IoThread* thread = new IoThread();
+        static IoThread* thread = make();
         return *thread;
     }
     asio::io_context& context() { return context_; }
 
   private:
+    static IoThread* make() {
+        // OpenSSL registers its own exit handler here; ours, registered after it, runs before it.
+        OPENSSL_init_ssl(0, nullptr);
+        auto* thread = new IoThread();
+        std::atexit([] { shared().stop(); });
+        return thread;
+    }
+
     IoThread() : guard_(asio::make_work_guard(context_)), thread_([this] { context_.run(); }) {}
 
+    void stop() {
+        context_.stop();
+        // A forked child has no such thread to wait for.
+        if (::getpid() == owner_ && thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+            thread_.join();
+    }
+
+    const pid_t owner_ = ::getpid();
     asio::io_context context_;
     asio::executor_work_guard<asio::io_context::executor_type> guard_;
     std::thread thread_;
