@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <limits>
+#include <map>
 #include <string>
 
 #include "entity/CommonAPIModel.h"
@@ -224,9 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"setNSArray none",
                   [](Json& d) { CommonAPIModel::setNSArray(d, std::optional<entity::ValueList>(), "k"); },
                   kOld},
-        WriteCase{"setNSArray empty",
-                  [](Json& d) { CommonAPIModel::setNSArray(d, std::make_optional(entity::ValueList{}), "k"); },
-                  {{"k", Json::array()}}},
+        WriteCase{
+            "setNSArray empty",
+            [](Json& d) { CommonAPIModel::setNSArray(d, std::make_optional(entity::ValueList{}), "k"); },
+            {{"k", Json::array()}}},
         WriteCase{"setNSArray values",
                   [](Json& d) {
                       CommonAPIModel::setNSArray(d, entity::ValueList{Json(1), Json("a")}, "k");

@@ -6,8 +6,10 @@
 #include "entity/Fields.h"
 #include "entity/models/OrganisationModels.h"
 #include "entity/models/ServerSettingModels.h"
+#include "models/ModelTestSupport.h"
 
 using entity::Json;
+using modeltest::jsonOf;
 
 namespace {
 
@@ -46,12 +48,6 @@ class WireSample : public entity::ModelBase<WireSample> {
 };
 
 const Json kEmptyGroup = {{"gID", 0}, {"pID", 0}, {"gTY", 0}, {"seq", 0}, {"cCnt", 0}, {"rgID", 0}};
-
-Json jsonOf(const EntityHandler& handler, const Model& model) {
-    auto bytes = handler.convertToJson(model);
-    EXPECT_TRUE(bytes.has_value());
-    return bytes ? Json::parse(*bytes) : Json();
-}
 
 TEST(EntityHandler, IsXMLDataLooksAtTheFirstFiveBytesOnly) {
     struct Case {

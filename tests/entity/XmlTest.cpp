@@ -16,17 +16,14 @@
 #include "entity/xml/RP_NotifyBuddyAlias_H.h"
 #include "entity/xml/XmlDocument.h"
 #include "entity/xml/XmlHelperClass.h"
+#include "models/ModelTestSupport.h"
 
 using entity::Json;
+using modeltest::jsonOf;
 
 namespace {
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-
-Json jsonOf(const EntityHandler& handler, const Model& model) {
-    auto bytes = handler.convertToJson(model);
-    return bytes ? Json::parse(*bytes) : Json();
-}
 
 // Reads the document with the handler of the class and gives the model's JSON form (null for none).
 Json readXml(const entity::ModelClass& clazz, const std::string& body) {

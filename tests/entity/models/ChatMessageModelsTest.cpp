@@ -1,58 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 
 #include "entity/models/ChatMessageModels.h"
+#include "models/ModelTestSupport.h"
 
 using entity::Json;
+using namespace modeltest;
 
 namespace {
-
-template <class T>
-Json roundTrip(const Json& in) {
-    T model;
-    model.setDataFromDic(&in);
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-template <class T>
-Json written(const T& model) {
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-template <class T>
-T read(const char* text) {
-    Json in = Json::parse(text);
-    T model;
-    model.setDataFromDic(&in);
-    return model;
-}
-
-std::string testName(const char* text) {
-    std::string name;
-    for (char ch : std::string(text)) {
-        if (std::isalnum(static_cast<unsigned char>(ch)))
-            name += ch;
-    }
-    return name;
-}
-
-struct RoundTripCase {
-    const char* name;
-    Json (*roundTrip)(const Json&);
-    const char* in;
-    const char* expected;
-};
-
-void PrintTo(const RoundTripCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const RoundTripCase kRoundTrips[] = {
     {"MessageList_S", roundTrip<RP_ChatMessageList_S>,
@@ -91,17 +48,7 @@ const RoundTripCase kRoundTrips[] = {
      R"({"roomId":"r","chatSequence":17})"},
 };
 
-class ChatMessageRoundTrip : public testing::TestWithParam<RoundTripCase> {};
-
-TEST_P(ChatMessageRoundTrip, WritesBackTheExpectedObject) {
-    const RoundTripCase& c = GetParam();
-    EXPECT_EQ(c.roundTrip(Json::parse(c.in)), Json::parse(c.expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(Models, ChatMessageRoundTrip, testing::ValuesIn(kRoundTrips),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) {
-                             return testName(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(ChatMessage, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
 
 // What a message keeps of its "chatContent", by type and value.
 struct ContentCase {

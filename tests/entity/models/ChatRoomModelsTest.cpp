@@ -1,48 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <ostream>
 #include <string>
 
 #include "entity/models/ChatRoomModels.h"
+#include "models/ModelTestSupport.h"
 
 using entity::Json;
+using namespace modeltest;
 
 namespace {
-
-template <class T>
-Json roundTrip(const Json& in) {
-    T model;
-    model.setDataFromDic(&in);
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-template <class T>
-T read(const Json& in) {
-    T model;
-    model.setDataFromDic(&in);
-    return model;
-}
-
-template <class T>
-Json written(const T& model) {
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-struct RoundTripCase {
-    const char* name;
-    Json (*roundTrip)(const Json&);
-    const char* in;
-    const char* expected;
-};
-
-void PrintTo(const RoundTripCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const RoundTripCase kRoundTrips[] = {
     {"ChatRoomList_S", roundTrip<RP_ChatRoomList_S>, R"({"currentCount":20,"requestCount":"20"})",
@@ -101,22 +67,7 @@ const RoundTripCase kRoundTrips[] = {
      R"({"roomIdList":["r1","r2"]})"},
 };
 
-class ChatRoomRoundTrip : public testing::TestWithParam<RoundTripCase> {};
-
-TEST_P(ChatRoomRoundTrip, WritesBackTheExpectedObject) {
-    const RoundTripCase& c = GetParam();
-    EXPECT_EQ(c.roundTrip(Json::parse(c.in)), Json::parse(c.expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(Models, ChatRoomRoundTrip, testing::ValuesIn(kRoundTrips),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.name)) {
-                                 if (std::isalnum(static_cast<unsigned char>(ch)))
-                                     name += ch;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(ChatRoom, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
 
 // The three room names read form-decoded; a malformed one reads as none.
 TEST(ChatRoomName, IsFormDecodedInTheRoomModels) {

@@ -1,29 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "entity/models/DeviceManagementModels.h"
+#include "models/ModelTestSupport.h"
 
 using entity::Json;
+using namespace modeltest;
 
 namespace {
-
-template <class M>
-Json roundTrip(const Json& in) {
-    M model;
-    model.setDataFromDic(&in);
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-struct RoundTripCase {
-    std::string name;
-    Json (*roundTrip)(const Json&);
-    Json in;
-    Json expected;  // null: the input itself
-};
 
 const Json kHead = Json::parse(R"({"responseCode":"200","error":false,"errorType":"","requestTime":"t0",
     "command":"login","service":"mdm","responseMsg":"ok","responseTime":"t1"})");
@@ -34,7 +19,7 @@ const Json kEmptyHead = Json::parse(R"({"responseCode":"","error":false,"errorTy
 }  // namespace
 
 TEST(DeviceManagementModels, EnvelopeRoundTrip) {
-    const std::vector<RoundTripCase> cases = {
+    const std::vector<RoundTripValueCase> cases = {
         {"Model", roundTrip<ZEveru_Model>, Json{{"msg", "m"}, {"head", kHead}}, nullptr},
         {"Model without head", roundTrip<ZEveru_Model>, Json::object(), Json{{"head", kEmptyHead}}},
         {"CheckAgentLogin_S", roundTrip<ZEveru_CheckAgentLogin_S>,
@@ -53,18 +38,14 @@ TEST(DeviceManagementModels, EnvelopeRoundTrip) {
         {"Login_S without body", roundTrip<ZEveru_Login_S>, Json{{"head", kHead}},
          Json{{"head", kHead}, {"body", Json::object()}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.roundTrip(c.in), c.expected.is_null() ? c.in : c.expected);
-    }
+    expectRoundTrips(cases);
 }
 
 TEST(DeviceManagementModels, FreshSignInRequestWritesDefaultHeader) {
     ZEveru_Login_S login;
     login.setUserid("kim");
     login.setPassword("pw");
-    Json out = Json::object();
-    login.setDataToDic(out);
+    Json out = written(login);
     EXPECT_EQ(out, (Json{{"head", kEmptyHead}, {"body", {{"userid", "kim"}, {"password", "pw"}}}}));
 }
 
@@ -89,8 +70,7 @@ TEST(DeviceManagementModels, HeaderIsFilledInPlace) {
     const Json in = Json::parse(R"({"head":{"command":"x"}})");
     headless.setDataFromDic(&in);
     EXPECT_FALSE(headless.head());
-    Json out = Json::object();
-    headless.setDataToDic(out);
+    Json out = written(headless);
     EXPECT_EQ(out, (Json{{"head", Json::object()}}));
 }
 
@@ -116,8 +96,7 @@ TEST(DeviceManagementModels, ResponseMessageComesFromTheBody) {
     // A msg that is not a text travels at the top level only.
     ZEveru_SetPolicyCode_R answer;
     answer.setMsg(Json(3));
-    Json out = Json::object();
-    answer.setDataToDic(out);
+    Json out = written(answer);
     EXPECT_EQ(out.at("msg"), 3);
     EXPECT_FALSE(out.at("body").contains("msg"));
 }

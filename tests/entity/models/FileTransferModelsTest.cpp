@@ -1,41 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <ostream>
-#include <string>
-
 #include "entity/models/FileTransferModels.h"
+#include "models/ModelTestSupport.h"
 
 using entity::Json;
+using namespace modeltest;
 
 namespace {
-
-template <class T>
-Json roundTrip(const Json& in) {
-    T model;
-    model.setDataFromDic(&in);
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-template <class T>
-Json written(const T& model) {
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-struct RoundTripCase {
-    const char* name;
-    Json (*roundTrip)(const Json&);
-    const char* in;
-    const char* expected;
-};
-
-void PrintTo(const RoundTripCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const RoundTripCase kRoundTrips[] = {
     // Number fields keep what arrived (a text stays a text); the file id travels under "id", 64 bits wide.
@@ -59,22 +30,7 @@ const RoundTripCase kRoundTrips[] = {
      R"({"uniqueFileName":"20240102_u.jpg","rLen":6000000000,"errCode":0,"errMsg":""})"},
 };
 
-class FileTransferRoundTrip : public testing::TestWithParam<RoundTripCase> {};
-
-TEST_P(FileTransferRoundTrip, WritesBackTheExpectedObject) {
-    const RoundTripCase& c = GetParam();
-    EXPECT_EQ(c.roundTrip(Json::parse(c.in)), Json::parse(c.expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(Models, FileTransferRoundTrip, testing::ValuesIn(kRoundTrips),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.name)) {
-                                 if (std::isalnum(static_cast<unsigned char>(ch)))
-                                     name += ch;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(FileTransfer, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
 
 TEST(FileTransferId, TravelsUnderId) {
     RP_FileUpDownLoad_File_S file;

@@ -1,34 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <ostream>
-#include <string>
-
 #include "entity/models/InvitationModels.h"
+#include "models/ModelTestSupport.h"
 
 using entity::Json;
+using namespace modeltest;
 
 namespace {
-
-template <class T>
-Json roundTrip(const Json& in) {
-    T model;
-    model.setDataFromDic(&in);
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-struct RoundTripCase {
-    const char* name;
-    Json (*roundTrip)(const Json&);
-    const char* in;
-    const char* expected;
-};
-
-void PrintTo(const RoundTripCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const RoundTripCase kRoundTrips[] = {
     // Invited ids stay as they arrived, numbers included.
@@ -61,22 +39,7 @@ const RoundTripCase kRoundTrips[] = {
      R"({"roomId":"r","chatterId":"me","chatterInfo":"Me","inviteChatterId":"boss"})"},
 };
 
-class InvitationRoundTrip : public testing::TestWithParam<RoundTripCase> {};
-
-TEST_P(InvitationRoundTrip, WritesBackTheExpectedObject) {
-    const RoundTripCase& c = GetParam();
-    EXPECT_EQ(c.roundTrip(Json::parse(c.in)), Json::parse(c.expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(Models, InvitationRoundTrip, testing::ValuesIn(kRoundTrips),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.name)) {
-                                 if (std::isalnum(static_cast<unsigned char>(ch)))
-                                     name += ch;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Invitation, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
 
 TEST(InvitationPush, ReadsOneItemPerInvitedUserInOrder) {
     Json in = Json::parse(R"({"roomId":"r","chatterList":[{"chatterId":"u1"},{"chatterId":"u2"}]})");

@@ -1,43 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "entity/models/MemberDetailModels.h"
+#include "models/ModelTestSupport.h"
 
 using entity::Json;
+using namespace modeltest;
 
 namespace {
-
-template <class M>
-Json roundTrip(const Json& in) {
-    M model;
-    model.setDataFromDic(&in);
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-struct RoundTripCase {
-    std::string name;
-    Json (*roundTrip)(const Json&);
-    Json in;
-    Json expected;  // null: the input itself
-};
-
-// Collects what goes to the console log while it lives.
-class ConsoleCapture {
-  public:
-    ConsoleCapture() : old_(std::clog.rdbuf(buffer_.rdbuf())) {}
-    ~ConsoleCapture() { std::clog.rdbuf(old_); }
-    std::string text() const { return buffer_.str(); }
-
-  private:
-    std::ostringstream buffer_;
-    std::streambuf* old_;
-};
 
 const Json kDetail = Json::parse(R"({"uID":"u1","uNM":"Kim","cNM":"Acme","dept":"D","gNM":"G","nickNM":"N",
     "teamNM":"T","poz":"P","biz":"b","tel1":"1","tel2":"2","mob1":"m","eml1":"e1","eml2":"e2","fax1":"f",
@@ -52,7 +24,7 @@ TEST(MemberDetailModels, RoundTripKeepsEveryKey) {
     Json detailWrittenBack = detailWithoutMemo;
     detailWrittenBack["memo"] = Json::object();
 
-    const std::vector<RoundTripCase> cases = {
+    const std::vector<RoundTripValueCase> cases = {
         {"UserDetail_S", roundTrip<RP_UserDetail_S>, Json::parse(R"({"uID":"u1","uTY":1})"), nullptr},
         {"UserDetail_Memo_R", roundTrip<RP_UserDetail_Memo_R>, Json::parse(R"({"postItId":"7","memo":"m"})"),
          nullptr},
@@ -63,11 +35,8 @@ TEST(MemberDetailModels, RoundTripKeepsEveryKey) {
         {"PersonalNoti_S", roundTrip<RP_PersonalNoti_S>,
          Json::parse(R"({"msg":"svok","uID":"u1","noti":"hi"})"), nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ConsoleCapture quiet;
-        EXPECT_EQ(c.roundTrip(c.in), c.expected.is_null() ? c.in : c.expected);
-    }
+    ConsoleCapture quiet;
+    expectRoundTrips(cases);
 }
 
 TEST(MemberDetailModels, DetailAlwaysHoldsAMemoModel) {
@@ -99,8 +68,7 @@ TEST(MemberDetailModels, DetailAlwaysHoldsAMemoModel) {
     // A detail that never read anything writes an empty memo object.
     ConsoleCapture quiet;
     RP_UserDetail_R fresh;
-    Json out = Json::object();
-    fresh.setDataToDic(out);
+    Json out = written(fresh);
     EXPECT_EQ(out.at("memo"), Json::object());
 }
 
@@ -132,8 +100,7 @@ TEST(MemberDetailModels, NoticesAreFormDecodedOnReadAndWrittenAsHeld) {
     const Json in{{"noti", "100%25+sure"}};
     RP_PersonalNoti_S noti;
     noti.setDataFromDic(&in);
-    Json out = Json::object();
-    noti.setDataToDic(out);
+    Json out = written(noti);
     EXPECT_EQ(out.at("noti"), "100% sure");
 }
 
@@ -161,15 +128,13 @@ TEST(MemberDetailModels, MemoRequestCarriesTheMemoModelAsJsonText) {
     RP_UserDetail_Memo_R memo;
     memo.setPostItId("");
     memo.setMemo("likes tea");
-    Json memoObject = Json::object();
-    memo.setDataToDic(memoObject);
+    Json memoObject = written(memo);
 
     RP_SetUserMemo_S request;
     request.setUID("u1");
     request.setUTY(1);
     request.setMemo(memoObject.dump(4));
-    Json out = Json::object();
-    request.setDataToDic(out);
+    Json out = written(request);
     ASSERT_TRUE(out.at("memo").is_string());
     EXPECT_EQ(Json::parse(out.at("memo").get<std::string>()),
               Json::parse(R"({"postItId":"","memo":"likes tea"})"));
@@ -185,7 +150,6 @@ TEST(MemberDetailModels, DetailTracesReadingAndWriting) {
     const Json in = Json::parse(R"({"uID":"secret-id"})");
     RP_UserDetail_R detail;
     detail.setDataFromDic(&in);
-    Json out = Json::object();
-    detail.setDataToDic(out);
+    Json out = written(detail);
     EXPECT_EQ(console.text(), "setDataFromDic at RP_UserDetail_R\nsetDataToDic at \n");
 }

@@ -1,30 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <ostream>
-#include <string>
-
 #include "entity/models/MemoBookmarkModels.h"
+#include "models/ModelTestSupport.h"
 
 using entity::Json;
+using namespace modeltest;
 
 namespace {
-
-template <class T>
-Json roundTrip(const Json& in) {
-    T model;
-    model.setDataFromDic(&in);
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-struct RoundTripCase {
-    const char* name;
-    Json (*roundTrip)(const Json&);
-    const char* in;
-    const char* expected;
-};
 
 const RoundTripCase kRoundTrips[] = {
     {"MemoList_S", roundTrip<RP_MemoList_S>,
@@ -59,26 +41,7 @@ const RoundTripCase kRoundTrips[] = {
      R"({"type":0,"id":0,"pid":0,"isUserGroup":false,"order":0})"},
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class MemoBookmarkRoundTrip : public testing::TestWithParam<RoundTripCase> {};
-
-TEST_P(MemoBookmarkRoundTrip, WritesBackTheExpectedObject) {
-    const RoundTripCase& c = GetParam();
-    EXPECT_EQ(c.roundTrip(Json::parse(c.in)), Json::parse(c.expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(Models, MemoBookmarkRoundTrip, testing::ValuesIn(kRoundTrips),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.name)) {
-                                 if (std::isalnum(static_cast<unsigned char>(ch)))
-                                     name += ch;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(MemoBookmark, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
 
 TEST(MemoListModels, ListTravelsOnlyUnderPostIts) {
     Json underList = Json::parse(R"({"list":[{"itemID":"1"}]})");
@@ -90,8 +53,7 @@ TEST(MemoListModels, ListTravelsOnlyUnderPostIts) {
     two.setList(entity::ModelList<RP_MemoItem_R>{std::make_shared<RP_MemoItem_R>(),
                                                  std::make_shared<RP_MemoItem_R>()});
     (*two.list())[0]->setItemID("a");
-    Json out = Json::object();
-    two.setDataToDic(out);
+    Json out = written(two);
     EXPECT_EQ(out, Json::parse(R"({"postIts":[{"itemID":"a"},{}]})"));
 
     Json empty = Json::parse(R"({"postIts":[]})");

@@ -1,42 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <optional>
-#include <ostream>
-#include <string>
 
 #include "entity/models/NoteMessageModels.h"
+#include "models/ModelTestSupport.h"
 
 using entity::Json;
+using namespace modeltest;
 
 namespace {
-
-template <class T>
-Json roundTrip(const Json& in) {
-    T model;
-    model.setDataFromDic(&in);
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-template <class T>
-Json written(const T& model) {
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-struct RoundTripCase {
-    const char* name;
-    Json (*roundTrip)(const Json&);
-    const char* in;
-    const char* expected;
-};
-
-void PrintTo(const RoundTripCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const RoundTripCase kRoundTrips[] = {
     {"SendMessage_S", roundTrip<RP_SendMessage_S>,
@@ -106,22 +78,7 @@ const RoundTripCase kRoundTrips[] = {
      R"({"catItems":[{"catId":4,"catName":"Work","seq":2}]})"},
 };
 
-class NoteMessageRoundTrip : public testing::TestWithParam<RoundTripCase> {};
-
-TEST_P(NoteMessageRoundTrip, WritesBackTheExpectedObject) {
-    const RoundTripCase& c = GetParam();
-    EXPECT_EQ(c.roundTrip(Json::parse(c.in)), Json::parse(c.expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(Models, NoteMessageRoundTrip, testing::ValuesIn(kRoundTrips),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.name)) {
-                                 if (std::isalnum(static_cast<unsigned char>(ch)))
-                                     name += ch;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(NoteMessage, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
 
 // What "msg" holds after writing a model whose base `msg` and own body field are set as given.
 struct MsgPrecedenceCase {

@@ -1,31 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "entity/models/OrganisationModels.h"
+#include "models/ModelTestSupport.h"
 
 using entity::Json;
-
-namespace {
-
-template <class M>
-Json roundTrip(const Json& in) {
-    M model;
-    model.setDataFromDic(&in);
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-struct RoundTripCase {
-    std::string name;
-    Json (*roundTrip)(const Json&);
-    Json in;
-    Json expected;  // null: the input itself
-};
-
-}  // namespace
+using namespace modeltest;
 
 TEST(OrganisationModels, RoundTripKeepsEveryKey) {
     const Json member = Json::parse(R"({"uID":"u1","ruID":"r1","uNM":"Kim","gID":3,"gNM":"Sales","cNM":"Acme",
@@ -33,7 +14,7 @@ TEST(OrganisationModels, RoundTripKeepsEveryKey) {
         "eml1":"e1","eml2":"e2","fax1":"f","pic":"p.png,10,20","ip":"1.2.3.4","memo":"x","uTY":1,"telTY":2,
         "sta":3,"telSta":4,"isDel":0,"seq":5})");
     const Json group = Json::parse(R"({"gID":1,"gNM":"HQ","pID":0,"gTY":2,"seq":3,"cCnt":4,"rgID":5})");
-    const std::vector<RoundTripCase> cases = {
+    const std::vector<RoundTripValueCase> cases = {
         {"DptList_S", roundTrip<RP_DptList_S>,
          Json::parse(R"({"gTY":5,"gID":1,"parent":2,"child":3,"schTY":15,"sch":"kim"})"), nullptr},
         {"DptList_S fresh", roundTrip<RP_DptList_S>, Json::object(),
@@ -74,10 +55,7 @@ TEST(OrganisationModels, RoundTripKeepsEveryKey) {
         {"NotifyStatusChanged_R", roundTrip<RP_NotifyStatusChanged_R>,
          Json::parse(R"({"uID":"u1","sta":"2","uTY":1})"), Json::parse(R"({"uID":"u1","sta":2,"uTY":1})")},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.roundTrip(c.in), c.expected.is_null() ? c.in : c.expected);
-    }
+    expectRoundTrips(cases);
 }
 
 TEST(OrganisationModels, UnsortedMembersGetSortNumber9999) {
@@ -131,8 +109,7 @@ TEST(OrganisationModels, PersonalNoticeIsFormDecodedOnReadOnly) {
     // Written as held, never encoded again.
     RP_TinyUserInfoItem_R item;
     item.setPersonalNotiInfo("50% off + more");
-    Json out = Json::object();
-    item.setDataToDic(out);
+    Json out = written(item);
     EXPECT_EQ(out.at("personalNotiInfo"), "50% off + more");
 }
 
@@ -147,16 +124,14 @@ TEST(OrganisationModels, UserDeleteAnswerCarriesIdsUnderID) {
     other.setDataFromDic(&withoutId);
     EXPECT_FALSE(other.uID());
 
-    Json out = Json::object();
-    answer.setDataToDic(out);
+    Json out = written(answer);
     EXPECT_EQ(out, Json::parse(R"({"gTY":3,"ID":"1:a01","aTY":0})"));
 }
 
 TEST(OrganisationModels, AddressBookEntryWritesNumberFieldsOnlyWhenSet) {
     RP_UserAddModify_S entry;
     entry.setUID("u1");
-    Json out = Json::object();
-    entry.setDataToDic(out);
+    Json out = written(entry);
     EXPECT_EQ(out, Json::parse(R"({"gTY":0,"uID":"u1","gID":0})"));
 
     entry.setPgID(entity::Number(12));

@@ -1,34 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "entity/models/ServerSettingModels.h"
+#include "models/ModelTestSupport.h"
 
 using entity::Json;
-
-namespace {
-
-template <class M>
-Json roundTrip(const Json& in) {
-    M model;
-    model.setDataFromDic(&in);
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-struct RoundTripCase {
-    std::string name;
-    Json (*roundTrip)(const Json&);
-    Json in;
-    Json expected;  // null: the input itself
-};
-
-}  // namespace
+using namespace modeltest;
 
 TEST(ServerSettingModels, RoundTripKeepsEveryKey) {
-    const std::vector<RoundTripCase> cases = {
+    const std::vector<RoundTripValueCase> cases = {
         {"NotifyAttachment_R", roundTrip<RP_NotifyAttachment_R>,
          Json::parse(R"({"dTY":1,"msgSize":"10","msgCnt":5,"chatSize":"20"})"), nullptr},
         {"NotifyAttachment_R without sizes", roundTrip<RP_NotifyAttachment_R>, Json::parse(R"({"msg":"x"})"),
@@ -47,10 +28,7 @@ TEST(ServerSettingModels, RoundTripKeepsEveryKey) {
         {"NotifyPushNotiConfig empty list", roundTrip<RP_NotifyPushNotiConfig>,
          Json::parse(R"({"pushNotiConfigs":[]})"), nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.roundTrip(c.in), c.expected.is_null() ? c.in : c.expected);
-    }
+    expectRoundTrips(cases);
 }
 
 TEST(ServerSettingModels, SwitchRequestBuiltByTheApplication) {
@@ -63,7 +41,6 @@ TEST(ServerSettingModels, SwitchRequestBuiltByTheApplication) {
         items.push_back(item);
     }
     request.setPushNotiConfigs(items);
-    Json out = Json::object();
-    request.setDataToDic(out);
+    Json out = written(request);
     EXPECT_EQ(out, Json::parse(R"({"pushNotiConfigs":[{"type":"1","pushOff":1},{"type":"2","pushOff":1}]})"));
 }

@@ -1,55 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <iostream>
-#include <ostream>
-#include <sstream>
-#include <string>
-
 #include "entity/models/SessionModels.h"
+#include "models/ModelTestSupport.h"
 
 using entity::Json;
+using namespace modeltest;
 
 namespace {
-
-template <class T>
-Json roundTrip(const Json& in) {
-    T model;
-    model.setDataFromDic(&in);
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-template <class T>
-Json written(const T& model) {
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-// Collects what the models write to the console while it lives.
-class ConsoleCapture {
-  public:
-    ConsoleCapture() : saved_(std::clog.rdbuf(captured_.rdbuf())) {}
-    ~ConsoleCapture() { std::clog.rdbuf(saved_); }
-    std::string text() const { return captured_.str(); }
-
-  private:
-    std::ostringstream captured_;
-    std::streambuf* saved_;
-};
-
-struct RoundTripCase {
-    const char* name;
-    Json (*roundTrip)(const Json&);
-    const char* in;
-    const char* expected;
-};
-
-void PrintTo(const RoundTripCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const RoundTripCase kRoundTrips[] = {
     {"Login_R", roundTrip<RP_Login_R>,
@@ -112,22 +69,7 @@ const RoundTripCase kRoundTrips[] = {
      R"({"title":"t","div":"d","emerYN":"Y","noRedistribYN":"N","eventCode":"e"})"},
 };
 
-class SessionRoundTrip : public testing::TestWithParam<RoundTripCase> {};
-
-TEST_P(SessionRoundTrip, WritesBackTheExpectedObject) {
-    const RoundTripCase& c = GetParam();
-    EXPECT_EQ(c.roundTrip(Json::parse(c.in)), Json::parse(c.expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(Models, SessionRoundTrip, testing::ValuesIn(kRoundTrips),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.name)) {
-                                 if (std::isalnum(static_cast<unsigned char>(ch)))
-                                     name += ch;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Session, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
 
 TEST(SessionModels, PostsTravelOnlyUnderTheSingularKey) {
     Json plural = Json::parse(R"({"additionalPositions":[{"userId":"u2"}]})");

@@ -1,42 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <optional>
-#include <ostream>
-#include <string>
 
 #include "entity/models/ShortMessageCallModels.h"
+#include "models/ModelTestSupport.h"
 
 using entity::Json;
+using namespace modeltest;
 
 namespace {
-
-template <class T>
-Json roundTrip(const Json& in) {
-    T model;
-    model.setDataFromDic(&in);
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-template <class T>
-Json written(const T& model) {
-    Json out = Json::object();
-    model.setDataToDic(out);
-    return out;
-}
-
-struct RoundTripCase {
-    const char* name;
-    Json (*roundTrip)(const Json&);
-    const char* in;
-    const char* expected;
-};
-
-void PrintTo(const RoundTripCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const RoundTripCase kRoundTrips[] = {
     {"SendShortMessage_S", roundTrip<RP_SendShortMessage_S>,
@@ -78,22 +50,7 @@ const RoundTripCase kRoundTrips[] = {
      R"({"msg":"svok","act":0})"},
 };
 
-class ShortMessageCallRoundTrip : public testing::TestWithParam<RoundTripCase> {};
-
-TEST_P(ShortMessageCallRoundTrip, WritesBackTheExpectedObject) {
-    const RoundTripCase& c = GetParam();
-    EXPECT_EQ(c.roundTrip(Json::parse(c.in)), Json::parse(c.expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(Models, ShortMessageCallRoundTrip, testing::ValuesIn(kRoundTrips),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.name)) {
-                                 if (std::isalnum(static_cast<unsigned char>(ch)))
-                                     name += ch;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(ShortMessageCall, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
 
 TEST(ShortMessageCallModels, TextReplacesBaseMsgWhenSet) {
     struct Case {
