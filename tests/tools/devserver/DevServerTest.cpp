@@ -3,9 +3,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 
-#include "tests/tools/devserver/TestClient.h"
+#include "tests/tools/devserver/ServerFixture.h"
 #include "tools/devserver/DevServer.h"
 
 namespace {
@@ -14,7 +13,6 @@ namespace fs = std::filesystem;
 using devserver::DevServer;
 using entity::Json;
 
-constexpr char kPassword[] = "kavro1234!";
 constexpr std::uint32_t kSetMyStatus = 0x01000003;
 constexpr std::uint32_t kDptList = 0x02000001;
 constexpr std::uint32_t kTinyUserInfoList = 0x02000017;
@@ -31,45 +29,7 @@ constexpr std::uint32_t kNotiChat = 0x09000024;
 constexpr std::uint32_t kNotiExitRoom = 0x09000025;
 constexpr std::uint32_t kNotiUnreadCount = 0x09000026;
 
-class DevServerTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        state_ =
-            fs::temp_directory_path() / ("kavro-devserver-test-" + std::to_string(std::random_device{}()));
-        startServer({});
-    }
-    void TearDown() override {
-        server_.reset();
-        fs::remove_all(state_);
-    }
-
-    void startServer(const std::function<void(DevServer::Options&)>& adjust) {
-        server_.reset();
-        DevServer::Options options;
-        options.port = 0;
-        options.stateDir = state_ / "state";
-        options.trustAnchor = state_ / "client" / "trust-anchor.pem";
-        options.log = false;
-        if (adjust)
-            adjust(options);
-        server_ = std::make_unique<DevServer>(options);
-        server_->start();
-    }
-
-    std::unique_ptr<TestClient> connect() {
-        return std::make_unique<TestClient>(server_->port(), server_->trustAnchorPath());
-    }
-    // A client signed in as the member's own post.
-    std::unique_ptr<TestClient> signedIn(const std::string& loginId) {
-        auto client = connect();
-        const WireFrame answer = client->login(loginId, kPassword);
-        EXPECT_EQ(answer.resultCode, "svok") << answer.body;
-        return client;
-    }
-
-    fs::path state_;
-    std::unique_ptr<DevServer> server_;
-};
+class DevServerTest : public ServerFixture {};
 
 Json sendChatBody(const std::string& roomId, const std::string& text, const std::string& chatId = "") {
     return {{"roomId", roomId},
@@ -80,13 +40,13 @@ Json sendChatBody(const std::string& roomId, const std::string& text, const std:
 }
 
 TEST_F(DevServerTest, FirstStartWritesTheTrustAnchorAndTheNextStartKeepsTheAuthority) {
-    ASSERT_TRUE(fs::exists(state_ / "client" / "trust-anchor.pem"));
-    const auto perms = fs::status(state_ / "state" / "server-key.pem").permissions();
+    ASSERT_TRUE(fs::exists(root_ / "client" / "trust-anchor.pem"));
+    const auto perms = fs::status(root_ / "state" / "server-key.pem").permissions();
     EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
-    const auto written = fs::last_write_time(state_ / "state" / "ca.pem");
+    const auto written = fs::last_write_time(root_ / "state" / "ca.pem");
 
     startServer({});
-    EXPECT_EQ(fs::last_write_time(state_ / "state" / "ca.pem"), written);
+    EXPECT_EQ(fs::last_write_time(root_ / "state" / "ca.pem"), written);
     EXPECT_EQ(signedIn("jiwoo.han")->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "svok");
 }
 

@@ -4,11 +4,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
 
 #include "frameworks/communication/FileTransfer.h"
 #include "platform/foundation/Base64.h"
-#include "tests/tools/devserver/TestClient.h"
+#include "tests/tools/devserver/ServerFixture.h"
 #include "tools/devserver/DevServer.h"
 
 namespace {
@@ -17,7 +16,6 @@ namespace fs = std::filesystem;
 using devserver::DevServer;
 using entity::Json;
 
-constexpr char kPassword[] = "kavro1234!";
 constexpr std::uint32_t kBegin = FrameworkCommand::kUploadBegin;
 constexpr std::uint32_t kChunk = FrameworkCommand::kUploadChunk;
 constexpr std::uint32_t kEnd = FrameworkCommand::kUploadEnd;
@@ -48,38 +46,8 @@ Json downloadBody(const std::string& name, std::uint64_t offset, std::uint64_t l
             {"fileName", name}, {"offset", offset}, {"length", length}};
 }
 
-class FileServiceTest : public ::testing::Test {
+class FileServiceTest : public ServerFixture {
   protected:
-    void SetUp() override {
-        root_ =
-            fs::temp_directory_path() / ("kavro-fileservice-test-" + std::to_string(std::random_device{}()));
-        startServer({});
-    }
-    void TearDown() override {
-        server_.reset();
-        fs::remove_all(root_);
-    }
-
-    void startServer(const std::function<void(DevServer::Options&)>& adjust) {
-        server_.reset();
-        DevServer::Options options;
-        options.port = 0;
-        options.stateDir = root_ / "state";
-        options.trustAnchor = root_ / "client" / "trust-anchor.pem";
-        options.log = false;
-        if (adjust)
-            adjust(options);
-        server_ = std::make_unique<DevServer>(options);
-        server_->start();
-    }
-
-    std::unique_ptr<TestClient> signedIn(const std::string& loginId) {
-        auto client = std::make_unique<TestClient>(server_->port(), server_->trustAnchorPath());
-        const WireFrame answer = client->login(loginId, kPassword);
-        EXPECT_EQ(answer.resultCode, "svok") << answer.body;
-        return client;
-    }
-
     // A begun upload's transfer id; empty when the begin was refused.
     static std::string begin(TestClient& client, const Json& body) {
         const WireFrame answer = client.call(kBegin, body);
@@ -141,9 +109,6 @@ class FileServiceTest : public ::testing::Test {
         client.sendRaw(*WireFrame::answer(kBegin, 1, "svok", "").encode());
         ASSERT_TRUE(client.closedByServer());
     }
-
-    fs::path root_;
-    std::unique_ptr<DevServer> server_;
 };
 
 TEST_F(FileServiceTest, AnUploadIsKeptUnderAUniqueNameAndDownloadsBackInChunks) {
