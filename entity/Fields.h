@@ -113,14 +113,7 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Model, 
     }
 };
 
-// How a field travels. Fields marked local are simply left out of the table.
-enum class Travel {
-    Both,       // read and written
-    ReadOnly,   // read, never written
-    WriteOnly,  // written, never read
-};
-
-// One row of a model's field table.
+// One row of a model's field table. Local fields are simply left out of the table.
 template <class M>
 struct Field {
     std::string_view key;
@@ -146,12 +139,6 @@ class FieldTable {
                 field.write(model, dic, field.key);
         }
     }
-    std::vector<std::string_view> keys() const {
-        std::vector<std::string_view> keys;
-        for (const auto& field : fields_)
-            keys.push_back(field.key);
-        return keys;
-    }
 
   private:
     std::vector<Field<M>> fields_;
@@ -168,17 +155,14 @@ struct MemberTraits<T M::*> {
 // The row of member `P` under `key`, converted by the rule of its type:
 //     entity::field<&RP_DptUser_R::uID_>("uID")
 template <auto P>
-Field<typename MemberTraits<decltype(P)>::Owner> field(std::string_view key, Travel travel = Travel::Both) {
+Field<typename MemberTraits<decltype(P)>::Owner> field(std::string_view key) {
     using M = typename MemberTraits<decltype(P)>::Owner;
     using T = typename MemberTraits<decltype(P)>::Type;
-    Field<M> row{key};
-    if (travel != Travel::WriteOnly) {
-        row.read = [](M& m, const Json* d, std::string_view k) { FieldCodec<T>::read(m.*P, d, k); };
-    }
-    if (travel != Travel::ReadOnly) {
-        row.write = [](const M& m, Json& d, std::string_view k) { FieldCodec<T>::write(m.*P, d, k); };
-    }
-    return row;
+    return Field<M>{
+        key,
+        [](M& m, const Json* d, std::string_view k) { FieldCodec<T>::read(m.*P, d, k); },
+        [](const M& m, Json& d, std::string_view k) { FieldCodec<T>::write(m.*P, d, k); },
+    };
 }
 
 // A text field that is form-decoded right after it is read, and written unchanged.
