@@ -41,7 +41,7 @@ class XmlModelHelper : public IXmlModelHelper {
     static void addSubNode(xmlNode* parent, std::string_view name, int64_t value);
 
   protected:
-    // A new element appended as the last child of parent (the document's root when parent is none).
+    // A new element appended as the last child of parent; nullptr when there is no parent.
     static xmlNode* appendElement(xmlNode* parent, std::string_view name);
     // Makes a new root element of the document.
     static xmlNode* newRoot(xmlDoc* doc, std::string_view name);

@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 
 #include "entity/EntityHandler.h"
 #include "entity/models/OrganisationModels.h"
