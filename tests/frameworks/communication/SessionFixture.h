@@ -40,8 +40,9 @@ class Receiver : public TcpReceiverDelegate {
     std::vector<Answer> answers;
 };
 
-// Runs the main run loop until the condition holds or a few seconds pass.
-inline bool runUntil(const std::function<bool()>& done, double seconds = 5) {
+// Runs the main run loop until the condition holds or the time is up. The bound is generous: a loaded CI machine under the sanitizers can be slow, and a wait that
+// succeeds returns as soon as its condition holds.
+inline bool runUntil(const std::function<bool()>& done, double seconds = 30) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -81,8 +82,8 @@ class CommHandlerTest : public ::testing::Test {
         documents = Pki::shared().folder / ("docs-" + std::to_string(++counter));
         ui::FileManager::setDocumentsDirectory(documents);
         CommHandler::Settings s;
-        s.requestTimeout = 5;
-        s.connectTimeout = 2;
+        s.requestTimeout = 20;
+        s.connectTimeout = 10;
         s.reconnectMinDelay = 0.05;
         s.reconnectMaxDelay = 0.2;
         CommHandler::setSettings(s);

@@ -32,7 +32,7 @@ constexpr std::uint32_t kSendChat = 0x09000006;
 constexpr std::uint32_t kNotiChat = 0x09000024;
 const char* const kPassword = "kavro1234!";
 
-bool runUntil(const std::function<bool()>& done, double seconds = 10) {
+bool runUntil(const std::function<bool()>& done, double seconds = 30) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)

@@ -18,7 +18,7 @@
 // as a failure instead of a hang.
 class TestClient {
   public:
-    static constexpr std::chrono::milliseconds kPatience{5000};
+    static constexpr std::chrono::milliseconds kPatience{30000};
 
     TestClient(std::uint16_t port, const std::filesystem::path& trustAnchor);
 
