@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,8 @@ class Receiver : public TcpReceiverDelegate {
     std::vector<Answer> answers;
 };
 
-// Runs the main run loop until the condition holds or the time is up. The bound is generous: a loaded CI machine under the sanitizers can be slow, and a wait that
-// succeeds returns as soon as its condition holds.
+// Runs the main run loop until the condition holds or the time is up. The bound is generous: a loaded CI
+// machine under the sanitizers can be slow, and a wait that succeeds returns as soon as its condition holds.
 inline bool runUntil(const std::function<bool()>& done, double seconds = 30) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
@@ -63,9 +64,17 @@ class Pki {
     TestCa ca, otherCa;
     TestServerCert good, otherAuthority, otherName;
 
+    ~Pki() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
   private:
     Pki() {
-        folder = fs::temp_directory_path() / ("kavro-comm-pki-" + std::to_string(::getpid()));
+        // Unique per run: a process id is reused, and a folder left by an earlier run must not leak in.
+        folder = fs::temp_directory_path() / ("kavro-comm-pki-" + std::to_string(::getpid()) + "-" +
+                                              std::to_string(std::random_device{}()));
+        fs::remove_all(folder);
         fs::create_directories(folder);
         ca = makeTestCa(folder, "trusted");
         otherCa = makeTestCa(folder, "stranger");
@@ -106,6 +115,7 @@ class CommHandlerTest : public ::testing::Test {
         runUntil([] { return ui::RunLoop::main().pendingWorkCount() == 0; }, 1);
         server.reset();
         ui::FileManager::setDocumentsDirectory(std::nullopt);
+        fs::remove_all(documents);
     }
 
     void useServer(const TestServer& s, const std::string& host) {
