@@ -55,6 +55,7 @@ class DesktopHostTest : public ::testing::Test {
     fs::path folder = fs::path(::testing::TempDir()) / ("host-" + std::to_string(::getpid()));
 
     void SetUp() override {
+        fs::remove_all(folder);  // a reused process id must not find an earlier run's pictures
         fs::create_directories(folder);
         // A red block and a label: the content the pictures are checked for.
         auto block = std::make_shared<View>(Rect{0, 0, 390, 60});
