@@ -25,7 +25,18 @@ void CollectionViewLayout::invalidateLayout() {
 }
 
 CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout)
-    : ScrollView(frame) {
+    : ScrollView(frame),
+      selection_(
+          [this](const IndexPath& path, bool selected, bool) {
+              if (auto cell = cellForItemAtIndexPath(path)) {
+                  cell->setSelected(selected);
+              }
+          },
+          [this](const IndexPath& path, bool highlighted) {
+              if (auto cell = cellForItemAtIndexPath(path)) {
+                  cell->setHighlighted(highlighted);
+              }
+          }) {
     setCollectionViewLayout(std::move(layout));
 }
 
@@ -147,15 +158,13 @@ bool CollectionView::isValid(const IndexPath& path) const {
 }
 
 void CollectionView::reloadData() {
-    if (tiling_) {
-        reloadWhileTiling_ = true;
+    if (tiling_.deferReload()) {
         return;
     }
     auto keep = sharedView();
     pending_ = ListUpdates{};
     dropAllVisible();
-    selected_.reset();
-    highlighted_.reset();
+    selection_.clear();
     firstVisible_.reset();
     countItems();
     ensureLayout();
@@ -259,12 +268,8 @@ void CollectionView::applyUpdates(ListUpdates updates) {
     if (updates.empty() && loaded_) {
         return;
     }
-    if (!loaded_ || tiling_) {
-        if (tiling_) {
-            reloadWhileTiling_ = true;
-        } else {
-            reloadData();
-        }
+    if (!loaded_ || tiling_.running()) {
+        reloadData();
         return;
     }
     auto keep = sharedView();
@@ -273,8 +278,7 @@ void CollectionView::applyUpdates(ListUpdates updates) {
     if (!updates.isConsistent(oldCounts, counts_)) {
         log("CollectionView: the item counts do not agree with the update; reloading all items");
         dropAllVisible();
-        selected_.reset();
-        highlighted_.reset();
+        selection_.clear();
     } else {
         std::map<Key, std::shared_ptr<CollectionReusableView>> kept;
         auto views = std::move(visible_);
@@ -290,11 +294,7 @@ void CollectionView::applyUpdates(ListUpdates updates) {
             }
         }
         visible_ = std::move(kept);
-        trackingDidCancel();
-        if (selected_) {
-            bool remade = false;
-            selected_ = updates.map(*selected_, remade);
-        }
+        selection_.follow(updates);
     }
     ensureLayout();
     clampOffset();
@@ -392,19 +392,25 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath,
         scrollRectToVisible(f, animated);
         return;
     }
+    auto vertical = [&](ScrollAlignment alignment) {
+        offset.y = alignedScrollOffset(f.minY(), f.maxY(), size.height, inset.top, inset.bottom, alignment);
+    };
+    auto horizontal = [&](ScrollAlignment alignment) {
+        offset.x = alignedScrollOffset(f.minX(), f.maxX(), size.width, inset.left, inset.right, alignment);
+    };
     if (has(CollectionViewScrollPosition::top)) {
-        offset.y = f.minY() - inset.top;
+        vertical(ScrollAlignment::start);
     } else if (has(CollectionViewScrollPosition::centeredVertically)) {
-        offset.y = f.midY() - (size.height - inset.top - inset.bottom) / 2 - inset.top;
+        vertical(ScrollAlignment::center);
     } else if (has(CollectionViewScrollPosition::bottom)) {
-        offset.y = f.maxY() - size.height + inset.bottom;
+        vertical(ScrollAlignment::end);
     }
     if (has(CollectionViewScrollPosition::left)) {
-        offset.x = f.minX() - inset.left;
+        horizontal(ScrollAlignment::start);
     } else if (has(CollectionViewScrollPosition::centeredHorizontally)) {
-        offset.x = f.midX() - (size.width - inset.left - inset.right) / 2 - inset.left;
+        horizontal(ScrollAlignment::center);
     } else if (has(CollectionViewScrollPosition::right)) {
-        offset.x = f.maxX() - size.width + inset.right;
+        horizontal(ScrollAlignment::end);
     }
     setContentOffset(clampedContentOffset(offset), animated);
 }
@@ -412,7 +418,8 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath,
 // --- selection
 
 std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const {
-    return selected_ ? std::vector<IndexPath>{*selected_} : std::vector<IndexPath>{};
+    auto& selected = selection_.selected();
+    return selected ? std::vector<IndexPath>{*selected} : std::vector<IndexPath>{};
 }
 
 void CollectionView::selectItemAtIndexPath(std::optional<IndexPath> indexPath, bool animated,
@@ -421,73 +428,41 @@ void CollectionView::selectItemAtIndexPath(std::optional<IndexPath> indexPath, b
     if (indexPath && !isValid(*indexPath)) {
         return;
     }
-    if (selected_ && selected_ != indexPath) {
-        if (auto cell = cellForItemAtIndexPath(*selected_)) {
-            cell->setSelected(false);
-        }
-    }
-    selected_ = indexPath;
-    if (!indexPath) {
-        return;
-    }
-    if (auto cell = cellForItemAtIndexPath(*indexPath)) {
-        cell->setSelected(true);
-    }
-    if (position != CollectionViewScrollPosition::none) {
+    selection_.select(indexPath, animated);
+    if (indexPath && position != CollectionViewScrollPosition::none) {
         scrollToItemAtIndexPath(*indexPath, position, animated);
     }
 }
 
 void CollectionView::deselectItemAtIndexPath(const IndexPath& indexPath, bool animated) {
-    if (selected_ != indexPath) {
-        return;
-    }
-    selected_.reset();
-    if (auto cell = cellForItemAtIndexPath(indexPath)) {
-        cell->setSelected(false);
-    }
+    selection_.deselect(indexPath, animated);
 }
 
 void CollectionView::trackingDidBegin(Point point) {
-    if (!allowsSelection_) {
-        return;
-    }
-    highlighted_ = indexPathForItemAtPoint(point);
-    if (highlighted_) {
-        if (auto cell = cellForItemAtIndexPath(*highlighted_)) {
-            cell->setHighlighted(true);
-        }
+    if (allowsSelection_) {
+        selection_.highlight(indexPathForItemAtPoint(point));
     }
 }
 
 void CollectionView::trackingDidCancel() {
-    if (highlighted_) {
-        if (auto cell = cellForItemAtIndexPath(*highlighted_)) {
-            cell->setHighlighted(false);
-        }
-        highlighted_.reset();
-    }
+    selection_.unhighlight();
 }
 
 void CollectionView::trackingDidEndWithTap(Point point) {
-    auto path = highlighted_;
-    trackingDidCancel();
+    auto path = selection_.highlighted();
+    selection_.unhighlight();
     if (!path || indexPathForItemAtPoint(point) != path) {
         return;
     }
     auto keep = sharedView();
     auto d = collectionDelegate();
-    if (selected_ && selected_ != path) {
-        auto old = *selected_;
-        deselectItemAtIndexPath(old, false);
+    if (auto old = selection_.selected(); old && old != path) {
+        selection_.deselect(*old, false);
         if (d) {
-            d->didDeselectItemAtIndexPath(*this, old);
+            d->didDeselectItemAtIndexPath(*this, *old);
         }
     }
-    selected_ = path;
-    if (auto cell = cellForItemAtIndexPath(*path)) {
-        cell->setSelected(true);
-    }
+    selection_.select(path, false);
     if (d) {
         d->didSelectItemAtIndexPath(*this, *path);
     }
@@ -505,124 +480,117 @@ void CollectionView::contentOffsetDidChange() {
 }
 
 void CollectionView::tile() {
-    if (tiling_) {
-        retile_ = true;
+    if (tiling_.deferPass()) {
         return;
     }
     auto keep = sharedView();
-    tiling_ = true;
-    int rounds = 0;
-    do {
-        retile_ = false;
-        const Rect visibleRect = bounds();
-        if (visibleRect.size != tiledBounds_.size) {
-            layoutValid_ = false;
-        } else if (visibleRect.origin != tiledBounds_.origin && layoutValid_ &&
-                   layout_->shouldInvalidateLayoutForBoundsChange(visibleRect)) {
-            layoutValid_ = false;
-        }
-        tiledBounds_ = visibleRect;
-        ensureLayout();
+    tiling_.run([this] { tilePass(); }, [this] { reloadData(); });
+}
 
-        std::vector<std::shared_ptr<CollectionViewLayoutAttributes>> needed;
-        for (auto& a : layout_->layoutAttributesForElementsInRect(visibleRect)) {
-            if (!a) {
-                continue;
-            }
-            bool known =
-                a->representedElementCategory == CollectionElementCategory::cell
-                    ? isValid(a->indexPath)
-                    : a->indexPath.section >= 0 && a->indexPath.section < static_cast<long>(counts_.size());
-            if (known && !a->hidden && a->frame.intersects(visibleRect)) {
-                needed.push_back(a);
-            }
-        }
-        auto keyOf = [](const CollectionViewLayoutAttributes& a) {
-            bool cell = a.representedElementCategory == CollectionElementCategory::cell;
-            return Key{cell ? cellCategory : supplementCategory, cell ? "" : a.representedElementKind,
-                       a.indexPath};
-        };
-        std::map<Key, std::shared_ptr<CollectionViewLayoutAttributes>> wanted;
-        for (auto& a : needed) {
-            wanted[keyOf(*a)] = a;
-        }
-        for (auto it = visible_.begin(); it != visible_.end();) {
-            if (wanted.count(it->first)) {
-                ++it;
-                continue;
-            }
-            auto key = it->first;
-            auto view = it->second;
-            it = visible_.erase(it);
-            recycle(key, view);
-        }
+void CollectionView::tilePass() {
+    const Rect visibleRect = bounds();
+    if (visibleRect.size != tiledBounds_.size) {
+        layoutValid_ = false;
+    } else if (visibleRect.origin != tiledBounds_.origin && layoutValid_ &&
+               layout_->shouldInvalidateLayoutForBoundsChange(visibleRect)) {
+        layoutValid_ = false;
+    }
+    tiledBounds_ = visibleRect;
+    ensureLayout();
 
-        std::optional<IndexPath> firstItem;
-        for (auto& [key, a] : wanted) {
-            if (std::get<0>(key) == cellCategory) {
-                firstItem = std::get<2>(key);
-                break;
-            }
+    std::vector<std::shared_ptr<CollectionViewLayoutAttributes>> needed;
+    for (auto& a : layout_->layoutAttributesForElementsInRect(visibleRect)) {
+        if (!a) {
+            continue;
         }
-        bool upward = firstVisible_ && firstItem && *firstItem < *firstVisible_;
-        firstVisible_ = firstItem;
-        std::vector<std::pair<Key, std::shared_ptr<CollectionViewLayoutAttributes>>> order(wanted.begin(),
-                                                                                           wanted.end());
-        if (upward) {
-            std::reverse(order.begin(), order.end());
+        bool known =
+            a->representedElementCategory == CollectionElementCategory::cell
+                ? isValid(a->indexPath)
+                : a->indexPath.section >= 0 && a->indexPath.section < static_cast<long>(counts_.size());
+        if (known && !a->hidden && a->frame.intersects(visibleRect)) {
+            needed.push_back(a);
         }
-        auto ds = dataSource();
-        auto d = collectionDelegate();
-        for (auto& [key, a] : order) {
-            if (auto it = visible_.find(key); it != visible_.end()) {
-                it->second->applyLayoutAttributes(*a);
-                continue;
-            }
-            if (!ds) {
-                break;
-            }
-            std::shared_ptr<CollectionReusableView> view;
-            std::shared_ptr<CollectionViewCell> cell;
-            if (std::get<0>(key) == cellCategory) {
-                cell = ds->cellForItemAtIndexPath(*this, a->indexPath);
-                view = cell;
-            } else {
-                view = ds->viewForSupplementaryElementOfKind(*this, a->representedElementKind, a->indexPath);
-            }
-            if (!view) {
-                continue;
-            }
-            view->applyLayoutAttributes(*a);
-            if (cell) {
-                cell->setSelected(selected_ == a->indexPath);
-                cell->setHighlighted(highlighted_ == a->indexPath);
-            }
-            if (view->superviewPointer() != this) {
-                insertSubview(view, refreshControl() ? 1 : 0);
-            }
-            visible_[key] = view;
-            if (cell && d) {
-                d->willDisplayCell(*this, cell, a->indexPath);
-            }
+    }
+    auto keyOf = [](const CollectionViewLayoutAttributes& a) {
+        bool cell = a.representedElementCategory == CollectionElementCategory::cell;
+        return Key{cell ? cellCategory : supplementCategory, cell ? "" : a.representedElementKind,
+                   a.indexPath};
+    };
+    std::map<Key, std::shared_ptr<CollectionViewLayoutAttributes>> wanted;
+    for (auto& a : needed) {
+        wanted[keyOf(*a)] = a;
+    }
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        if (wanted.count(it->first)) {
+            ++it;
+            continue;
         }
-        // Higher z in front; equal z keep their order.
-        std::vector<std::pair<long, std::shared_ptr<CollectionReusableView>>> byZ;
-        for (auto& [key, a] : wanted) {
-            if (auto it = visible_.find(key); it != visible_.end() && a->zIndex != 0) {
-                byZ.emplace_back(a->zIndex, it->second);
-            }
+        auto key = it->first;
+        auto view = it->second;
+        it = visible_.erase(it);
+        recycle(key, view);
+    }
+
+    std::optional<IndexPath> firstItem;
+    for (auto& [key, a] : wanted) {
+        if (std::get<0>(key) == cellCategory) {
+            firstItem = std::get<2>(key);
+            break;
         }
-        std::stable_sort(byZ.begin(), byZ.end(), [](auto& x, auto& y) { return x.first < y.first; });
-        for (auto& [z, view] : byZ) {
-            if (z > 0) {
-                bringSubviewToFront(view);
-            }
+    }
+    bool upward = firstVisible_ && firstItem && *firstItem < *firstVisible_;
+    firstVisible_ = firstItem;
+    std::vector<std::pair<Key, std::shared_ptr<CollectionViewLayoutAttributes>>> order(wanted.begin(),
+                                                                                       wanted.end());
+    if (upward) {
+        std::reverse(order.begin(), order.end());
+    }
+    auto ds = dataSource();
+    auto d = collectionDelegate();
+    for (auto& [key, a] : order) {
+        if (auto it = visible_.find(key); it != visible_.end()) {
+            it->second->applyLayoutAttributes(*a);
+            continue;
         }
-    } while (retile_ && !reloadWhileTiling_ && ++rounds < 4);
-    tiling_ = false;
-    if (reloadWhileTiling_) {
-        reloadWhileTiling_ = false;
-        reloadData();
+        if (!ds) {
+            break;
+        }
+        std::shared_ptr<CollectionReusableView> view;
+        std::shared_ptr<CollectionViewCell> cell;
+        if (std::get<0>(key) == cellCategory) {
+            cell = ds->cellForItemAtIndexPath(*this, a->indexPath);
+            view = cell;
+        } else {
+            view = ds->viewForSupplementaryElementOfKind(*this, a->representedElementKind, a->indexPath);
+        }
+        if (!view) {
+            continue;
+        }
+        view->applyLayoutAttributes(*a);
+        if (cell) {
+            cell->setSelected(selection_.selected() == a->indexPath);
+            cell->setHighlighted(selection_.highlighted() == a->indexPath);
+        }
+        if (view->superviewPointer() != this) {
+            insertSubview(view, refreshControl() ? 1 : 0);
+        }
+        visible_[key] = view;
+        if (cell && d) {
+            d->willDisplayCell(*this, cell, a->indexPath);
+        }
+    }
+    // Higher z in front; equal z keep their order.
+    std::vector<std::pair<long, std::shared_ptr<CollectionReusableView>>> byZ;
+    for (auto& [key, a] : wanted) {
+        if (auto it = visible_.find(key); it != visible_.end() && a->zIndex != 0) {
+            byZ.emplace_back(a->zIndex, it->second);
+        }
+    }
+    std::stable_sort(byZ.begin(), byZ.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    for (auto& [z, view] : byZ) {
+        if (z > 0) {
+            bringSubviewToFront(view);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/uikit/CollectionViewDataSource.h"
 #include "platform/uikit/CollectionViewDelegate.h"
 #include "platform/uikit/CollectionViewLayout.h"
+#include "platform/uikit/ListSupport.h"
 #include "platform/uikit/ListUpdates.h"
 #include "platform/uikit/ReuseQueue.h"
 #include "platform/uikit/ScrollView.h"
@@ -141,6 +142,7 @@ class CollectionView : public ScrollView {
     void countItems();
     void ensureLayout();
     void tile();
+    void tilePass();
     void recycle(const Key& key, const std::shared_ptr<CollectionReusableView>& view);
     void dropAllVisible();
     void applyUpdates(ListUpdates updates);
@@ -160,14 +162,11 @@ class CollectionView : public ScrollView {
     Rect tiledBounds_;
     std::map<Key, std::shared_ptr<CollectionReusableView>> visible_;
     std::optional<IndexPath> firstVisible_;
-    std::optional<IndexPath> selected_;
-    std::optional<IndexPath> highlighted_;
+    ListSelection selection_;
     bool allowsSelection_ = true;
     int updateDepth_ = 0;
     ListUpdates pending_;
-    bool tiling_ = false;
-    bool retile_ = false;
-    bool reloadWhileTiling_ = false;
+    TilePasses tiling_;
 };
 
 }  // namespace ui

@@ -30,7 +30,20 @@ double TableViewDelegate::heightForFooterInSection(TableView& tableView, long se
 
 // --- table
 
-TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
+TableView::TableView(const Rect& frame, TableViewStyle style)
+    : ScrollView(frame),
+      style_(style),
+      selection_(
+          [this](const IndexPath& path, bool selected, bool animated) {
+              if (auto cell = cellForRowAtIndexPath(path)) {
+                  cell->setSelected(selected, animated);
+              }
+          },
+          [this](const IndexPath& path, bool highlighted) {
+              if (auto cell = cellForRowAtIndexPath(path)) {
+                  cell->setHighlighted(highlighted);
+              }
+          }) {
     setBackgroundColor(style == TableViewStyle::grouped ? Color::fromRGB255(239, 239, 244)
                                                         : Color::whiteColor());
     setAlwaysBounceVertical(true);
@@ -245,15 +258,13 @@ std::vector<long> TableView::rowCounts() const {
 // --- data
 
 void TableView::reloadData() {
-    if (tiling_) {
-        reloadWhileTiling_ = true;
+    if (tiling_.deferReload()) {
         return;
     }
     auto keep = sharedView();
     pending_ = ListUpdates{};
     dropAllVisible();
-    selected_.reset();
-    highlighted_.reset();
+    selection_.clear();
     firstVisible_.reset();
     measure();
     clampOffset();
@@ -367,13 +378,9 @@ void TableView::performBatchUpdates(const std::function<void()>& updates,
 }
 
 void TableView::applyUpdates(ListUpdates updates) {
-    if (!loaded_ || tiling_) {
+    if (!loaded_ || tiling_.running()) {
         // Nothing shown yet, or asked from inside a display callback: a full reload is exact.
-        if (tiling_) {
-            reloadWhileTiling_ = true;
-        } else {
-            reloadData();
-        }
+        reloadData();
         return;
     }
     auto keep = sharedView();
@@ -382,8 +389,7 @@ void TableView::applyUpdates(ListUpdates updates) {
     if (!updates.isConsistent(oldCounts, rowCounts())) {
         log("TableView: the row counts do not agree with the update; reloading all rows");
         dropAllVisible();
-        selected_.reset();
-        highlighted_.reset();
+        selection_.clear();
         clampOffset();
         tile();
         return;
@@ -408,16 +414,7 @@ void TableView::applyUpdates(ListUpdates updates) {
             recycleSupplement(view);
         }
     }
-    if (highlighted_) {
-        if (auto cell = cellForRowAtIndexPath(*highlighted_)) {
-            cell->setHighlighted(false);
-        }
-        highlighted_.reset();
-    }
-    if (selected_) {
-        bool remade = false;
-        selected_ = updates.map(*selected_, remade);
-    }
+    selection_.follow(updates);
     firstVisible_ = visible_.empty() ? std::nullopt : std::optional(visible_.begin()->first);
     clampOffset();
     tile();
@@ -567,20 +564,10 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
         }
         position = row.minY() < visibleTop ? TableViewScrollPosition::top : TableViewScrollPosition::bottom;
     }
-    double y = offset.y;
-    switch (position) {
-        case TableViewScrollPosition::top:
-            y = row.minY() - inset.top;
-            break;
-        case TableViewScrollPosition::middle:
-            y = row.midY() - (height - inset.top - inset.bottom) / 2 - inset.top;
-            break;
-        case TableViewScrollPosition::bottom:
-            y = row.maxY() - height + inset.bottom;
-            break;
-        case TableViewScrollPosition::none:
-            break;
-    }
+    auto alignment = position == TableViewScrollPosition::top      ? ScrollAlignment::start
+                     : position == TableViewScrollPosition::middle ? ScrollAlignment::center
+                                                                   : ScrollAlignment::end;
+    double y = alignedScrollOffset(row.minY(), row.maxY(), height, inset.top, inset.bottom, alignment);
     setContentOffset(clampedContentOffset({offset.x, y}), animated);
 }
 
@@ -592,73 +579,41 @@ void TableView::selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool an
     if (indexPath && !isValid(*indexPath)) {
         return;
     }
-    if (selected_ && selected_ != indexPath) {
-        if (auto cell = cellForRowAtIndexPath(*selected_)) {
-            cell->setSelected(false, animated);
-        }
-    }
-    selected_ = indexPath;
-    if (!indexPath) {
-        return;
-    }
-    if (auto cell = cellForRowAtIndexPath(*indexPath)) {
-        cell->setSelected(true, animated);
-    }
-    if (position != TableViewScrollPosition::none) {
+    selection_.select(indexPath, animated);
+    if (indexPath && position != TableViewScrollPosition::none) {
         scrollToRowAtIndexPath(*indexPath, position, animated);
     }
 }
 
 void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated) {
-    if (selected_ != indexPath) {
-        return;
-    }
-    selected_.reset();
-    if (auto cell = cellForRowAtIndexPath(indexPath)) {
-        cell->setSelected(false, animated);
-    }
+    selection_.deselect(indexPath, animated);
 }
 
 void TableView::trackingDidBegin(Point point) {
-    if (!allowsSelection_) {
-        return;
-    }
-    highlighted_ = indexPathForRowAtPoint(point);
-    if (highlighted_) {
-        if (auto cell = cellForRowAtIndexPath(*highlighted_)) {
-            cell->setHighlighted(true);
-        }
+    if (allowsSelection_) {
+        selection_.highlight(indexPathForRowAtPoint(point));
     }
 }
 
 void TableView::trackingDidCancel() {
-    if (highlighted_) {
-        if (auto cell = cellForRowAtIndexPath(*highlighted_)) {
-            cell->setHighlighted(false);
-        }
-        highlighted_.reset();
-    }
+    selection_.unhighlight();
 }
 
 void TableView::trackingDidEndWithTap(Point point) {
-    auto path = highlighted_;
-    trackingDidCancel();
+    auto path = selection_.highlighted();
+    selection_.unhighlight();
     if (!path || indexPathForRowAtPoint(point) != path) {
         return;
     }
     auto keep = sharedView();
     auto d = tableDelegate();
-    if (selected_ && selected_ != path) {
-        auto old = *selected_;
-        deselectRowAtIndexPath(old, false);
+    if (auto old = selection_.selected(); old && old != path) {
+        selection_.deselect(*old, false);
         if (d) {
-            d->didDeselectRowAtIndexPath(*this, old);
+            d->didDeselectRowAtIndexPath(*this, *old);
         }
     }
-    selected_ = path;
-    if (auto cell = cellForRowAtIndexPath(*path)) {
-        cell->setSelected(true);
-    }
+    selection_.select(path, false);
     if (d) {
         d->didSelectRowAtIndexPath(*this, *path);
     }
@@ -679,96 +634,88 @@ void TableView::contentOffsetDidChange() {
 }
 
 void TableView::tile() {
-    if (tiling_) {
-        retile_ = true;
+    if (tiling_.deferPass()) {
         return;
     }
     ensureData();
     auto keep = sharedView();
-    tiling_ = true;
-    int rounds = 0;
-    do {
-        retile_ = false;
-        const Rect visibleRect = bounds();
-        std::vector<IndexPath> needed;
-        long firstSection = -1;
-        long lastSection = -1;
-        auto first = std::upper_bound(sections_.begin(), sections_.end(), visibleRect.minY(),
-                                      [](double y, const Section& s) { return y < s.bottom(); });
-        for (auto it = first; it != sections_.end() && it->top < visibleRect.maxY(); ++it) {
-            long s = static_cast<long>(it - sections_.begin());
-            if (firstSection < 0) {
-                firstSection = s;
-            }
-            lastSection = s;
-            auto& tops = it->rowTops;
-            auto rows = it->rows();
-            auto from =
-                std::upper_bound(tops.begin() + 1, tops.end(), visibleRect.minY()) - (tops.begin() + 1);
-            auto to = std::lower_bound(tops.begin(), tops.begin() + rows, visibleRect.maxY()) - tops.begin();
-            for (auto r = from; r < to; ++r) {
-                auto i = static_cast<std::size_t>(r);
-                if (tops[i + 1] > tops[i]) {
-                    needed.push_back({s, static_cast<long>(r)});
-                }
-            }
-        }
+    tiling_.run([this] { tilePass(); }, [this] { reloadData(); });
+}
 
-        for (auto it = visible_.begin(); it != visible_.end();) {
-            if (std::binary_search(needed.begin(), needed.end(), it->first)) {
-                ++it;
-                continue;
-            }
-            auto path = it->first;
-            auto cell = it->second;
-            it = visible_.erase(it);
-            recycle(path, cell, true);
+void TableView::tilePass() {
+    const Rect visibleRect = bounds();
+    std::vector<IndexPath> needed;
+    long firstSection = -1;
+    long lastSection = -1;
+    auto first = std::upper_bound(sections_.begin(), sections_.end(), visibleRect.minY(),
+                                  [](double y, const Section& s) { return y < s.bottom(); });
+    for (auto it = first; it != sections_.end() && it->top < visibleRect.maxY(); ++it) {
+        long s = static_cast<long>(it - sections_.begin());
+        if (firstSection < 0) {
+            firstSection = s;
         }
-
-        // Rows coming in at the top arrive bottom first, as they would one by one.
-        bool upward = firstVisible_ && !needed.empty() && needed.front() < *firstVisible_;
-        firstVisible_ = needed.empty() ? std::nullopt : std::optional(needed.front());
-        auto ds = dataSource();
-        auto d = tableDelegate();
-        auto place = [&](const IndexPath& path) {
-            if (auto it = visible_.find(path); it != visible_.end()) {
-                it->second->setFrame(rectForRowAtIndexPath(path));
-                return;
+        lastSection = s;
+        auto& tops = it->rowTops;
+        auto rows = it->rows();
+        auto from = std::upper_bound(tops.begin() + 1, tops.end(), visibleRect.minY()) - (tops.begin() + 1);
+        auto to = std::lower_bound(tops.begin(), tops.begin() + rows, visibleRect.maxY()) - tops.begin();
+        for (auto r = from; r < to; ++r) {
+            auto i = static_cast<std::size_t>(r);
+            if (tops[i + 1] > tops[i]) {
+                needed.push_back({s, static_cast<long>(r)});
             }
-            if (!ds) {
-                return;
-            }
-            auto cell = ds->cellForRowAtIndexPath(*this, path);
-            if (!cell) {
-                log("TableView: the data source gave no cell for a row");
-                return;
-            }
-            cell->setFrame(rectForRowAtIndexPath(path));
-            cell->setSelected(selected_ == path);
-            cell->setHighlighted(highlighted_ == path);
-            configureSeparator(*cell);
-            if (cell->superviewPointer() != this) {
-                insertSubview(cell, refreshControl() ? 1 : 0);
-            }
-            visible_[path] = cell;
-            if (d) {
-                d->willDisplayCell(*this, cell, path);
-            }
-        };
-        if (upward) {
-            std::for_each(needed.rbegin(), needed.rend(), place);
-        } else {
-            std::for_each(needed.begin(), needed.end(), place);
         }
-        tileSupplements(Supplement::header, firstSection, lastSection);
-        tileSupplements(Supplement::footer, firstSection, lastSection);
-        placeTableHeaderAndFooter();
-    } while (retile_ && !reloadWhileTiling_ && ++rounds < 4);
-    tiling_ = false;
-    if (reloadWhileTiling_) {
-        reloadWhileTiling_ = false;
-        reloadData();
     }
+
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        if (std::binary_search(needed.begin(), needed.end(), it->first)) {
+            ++it;
+            continue;
+        }
+        auto path = it->first;
+        auto cell = it->second;
+        it = visible_.erase(it);
+        recycle(path, cell, true);
+    }
+
+    // Rows coming in at the top arrive bottom first, as they would one by one.
+    bool upward = firstVisible_ && !needed.empty() && needed.front() < *firstVisible_;
+    firstVisible_ = needed.empty() ? std::nullopt : std::optional(needed.front());
+    auto ds = dataSource();
+    auto d = tableDelegate();
+    auto place = [&](const IndexPath& path) {
+        if (auto it = visible_.find(path); it != visible_.end()) {
+            it->second->setFrame(rectForRowAtIndexPath(path));
+            return;
+        }
+        if (!ds) {
+            return;
+        }
+        auto cell = ds->cellForRowAtIndexPath(*this, path);
+        if (!cell) {
+            log("TableView: the data source gave no cell for a row");
+            return;
+        }
+        cell->setFrame(rectForRowAtIndexPath(path));
+        cell->setSelected(selection_.selected() == path);
+        cell->setHighlighted(selection_.highlighted() == path);
+        configureSeparator(*cell);
+        if (cell->superviewPointer() != this) {
+            insertSubview(cell, refreshControl() ? 1 : 0);
+        }
+        visible_[path] = cell;
+        if (d) {
+            d->willDisplayCell(*this, cell, path);
+        }
+    };
+    if (upward) {
+        std::for_each(needed.rbegin(), needed.rend(), place);
+    } else {
+        std::for_each(needed.begin(), needed.end(), place);
+    }
+    tileSupplements(Supplement::header, firstSection, lastSection);
+    tileSupplements(Supplement::footer, firstSection, lastSection);
+    placeTableHeaderAndFooter();
 }
 
 void TableView::tileSupplements(Supplement kind, long firstSection, long lastSection) {

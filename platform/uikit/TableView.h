@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/uikit/IndexPath.h"
+#include "platform/uikit/ListSupport.h"
 #include "platform/uikit/ListUpdates.h"
 #include "platform/uikit/ReuseQueue.h"
 #include "platform/uikit/ScrollView.h"
@@ -125,7 +126,7 @@ class TableView : public ScrollView {
     // --- selection (one row at a time)
     bool allowsSelection() const { return allowsSelection_; }
     void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
-    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+    std::optional<IndexPath> indexPathForSelectedRow() const { return selection_.selected(); }
     // Tells the delegate nothing; none clears the selection.
     void selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool animated,
                               TableViewScrollPosition position);
@@ -163,6 +164,7 @@ class TableView : public ScrollView {
     double resolvedFooterHeight(long section);
     // Places the cells, headers and footers of the rows inside the bounds.
     void tile();
+    void tilePass();
     void tileSupplements(Supplement kind, long firstSection, long lastSection);
     void recycle(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell, bool tell);
     void recycleSupplement(const std::shared_ptr<View>& view);
@@ -196,13 +198,10 @@ class TableView : public ScrollView {
     std::map<long, std::shared_ptr<View>> visibleHeaders_;
     std::map<long, std::shared_ptr<View>> visibleFooters_;
     std::optional<IndexPath> firstVisible_;  // to order will-display calls by scroll direction
-    std::optional<IndexPath> selected_;
-    std::optional<IndexPath> highlighted_;
+    ListSelection selection_;
     int updateDepth_ = 0;
     ListUpdates pending_;
-    bool tiling_ = false;
-    bool reloadWhileTiling_ = false;
-    bool retile_ = false;
+    TilePasses tiling_;
     double measuredWidth_ = -1;
 };
 
