@@ -213,10 +213,8 @@ bool RunLoop::doDueWork() {
 }
 
 void RunLoop::run() {
-    {
-        std::lock_guard lock(mutex_);
-        stopRequested_ = false;
-    }
+    // A stop made before this call is kept for it: clearing it here would lose one that another
+    // thread made just before the loop started.
     for (;;) {
         {
             std::lock_guard lock(mutex_);
@@ -225,23 +223,28 @@ void RunLoop::run() {
                 return;
             }
         }
-        runOnce();
+        iterate(std::nullopt, true);
     }
 }
 
 void RunLoop::runOnce(std::optional<double> maxWait) {
+    iterate(maxWait, false);
+}
+
+void RunLoop::iterate(std::optional<double> maxWait, bool endOnStop) {
     if (doDueWork())
         return;
     {
         std::unique_lock lock(mutex_);
-        if (virtual_ || !queue_.empty() || stopRequested_)
+        const auto stopping = [&] { return endOnStop && stopRequested_; };
+        if (virtual_ || !queue_.empty() || stopping())
             return;
         std::optional<double> wait = maxWait;
         if (!timers_.empty()) {
             double untilDeadline = std::max(0.0, timers_.begin()->first.first - nowLocked());
             wait = wait ? std::min(*wait, untilDeadline) : untilDeadline;
         }
-        auto ready = [this] { return !queue_.empty() || wakeRequested_ || stopRequested_; };
+        auto ready = [&] { return !queue_.empty() || wakeRequested_ || stopping(); };
         if (wait) {
             wake_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, *wait)), ready);
         } else {

@@ -64,7 +64,9 @@ class RunLoop {
     // clock only) until the next deadline, new work, a wake-up or `maxWait` seconds, then runs what
     // is due.
     void runOnce(std::optional<double> maxWait = std::nullopt);
-    // Any thread: makes `run()` return after the current iteration.
+    // Any thread: makes `run()` return after the current iteration. A stop made while no `run()`
+    // is going ends the next one; each stop ends one `run()`. `runOnce` neither waits less for a
+    // stop nor uses it up.
     void stop();
     // Any thread: ends the current wait of `run`/`runOnce` early.
     void wakeUp();
@@ -99,6 +101,8 @@ class RunLoop {
     // Fires the earliest timer due at or before `limit`; false when none is.
     bool fireNextDue(double limit);
     bool doDueWork();
+    // One pass of `run` (endOnStop) or `runOnce`.
+    void iterate(std::optional<double> maxWait, bool endOnStop);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

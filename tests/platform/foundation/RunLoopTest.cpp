@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -204,6 +208,85 @@ TEST(RunLoopRealClockTest, RunReturnsWhenAnotherThreadHandsOverStop) {
     loop.run();
     worker.join();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// Runs `run()` with a safety net: should it miss the stop it was given, a later stop ends it after
+// a generous bound, so a fault fails the test instead of hanging it. Returns whether it had to.
+bool runNeedingRescue(RunLoop& loop) {
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool done = false;
+    std::atomic<bool> rescued{false};
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!returned.wait_for(lock, std::chrono::seconds(10), [&] { return done; })) {
+            rescued = true;
+            loop.stop();
+        }
+    });
+    loop.run();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    returned.notify_all();
+    watchdog.join();
+    return rescued;
+}
+
+TEST(RunLoopRealClockTest, StopFromAnotherThreadEndsRunWhetherMadeBeforeOrDuring) {
+    RunLoop& loop = RunLoop::main();
+    struct Case {
+        const char* name;
+        bool joinBeforeRun;  // otherwise the stop races with the start of run()
+    };
+    const Case cases[] = {{"before run starts", true}, {"while run starts", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop.useRealClock();
+        std::thread stopper([&] { loop.stop(); });
+        if (c.joinBeforeRun)
+            stopper.join();
+        EXPECT_FALSE(runNeedingRescue(loop));
+        if (stopper.joinable())
+            stopper.join();
+    }
+}
+
+TEST(RunLoopRealClockTest, AStopEndsOnlyOneRun) {
+    RunLoop& loop = RunLoop::main();
+    loop.useRealClock();
+    std::thread([&] { loop.stop(); }).join();
+    EXPECT_FALSE(runNeedingRescue(loop));
+    // The stop was used up: the next run goes on until the work below stops it.
+    bool ran = false;
+    std::thread worker([&] {
+        loop.async([&] {
+            ran = true;
+            loop.stop();
+        });
+    });
+    EXPECT_FALSE(runNeedingRescue(loop));
+    worker.join();
+    EXPECT_TRUE(ran);
+}
+
+TEST(RunLoopRealClockTest, RunOnceWaitsDespiteAStopMeantForRun) {
+    // A host that drives the loop with runOnce alone must keep waiting between passes, not spin.
+    RunLoop& loop = RunLoop::main();
+    loop.useRealClock();
+    std::thread([&] { loop.stop(); }).join();
+    bool fired = false;
+    loop.asyncAfter(0.02, [&] { fired = true; });
+    int passes = 0;
+    while (!fired) {
+        loop.runOnce();
+        ++passes;
+    }
+    // One pass waits for the deadline; a second covers a wait that ends a hair early.
+    EXPECT_LE(passes, 3);
+    // The stop is still there for run().
+    EXPECT_FALSE(runNeedingRescue(loop));
 }
 
 TEST(RunLoopRealClockTest, RunOnceFiresADueTimer) {
