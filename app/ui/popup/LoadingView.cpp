@@ -1,0 +1,7 @@
+#include "ui/popup/LoadingView.h"
+
+void LoadingView::startLoading() {
+    ++refCnt;
+}
+
+void LoadingView::stopLoading() {}
