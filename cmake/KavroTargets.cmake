@@ -1,6 +1,11 @@
 # Warnings are errors in our own code; third-party headers come in as SYSTEM.
 function(kavro_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter -Werror)
+  # gcc 12 also warns on designated initialisers that leave members to their defaults, which is
+  # what they are for; clang does not.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-missing-field-initializers)
+  endif()
 endfunction()
 
 # kavro_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with ctest.
