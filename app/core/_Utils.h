@@ -6,7 +6,7 @@
 
 #include "core/TopViewController.h"
 #include "platform/render/Color.h"
-#include "platform/uikit/View.h"
+#include "ui/layout/UIRelativeLayout.h"
 
 class CommonDialogDelegate;
 
@@ -28,10 +28,9 @@ class _Utils {
 
     // The view one toast draws: a label with 10 points on each side, white 14-point Helvetica,
     // centred, any number of lines.
-    class MessagePopup : public ui::View {
+    class MessagePopup : public UIRelativeLayout {
       public:
         explicit MessagePopup(const ui::Rect& frame);
-        void layoutSubviews() override;
         // Fades out in 0.3 s and removes itself.
         virtual void dismissWithAlphaAnimation();
 

@@ -1,0 +1,416 @@
+#include "core/AppFunc.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "core/EmoticonNames.h"
+#include "core/_Server.h"
+#include "frameworks/quenbylib/CommonFunc.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Random.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/render/Image.h"
+
+namespace AppFunc {
+namespace {
+
+constexpr const char* longServerFormat = "yyyy-MM-dd HH:mm:ss";
+constexpr const char* shortServerFormat = "yyyyMMddHHmmss";
+
+bool flagWithDefault(const std::string& key, bool missing) {
+    auto value = CommonFunc::getData(key);
+    if (!value || value->empty())
+        return missing;
+    return *value == "Y";
+}
+
+std::string format(const char* pattern, ui::Date date, const ui::TimeZone& zone = ui::TimeZone::current()) {
+    return ui::DateFormatter(pattern, ui::Locale::current(), zone).stringFromDate(date);
+}
+
+std::map<std::string, ui::SystemSoundID>& soundTable() {
+    static auto* table = new std::map<std::string, ui::SystemSoundID>;
+    return *table;
+}
+
+}  // namespace
+
+// --- settings
+
+bool flagDefaultOn(const std::string& key) {
+    return flagWithDefault(key, true);
+}
+
+bool flagDefaultOff(const std::string& key) {
+    return flagWithDefault(key, false);
+}
+
+void setFlag(bool value, const std::string& key) {
+    CommonFunc::setData(value ? "Y" : "N", key);
+}
+
+bool isPinActive() {
+    bool active = CommonFunc::getData(pinActiveKey) == "Y";
+    ui::log(active ? "pinActive = true" : "pinActive = false");
+    return active;
+}
+
+bool isNotiActive() {
+    return flagDefaultOff(notiActiveKey);
+}
+bool isNotiChatting() {
+    return flagDefaultOn(notiChattingKey);
+}
+bool isNotiMessage() {
+    return flagDefaultOn(notiMessageKey);
+}
+bool isNotiVibration() {
+    return flagDefaultOff(notiVibrationKey);
+}
+bool isIPPNotice() {
+    return flagDefaultOn(ippNoticeKey);
+}
+bool isIPPAbsenceNoti() {
+    return flagDefaultOn(ippAbsenceNotiKey);
+}
+bool isIPPSwitchStatus() {
+    return flagDefaultOff(ippSwitchStatusKey);
+}
+
+bool isChatModeOff() {
+    auto value = CommonFunc::getData(chatModeKey);
+    if (!value || value->empty())
+        return true;
+    return *value != "1";
+}
+
+void setPinActive(bool value) {
+    setFlag(value, pinActiveKey);
+}
+void setNotiActive(bool value) {
+    setFlag(value, notiActiveKey);
+}
+void setNotiChatting(bool value) {
+    setFlag(value, notiChattingKey);
+}
+void setNotiMessage(bool value) {
+    setFlag(value, notiMessageKey);
+}
+void setNotiVibration(bool value) {
+    setFlag(value, notiVibrationKey);
+}
+void setIPPNotice(bool value) {
+    setFlag(value, ippNoticeKey);
+}
+void setIPPAbsenceNoti(bool value) {
+    setFlag(value, ippAbsenceNotiKey);
+}
+void setIPPSwitchStatus(bool value) {
+    setFlag(value, ippSwitchStatusKey);
+}
+
+std::string lastPinType() {
+    return CommonFunc::getData(lastPinTypeKey).value_or("");
+}
+
+// --- images
+
+std::shared_ptr<ui::Image> loadBundleImage(const std::string& fileName) {
+    return ui::Image::fromBundle(fileName);
+}
+
+std::optional<std::string> presenceIconFile(std::int32_t presence) {
+    switch (presence) {
+        case 0:
+        case 7:
+            return "presence_offline.png";
+        case 1:
+        case 11:
+            return "presence_online.png";
+        case 2:
+            return "presence_out.png";
+        case 3:
+            return "presence_lunch.png";
+        case 4:
+            return "presence_busy.png";
+        case 5:
+            return "presence_business_trip.png";
+        case 6:
+            return "presence_meeting.png";
+        case 8:
+            return "presence_vacation.png";
+        default:
+            return std::nullopt;
+    }
+}
+
+std::shared_ptr<ui::Image> presenceIconName(std::int32_t presence) {
+    auto file = presenceIconFile(presence);
+    return file ? loadBundleImage(*file) : nullptr;
+}
+
+std::string callStatusIconFile(std::int32_t callStatus) {
+    switch (callStatus) {
+        case 0:
+        case 3:
+            return "call_status_idle.png";
+        case 1:
+            return "call_status_active.png";
+        case 2:
+            return "call_status_dial.png";
+        default:
+            return "call_status_inactive.png";
+    }
+}
+
+std::shared_ptr<ui::Image> callStatusIconName(std::int32_t callStatus) {
+    return loadBundleImage(callStatusIconFile(callStatus));
+}
+
+std::optional<std::string> emoticonImageName(const std::optional<std::string>& name) {
+    if (!name)
+        return std::nullopt;
+    const auto& names = EmoticonNames::plain();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == *name)
+            return EmoticonNames::plainImageName(static_cast<int>(i) + 1);
+    }
+    for (int number : EmoticonNames::animated()) {
+        if (*name == "ani_" + std::string(names[number - 1]))
+            return EmoticonNames::animatedImageName(number);
+    }
+    // "WB01" ... "WB32": two digits, exactly.
+    if (name->size() == 4 && name->starts_with("WB") &&
+        std::isdigit(static_cast<unsigned char>((*name)[2])) &&
+        std::isdigit(static_cast<unsigned char>((*name)[3]))) {
+        int number = ((*name)[2] - '0') * 10 + ((*name)[3] - '0');
+        if (number >= 1 && number <= EmoticonNames::boardCount)
+            return EmoticonNames::boardImageName(number);
+    }
+    return std::nullopt;
+}
+
+std::string stillEmoticonImageName(const std::string& imageName) {
+    if (ui::Text::lowercase(imageName).find("ani_") != std::string::npos)
+        return imageName + "_img";
+    return imageName;
+}
+
+std::shared_ptr<ui::Image> animatedEmoticonImageName(const std::string& imageName) {
+    return ui::Image::named(stillEmoticonImageName(imageName));
+}
+
+std::shared_ptr<ui::Image> redrawImage(const std::shared_ptr<ui::Image>& image, double width, double height) {
+    if (!image)
+        return nullptr;
+    return image->redrawn({width, height}, 1);
+}
+
+std::shared_ptr<ui::Image> resizeImage(const std::shared_ptr<ui::Image>& image, double longestSide) {
+    if (!image)
+        return nullptr;
+    double w = image->size().width;
+    double h = image->size().height;
+    double newWidth = 0;
+    double newHeight = 0;
+    if (h > w) {
+        if (h <= longestSide)
+            return image;
+        newWidth = w * longestSide / h;
+        newHeight = longestSide;
+    } else {
+        if (w <= longestSide)
+            return image;
+        newWidth = longestSide;
+        newHeight = h * longestSide / w;
+    }
+    if (newWidth == 0 || newHeight == 0)
+        return image;
+    return image->redrawn({newWidth, newHeight}, 1);
+}
+
+// --- dates
+
+std::optional<ui::Date> parseServerDate(const std::optional<std::string>& text) {
+    if (!text)
+        return std::nullopt;
+    const char* pattern = ui::Text::graphemeCount(*text) == 14 ? shortServerFormat : longServerFormat;
+    return ui::DateFormatter(pattern, ui::Locale::current(), ui::TimeZone::current())
+        .dateFromString(convertServerDate(*text));
+}
+
+std::string serverTimeText(const std::optional<std::string>& text) {
+    if (!text)
+        return {};
+    return timeText(parseServerDate(text));
+}
+
+std::string timeText(std::optional<ui::Date> date) {
+    return date ? format("a HH:mm", *date) : std::string();
+}
+
+std::string dateTimeText(std::optional<ui::Date> date) {
+    return date ? format("yyyy-MM-dd HH:mm", *date) : std::string();
+}
+
+std::string listTimeText(std::optional<ui::Date> date) {
+    if (!date)
+        return {};
+    return isSameDay(*date, ui::now()) ? format("a HH:mm", *date) : format("yyyy-MM-dd", *date);
+}
+
+bool isSameDay(ui::Date a, ui::Date b) {
+    return ui::Calendar::current().isDate(a, b);
+}
+
+std::string todayDateString() {
+    return format("yyyyMMdd", ui::now(), ui::TimeZone::seoul());
+}
+
+std::string dateBeforeToday(int count, ui::CalendarUnit unit) {
+    return format("yyyyMMdd", ui::Calendar::current().dateByAdding(unit, count, ui::now()));
+}
+
+std::string oneWeekAgo() {
+    return dateBeforeToday(-7, ui::CalendarUnit::Day);
+}
+std::string oneMonthAgo() {
+    return dateBeforeToday(-1, ui::CalendarUnit::Month);
+}
+std::string threeMonthsAgo() {
+    return dateBeforeToday(-3, ui::CalendarUnit::Month);
+}
+std::string sixMonthsAgo() {
+    return dateBeforeToday(-6, ui::CalendarUnit::Month);
+}
+std::string oneYearAgo() {
+    return dateBeforeToday(-1, ui::CalendarUnit::Year);
+}
+std::string twoYearsAgo() {
+    return dateBeforeToday(-2, ui::CalendarUnit::Year);
+}
+std::string threeYearsAgo() {
+    return dateBeforeToday(-3, ui::CalendarUnit::Year);
+}
+
+std::string nowTimestamp() {
+    return format(shortServerFormat, ui::now());
+}
+
+// --- texts and files
+
+std::int64_t stringLength(const std::string& text) {
+    return static_cast<std::int64_t>(ui::Text::graphemeCount(text));
+}
+
+std::int64_t indexOfString(const std::string& find, std::int64_t start, const std::string& text) {
+    if (start < 0)
+        start = 0;
+    return ui::Text::indexOf(text, find, static_cast<std::size_t>(start));
+}
+
+std::string prefixString(std::int64_t offset, const std::string& text) {
+    std::int64_t keep = stringLength(text) + std::min<std::int64_t>(offset, 0);
+    if (keep <= 0)
+        return {};
+    return ui::Text::substringGraphemes(text, 0, static_cast<std::size_t>(keep));
+}
+
+std::string fileExtension(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    return extension.empty() ? extension : extension.substr(1);
+}
+
+std::string fileSizeText(std::int64_t bytes) {
+    struct Unit {
+        std::int64_t size;
+        const char* suffix;
+    };
+    static constexpr std::array<Unit, 4> units{{{std::int64_t{1} << 40, "T"},
+                                                {std::int64_t{1} << 30, "G"},
+                                                {std::int64_t{1} << 20, "M"},
+                                                {std::int64_t{1} << 10, "K"}}};
+    if (bytes >= (std::int64_t{1} << 50))
+        return {};
+    if (bytes < 1024)
+        return std::to_string(bytes) + "B";
+    for (const auto& unit : units) {
+        if (bytes >= unit.size) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%0.1f%s", static_cast<double>(bytes) / unit.size, unit.suffix);
+            return text;
+        }
+    }
+    return {};
+}
+
+std::string uniqueFileName() {
+    ui::Date now = ui::now();
+    auto seconds = static_cast<std::int64_t>(std::floor(ui::timeIntervalSince1970(now)));
+    return format("yyyyMMdd", now) + std::to_string(seconds) + std::to_string(ui::random32());
+}
+
+// --- version
+
+std::string appVersion() {
+    return ui::Bundle::main().shortVersionString();
+}
+
+std::string reportedAppVersion() {
+    return _Server::shared().type == ServerType::Asis ? "1.2.9" : appVersion();
+}
+
+// --- sounds
+
+std::optional<ui::SystemSoundID> createSystemSound(const std::string& resource, const std::string& type) {
+    std::filesystem::path path(resource);
+    auto file =
+        ui::Bundle::main().pathForResource(path.filename().string(), type, path.parent_path().string());
+    if (!file) {
+        ui::log("sound missing: " + resource + "." + type);
+        return std::nullopt;
+    }
+    return ui::SystemSound::create(*file);
+}
+
+void loadSounds() {
+    static constexpr std::array<std::pair<const char*, const char*>, 3> sounds{{
+        {"chat", "assets/sound/iphoneoriginsms"},
+        {"message", "assets/sound/textnotification"},
+        {"call", "assets/sound/absencecall"},
+    }};
+    auto& table = soundTable();
+    for (const auto& [name, resource] : sounds) {
+        if (auto id = createSystemSound(resource, "m4r"))
+            table[name] = *id;
+    }
+}
+
+void playSound(const std::string& name) {
+    auto& table = soundTable();
+    if (auto it = table.find(name); it != table.end())
+        ui::SystemSound::play(it->second);
+}
+
+}  // namespace AppFunc
+
+std::string convertServerDate(const std::string& text) {
+    const char* pattern =
+        text.find('-') != std::string::npos ? AppFunc::longServerFormat : AppFunc::shortServerFormat;
+    auto date = ui::DateFormatter(pattern, ui::Locale::current(), ui::TimeZone::seoul()).dateFromString(text);
+    if (!date)
+        return text;
+    auto zone = ui::TimeZone::current();
+    if (zone.identifier() == AppFunc::serverZone)
+        return text;
+    return ui::DateFormatter(pattern, ui::Locale::current(), zone).stringFromDate(*date);
+}
