@@ -3,24 +3,60 @@
 #include <cmath>
 #include <limits>
 
+#include <boost/json.hpp>
+
 #include "entity/Conversions.h"
 
 namespace conv = entity::conversions;
 using entity::ConversionFailure;
 using entity::Json;
+using entity::JsonValue;
 
 namespace {
 
-[[noreturn]] void fail(std::string_view key, std::string_view wanted, const Json& value) {
-    throw ConversionFailure("value under \"" + std::string(key) + "\" is a " + value.type_name() + ", not " +
-                            std::string(wanted));
+[[noreturn]] void fail(std::string_view key, std::string_view wanted, const JsonValue& value) {
+    throw ConversionFailure("value under \"" + std::string(key) + "\" is a " +
+                            std::string(entity::typeName(value)) + ", not " + std::string(wanted));
 }
 
-bool isNumber(const Json& value) {
-    return value.is_number() || value.is_boolean();
+bool isNumber(const JsonValue& value) {
+    return value.is_number() || value.is_bool();
 }
+
+thread_local entity::ModelBudget* currentBudget = nullptr;
 
 }  // namespace
+
+entity::ModelBudget::ModelBudget(size_t limit) : limit_(limit), left_(limit), outer_(currentBudget) {
+    currentBudget = this;
+}
+
+entity::ModelBudget::~ModelBudget() {
+    currentBudget = outer_;
+}
+
+void entity::ModelBudget::take(size_t count) {
+    ModelBudget* budget = currentBudget;
+    if (!budget) {
+        return;
+    }
+    if (count > budget->left_) {
+        throw ConversionFailure("the message would build more than " + std::to_string(budget->limit_) +
+                                " models");
+    }
+    budget->left_ -= count;
+}
+
+const JsonValue* CommonAPIModel::member(const JsonValue* dic, std::string_view key) {
+    if (!dic) {
+        return nullptr;
+    }
+    const boost::json::object* object = dic->if_object();
+    if (!object) {
+        throw ConversionFailure("a " + std::string(entity::typeName(*dic)) + " was read as an object");
+    }
+    return object->if_contains(boost::json::string_view(key.data(), key.size()));
+}
 
 const Json* CommonAPIModel::member(const Json* dic, std::string_view key) {
     if (!dic) {
@@ -33,57 +69,68 @@ const Json* CommonAPIModel::member(const Json* dic, std::string_view key) {
     return it == dic->end() ? nullptr : &*it;
 }
 
-int32_t CommonAPIModel::getInt(const Json* dic, std::string_view key) {
-    const Json* value = member(dic, key);
+int32_t CommonAPIModel::getInt(const JsonValue* dic, std::string_view key) {
+    const JsonValue* value = member(dic, key);
     if (!value || value->is_null())
         return 0;
     if (isNumber(*value))
         return conv::numberToInt32(*value);
     if (value->is_string())
-        return conv::integerReading32(value->get_ref<const std::string&>());
+        return conv::integerReading32(entity::textView(*value));
     fail(key, "an integer", *value);
 }
 
-int64_t CommonAPIModel::getLongLong(const Json* dic, std::string_view key) {
-    const Json* value = member(dic, key);
+int64_t CommonAPIModel::getLongLong(const JsonValue* dic, std::string_view key) {
+    const JsonValue* value = member(dic, key);
     if (!value || value->is_null())
         return 0;
     if (isNumber(*value))
         return conv::numberToInt64(*value);
     if (value->is_string())
-        return conv::integerReading(value->get_ref<const std::string&>());
+        return conv::integerReading(entity::textView(*value));
     fail(key, "an integer", *value);
 }
 
-double CommonAPIModel::getDouble(const Json* dic, std::string_view key) {
-    const Json* value = member(dic, key);
+double CommonAPIModel::getDouble(const JsonValue* dic, std::string_view key) {
+    const JsonValue* value = member(dic, key);
     if (!value || value->is_null())
         return 0;
     if (isNumber(*value))
         return conv::numberToDouble(*value);
     if (value->is_string())
-        return conv::floatingReading(value->get_ref<const std::string&>());
+        return conv::floatingReading(entity::textView(*value));
     fail(key, "a number", *value);
 }
 
-float CommonAPIModel::getFloat(const Json* dic, std::string_view key) {
+float CommonAPIModel::getFloat(const JsonValue* dic, std::string_view key) {
     return static_cast<float>(getDouble(dic, key));
 }
 
-bool CommonAPIModel::getBOOL(const Json* dic, std::string_view key) {
-    const Json* value = member(dic, key);
+bool CommonAPIModel::getBOOL(const JsonValue* dic, std::string_view key) {
+    const JsonValue* value = member(dic, key);
     if (!value || value->is_null())
         return false;
     if (isNumber(*value))
         return conv::numberToDouble(*value) != 0;
     if (value->is_string())
-        return conv::booleanReading(value->get_ref<const std::string&>());
+        return conv::booleanReading(entity::textView(*value));
     fail(key, "a boolean", *value);
 }
 
-std::optional<std::string> CommonAPIModel::getString(const Json* dic, std::string_view key) {
-    const Json* value = member(dic, key);
+std::optional<std::string> CommonAPIModel::getString(const JsonValue* dic, std::string_view key) {
+    const JsonValue* value = member(dic, key);
     return value ? textOf(*value) : std::nullopt;
+}
+
+std::optional<std::string> CommonAPIModel::textOf(const JsonValue& value) {
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_string())
+        return std::string(entity::textView(value));
+    if (isNumber(value))
+        return conv::decimalText(value);
+    // An object or array under a text key passes through as its JSON text.
+    return entity::toJson(value).dump();
 }
 
 std::optional<std::string> CommonAPIModel::textOf(const Json& value) {
@@ -91,38 +138,37 @@ std::optional<std::string> CommonAPIModel::textOf(const Json& value) {
         return std::nullopt;
     if (value.is_string())
         return value.get<std::string>();
-    if (isNumber(value))
+    if (value.is_number() || value.is_boolean())
         return conv::decimalText(value);
-    // An object or array under a text key passes through as its JSON text.
     return value.dump();
 }
 
-std::optional<entity::Number> CommonAPIModel::getNumber(const Json* dic, std::string_view key) {
-    const Json* value = member(dic, key);
+std::optional<entity::Number> CommonAPIModel::getNumber(const JsonValue* dic, std::string_view key) {
+    const JsonValue* value = member(dic, key);
     if (!value)
         return std::nullopt;
     if (value->is_null())
         return entity::Number(0);
-    return entity::Number(*value);
+    return entity::Number(entity::toJson(*value));
 }
 
-std::optional<entity::Date> CommonAPIModel::getDate(const Json* dic, std::string_view key) {
-    const Json* value = member(dic, key);
+std::optional<entity::Date> CommonAPIModel::getDate(const JsonValue* dic, std::string_view key) {
+    const JsonValue* value = member(dic, key);
     if (!value || value->is_null())
         return std::nullopt;
     int64_t milliseconds;
     if (isNumber(*value)) {
         milliseconds = conv::numberToInt64(*value);
     } else if (value->is_string()) {
-        milliseconds = conv::integerReading(value->get_ref<const std::string&>());
+        milliseconds = conv::integerReading(entity::textView(*value));
     } else {
         fail(key, "a date", *value);
     }
     return entity::dateFromTimeIntervalSince1970(static_cast<double>(milliseconds) / 1000.0);
 }
 
-const Json* CommonAPIModel::arrayMember(const Json* dic, std::string_view key) {
-    const Json* value = member(dic, key);
+const JsonValue* CommonAPIModel::arrayMember(const JsonValue* dic, std::string_view key) {
+    const JsonValue* value = member(dic, key);
     if (!value || value->is_null())
         return nullptr;
     if (!value->is_array())
@@ -130,21 +176,52 @@ const Json* CommonAPIModel::arrayMember(const Json* dic, std::string_view key) {
     return value;
 }
 
-std::optional<entity::ValueList> CommonAPIModel::getNSArray(const Json* dic, std::string_view key) {
-    const Json* array = arrayMember(dic, key);
+std::optional<entity::ValueList> CommonAPIModel::getNSArray(const JsonValue* dic, std::string_view key) {
+    const JsonValue* array = arrayMember(dic, key);
     if (!array)
         return std::nullopt;
-    return entity::ValueList(array->begin(), array->end());
+    entity::ValueList list;
+    list.reserve(array->get_array().size());
+    for (const JsonValue& element : array->get_array())
+        list.push_back(entity::toJson(element));
+    return list;
 }
 
-std::optional<entity::AnyModelList> CommonAPIModel::getNSArray(const Json* dic, std::string_view key,
+std::optional<entity::AnyModelList> CommonAPIModel::getNSArray(const JsonValue* dic, std::string_view key,
                                                                const entity::ModelClass& clazz) {
-    const Json* array = arrayMember(dic, key);
+    const JsonValue* array = arrayMember(dic, key);
     if (!array)
         return std::nullopt;
     entity::AnyModelList list;
     setDataFromJSON(list, array, clazz);
     return list;
+}
+
+JsonValue CommonAPIModel::valueOf(const Json* dic) {
+    return dic ? entity::toValue(*dic) : JsonValue();
+}
+
+// The Json forms: the object converted, then the same reading.
+#define ENTITY_READ_JSON(Result, name)                                   \
+    Result CommonAPIModel::name(const Json* dic, std::string_view key) { \
+        const JsonValue value = valueOf(dic);                            \
+        return name(dic ? &value : nullptr, key);                        \
+    }
+ENTITY_READ_JSON(int32_t, getInt)
+ENTITY_READ_JSON(int64_t, getLongLong)
+ENTITY_READ_JSON(double, getDouble)
+ENTITY_READ_JSON(float, getFloat)
+ENTITY_READ_JSON(bool, getBOOL)
+ENTITY_READ_JSON(std::optional<std::string>, getString)
+ENTITY_READ_JSON(std::optional<entity::Number>, getNumber)
+ENTITY_READ_JSON(std::optional<entity::Date>, getDate)
+ENTITY_READ_JSON(std::optional<entity::ValueList>, getNSArray)
+#undef ENTITY_READ_JSON
+
+std::optional<entity::AnyModelList> CommonAPIModel::getNSArray(const Json* dic, std::string_view key,
+                                                               const entity::ModelClass& clazz) {
+    const JsonValue value = valueOf(dic);
+    return getNSArray(dic ? &value : nullptr, key, clazz);
 }
 
 void CommonAPIModel::setInt(Json& dic, int32_t value, std::string_view key) {
@@ -195,22 +272,33 @@ void CommonAPIModel::setNSArray(Json& dic, const std::optional<entity::ValueList
         dic[std::string(key)] = Json(*value);
 }
 
-void CommonAPIModel::setDataFromJSON(entity::AnyModelList& list, const Json* array,
+void CommonAPIModel::setDataFromJSON(entity::AnyModelList& list, const JsonValue* array,
                                      const entity::ModelClass& clazz) {
     // Nothing to read from none, null, or an object without members (reading an object's members as
     // list elements is what fails).
-    if (!array || array->is_null() || (array->is_object() && array->empty()))
+    if (!array || array->is_null())
+        return;
+    if (const auto* object = array->if_object(); object && object->empty())
         return;
     if (!array->is_array()) {
-        throw ConversionFailure(std::string("a ") + array->type_name() + " was read as an array");
+        throw ConversionFailure("a " + std::string(entity::typeName(*array)) + " was read as an array");
     }
-    for (const Json& element : *array) {
+    const auto& elements = array->get_array();
+    entity::ModelBudget::take(elements.size());
+    list.reserve(list.size() + elements.size());
+    for (const JsonValue& element : elements) {
         auto model = clazz.construct();
         if (!model)
             throw ConversionFailure("no model class for the list elements");
-        model->setDataFromDic(&element);
+        model->setDataFromValue(&element);
         list.push_back(std::move(model));
     }
+}
+
+void CommonAPIModel::setDataFromJSON(entity::AnyModelList& list, const Json* array,
+                                     const entity::ModelClass& clazz) {
+    const JsonValue value = valueOf(array);
+    setDataFromJSON(list, array ? &value : nullptr, clazz);
 }
 
 void CommonAPIModel::setDataToJSON(const entity::AnyModelList& list, Json& array) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "entity/Json.h"
+#include "entity/JsonValue.h"
 #include "entity/Model.h"
 #include "entity/ModelClass.h"
 #include "entity/Number.h"
@@ -21,48 +22,91 @@ template <class T>
 using ModelList = std::vector<std::shared_ptr<T>>;
 using AnyModelList = ModelList<Model>;
 
+// The number of models one message may still build. A conversion installs one for the time it runs;
+// reading takes from it before it builds, so a message that would build more models than any real
+// answer holds fails before it takes the memory. Without one installed, reading is not bounded.
+class ModelBudget {
+  public:
+    explicit ModelBudget(size_t limit);
+    ~ModelBudget();
+    ModelBudget(const ModelBudget&) = delete;
+    ModelBudget& operator=(const ModelBudget&) = delete;
+
+    // Takes count models from the thread's current budget; raises ConversionFailure when it has fewer.
+    static void take(size_t count);
+
+  private:
+    size_t limit_;
+    size_t left_;
+    ModelBudget* outer_;
+};
+
 }  // namespace entity
 
 // Typed access to a parsed JSON object: the readings and writings every model is built from.
 // Readings take the object or nullptr ("no object at all": every key is absent) and raise
-// entity::ConversionFailure where a value cannot be read as the asked type.
+// entity::ConversionFailure where a value cannot be read as the asked type. Received messages are read
+// from JsonValue; the Json forms read the same way (they convert the object first).
 class CommonAPIModel {
   public:
     using Json = entity::Json;
+    using JsonValue = entity::JsonValue;
 
     // The member under key; nullptr when absent or when there is no object. Raises when dic is not an object.
+    static const JsonValue* member(const JsonValue* dic, std::string_view key);
     static const Json* member(const Json* dic, std::string_view key);
 
+    static int32_t getInt(const JsonValue* dic, std::string_view key);
+    static int64_t getLongLong(const JsonValue* dic, std::string_view key);
+    static double getDouble(const JsonValue* dic, std::string_view key);
+    static float getFloat(const JsonValue* dic, std::string_view key);
+    static bool getBOOL(const JsonValue* dic, std::string_view key);
+    static std::optional<std::string> getString(const JsonValue* dic, std::string_view key);
+    // The text reading of one value (what getString gives for it): none for null, a text as it is, a
+    // number as its decimal text, an object or array as its JSON text.
+    static std::optional<std::string> textOf(const JsonValue& value);
+    static std::optional<std::string> textOf(const Json& value);
+    static std::optional<entity::Number> getNumber(const JsonValue* dic, std::string_view key);
+    static std::optional<entity::Date> getDate(const JsonValue* dic, std::string_view key);
+    // A list of texts or numbers, elements unconverted.
+    static std::optional<entity::ValueList> getNSArray(const JsonValue* dic, std::string_view key);
+    // A list of models of the class.
+    static std::optional<entity::AnyModelList> getNSArray(const JsonValue* dic, std::string_view key,
+                                                          const entity::ModelClass& clazz);
+    template <class T>
+    static std::optional<entity::ModelList<T>> getNSArray(const JsonValue* dic, std::string_view key) {
+        const JsonValue* array = arrayMember(dic, key);
+        if (!array) {
+            return std::nullopt;
+        }
+        const auto& elements = array->get_array();
+        entity::ModelBudget::take(elements.size());
+        entity::ModelList<T> list;
+        list.reserve(elements.size());
+        for (const JsonValue& element : elements) {
+            auto model = std::make_shared<T>();
+            model->setDataFromValue(&element);
+            list.push_back(std::move(model));
+        }
+        return list;
+    }
+
+    // The same readings of a Json object.
     static int32_t getInt(const Json* dic, std::string_view key);
     static int64_t getLongLong(const Json* dic, std::string_view key);
     static double getDouble(const Json* dic, std::string_view key);
     static float getFloat(const Json* dic, std::string_view key);
     static bool getBOOL(const Json* dic, std::string_view key);
     static std::optional<std::string> getString(const Json* dic, std::string_view key);
-    // The text reading of one value (what getString gives for it): none for null, a text as it is, a
-    // number as its decimal text, an object or array as its JSON text.
-    static std::optional<std::string> textOf(const Json& value);
     static std::optional<entity::Number> getNumber(const Json* dic, std::string_view key);
     static std::optional<entity::Date> getDate(const Json* dic, std::string_view key);
-    // A list of texts or numbers, elements unconverted.
     static std::optional<entity::ValueList> getNSArray(const Json* dic, std::string_view key);
-    // A list of models of the class.
     static std::optional<entity::AnyModelList> getNSArray(const Json* dic, std::string_view key,
                                                           const entity::ModelClass& clazz);
     template <class T>
     static std::optional<entity::ModelList<T>> getNSArray(const Json* dic, std::string_view key) {
-        const Json* array = arrayMember(dic, key);
-        if (!array) {
-            return std::nullopt;
-        }
-        entity::ModelList<T> list;
-        list.reserve(array->size());
-        for (const Json& element : *array) {
-            auto model = std::make_shared<T>();
-            model->setDataFromDic(&element);
-            list.push_back(std::move(model));
-        }
-        return list;
+        const JsonValue value = valueOf(dic);
+        return getNSArray<T>(dic ? &value : nullptr, key);
     }
 
     static void setInt(Json& dic, int32_t value, std::string_view key);
@@ -88,6 +132,8 @@ class CommonAPIModel {
     }
 
     // The list operations of the array type: fill a list from a JSON array, write a list into one.
+    static void setDataFromJSON(entity::AnyModelList& list, const JsonValue* array,
+                                const entity::ModelClass& clazz);
     static void setDataFromJSON(entity::AnyModelList& list, const Json* array,
                                 const entity::ModelClass& clazz);
     static void setDataToJSON(const entity::AnyModelList& list, Json& array);
@@ -97,5 +143,7 @@ class CommonAPIModel {
 
   private:
     // The array under key, nullptr when absent or null; raises for any other value.
-    static const Json* arrayMember(const Json* dic, std::string_view key);
+    static const JsonValue* arrayMember(const JsonValue* dic, std::string_view key);
+    // dic as a JsonValue (null for none).
+    static JsonValue valueOf(const Json* dic);
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <boost/json/value.hpp>
+
 namespace entity::conversions {
 namespace {
 
@@ -34,6 +36,14 @@ T saturate(double value) {
         return std::numeric_limits<T>::min();
     }
     return static_cast<T>(value);  // truncates toward zero
+}
+
+int32_t clamp32(int64_t value) {
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
 }
 
 int hexValue(char c) {
@@ -233,12 +243,7 @@ int32_t numberToInt32(const Json& number) {
     if (number.is_number_float()) {
         return saturate<int32_t>(number.get<double>());
     }
-    int64_t value = numberToInt64(number);
-    if (value > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
+    return clamp32(numberToInt64(number));
 }
 
 double numberToDouble(const Json& number) {
@@ -256,6 +261,47 @@ double numberToDouble(const Json& number) {
     }
 }
 
+int64_t numberToInt64(const JsonValue& number) {
+    switch (number.kind()) {
+        case boost::json::kind::bool_:
+            return number.get_bool() ? 1 : 0;
+        case boost::json::kind::int64:
+            return number.get_int64();
+        case boost::json::kind::uint64: {
+            uint64_t value = number.get_uint64();
+            return value > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                       ? std::numeric_limits<int64_t>::max()
+                       : static_cast<int64_t>(value);
+        }
+        case boost::json::kind::double_:
+            return saturate<int64_t>(number.get_double());
+        default:
+            return 0;
+    }
+}
+
+int32_t numberToInt32(const JsonValue& number) {
+    if (number.is_double()) {
+        return saturate<int32_t>(number.get_double());
+    }
+    return clamp32(numberToInt64(number));
+}
+
+double numberToDouble(const JsonValue& number) {
+    switch (number.kind()) {
+        case boost::json::kind::bool_:
+            return number.get_bool() ? 1.0 : 0.0;
+        case boost::json::kind::int64:
+            return static_cast<double>(number.get_int64());
+        case boost::json::kind::uint64:
+            return static_cast<double>(number.get_uint64());
+        case boost::json::kind::double_:
+            return number.get_double();
+        default:
+            return 0;
+    }
+}
+
 std::string decimalText(const Json& number) {
     switch (number.type()) {
         case Json::value_t::boolean:
@@ -264,16 +310,39 @@ std::string decimalText(const Json& number) {
             return std::to_string(number.get<int64_t>());
         case Json::value_t::number_unsigned:
             return std::to_string(number.get<uint64_t>());
-        case Json::value_t::number_float: {
-            double value = number.get<double>();
-            if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
-                return std::to_string(static_cast<int64_t>(value));
-            }
-            return number.dump();  // shortest text that reads back as the same double
-        }
+        case Json::value_t::number_float:
+            return decimalText(number.get<double>());
         default:
             return number.dump();
     }
+}
+
+std::string decimalText(const JsonValue& number) {
+    switch (number.kind()) {
+        case boost::json::kind::bool_:
+            return number.get_bool() ? "1" : "0";
+        case boost::json::kind::int64:
+            return std::to_string(number.get_int64());
+        case boost::json::kind::uint64:
+            return std::to_string(number.get_uint64());
+        case boost::json::kind::double_:
+            return decimalText(number.get_double());
+        default:
+            return toJson(number).dump();
+    }
+}
+
+std::string decimalText(double value) {
+    if (value == 0) {
+        return "0";  // negative zero too
+    }
+    if (std::isfinite(value) && value == std::trunc(value)) {
+        // Every whole double has an exact decimal form of at most 309 digits.
+        char text[320];
+        auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+        return std::string(text, result.ptr);
+    }
+    return Json(value).dump();  // shortest text that reads back as the same double
 }
 
 std::optional<std::string> formDecode(std::string_view text) {

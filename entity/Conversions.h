@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "entity/Json.h"
+#include "entity/JsonValue.h"
 
 // The one set of rules by which the protocol turns texts and numbers into one another.
 namespace entity::conversions {
@@ -30,9 +31,15 @@ bool booleanReading(std::string_view text);
 int64_t numberToInt64(const Json& number);
 int32_t numberToInt32(const Json& number);
 double numberToDouble(const Json& number);
+int64_t numberToInt64(const JsonValue& number);
+int32_t numberToInt32(const JsonValue& number);
+double numberToDouble(const JsonValue& number);
 
-// "12" for an integral number, "1.5" for a fractional one, "1"/"0" for true/false.
+// "12" for an integral number, "1.5" for a fractional one, "1"/"0" for true/false. A whole floating
+// number is written with all its digits and no exponent, however large ("1000000000000000").
 std::string decimalText(const Json& number);
+std::string decimalText(const JsonValue& number);
+std::string decimalText(double number);
 
 // "+" to space, then %XX sequences to bytes; none when a "%" starts no sequence or the result is not UTF-8.
 std::optional<std::string> formDecode(std::string_view text);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "entity/Conversions.h"
+#include "entity/JsonDocument.h"
 #include "entity/Log.h"
 #include "entity/xml/RP_DptList_H.h"
 #include "entity/xml/RP_NotifyAttachment_H.h"
@@ -27,42 +28,14 @@ auto guarded(F&& step) -> decltype(step()) {
     return {};
 }
 
-// Nesting depth of a JSON text's arrays and objects (brackets inside strings do not count); stops
-// counting once limit is passed.
-bool nestsDeeperThan(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) {
-                return true;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
+// The value of a JSON text whose top level is an object or an array; nullptr for anything else (a
+// parse error, discarded, or a lone text, number or null).
+const entity::JsonValue* parseJson(std::string_view text, entity::jsondoc::Document& document) {
+    if (!entity::jsondoc::parse(text, EntityHandler::kMaxJsonDepth, document)) {
+        return nullptr;
     }
-    return false;
-}
-
-// The value of a JSON text whose top level is an object or an array; none for anything else.
-std::optional<Json> parseJson(std::string_view text) {
-    if (nestsDeeperThan(text, EntityHandler::kMaxJsonDepth)) {
-        return std::nullopt;
-    }
-    Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (!value.is_object() && !value.is_array()) {
-        return std::nullopt;  // a parse error (discarded), or a lone text, number or null
-    }
-    return value;
+    const entity::JsonValue* value = document.value();
+    return value && (value->is_object() || value->is_array()) ? value : nullptr;
 }
 
 }  // namespace
@@ -139,13 +112,17 @@ std::shared_ptr<Model> EntityHandler::convertFromJson(BytesView bytes) const {
         return nullptr;
     }
     return guarded([&]() -> std::shared_ptr<Model> {
-        std::optional<Json> value = parseJson(*bytes);
+        // The value tree lives until the models are read, then goes in one step.
+        entity::jsondoc::Document document;
+        const entity::JsonValue* value = parseJson(*bytes, document);
+        entity::ModelBudget budget(kMaxModelsPerMessage);
+        entity::ModelBudget::take(1);
         auto model = mClazz->construct();
         if (!model) {
             throw entity::ConversionFailure(std::string(mClazz->name()) + " is not a model class");
         }
         // Bytes that are not JSON read as no object at all: the model keeps its defaults.
-        model->setDataFromDic(value ? &*value : nullptr);
+        model->setDataFromValue(value);
         return model;
     });
 }
@@ -156,12 +133,14 @@ std::optional<entity::AnyModelList> EntityHandler::convertFromJson(BytesView byt
         return std::nullopt;
     }
     return guarded([&]() -> std::optional<entity::AnyModelList> {
-        std::optional<Json> value = parseJson(*bytes);
+        entity::jsondoc::Document document;
+        const entity::JsonValue* value = parseJson(*bytes, document);
         if (!mClazz->isList()) {
             return std::nullopt;
         }
+        entity::ModelBudget budget(kMaxModelsPerMessage);
         entity::AnyModelList list;
-        CommonAPIModel::setDataFromJSON(list, value ? &*value : nullptr, clazz);
+        CommonAPIModel::setDataFromJSON(list, value, clazz);
         return list;
     });
 }
@@ -188,6 +167,8 @@ std::shared_ptr<Model> EntityHandler::convertFromXml(BytesView bytes) const {
         }
         // Without a mapper the model keeps its defaults.
         auto helper = mXmlHelperClazz ? mXmlHelperClazz->construct() : nullptr;
+        entity::ModelBudget budget(kMaxModelsPerMessage);
+        entity::ModelBudget::take(1);
         return entity::xmldoc::read(*bytes, helper.get(), model.get()) ? model : nullptr;
     });
 }

@@ -25,6 +25,9 @@ class EntityHandler {
     // JSON nested deeper than this does not parse: deeper values are no message of ours, and the value
     // tree is copied and written recursively.
     static constexpr int kMaxJsonDepth = 512;
+    // The most models one message may build. A real answer holds a few tens of thousands at most; a
+    // message that would build more is a conversion failure before it takes the memory.
+    static constexpr size_t kMaxModelsPerMessage = 200000;
 
     explicit EntityHandler(const entity::ModelClass& clazz);
     template <class T>

@@ -32,37 +32,41 @@ struct FieldCodec;
 
 template <>
 struct FieldCodec<int32_t> {
-    static void read(int32_t& f, const Json* d, std::string_view k) { f = CommonAPIModel::getInt(d, k); }
+    static void read(int32_t& f, const JsonValue* d, std::string_view k) { f = CommonAPIModel::getInt(d, k); }
     static void write(int32_t f, Json& d, std::string_view k) { CommonAPIModel::setInt(d, f, k); }
 };
 template <>
 struct FieldCodec<int64_t> {
-    static void read(int64_t& f, const Json* d, std::string_view k) { f = CommonAPIModel::getLongLong(d, k); }
+    static void read(int64_t& f, const JsonValue* d, std::string_view k) {
+        f = CommonAPIModel::getLongLong(d, k);
+    }
     static void write(int64_t f, Json& d, std::string_view k) { CommonAPIModel::setLongLong(d, f, k); }
 };
 template <>
 struct FieldCodec<double> {
-    static void read(double& f, const Json* d, std::string_view k) { f = CommonAPIModel::getDouble(d, k); }
+    static void read(double& f, const JsonValue* d, std::string_view k) {
+        f = CommonAPIModel::getDouble(d, k);
+    }
     static void write(double f, Json& d, std::string_view k) { CommonAPIModel::setDouble(d, f, k); }
 };
 template <>
 struct FieldCodec<float> {
-    static void read(float& f, const Json* d, std::string_view k) { f = CommonAPIModel::getFloat(d, k); }
+    static void read(float& f, const JsonValue* d, std::string_view k) { f = CommonAPIModel::getFloat(d, k); }
     static void write(float f, Json& d, std::string_view k) { CommonAPIModel::setFloat(d, f, k); }
 };
 template <>
 struct FieldCodec<bool> {
-    static void read(bool& f, const Json* d, std::string_view k) { f = CommonAPIModel::getBOOL(d, k); }
+    static void read(bool& f, const JsonValue* d, std::string_view k) { f = CommonAPIModel::getBOOL(d, k); }
     static void write(bool f, Json& d, std::string_view k) { CommonAPIModel::setBOOL(d, f, k); }
 };
 template <>
 struct FieldCodec<Text> {
-    static void read(Text& f, const Json* d, std::string_view k) { f = CommonAPIModel::getString(d, k); }
+    static void read(Text& f, const JsonValue* d, std::string_view k) { f = CommonAPIModel::getString(d, k); }
     static void write(const Text& f, Json& d, std::string_view k) { CommonAPIModel::setString(d, f, k); }
 };
 template <>
 struct FieldCodec<OptionalNumber> {
-    static void read(OptionalNumber& f, const Json* d, std::string_view k) {
+    static void read(OptionalNumber& f, const JsonValue* d, std::string_view k) {
         f = CommonAPIModel::getNumber(d, k);
     }
     static void write(const OptionalNumber& f, Json& d, std::string_view k) {
@@ -71,7 +75,7 @@ struct FieldCodec<OptionalNumber> {
 };
 template <>
 struct FieldCodec<OptionalDate> {
-    static void read(OptionalDate& f, const Json* d, std::string_view k) {
+    static void read(OptionalDate& f, const JsonValue* d, std::string_view k) {
         f = CommonAPIModel::getDate(d, k);
     }
     static void write(const OptionalDate& f, Json& d, std::string_view k) {
@@ -80,7 +84,7 @@ struct FieldCodec<OptionalDate> {
 };
 template <>
 struct FieldCodec<OptionalValueList> {
-    static void read(OptionalValueList& f, const Json* d, std::string_view k) {
+    static void read(OptionalValueList& f, const JsonValue* d, std::string_view k) {
         f = CommonAPIModel::getNSArray(d, k);
     }
     static void write(const OptionalValueList& f, Json& d, std::string_view k) {
@@ -90,7 +94,7 @@ struct FieldCodec<OptionalValueList> {
 // A list of models.
 template <class T>
 struct FieldCodec<OptionalModelList<T>, std::enable_if_t<std::is_base_of_v<Model, T>>> {
-    static void read(OptionalModelList<T>& f, const Json* d, std::string_view k) {
+    static void read(OptionalModelList<T>& f, const JsonValue* d, std::string_view k) {
         f = CommonAPIModel::getNSArray<T>(d, k);
     }
     static void write(const OptionalModelList<T>& f, Json& d, std::string_view k) {
@@ -100,13 +104,14 @@ struct FieldCodec<OptionalModelList<T>, std::enable_if_t<std::is_base_of_v<Model
 // A nested model: read when present and not null; always written, as {} when none.
 template <class T>
 struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Model, T>>> {
-    static void read(std::shared_ptr<T>& f, const Json* d, std::string_view k) {
-        const Json* value = CommonAPIModel::member(d, k);
+    static void read(std::shared_ptr<T>& f, const JsonValue* d, std::string_view k) {
+        const JsonValue* value = CommonAPIModel::member(d, k);
         if (!value || value->is_null()) {
             return;
         }
+        ModelBudget::take(1);
         f = std::make_shared<T>();
-        f->setDataFromDic(value);
+        f->setDataFromValue(value);
     }
     static void write(const std::shared_ptr<T>& f, Json& d, std::string_view k) {
         d[std::string(k)] = CommonAPIModel::modelObject(f.get());
@@ -117,7 +122,7 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Model, 
 template <class M>
 struct Field {
     std::string_view key;
-    void (*read)(M&, const Json*, std::string_view) = nullptr;
+    void (*read)(M&, const JsonValue*, std::string_view) = nullptr;
     void (*write)(const M&, Json&, std::string_view) = nullptr;
 };
 
@@ -127,7 +132,7 @@ class FieldTable {
   public:
     FieldTable(std::initializer_list<Field<M>> fields) : fields_(fields) {}
 
-    void read(M& model, const Json* dic) const {
+    void read(M& model, const JsonValue* dic) const {
         for (const auto& field : fields_) {
             if (field.read)
                 field.read(model, dic, field.key);
@@ -160,7 +165,7 @@ Field<typename MemberTraits<decltype(P)>::Owner> field(std::string_view key) {
     using T = typename MemberTraits<decltype(P)>::Type;
     return Field<M>{
         key,
-        [](M& m, const Json* d, std::string_view k) { FieldCodec<T>::read(m.*P, d, k); },
+        [](M& m, const JsonValue* d, std::string_view k) { FieldCodec<T>::read(m.*P, d, k); },
         [](const M& m, Json& d, std::string_view k) { FieldCodec<T>::write(m.*P, d, k); },
     };
 }
@@ -172,7 +177,7 @@ Field<typename MemberTraits<decltype(P)>::Owner> formDecodedField(std::string_vi
     static_assert(std::is_same_v<typename MemberTraits<decltype(P)>::Type, Text>,
                   "only texts are form-decoded");
     Field<M> row = field<P>(key);
-    row.read = [](M& m, const Json* d, std::string_view k) {
+    row.read = [](M& m, const JsonValue* d, std::string_view k) {
         Text value = CommonAPIModel::getString(d, k);
         m.*P = value ? conversions::formDecode(*value) : std::nullopt;
     };
@@ -181,13 +186,13 @@ Field<typename MemberTraits<decltype(P)>::Owner> formDecodedField(std::string_vi
 
 // Derives a model's IModel operations from its field table: the base class first, then the table in
 // order, then the model's own rules. A model may define (non-virtual, found by name on Self):
-//     void didReadFields(const entity::Json* dic);    // rules that run after reading
+//     void didReadFields(const entity::JsonValue* dic);    // rules that run after reading
 //     void didWriteFields(entity::Json& dic) const;   // rules that run after writing
 template <class Self, class Base = Model>
 class ModelBase : public Base {
   public:
-    void setDataFromDic(const Json* dic) override {
-        Base::setDataFromDic(dic);
+    void setDataFromValue(const JsonValue* dic) override {
+        Base::setDataFromValue(dic);
         Self& self = static_cast<Self&>(*this);
         Self::fields().read(self, dic);
         self.Self::didReadFields(dic);
@@ -202,7 +207,7 @@ class ModelBase : public Base {
 
   protected:
     // Defaults that hide the base's own rules, so each class runs only its own.
-    void didReadFields(const Json*) {}
+    void didReadFields(const JsonValue*) {}
     void didWriteFields(Json&) const {}
 };
 

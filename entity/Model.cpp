@@ -3,8 +3,17 @@
 #include "entity/CommonAPIModel.h"
 
 void Model::setDataFromDic(const entity::Json* dic) {
-    const entity::Json* value = CommonAPIModel::member(dic, "msg");
-    msg_ = value ? std::optional<entity::Json>(*value) : std::nullopt;
+    if (!dic) {
+        setDataFromValue(nullptr);
+        return;
+    }
+    const entity::JsonValue value = entity::toValue(*dic);
+    setDataFromValue(&value);
+}
+
+void Model::setDataFromValue(const entity::JsonValue* dic) {
+    const entity::JsonValue* value = CommonAPIModel::member(dic, "msg");
+    msg_ = value ? std::optional<entity::Json>(entity::toJson(*value)) : std::nullopt;
 }
 
 void Model::setDataToDic(entity::Json& dic) const {

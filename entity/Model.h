@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "entity/Json.h"
+#include "entity/JsonValue.h"
 #include "entity/ModelClass.h"
 
 // The protocol of every model: fill from a JSON object (or from no object at all) and write into one.
@@ -16,6 +17,8 @@ class IModel {
 };
 
 // Base of every message. Holds "msg" exactly as it arrived: a held JSON null is not the same as none.
+// A received message is read from its JsonValue tree (setDataFromValue, which every class extends);
+// setDataFromDic reads a Json object the same way.
 class Model : public IModel, public std::enable_shared_from_this<Model> {
   public:
     static constexpr std::string_view className = "Model";
@@ -27,6 +30,8 @@ class Model : public IModel, public std::enable_shared_from_this<Model> {
 
     void setDataFromDic(const entity::Json* dic) override;
     void setDataToDic(entity::Json& dic) const override;
+    // Fills the model from a received value (nullptr: no object at all).
+    virtual void setDataFromValue(const entity::JsonValue* dic);
 
     const std::optional<entity::Json>& msg() const { return msg_; }
     void setMsg(std::optional<entity::Json> msg) { msg_ = std::move(msg); }

@@ -9,20 +9,20 @@ namespace entity {
 namespace {
 
 // An array element as it joins the text of an array content: its text reading, and "null" for null.
-std::string joinedElementText(const Json& element) {
+std::string joinedElementText(const JsonValue& element) {
     return CommonAPIModel::textOf(element).value_or("null");
 }
 
 }  // namespace
 
-Text untypedChatContent(const Json* dic, std::string_view key, UntypedContent how) {
-    const Json* value = CommonAPIModel::member(dic, key);
+Text untypedChatContent(const JsonValue* dic, std::string_view key, UntypedContent how) {
+    const JsonValue* value = CommonAPIModel::member(dic, key);
     if (how == UntypedContent::OwnMember && value) {
         if (value->is_object())
             return CommonAPIModel::getString(value, key);
         if (value->is_array()) {
             std::string text = "[";
-            for (const Json& element : *value)
+            for (const JsonValue& element : value->get_array())
                 text += joinedElementText(element);
             return text + "]";
         }

@@ -87,7 +87,7 @@ enum class UntypedContent {
 };
 
 // The text of an untyped chat content under key.
-Text untypedChatContent(const Json* dic, std::string_view key, UntypedContent how);
+Text untypedChatContent(const JsonValue* dic, std::string_view key, UntypedContent how);
 
 // The one row that reads and writes a message's content under key, by the type already read into
 // TypeP: types 3, 5 and 7 go to the typed fields (file, image, user emoticon), every other type to the
@@ -96,8 +96,8 @@ template <auto TypeP, auto TextP, auto FileP, auto ImageP, auto UserEmoticonP, U
 Field<typename MemberTraits<decltype(TypeP)>::Owner> typedChatContentField(std::string_view key) {
     using M = typename MemberTraits<decltype(TypeP)>::Owner;
     Field<M> row{key};
-    row.read = [](M& m, const Json* d, std::string_view k) {
-        const Json* content = CommonAPIModel::member(d, k);
+    row.read = [](M& m, const JsonValue* d, std::string_view k) {
+        const JsonValue* content = CommonAPIModel::member(d, k);
         const bool carried = content && !content->is_null();
         switch (m.*TypeP) {
             case 3:
@@ -144,8 +144,8 @@ Field<typename MemberTraits<decltype(P)>::Owner> objectOnlyModelField(std::strin
     using M = typename MemberTraits<decltype(P)>::Owner;
     using T = typename MemberTraits<decltype(P)>::Type;
     Field<M> row = field<P>(key);
-    row.read = [](M& m, const Json* d, std::string_view k) {
-        const Json* value = CommonAPIModel::member(d, k);
+    row.read = [](M& m, const JsonValue* d, std::string_view k) {
+        const JsonValue* value = CommonAPIModel::member(d, k);
         if (value && value->is_object())
             FieldCodec<T>::read(m.*P, d, k);
     };

@@ -19,10 +19,10 @@ const entity::FieldTable<ZEveru_Model>& ZEveru_Model::fields() {
     using M = ZEveru_Model;
     // Not the plain nested-model rule: the header already held is filled, not replaced.
     entity::Field<M> head{"head"};
-    head.read = [](M& model, const entity::Json* dic, std::string_view key) {
-        const entity::Json* value = CommonAPIModel::member(dic, key);
+    head.read = [](M& model, const entity::JsonValue* dic, std::string_view key) {
+        const entity::JsonValue* value = CommonAPIModel::member(dic, key);
         if (value && !value->is_null() && model.head_) {
-            model.head_->setDataFromDic(value);
+            model.head_->setDataFromValue(value);
         }
     };
     head.write = [](const M& model, entity::Json& dic, std::string_view key) {

@@ -43,13 +43,13 @@ namespace zeveru {
 template <class M>
 entity::Field<M> bodyField() {
     entity::Field<M> row{"body"};
-    row.read = [](M& model, const entity::Json* dic, std::string_view key) {
-        const entity::Json* body = CommonAPIModel::member(dic, key);
+    row.read = [](M& model, const entity::JsonValue* dic, std::string_view key) {
+        const entity::JsonValue* body = CommonAPIModel::member(dic, key);
         if (!body || body->is_null()) {
             return;
         }
         if (!body->is_object()) {
-            throw entity::ConversionFailure(std::string("the body is a ") + body->type_name() +
+            throw entity::ConversionFailure("the body is a " + std::string(entity::typeName(*body)) +
                                             ", not an object");
         }
         M::bodyFields().read(model, body);
@@ -67,7 +67,7 @@ entity::Field<M> bodyField() {
 template <class M>
 entity::Field<M> bodyMsgField() {
     entity::Field<M> row{"msg"};
-    row.read = [](M& model, const entity::Json* body, std::string_view key) {
+    row.read = [](M& model, const entity::JsonValue* body, std::string_view key) {
         entity::Text text = CommonAPIModel::getString(body, key);
         model.setMsg(text ? std::optional<entity::Json>(*text) : std::nullopt);
     };

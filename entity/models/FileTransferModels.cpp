@@ -49,7 +49,7 @@ const entity::FieldTable<RP_FileUpDownLoad_File_R>& RP_FileUpDownLoad_File_R::fi
     using M = RP_FileUpDownLoad_File_R;
     // After the base has taken "msg" unconverted, it is read and written again as a text.
     entity::Field<M> msgAsText{"msg"};
-    msgAsText.read = [](M& m, const entity::Json* d, std::string_view k) {
+    msgAsText.read = [](M& m, const entity::JsonValue* d, std::string_view k) {
         m.setMsg(CommonAPIModel::getString(d, k));
     };
     msgAsText.write = [](const M& m, entity::Json& d, std::string_view k) {

@@ -27,18 +27,19 @@ const entity::FieldTable<RP_UserDetail_R>& RP_UserDetail_R::fields() {
     using M = RP_UserDetail_R;
     // The trace lines (fixed texts, no message content) come right after the base step, before any field.
     entity::Field<M> traceRow{""};
-    traceRow.read = [](M&, const entity::Json*, std::string_view) {
+    traceRow.read = [](M&, const entity::JsonValue*, std::string_view) {
         entity::logLine("setDataFromDic at RP_UserDetail_R");
     };
     traceRow.write = [](const M&, entity::Json&, std::string_view) { entity::logLine("setDataToDic at "); };
 
     // Always a memo model after reading: an object fills it, anything else is its text. Never a failure.
     entity::Field<M> memo = field<&M::memo_>("memo");
-    memo.read = [](M& model, const entity::Json* dic, std::string_view key) {
+    memo.read = [](M& model, const entity::JsonValue* dic, std::string_view key) {
+        entity::ModelBudget::take(1);
         model.memo_ = std::make_shared<RP_UserDetail_Memo_R>();
-        const entity::Json* value = CommonAPIModel::member(dic, key);
+        const entity::JsonValue* value = CommonAPIModel::member(dic, key);
         if (value && value->is_object()) {
-            model.memo_->setDataFromDic(value);
+            model.memo_->setDataFromValue(value);
         } else {
             model.memo_->setMemo(CommonAPIModel::getString(dic, key));
         }
@@ -79,8 +80,8 @@ const entity::FieldTable<RP_SetUserMemo_S>& RP_SetUserMemo_S::fields() {
     using M = RP_SetUserMemo_S;
     // The answer may carry the memo object itself: then its inner "memo" is the text.
     entity::Field<M> memo = field<&M::memo_>("memo");
-    memo.read = [](M& model, const entity::Json* dic, std::string_view key) {
-        const entity::Json* value = CommonAPIModel::member(dic, key);
+    memo.read = [](M& model, const entity::JsonValue* dic, std::string_view key) {
+        const entity::JsonValue* value = CommonAPIModel::member(dic, key);
         model.memo_ = CommonAPIModel::getString(value && value->is_object() ? value : dic, key);
     };
     static const entity::FieldTable<M> table{

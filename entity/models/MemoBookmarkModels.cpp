@@ -94,9 +94,9 @@ class BookmarkDepthGuard {
 
 }  // namespace
 
-void RP_MyBookMarkItem_R::setDataFromDic(const entity::Json* dic) {
+void RP_MyBookMarkItem_R::setDataFromValue(const entity::JsonValue* dic) {
     BookmarkDepthGuard guard;
-    ModelBase::setDataFromDic(dic);
+    ModelBase::setDataFromValue(dic);
 }
 
 const entity::FieldTable<RP_MyBookMarkList_R>& RP_MyBookMarkList_R::fields() {

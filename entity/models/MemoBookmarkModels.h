@@ -104,7 +104,7 @@ class RP_MyBookMarkItem_R : public entity::ModelBase<RP_MyBookMarkItem_R> {
     static constexpr int maxDepth = 64;
 
     static const entity::FieldTable<RP_MyBookMarkItem_R>& fields();
-    void setDataFromDic(const entity::Json* dic) override;
+    void setDataFromValue(const entity::JsonValue* dic) override;
 };
 
 // The user's bookmark tree.

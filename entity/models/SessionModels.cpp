@@ -80,8 +80,8 @@ const entity::FieldTable<RP_Login_AdditionalPosition_R>& RP_Login_AdditionalPosi
     return table;
 }
 
-void entity::detail::TracedLoginBase::setDataFromDic(const entity::Json* dic) {
-    Model::setDataFromDic(dic);
+void entity::detail::TracedLoginBase::setDataFromValue(const entity::JsonValue* dic) {
+    Model::setDataFromValue(dic);
     entity::logLine("setDataFromDic");
 }
 

@@ -102,7 +102,7 @@ class RP_Login_AdditionalPosition_R : public entity::ModelBase<RP_Login_Addition
 namespace entity::detail {
 class TracedLoginBase : public Model {
   public:
-    void setDataFromDic(const Json* dic) override;
+    void setDataFromValue(const JsonValue* dic) override;
     void setDataToDic(Json& dic) const override;
 };
 }  // namespace entity::detail

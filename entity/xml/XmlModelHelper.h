@@ -56,6 +56,11 @@ class XmlModelHelper : public IXmlModelHelper {
         if (!list) {
             list.emplace();
         }
+        size_t count = 0;
+        for (xmlNode* child = firstElement(listNode); child; child = nextElement(child)) {
+            ++count;
+        }
+        entity::ModelBudget::take(count);
         for (xmlNode* child = firstElement(listNode); child; child = nextElement(child)) {
             auto item = std::make_shared<Item>();
             ItemHelper().xml(child, item.get());
