@@ -1,7 +1,8 @@
 #include "ui/base/OverScrollTableView.h"
 
 OverScrollTableView::OverScrollTableView(const ui::Rect& frame, ui::TableViewStyle style)
-    : ui::TableView(frame, style), moreDataHandlerForListView(std::make_shared<MoreDataHandlerForListView>()) {
+    : ui::TableView(frame, style),
+      moreDataHandlerForListView(std::make_shared<MoreDataHandlerForListView>()) {
     // A short list is dragged too, so its ends can be pulled.
     setAlwaysBounceVertical(true);
 }

@@ -125,12 +125,13 @@ long TableViewBaseLayout::numberOfRowsInSection(ui::TableView& tableView, long s
     return numberOfRows(tableView, section);
 }
 
-std::shared_ptr<ui::TableViewCell> TableViewBaseLayout::cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                              const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::TableViewCell> TableViewBaseLayout::cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
     return cellForRow(tableView, indexPath);
 }
 
-double TableViewBaseLayout::heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+double TableViewBaseLayout::heightForRowAtIndexPath(ui::TableView& tableView,
+                                                    const ui::IndexPath& indexPath) {
     return rowHeight(tableView, indexPath);
 }
 

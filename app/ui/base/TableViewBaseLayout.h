@@ -70,7 +70,8 @@ class TableViewBaseLayout : public UIRelativeLayout,
     virtual void layoutBottomRefreshControl(double distance);
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     virtual double bottomOverScrollDistance();
-    virtual std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath);
+    virtual std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView,
+                                                          const ui::IndexPath& indexPath);
     virtual long numberOfRows(ui::TableView& tableView, long section);
     virtual double rowHeight(ui::TableView& tableView, const ui::IndexPath& indexPath);
     // The pull-down's action.
