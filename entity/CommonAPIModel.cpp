@@ -1,6 +1,7 @@
 #include "entity/CommonAPIModel.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <boost/json.hpp>
@@ -55,7 +56,20 @@ const JsonValue* CommonAPIModel::member(const JsonValue* dic, std::string_view k
     if (!object) {
         throw ConversionFailure("a " + std::string(entity::typeName(*dic)) + " was read as an object");
     }
-    return object->if_contains(boost::json::string_view(key.data(), key.size()));
+    // A message object holds a few tens of members: a scan that rejects on length and first byte
+    // before comparing beats the library's lookup there; larger objects use its hash index.
+    if (object->size() > 32 || key.empty()) {
+        return object->if_contains(boost::json::string_view(key.data(), key.size()));
+    }
+    // Keys are unique: the object kept the last of repeated ones.
+    for (const auto& member : *object) {
+        const auto name = member.key();
+        if (name.size() == key.size() && name[0] == key[0] &&
+            std::memcmp(name.data(), key.data(), key.size()) == 0) {
+            return &member.value();
+        }
+    }
+    return nullptr;
 }
 
 const Json* CommonAPIModel::member(const Json* dic, std::string_view key) {
