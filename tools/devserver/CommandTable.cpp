@@ -31,12 +31,35 @@ CommandTable::Reply CommandTable::dispatch(Request& request) const {
     if (it->second.access == Access::SignedIn && !request.client.signIn().signedIn())
         return Reply::refuse("sve2", "not signed in");
     try {
-        return it->second.handler(request);
+        Reply reply = it->second.handler(request);
+        if (reply.isLater() && (!request.work || !request.finish))
+            throw std::logic_error("a deferred answer without its work");
+        return reply;
     } catch (const BadRequest& e) {
+        request.work = nullptr;
+        request.finish = nullptr;
         request.afterAnswer.clear();
         return Reply::refuse("svbr", e.what());
     } catch (const std::exception& e) {
         // A fault of ours must not take the server down; the client learns that its request failed.
+        request.world.log("handler " + hexCode(request.frame.commandCode) + " failed: " + e.what());
+        request.afterAnswer.clear();
+        request.work = nullptr;
+        request.finish = nullptr;
+        return Reply::refuse("svbr", "the request could not be handled");
+    }
+}
+
+CommandTable::Reply CommandTable::finish(Request& request) {
+    try {
+        Reply reply = request.finish(request);
+        if (!reply.isLater())
+            return reply;
+        throw std::logic_error("a deferred answer deferred again");
+    } catch (const BadRequest& e) {
+        request.afterAnswer.clear();
+        return Reply::refuse("svbr", e.what());
+    } catch (const std::exception& e) {
         request.world.log("handler " + hexCode(request.frame.commandCode) + " failed: " + e.what());
         request.afterAnswer.clear();
         return Reply::refuse("svbr", "the request could not be handled");

@@ -17,20 +17,28 @@ class ServerWorld;
 // (SignInService for 0x01, OrganisationService for 0x02, ChatService for 0x09 ...).
 class CommandTable {
   public:
+    struct Reply {
+        std::string resultCode;
+        std::string body;
+
+        static Reply ok(std::string body = {}) { return {"svok", std::move(body)}; }
+        // The answer comes from the request's `finish` once its `work` is done.
+        static Reply later() { return {}; }
+        bool isLater() const { return resultCode.empty(); }
+        // A refusal with {"msg": text}.
+        static Reply refuse(std::string code, const std::string& text);
+    };
     struct Request {
         ServerWorld& world;
         ClientConnection& client;
         const WireFrame& frame;
         // Run once the answer is queued, so a client sees its answer before the pushes it caused.
         std::vector<std::function<void()>> afterAnswer;
-    };
-    struct Reply {
-        std::string resultCode;
-        std::string body;
-
-        static Reply ok(std::string body = {}) { return {"svok", std::move(body)}; }
-        // A refusal with {"msg": text}.
-        static Reply refuse(std::string code, const std::string& text);
+        // Set by a handler whose work is too slow for the I/O thread (a password check): `work` runs
+        // on a worker thread, then `finish` on the I/O thread gives the answer. The connection takes
+        // no further request until then.
+        std::function<void()> work;
+        std::function<Reply(Request&)> finish;
     };
     using Handler = std::function<Reply(Request&)>;
 
@@ -45,6 +53,8 @@ class CommandTable {
     // The answer to one request: the handler's, or "svuc" for an unknown code, "sve2" before a
     // sign-in, "svbr" for a body that is not what the command expects.
     Reply dispatch(Request& request) const;
+    // The answer of a deferred request once its work is done, refusals of a fault included.
+    static Reply finish(Request& request);
 
   private:
     struct Entry {

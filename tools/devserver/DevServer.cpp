@@ -2,6 +2,11 @@
 
 #include <openssl/ssl.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <algorithm>
 #include <future>
 #include <set>
 #include <thread>
@@ -17,8 +22,15 @@
 #include "tools/devserver/OrganisationService.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/SignInService.h"
+#include "tools/devserver/WorkerPool.h"
 
 namespace devserver {
+
+namespace {
+constexpr char kTls12Ciphers[] =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:"
+    "ECDHE-RSA-AES128-GCM-SHA256:ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-CHACHA20-POLY1305";
+}  // namespace
 
 struct DevServer::Impl {
     explicit Impl(Options o) : options(std::move(o)) {}
@@ -28,27 +40,47 @@ struct DevServer::Impl {
             if (ec == asio::error::operation_aborted || !acceptor->is_open())
                 return;
             if (!ec) {
-                if (connections.size() >= options.limits.maxConnections) {
-                    world->log("refused a connection: too many clients");
-                    asio::error_code ignored;
-                    socket.close(ignored);
-                } else {
-                    auto connection = std::make_shared<ClientConnection>(
-                        ClientConnection::Stream(std::move(socket), *tls), *world, table, options.limits,
-                        [this](ClientConnection* closed) {
-                            for (auto it = connections.begin(); it != connections.end(); ++it)
-                                if (it->get() == closed) {
-                                    connections.erase(it);
-                                    break;
-                                }
-                        });
-                    connections.insert(connection);
-                    connection->start();
-                }
+                makeRoomForOneMore();
+                auto connection = std::make_shared<ClientConnection>(
+                    ClientConnection::Stream(std::move(socket), *tls), *world, table, options.limits,
+                    [this](ClientConnection* closed) { forget(closed); });
+                connections.insert(connection);
+                connection->start();
             }
             accept();
         });
     }
+
+    // Connections that have not signed in are held apart from those that have: when a new one would
+    // pass their bound, the oldest of them (idle, or stuck in its handshake) goes.
+    void makeRoomForOneMore() {
+        std::size_t waiting = 0;
+        std::shared_ptr<ClientConnection> oldest;
+        for (const auto& connection : connections) {
+            if (connection->signIn().signedIn() || !connection->isOpen())
+                continue;
+            ++waiting;
+            if (!oldest || connection->id() < oldest->id())
+                oldest = connection;
+        }
+        if (oldest && waiting >= options.limits.maxUnsignedConnections)
+            oldest->close("room made for a new connection");
+    }
+
+    void forget(ClientConnection* closed) {
+        for (auto it = connections.begin(); it != connections.end(); ++it)
+            if (it->get() == closed) {
+                connections.erase(it);
+                break;
+            }
+#ifdef __GLIBC__
+        // A client that made us queue much leaves the heap with free pages glibc keeps; hand them back.
+        if (closed->peakOutboxBytes() >= kTrimAfter)
+            malloc_trim(0);
+#endif
+    }
+
+    static constexpr std::size_t kTrimAfter = 1024 * 1024;
 
     Options options;
     CertificateAuthority::Files files;
@@ -58,6 +90,7 @@ struct DevServer::Impl {
     std::unique_ptr<ServerWorld> world;
     CommandTable table;
     std::set<std::shared_ptr<ClientConnection>> connections;
+    std::unique_ptr<WorkerPool> workers;
     std::thread thread;
     std::uint16_t port = 0;
     bool running = false;
@@ -91,13 +124,27 @@ void DevServer::start() {
     s.world = std::make_unique<ServerWorld>(CompanyData::load(s.options.seedFile), settings);
 
     s.table = CommandTable{};
-    SignInService::registerIn(s.table);
+    SignInService::registerIn(s.table, s.options.limits);
     OrganisationService::registerIn(s.table);
     ChatService::registerIn(s.table);
     FileService::registerIn(s.table, *s.world, s.options.stateDir / "files");
 
+    std::size_t threads = s.options.limits.passwordWorkers;
+    if (threads == 0)
+        threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    s.workers = std::make_unique<WorkerPool>(threads);
+    s.world->setOffThreadRunner(
+        [workers = s.workers.get()](std::function<void()> job) { workers->post(std::move(job)); });
+
     s.tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
-    SSL_CTX_set_min_proto_version(s.tls->native_handle(), TLS1_2_VERSION);
+    SSL_CTX* ctx = s.tls->native_handle();
+    SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+    // TLS 1.2 with forward secrecy and AEAD only (TLS 1.3's suites are all of that kind).
+    if (SSL_CTX_set_cipher_list(ctx, kTls12Ciphers) != 1)
+        throw std::runtime_error("devserver: the TLS 1.2 cipher list is not supported");
+    SSL_CTX_set_options(ctx, SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_RENEGOTIATION);
+    // Idle connections keep no read and write buffers.
+    SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS);
     s.tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_compression);
     s.tls->use_certificate_chain_file(s.files.serverCertificate.string());
     s.tls->use_private_key_file(s.files.serverKey.string(), asio::ssl::context::pem);
@@ -135,11 +182,31 @@ void DevServer::stop() {
     done.get_future().wait();
     s.io.stop();
     s.thread.join();
+    // No worker hands anything to the I/O thread after this.
+    s.workers->stop();
     s.connections.clear();
     // Let the aborted operations finish here, while everything they refer to still stands.
     s.acceptor.reset();
     s.io.restart();
     s.io.run();
+}
+
+DevServer::Stats DevServer::stats() const {
+    Impl& s = *impl_;
+    if (!s.running)
+        return {};
+    std::promise<Stats> answer;
+    asio::post(s.io, [&s, &answer] {
+        Stats stats;
+        stats.connections = s.connections.size();
+        for (const auto& connection : s.connections)
+            if (connection->signIn().signedIn())
+                ++stats.signedIn;
+        stats.heldBytes = s.world->heldBytes();
+        stats.peakHeldBytes = s.world->peakHeldBytes();
+        answer.set_value(stats);
+    });
+    return answer.get_future().get();
 }
 
 std::uint16_t DevServer::port() const {

@@ -44,6 +44,16 @@ class DevServer {
     // The PEM of the server's authority.
     std::filesystem::path trustAnchorPath() const;
 
+    struct Stats {
+        std::size_t connections = 0;
+        std::size_t signedIn = 0;
+        // Memory held for clients: unsent answers and pushes, frames being read.
+        std::size_t heldBytes = 0;
+        std::size_t peakHeldBytes = 0;
+    };
+    // Counted on the I/O thread; all zero when the server is not running.
+    Stats stats() const;
+
     static std::filesystem::path defaultSeedFile();
 
   private:

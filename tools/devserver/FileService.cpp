@@ -161,6 +161,8 @@ struct FileService::Upload {
     std::string uniqueName;
     std::uint64_t fileSize = 0;
     std::uint64_t received = 0;
+    std::uint64_t cost = 0;  // room held while under way
+    bool newFolder = false;  // its destination folder did not exist when it began
     fs::path partial;
     std::ofstream out;
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> hash{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
@@ -174,9 +176,13 @@ FileService::FileService(fs::path folder, const Limits& limits)
     if (ec)
         throw std::runtime_error("devserver: cannot make the file folder " + partialFolder_.string());
     for (auto it = fs::recursive_directory_iterator(folder_, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec))
-            storedBytes_ += it->file_size(ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path() == partialFolder_)
+            continue;
+        std::error_code sizeError;
+        const auto size = it->is_regular_file(sizeError) ? it->file_size(sizeError) : 0;
+        storedBytes_ += costOf(sizeError ? 0 : size);
+    }
 }
 
 FileService::~FileService() {
@@ -204,6 +210,9 @@ void FileService::registerIn(CommandTable& table, ServerWorld& world, const fs::
 
 void FileService::seedPictures(const CompanyData& data) {
     const fs::path photos = folder_ / std::to_string(kDestProfilePhoto);
+    std::error_code ec;
+    if (!fs::is_directory(photos, ec))
+        storedBytes_ += kEntryCost;
     if (!ui::FileManager::createDirectory(photos))
         throw std::runtime_error("devserver: cannot make " + photos.string());
     for (const Member& m : data.members) {
@@ -217,7 +226,7 @@ void FileService::seedPictures(const CompanyData& data) {
         const std::string png = placeholderPicture(m.userId);
         if (!ui::FileManager::writeAtomically(*path, png))
             throw std::runtime_error("devserver: cannot write " + path->string());
-        storedBytes_ += png.size();
+        storedBytes_ += costOf(png.size());
     }
 }
 
@@ -232,7 +241,12 @@ CommandTable::Reply FileService::uploadBegin(Request& request) {
     if (const auto mine = uploads_.find(request.client.id());
         mine != uploads_.end() && mine->second.size() >= limits_.maxTransfersPerConnection)
         return Reply::refuse("sve1", "too many uploads under way");
-    if (storedBytes_ + reservedBytes_ + fileSize > limits_.maxStoredFileBytes)
+    // A destination's folder is made when its first file is kept; its room is held from now on.
+    std::error_code ec;
+    const bool newFolder =
+        !fs::is_directory(target.parent_path(), ec) && !folderReserved(target.parent_path());
+    const std::uint64_t cost = costOf(fileSize) + (newFolder ? kEntryCost : 0);
+    if (storedBytes_ + reservedBytes_ + cost > limits_.maxStoredFileBytes)
         return Reply::refuse("sve1", "the server's file store is full");
 
     auto upload = std::make_unique<Upload>();
@@ -240,11 +254,13 @@ CommandTable::Reply FileService::uploadBegin(Request& request) {
     upload->uniqueName = randomHex(8) + "_" + target.filename().string();
     upload->target = target.parent_path() / upload->uniqueName;
     upload->fileSize = fileSize;
+    upload->cost = cost;
+    upload->newFolder = newFolder;
     upload->partial = partialFolder_ / transferId;
     upload->out.open(upload->partial, std::ios::binary | std::ios::trunc);
     if (!upload->out || !upload->hash || EVP_DigestInit_ex(upload->hash.get(), EVP_sha256(), nullptr) != 1)
         throw std::runtime_error("cannot open " + upload->partial.string());
-    reservedBytes_ += fileSize;
+    reservedBytes_ += cost;
     uploads_[request.client.id()].emplace(transferId, std::move(upload));
     return Reply::ok(dumpBody(Json{{"transferId", transferId},
                                    {"chunkSize", static_cast<std::uint64_t>(FrameworkCommand::kFileChunk)}}));
@@ -309,8 +325,18 @@ CommandTable::Reply FileService::uploadEnd(Request& request) {
     result.setUniqueFileName(upload.uniqueName);
     result.setRLen(static_cast<std::int64_t>(upload.fileSize));
     result.setErrCode(0);
-    // The file's bytes move from the reserved to the stored count.
-    storedBytes_ += upload.fileSize;
+    // The file's room (and its folder's, when it made one) moves from the reserved to the stored count.
+    storedBytes_ += upload.cost;
+    // Other uploads waiting for the same new folder no longer need to hold its room.
+    for (auto& [connection, open] : uploads_)
+        for (auto& [id, other] : open)
+            if (other.get() != &upload && other->newFolder &&
+                other->target.parent_path() == upload.target.parent_path()) {
+                other->newFolder = false;
+                other->cost -= kEntryCost;
+                reservedBytes_ -= kEntryCost;
+            }
+    upload.newFolder = false;
     drop(request.client.id(), transferId);
     return Reply::ok(bodyOf(result));
 }
@@ -342,6 +368,14 @@ CommandTable::Reply FileService::download(Request& request) {
                                    {"eof", offset + bytes.size() >= fileSize}}));
 }
 
+bool FileService::folderReserved(const fs::path& folder) const {
+    for (const auto& [connection, open] : uploads_)
+        for (const auto& [id, upload] : open)
+            if (upload->newFolder && upload->target.parent_path() == folder)
+                return true;
+    return false;
+}
+
 FileService::Upload& FileService::uploadOf(Request& request, const std::string& transferId) {
     const auto mine = uploads_.find(request.client.id());
     if (mine != uploads_.end())
@@ -361,7 +395,7 @@ void FileService::drop(std::uint64_t connectionId, const std::string& transferId
     upload.out.close();
     std::error_code ec;
     fs::remove(upload.partial, ec);
-    reservedBytes_ -= upload.fileSize;
+    reservedBytes_ -= upload.cost;
     mine->second.erase(it);
     if (mine->second.empty())
         uploads_.erase(mine);

@@ -26,6 +26,11 @@ class FileService : public std::enable_shared_from_this<FileService> {
     static void registerIn(CommandTable& table, ServerWorld& world, const std::filesystem::path& folder);
 
     FileService(std::filesystem::path folder, const Limits& limits);
+
+    // What a file or folder takes of the store's room: its bytes and one block for the entry itself,
+    // so empty files and folders count too.
+    static constexpr std::uint64_t kEntryCost = 4096;
+    static constexpr std::uint64_t costOf(std::uint64_t fileSize) { return fileSize + kEntryCost; }
     ~FileService();
     FileService(const FileService&) = delete;
     FileService& operator=(const FileService&) = delete;
@@ -46,12 +51,14 @@ class FileService : public std::enable_shared_from_this<FileService> {
     // Forgets an upload, its partial file and the room it held.
     void drop(std::uint64_t connectionId, const std::string& transferId);
     void dropAll(std::uint64_t connectionId);
+    // True when an upload under way already holds the room of this new folder.
+    bool folderReserved(const std::filesystem::path& folder) const;
 
     std::filesystem::path folder_;
     std::filesystem::path partialFolder_;
     Limits limits_;
     std::uint64_t storedBytes_ = 0;    // files kept
-    std::uint64_t reservedBytes_ = 0;  // announced by the uploads under way
+    std::uint64_t reservedBytes_ = 0;  // announced by the uploads under way, with their new folders
     // Open uploads by connection, then by transfer id.
     std::map<std::uint64_t, std::map<std::string, std::unique_ptr<Upload>>> uploads_;
 };

@@ -2,6 +2,7 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 
@@ -31,43 +32,77 @@ std::string newSessionId() {
 ServerWorld::ServerWorld(CompanyData data, Settings settings)
     : data_(std::move(data)), settings_(std::move(settings)) {}
 
-std::string ServerWorld::bind(const std::string& personId, const std::string& userId,
-                              const std::shared_ptr<ClientConnection>& connection) {
-    Session& session = sessions_[personId];
+void ServerWorld::takeOver(Session& session, const std::shared_ptr<ClientConnection>& connection) {
     if (auto previous = session.connection.lock(); previous && previous != connection) {
         previous->signIn() = {};
         previous->send(WireFrame::push(FrameworkCommand::kSessionEnded, "svok",
                                        messageBody("another connection logged in")));
         previous->endAfterSending();
     }
+}
+
+void ServerWorld::unbind(const ClientConnection& connection) {
+    for (auto& [person, session] : sessions_) {
+        auto bound = session.connection.lock();
+        if (!bound || bound.get() == &connection)
+            session.connection.reset();
+    }
+}
+
+std::string ServerWorld::bind(const std::string& personId, const std::string& userId,
+                              const std::string& deviceId,
+                              const std::shared_ptr<ClientConnection>& connection) {
+    unbind(*connection);
+    Session& session = sessions_[personId];
+    takeOver(session, connection);
     session.sessionId = newSessionId();
     session.userId = userId;
+    session.deviceId = deviceId;
+    session.expires = std::chrono::steady_clock::now() + settings_.limits.sessionLifetime;
     session.connection = connection;
     SignInState& state = connection->signIn();
     state = {};
     state.userId = userId;
     state.personId = personId;
+    state.deviceId = deviceId;
     return session.sessionId;
 }
 
-bool ServerWorld::resume(const std::string& personId, const std::string& userId, const std::string& sessionId,
-                         const std::shared_ptr<ClientConnection>& connection) {
+std::optional<std::string> ServerWorld::resume(const std::string& personId, const std::string& userId,
+                                               const std::string& sessionId, const std::string& deviceId,
+                                               const std::shared_ptr<ClientConnection>& connection) {
     const auto it = sessions_.find(personId);
-    if (it == sessions_.end() || it->second.sessionId != sessionId || it->second.userId != userId)
-        return false;
-    Session& session = it->second;
-    if (auto previous = session.connection.lock(); previous && previous != connection) {
-        previous->signIn() = {};
-        previous->send(WireFrame::push(FrameworkCommand::kSessionEnded, "svok",
-                                       messageBody("another connection logged in")));
-        previous->endAfterSending();
+    if (it == sessions_.end() || it->second.sessionId != sessionId || it->second.userId != userId ||
+        it->second.deviceId != deviceId)
+        return std::nullopt;
+    if (std::chrono::steady_clock::now() >= it->second.expires) {
+        sessions_.erase(it);
+        return std::nullopt;
     }
-    session.connection = connection;
-    SignInState& state = connection->signIn();
-    state = {};
-    state.userId = userId;
-    state.personId = personId;
-    return true;
+    return bind(personId, userId, deviceId, connection);
+}
+
+std::size_t ServerWorld::signedInCount(const std::string& exceptPersonId) const {
+    std::size_t count = 0;
+    for (const auto& [person, session] : sessions_) {
+        if (person == exceptPersonId)
+            continue;
+        if (auto connection = session.connection.lock(); connection && connection->isOpen())
+            ++count;
+    }
+    return count;
+}
+
+void ServerWorld::offThread(std::function<void()> job) const {
+    if (offThread_)
+        offThread_(std::move(job));
+    else
+        job();
+}
+
+void ServerWorld::adjustHeldBytes(std::size_t now, std::size_t before) {
+    heldBytes_ = heldBytes_ + now - before;
+    peakHeldBytes_ = std::max(peakHeldBytes_, heldBytes_);
 }
 
 void ServerWorld::endSession(const std::string& personId) {
@@ -75,11 +110,7 @@ void ServerWorld::endSession(const std::string& personId) {
 }
 
 void ServerWorld::detach(ClientConnection& connection) {
-    for (auto& [person, session] : sessions_) {
-        auto bound = session.connection.lock();
-        if (!bound || bound.get() == &connection)
-            session.connection.reset();
-    }
+    unbind(connection);
     for (const auto& listener : closeListeners_)
         listener(connection);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,7 +33,9 @@ class ServerWorld {
     // A person's live sign-in; it outlives a dropped connection so that checkReLogin can resume it.
     struct Session {
         std::string sessionId;
-        std::string userId;  // the post signed in as
+        std::string userId;    // the post signed in as
+        std::string deviceId;  // the device it was issued to; it resumes from that one only
+        std::chrono::steady_clock::time_point expires;
         std::weak_ptr<ClientConnection> connection;
     };
 
@@ -42,13 +45,19 @@ class ServerWorld {
     const Settings& settings() const { return settings_; }
     Settings& settings() { return settings_; }
 
-    // Signs the connection in as `userId`, a post of `personId`, with a fresh session id. Another
-    // connection signed in as the same person is told "sessionEnded" and closed.
-    std::string bind(const std::string& personId, const std::string& userId,
+    // Signs the connection in as `userId`, a post of `personId`, from the device, with a fresh session
+    // id. Another connection signed in as the same person is told "sessionEnded" and closed; what
+    // this connection was signed in as before is let go.
+    std::string bind(const std::string& personId, const std::string& userId, const std::string& deviceId,
                      const std::shared_ptr<ClientConnection>& connection);
-    // Resumes a live session on this connection; false when the id is not the person's session.
-    bool resume(const std::string& personId, const std::string& userId, const std::string& sessionId,
-                const std::shared_ptr<ClientConnection>& connection);
+    // Resumes a live session on this connection and gives it a new id (the old one no longer
+    // resumes); none when the id is not the person's session, was issued to another device or has
+    // outlived its lifetime.
+    std::optional<std::string> resume(const std::string& personId, const std::string& userId,
+                                      const std::string& sessionId, const std::string& deviceId,
+                                      const std::shared_ptr<ClientConnection>& connection);
+    // Connections signed in now, but the person's own (which a new sign-in takes over).
+    std::size_t signedInCount(const std::string& exceptPersonId) const;
     // Ends the person's session (logout).
     void endSession(const std::string& personId);
     // The connection is gone: its session stays, without a connection; the close listeners hear of it.
@@ -66,11 +75,30 @@ class ServerWorld {
 
     void log(const std::string& line) const;
 
+    // Runs the job on a worker thread (set by the server; without one it runs at once).
+    void offThread(std::function<void()> job) const;
+    void setOffThreadRunner(std::function<void(std::function<void()>)> runner) {
+        offThread_ = std::move(runner);
+    }
+
+    // Memory the connections hold for their clients (unsent frames, frames being read).
+    void adjustHeldBytes(std::size_t now, std::size_t before);
+    std::size_t heldBytes() const { return heldBytes_; }
+    std::size_t peakHeldBytes() const { return peakHeldBytes_; }
+
   private:
+    // Lets go of what the connection was signed in as.
+    void unbind(const ClientConnection& connection);
+    // The person's earlier connection, if it is another, is told and closed.
+    void takeOver(Session& session, const std::shared_ptr<ClientConnection>& connection);
+
     CompanyData data_;
     Settings settings_;
     std::unordered_map<std::string, Session> sessions_;  // by person
     std::vector<std::function<void(const ClientConnection&)>> closeListeners_;
+    std::function<void(std::function<void()>)> offThread_;
+    std::size_t heldBytes_ = 0;
+    std::size_t peakHeldBytes_ = 0;
 };
 
 }  // namespace devserver

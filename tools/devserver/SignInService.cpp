@@ -1,6 +1,9 @@
 #include "tools/devserver/SignInService.h"
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <vector>
 
@@ -121,8 +124,12 @@ RP_Login_R recordOf(const Member& post, const CompanyData& data) {
 
 }  // namespace
 
-void SignInService::registerIn(CommandTable& table) {
-    auto service = std::make_shared<SignInService>();
+SignInService::SignInService(const Limits& limits)
+    : limits_(limits),
+      throttle_(limits.signInFailuresBeforeDelay, limits.signInDelayBase, limits.signInDelayCap) {}
+
+void SignInService::registerIn(CommandTable& table, const Limits& limits) {
+    auto service = std::make_shared<SignInService>(limits);
     auto bindAction = [service](Reply (SignInService::*action)(Request&)) {
         return [service, action](Request& request) { return ((*service).*action)(request); };
     };
@@ -163,8 +170,50 @@ CommandTable::Reply SignInService::signedIn(Request& request, const Member& post
     return Reply::ok(dumpBody(body));
 }
 
+std::optional<CommandTable::Reply> SignInService::full(Request& request, const std::string& personId) const {
+    if (request.client.signIn().signedIn() || request.world.signedInCount(personId) < limits_.maxConnections)
+        return std::nullopt;
+    return Reply::refuse("sve1", "the server serves no more people at once");
+}
+
+CommandTable::Reply SignInService::checkThen(Request& request, const std::string& loginId,
+                                             std::optional<PasswordHash> record, std::string secret,
+                                             std::string refusal, std::function<Reply(Request&)> signIn) {
+    using std::chrono::steady_clock;
+    if (const auto wait = throttle_.waitFor(loginId, steady_clock::now()); wait.count() > 0) {
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+        return Reply::refuse("sve1",
+                             "too many failed sign-ins; try again in " + std::to_string(seconds) + " s");
+    }
+    auto matched = std::make_shared<bool>(false);
+    request.work = [matched, record = std::move(record), secret = std::move(secret)]() mutable {
+        *matched = record && record->verify(secret);
+        OPENSSL_cleanse(secret.data(), secret.size());
+    };
+    request.finish = [self = shared_from_this(), matched, loginId, refusal = std::move(refusal),
+                      signIn = std::move(signIn)](Request& r) {
+        if (!*matched) {
+            self->throttle_.failed(loginId, steady_clock::now());
+            return Reply::refuse("sve1", refusal);
+        }
+        self->throttle_.succeeded(loginId);
+        return signIn(r);
+    };
+    return Reply::later();
+}
+
+std::function<CommandTable::Reply(CommandTable::Request&)> SignInService::signInLater(
+    const std::string& loginId, const std::string& post, const std::string& deviceId) {
+    return [self = shared_from_this(), loginId, post, deviceId](Request& request) {
+        const Member* person = request.world.data().memberByLogin(loginId);
+        if (!person)
+            return Reply::refuse("sve1", kWrongCredentials);
+        return self->signInPerson(request, *person, post, deviceId);
+    };
+}
+
 CommandTable::Reply SignInService::signInPerson(Request& request, const Member& person,
-                                                const std::string& post) {
+                                                const std::string& post, const std::string& deviceId) {
     auto& data = request.world.data();
     const auto posts = data.postsOf(person);
     const Member* chosen = nullptr;
@@ -174,12 +223,16 @@ CommandTable::Reply SignInService::signInPerson(Request& request, const Member& 
     if (!chosen && posts.size() == 1)
         chosen = posts.front();
     auto self = request.client.shared_from_this();
-    if (chosen)
-        return signedIn(request, *chosen, request.world.bind(person.userId, chosen->userId, self));
+    if (chosen) {
+        if (auto refusal = full(request, person.userId))
+            return *refusal;
+        return signedIn(request, *chosen, request.world.bind(person.userId, chosen->userId, deviceId, self));
+    }
 
     // Several posts and none named: the client must choose with positionLogin on this connection.
     SignInState& state = request.client.signIn();
     state.personPending = person.userId;
+    state.deviceId = deviceId;
     state.offeredPosts.clear();
     for (const Member* p : posts)
         state.offeredPosts.push_back(p->userId);
@@ -190,42 +243,41 @@ CommandTable::Reply SignInService::login(Request& request) {
     auto body = parseBody<RP_Login_S>(request.frame);
     if (auto refusal = gate(request, body->ver().value_or("")))
         return *refusal;
-    const Member* person = request.world.data().memberByLogin(body->loginId().value_or(""));
-    if (!person || !person->password || !person->password->verify(body->pwd().value_or("")))
-        return Reply::refuse("sve1", kWrongCredentials);
-    return signInPerson(request, *person, {});
+    const std::string loginId = body->loginId().value_or("");
+    const Member* person = request.world.data().memberByLogin(loginId);
+    return checkThen(request, loginId, person ? person->password : std::nullopt, body->pwd().value_or(""),
+                     kWrongCredentials, signInLater(loginId, {}, body->mobileGuid().value_or("")));
 }
 
 CommandTable::Reply SignInService::checkLogin(Request& request) {
     auto body = parseBody<RP_CheckLogin_S>(request.frame);
     if (auto refusal = gate(request, {}))
         return *refusal;
-    const Member* person = request.world.data().memberByLogin(body->userId().value_or(""));
-    if (!person || !person->password || !person->password->verify(body->pwd().value_or("")))
-        return Reply::refuse("sve1", kWrongCredentials);
-    return signInPerson(request, *person, {});
+    const std::string loginId = body->userId().value_or("");
+    const Member* person = request.world.data().memberByLogin(loginId);
+    // A password re-check keeps the device of the connection's sign-in.
+    return checkThen(request, loginId, person ? person->password : std::nullopt, body->pwd().value_or(""),
+                     kWrongCredentials, signInLater(loginId, {}, request.client.signIn().deviceId));
 }
 
 CommandTable::Reply SignInService::reLogin(Request& request) {
     auto body = parseBody<RP_Login_Reconnect_S>(request.frame);
     if (auto refusal = gate(request, body->version().value_or("")))
         return *refusal;
-    const Member* person = request.world.data().memberByLogin(body->loginId().value_or(""));
-    if (!person)
-        return Reply::refuse("sve1", kWrongCredentials);
+    const std::string loginId = body->loginId().value_or("");
+    const Member* person = request.world.data().memberByLogin(loginId);
+    auto signIn = signInLater(loginId, body->userId().value_or(""), body->mobileGuid().value_or(""));
     const std::string type = body->mobileAuthType().value_or("0");
-    if (type.empty() || type == "0") {
-        if (!person->password || !person->password->verify(body->pwd().value_or("")))
-            return Reply::refuse("sve1", kWrongCredentials);
-    } else {
-        const auto personIt = simpleLogins_.find(person->userId);
-        if (personIt == simpleLogins_.end())
-            return Reply::refuse("sve1", "no simple login is registered");
-        const auto typeIt = personIt->second.find(type);
-        if (typeIt == personIt->second.end() || !typeIt->second.verify(body->mobileAuthHash().value_or("")))
-            return Reply::refuse("sve1", "the simple login does not match");
-    }
-    return signInPerson(request, *person, body->userId().value_or(""));
+    if (!person || type.empty() || type == "0")
+        return checkThen(request, loginId, person ? person->password : std::nullopt, body->pwd().value_or(""),
+                         kWrongCredentials, std::move(signIn));
+    const auto personIt = simpleLogins_.find(person->userId);
+    if (personIt == simpleLogins_.end())
+        return Reply::refuse("sve1", "no simple login is registered");
+    const auto typeIt = personIt->second.find(type);
+    return checkThen(
+        request, loginId, typeIt == personIt->second.end() ? std::nullopt : std::optional(typeIt->second),
+        body->mobileAuthHash().value_or(""), "the simple login does not match", std::move(signIn));
 }
 
 CommandTable::Reply SignInService::positionLogin(Request& request) {
@@ -239,7 +291,7 @@ CommandTable::Reply SignInService::positionLogin(Request& request) {
     const Member* person = request.world.data().member(state.personPending);
     if (!person)
         return Reply::refuse("sve2", "the sign-in is no longer valid");
-    return signInPerson(request, *person, chosen);
+    return signInPerson(request, *person, chosen, state.deviceId);
 }
 
 CommandTable::Reply SignInService::checkReLogin(Request& request) {
@@ -251,10 +303,15 @@ CommandTable::Reply SignInService::checkReLogin(Request& request) {
     const std::string sessionId = body->aesPw1().value_or("");
     const std::string post = body->userId().value_or(person ? person->userId : std::string());
     const Member* postMember = data.member(post);
-    if (!person || !postMember || sessionId.empty() ||
-        !request.world.resume(person->userId, post, sessionId, request.client.shared_from_this()))
+    if (!person || !postMember || sessionId.empty())
         return Reply::refuse("sve2", "the session is no longer valid");
-    return signedIn(request, *postMember, sessionId);
+    if (auto refusal = full(request, person->userId))
+        return *refusal;
+    const auto renewed = request.world.resume(
+        person->userId, post, sessionId, body->mobileGuid().value_or(""), request.client.shared_from_this());
+    if (!renewed)
+        return Reply::refuse("sve2", "the session is no longer valid");
+    return signedIn(request, *postMember, *renewed);
 }
 
 CommandTable::Reply SignInService::logout(Request& request) {
@@ -299,8 +356,16 @@ CommandTable::Reply SignInService::setMobileSimpleLogin(Request& request) {
     if ((type != "1" && type != "2" && type != "3") || hash.empty())
         throw BadRequest("mobileAuthType must be \"1\", \"2\" or \"3\" with a hash");
     // The client already hashes the secret; a lighter salted hash keeps it out of memory in the clear.
-    simpleLogins_[person->userId].insert_or_assign(type, PasswordHash::make(hash, 10000));
-    return Reply::ok();
+    // Made on a worker thread like every other password hash.
+    auto record = std::make_shared<std::optional<PasswordHash>>();
+    request.work = [record, hash]() { *record = PasswordHash::make(hash, 10000); };
+    request.finish = [self = shared_from_this(), record, personId = person->userId, type](Request&) {
+        if (!*record)
+            throw std::runtime_error("the simple login could not be hashed");
+        self->simpleLogins_[personId].insert_or_assign(type, std::move(**record));
+        return Reply::ok();
+    };
+    return Reply::later();
 }
 
 }  // namespace devserver

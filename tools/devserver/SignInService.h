@@ -5,7 +5,9 @@
 #include <string>
 
 #include "tools/devserver/CommandTable.h"
+#include "tools/devserver/Limits.h"
 #include "tools/devserver/PasswordHash.h"
+#include "tools/devserver/SignInThrottle.h"
 
 namespace devserver {
 
@@ -19,7 +21,9 @@ class SignInService : public std::enable_shared_from_this<SignInService> {
     static constexpr std::uint32_t kSetMobileSimpleLogin = 0x01000023;
     static constexpr std::uint32_t kNotifyStatusChanged = 0x08000006;
 
-    static void registerIn(CommandTable& table);
+    static void registerIn(CommandTable& table, const Limits& limits);
+
+    explicit SignInService(const Limits& limits);
 
   private:
     using Request = CommandTable::Request;
@@ -36,13 +40,26 @@ class SignInService : public std::enable_shared_from_this<SignInService> {
 
     // What every sign-in action checks before the credentials; none when the action may go on.
     std::optional<Reply> gate(Request& request, const std::string& clientVersion) const;
+    // Checks the secret against the record on a worker thread, then answers on the I/O thread:
+    // `signIn` when it matches, else `refusal`. An id with too many failures in a row is refused
+    // at once, unchecked, until its delay has passed.
+    Reply checkThen(Request& request, const std::string& loginId, std::optional<PasswordHash> record,
+                    std::string secret, std::string refusal, std::function<Reply(Request&)> signIn);
     // The credentials were right: sign in as `post` when it is one of the person's posts, else offer
     // the posts ("svps") when there are several, else sign in as the person.
-    Reply signInPerson(Request& request, const Member& person, const std::string& post);
+    Reply signInPerson(Request& request, const Member& person, const std::string& post,
+                       const std::string& deviceId);
+    // signInPerson for the login id, looked up again once its check is done.
+    std::function<Reply(Request&)> signInLater(const std::string& loginId, const std::string& post,
+                                               const std::string& deviceId);
+    // A sign-in that would pass the bound of signed-in connections; none when there is room.
+    std::optional<Reply> full(Request& request, const std::string& personId) const;
     Reply signedIn(Request& request, const Member& post, const std::string& sessionId) const;
 
     // Simple-login secrets by person, then by type ("1" PIN, "2" pattern, "3" biometrics).
     std::map<std::string, std::map<std::string, PasswordHash>> simpleLogins_;
+    Limits limits_;
+    SignInThrottle throttle_;
 };
 
 }  // namespace devserver

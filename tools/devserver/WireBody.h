@@ -23,6 +23,10 @@ template <class T>
 std::shared_ptr<T> parseBody(const WireFrame& frame) {
     if (frame.body.empty())
         throw BadRequest("the request has no body");
+    // Only a JSON object goes on to the converter, whatever it makes of other text.
+    if (!entity::Json::accept(frame.body) || frame.body.find_first_not_of(" \t\r\n") == std::string::npos ||
+        frame.body[frame.body.find_first_not_of(" \t\r\n")] != '{')
+        throw BadRequest("the body is not a JSON object");
     auto model = EntityHandler::forClass<T>().template convert<T>(std::string_view(frame.body));
     if (!model)
         throw BadRequest("the body is not a " + std::string(T::className));

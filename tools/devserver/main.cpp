@@ -6,6 +6,7 @@
 #include <string>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include "tools/devserver/DevServer.h"
 
@@ -13,14 +14,16 @@ namespace {
 
 void usage() {
     std::cerr << "usage: kavro-devserver --state DIR [--port N] [--trust-anchor FILE] [--seed FILE]\n"
-                 "                       [--maintenance MESSAGE] [--min-version VERSION] [--quiet]\n"
+                 "                       [--maintenance MESSAGE] [--min-version VERSION]\n"
+                 "                       [--max-connections N] [--quiet]\n"
                  "  --state         folder for the certificates (default $KAVRO_DEVSERVER_STATE)\n"
                  "  --port          port on 127.0.0.1 (default 9443; 0 picks a free one)\n"
                  "  --trust-anchor  where to write the authority's PEM for the client\n"
                  "                  (default $KAVRO_TRUST_ANCHOR, else only DIR/ca.pem)\n"
                  "  --seed          company data (default the seed beside the sources)\n"
                  "  --maintenance   answer every sign-in \"sve0\" with this message\n"
-                 "  --min-version   answer \"svup\" to older clients\n";
+                 "  --min-version   answer \"svup\" to older clients\n"
+                 "  --max-connections  people signed in at once (default 1024)\n";
 }
 
 }  // namespace
@@ -57,7 +60,12 @@ int main(int argc, char** argv) {
                 options.maintenanceMessage = value();
             else if (arg == "--min-version")
                 options.minimumClientVersion = value();
-            else if (arg == "--quiet")
+            else if (arg == "--max-connections") {
+                const long n = std::stol(value());
+                if (n < 1 || n > 100'000)
+                    throw std::out_of_range("max-connections");
+                options.limits.maxConnections = static_cast<std::size_t>(n);
+            } else if (arg == "--quiet")
                 options.log = false;
             else if (arg == "--help" || arg == "-h") {
                 usage();
@@ -82,6 +90,14 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    // Every signed-in person and every waiting connection is a socket: take the descriptors the
+    // system allows.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     devserver::DevServer server(options);
     try {

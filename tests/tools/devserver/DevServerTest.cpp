@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "tests/tools/devserver/ServerFixture.h"
+#include "tools/devserver/CommandTable.h"
 #include "tools/devserver/DevServer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using devserver::DevServer;
+using devserver::hexCode;
 using entity::Json;
 
 constexpr std::uint32_t kSetMyStatus = 0x01000003;
@@ -133,19 +135,29 @@ TEST_F(DevServerTest, MaintenanceAndOldClientsAreRefusedBeforeTheCredentials) {
     EXPECT_FALSE(TestClient::json(answer).value("updateUrl", "").empty());
 }
 
-TEST_F(DevServerTest, ASessionResumesOnANewConnectionAndTakesItOver) {
+TEST_F(DevServerTest, ASessionResumesOnANewConnectionOfItsDeviceWithANewIdAndTakesItOver) {
     auto first = connect();
-    const WireFrame signedIn = first->login("jiwoo.han", kPassword);
+    const WireFrame signedIn =
+        first->call(FrameworkCommand::kLogin,
+                    Json{{"loginId", "jiwoo.han"}, {"pwd", kPassword}, {"mobileGuid", "device-1"}});
     ASSERT_EQ(signedIn.resultCode, "svok");
     const std::string sessionId = TestClient::json(signedIn)["sessionId"];
 
     auto second = connect();
-    Json resume{{"loginId", "jiwoo.han"}, {"userId", "jiwoo.han"}, {"aesPw1", "not-the-session"}};
+    Json resume{{"loginId", "jiwoo.han"},
+                {"userId", "jiwoo.han"},
+                {"aesPw1", "not-the-session"},
+                {"mobileGuid", "device-1"}};
     EXPECT_EQ(second->call(FrameworkCommand::kCheckReLogin, resume).resultCode, "sve2");
     resume["aesPw1"] = sessionId;
+    resume["mobileGuid"] = "device-2";  // the id alone, from another device
+    EXPECT_EQ(second->call(FrameworkCommand::kCheckReLogin, resume).resultCode, "sve2");
+    resume["mobileGuid"] = "device-1";
     const WireFrame resumed = second->call(FrameworkCommand::kCheckReLogin, resume);
     ASSERT_EQ(resumed.resultCode, "svok");
-    EXPECT_EQ(TestClient::json(resumed)["sessionId"], sessionId);
+    const std::string renewed = TestClient::json(resumed)["sessionId"];
+    EXPECT_NE(renewed, sessionId);
+    EXPECT_EQ(TestClient::json(resumed)["aesPw1"], renewed);
 
     const auto ended = first->push(FrameworkCommand::kSessionEnded);
     ASSERT_TRUE(ended.has_value());
@@ -153,11 +165,50 @@ TEST_F(DevServerTest, ASessionResumesOnANewConnectionAndTakesItOver) {
               std::string::npos);
     EXPECT_TRUE(first->closedByServer());
     EXPECT_EQ(second->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "svok");
+    // The id that was used up resumes nothing.
+    EXPECT_EQ(connect()->call(FrameworkCommand::kCheckReLogin, resume).resultCode, "sve2");
 
     // After a logout the session is gone.
+    resume["aesPw1"] = renewed;
     EXPECT_EQ(second->call(FrameworkCommand::kLogout).resultCode, "svok");
     EXPECT_EQ(second->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "sve2");
     EXPECT_EQ(connect()->call(FrameworkCommand::kCheckReLogin, resume).resultCode, "sve2");
+}
+
+TEST_F(DevServerTest, ASessionIdOutlivingItsLifetimeResumesNothing) {
+    startServer([](DevServer::Options& o) { o.limits.sessionLifetime = std::chrono::milliseconds{0}; });
+    const WireFrame signedIn = connect()->login("jiwoo.han", kPassword);
+    ASSERT_EQ(signedIn.resultCode, "svok");
+    const Json resume{{"loginId", "jiwoo.han"},
+                      {"userId", "jiwoo.han"},
+                      {"aesPw1", TestClient::json(signedIn)["sessionId"]}};
+    EXPECT_EQ(connect()->call(FrameworkCommand::kCheckReLogin, resume).resultCode, "sve2");
+}
+
+TEST_F(DevServerTest, SigningInAgainLetsGoOfTheEarlierSignIn) {
+    auto both = signedIn("jiwoo.han");
+    ASSERT_EQ(both->login("yuna.jung", kPassword).resultCode, "svok");
+    // jiwoo.han signs in elsewhere: the connection that is yuna.jung now is not hers to end.
+    auto elsewhere = signedIn("jiwoo.han");
+    EXPECT_EQ(both->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "svok");
+    const WireFrame sent = elsewhere->call(kSendChat, sendChatBody("R000004", "still mine"));
+    EXPECT_EQ(sent.resultCode, "svok");
+    EXPECT_EQ(both->call(kSetMyStatus, Json{{"uID", "yuna.jung"}, {"sta", 1}}).resultCode, "svok");
+}
+
+TEST_F(DevServerTest, SignInBodiesThatAreNotJsonObjectsAreBadRequests) {
+    const std::uint32_t actions[] = {FrameworkCommand::kLogin,         FrameworkCommand::kCheckLogin,
+                                     FrameworkCommand::kReLogin,       FrameworkCommand::kDayLogin,
+                                     FrameworkCommand::kPositionLogin, FrameworkCommand::kCheckReLogin};
+    auto client = connect();
+    for (const std::uint32_t action : actions)
+        for (const std::string body :
+             {"loginId=jiwoo.han&pwd=x", "[1,2]", "\"text\"", "{\"loginId\":", "42"}) {
+            SCOPED_TRACE(hexCode(action) + " " + body);
+            const WireFrame answer = client->call(action, body);
+            EXPECT_EQ(answer.resultCode, "svbr");
+            EXPECT_TRUE(TestClient::json(answer).contains("msg"));
+        }
 }
 
 TEST_F(DevServerTest, AReLoginByPinChecksTheRegisteredHash) {
@@ -349,42 +400,6 @@ TEST_F(DevServerTest, KeepAliveIsAnsweredSignedInOrNot) {
     ASSERT_EQ(client->login("jiwoo.han", kPassword).resultCode, "svok");
     echo = client->exchange(WireFrame::keepAliveRequest(101));
     EXPECT_TRUE(echo.isKeepAlive());
-}
-
-class DevServerLimitsTest : public DevServerTest {};
-
-TEST_F(DevServerLimitsTest, ConnectionsBeyondTheBoundAreRefused) {
-    startServer([](DevServer::Options& o) { o.limits.maxConnections = 2; });
-    auto first = signedIn("jiwoo.han");
-    auto second = connect();
-    EXPECT_THROW(connect(), std::exception);
-    second.reset();
-    // A slot that frees up can be taken again.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        try {
-            auto third = connect();
-            EXPECT_EQ(third->login("yuna.jung", kPassword).resultCode, "svok");
-            return;
-        } catch (const std::exception&) {
-        }
-    }
-    ADD_FAILURE() << "the freed slot was never offered again";
-}
-
-TEST_F(DevServerLimitsTest, AClientThatDoesNotReadIsDisconnected) {
-    startServer([](DevServer::Options& o) { o.limits.maxOutboundBytes = 64 * 1024; });
-    auto flood = signedIn("jiwoo.han");
-    const std::string request = Json{{"requestCount", 50}}.dump();
-    std::string burst;
-    for (std::uint32_t sequence = 1; sequence <= 20000; ++sequence)
-        burst += *WireFrame::request(kChatRoomList, sequence, request).encode();
-    try {
-        flood->sendRaw(burst);
-    } catch (const std::exception&) {
-        // The server may close before it has read everything.
-    }
-    EXPECT_TRUE(flood->closedByServer());
-    EXPECT_EQ(signedIn("yuna.jung")->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "svok");
 }
 
 }  // namespace

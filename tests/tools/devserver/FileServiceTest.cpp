@@ -9,6 +9,7 @@
 #include "platform/foundation/Base64.h"
 #include "tests/tools/devserver/ServerFixture.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/FileService.h"
 
 namespace {
 
@@ -249,16 +250,18 @@ TEST_F(FileServiceTest, AnUploadBelongsToItsConnectionAndEndsWithIt) {
 }
 
 TEST_F(FileServiceTest, UploadsAreBoundedBySizeCountAndTheStore) {
+    using devserver::FileService;
     constexpr std::uint64_t kStore = 1024 * 1024;
     startServer([&](DevServer::Options& o) {
         o.limits.maxUploadBytes = 600 * 1024;
         o.limits.maxStoredFileBytes = kStore;
         o.limits.maxTransfersPerConnection = 4;
     });
+    // Every file takes its bytes and one block, every folder one block.
     std::uint64_t seeded = 0;
     for (const auto& e : fs::recursive_directory_iterator(filesFolder()))
-        if (e.is_regular_file())
-            seeded += e.file_size();
+        if (e.path().parent_path() != filesFolder() / ".partial" && e.path() != filesFolder() / ".partial")
+            seeded += FileService::costOf(e.is_regular_file() ? e.file_size() : 0);
     ASSERT_GT(seeded, 0u);
     const std::uint64_t room = kStore - seeded;
     ASSERT_GT(room, 600u * 1024);
@@ -281,25 +284,47 @@ TEST_F(FileServiceTest, UploadsAreBoundedBySizeCountAndTheStore) {
     EXPECT_FALSE(begin(*client, beginBody("f.bin", 1)).empty());
     closeFromServer(*client);
 
-    // What is announced holds its room until the upload ends or its connection closes.
+    // What is announced holds its room until the upload ends or its connection closes. The one-byte
+    // file took its own room and its new folder's.
+    const std::uint64_t left = room - FileService::costOf(1) - FileService::kEntryCost;
+    const std::uint64_t a = (left - 2 * FileService::kEntryCost) / 2;
+    const std::uint64_t b = left - 2 * FileService::kEntryCost - a;
     auto first = signedIn("jiwoo.han");
-    const std::uint64_t half = (room - 1) / 2;  // the stored one-byte file took 1
-    ASSERT_FALSE(begin(*first, beginBody("a.bin", half)).empty());
-    ASSERT_FALSE(begin(*first, beginBody("b.bin", room - 1 - half)).empty());
+    ASSERT_FALSE(begin(*first, beginBody("a.bin", a)).empty());
+    ASSERT_FALSE(begin(*first, beginBody("b.bin", b)).empty());
     auto second = signedIn("soyeon.kwon");
-    EXPECT_EQ(second->call(kBegin, beginBody("c.bin", 1)).resultCode, "sve1");
+    EXPECT_EQ(second->call(kBegin, beginBody("c.bin", 0)).resultCode, "sve1");
     closeFromServer(*first);
-    EXPECT_FALSE(begin(*second, beginBody("c.bin", half)).empty());
+    EXPECT_FALSE(begin(*second, beginBody("c.bin", a)).empty());
 
     // Stored files count, across a restart too.
-    const WireFrame kept = upload(*second, "kept.bin", bytesOf(room - 1 - half, 3));
+    const WireFrame kept = upload(*second, "kept.bin", bytesOf(b, 3));
     ASSERT_EQ(kept.resultCode, "svok") << kept.body;
-    EXPECT_EQ(second->call(kBegin, beginBody("d.bin", 1)).resultCode, "sve1");
+    EXPECT_EQ(second->call(kBegin, beginBody("d.bin", 0)).resultCode, "sve1");
     second.reset();
     startServer([&](DevServer::Options& o) { o.limits.maxStoredFileBytes = kStore; });
     auto after = signedIn("jiwoo.han");
-    EXPECT_EQ(after->call(kBegin, beginBody("d.bin", half + 1)).resultCode, "sve1");
-    EXPECT_FALSE(begin(*after, beginBody("d.bin", half)).empty());
+    EXPECT_EQ(after->call(kBegin, beginBody("d.bin", a + 1)).resultCode, "sve1");
+    EXPECT_FALSE(begin(*after, beginBody("d.bin", a)).empty());
+}
+
+TEST_F(FileServiceTest, EmptyFilesAndNewFoldersTakeRoomOfTheStore) {
+    using devserver::FileService;
+    // Room for exactly three more entries beside what is there.
+    std::uint64_t used = 0;
+    for (const auto& e : fs::recursive_directory_iterator(filesFolder()))
+        if (e.path().parent_path() != filesFolder() / ".partial" && e.path() != filesFolder() / ".partial")
+            used += FileService::costOf(e.is_regular_file() ? e.file_size() : 0);
+    startServer(
+        [&](DevServer::Options& o) { o.limits.maxStoredFileBytes = used + 3 * FileService::kEntryCost; });
+    auto client = signedIn("jiwoo.han");
+    // An empty file in a new folder takes two entries; one more empty file fits in that folder...
+    ASSERT_EQ(upload(*client, "empty-1", "", 77).resultCode, "svok");
+    ASSERT_EQ(upload(*client, "empty-2", "", 77).resultCode, "svok");
+    // ...and then neither another empty file nor another folder does.
+    EXPECT_EQ(client->call(kBegin, beginBody("empty-3", 0, 77)).resultCode, "sve1");
+    EXPECT_EQ(client->call(kBegin, beginBody("empty-4", 0, 78)).resultCode, "sve1");
+    EXPECT_FALSE(fs::exists(filesFolder() / "78"));
 }
 
 TEST_F(FileServiceTest, DownloadRequestsOutsideTheFileAreRefused) {
