@@ -189,8 +189,9 @@ TEST_F(AppFuncTest, EveryNamedImageIsInTheBundle) {
     for (int n = 1; n <= EmoticonNames::boardCount; ++n)
         EXPECT_TRUE(ui::Image::named(EmoticonNames::boardImageName(n))) << n;
     for (int code = -1; code <= 21; ++code) {
-        if (auto file = AppFunc::presenceIconFile(code))
+        if (AppFunc::presenceIconFile(code)) {
             EXPECT_TRUE(AppFunc::presenceIconName(code)) << code;
+        }
         EXPECT_TRUE(AppFunc::callStatusIconName(code)) << code;
     }
     EXPECT_FALSE(AppFunc::loadBundleImage("no_such_image.png"));

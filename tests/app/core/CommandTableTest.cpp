@@ -178,8 +178,9 @@ TEST(CommandTableTest, BodiesAndAnswerModels) {
             ASSERT_NE(row.requestModel, nullptr) << row.key;
             EXPECT_NE(row.requestModel().construct(), nullptr) << row.key;
         }
-        if (row.answerModel)
+        if (row.answerModel) {
             EXPECT_NE(row.answerModel().construct(), nullptr) << row.key;
+        }
     }
 }
 
