@@ -318,6 +318,9 @@ bool glyph(cairo_t* cr, std::string_view n) {
 }
 
 Rgb colourOf(std::string_view n) {
+    // Switched off or disabled first, whatever the icon.
+    if (has(n, "grey") || n.ends_with("_off") || has(n, "_dis") || has(n, "none"))
+        return grey;
     if (has(n, "green") || has(n, "chat") || n.ends_with("_on"))
         return green;
     if (has(n, "yellow") || has(n, "fav") || has(n, "star"))
@@ -330,8 +333,6 @@ Rgb colourOf(std::string_view n) {
         return orange;
     if (has(n, "setting") || has(n, "pw") || has(n, "lock"))
         return purple;
-    if (has(n, "grey") || n.ends_with("_off") || has(n, "_dis") || has(n, "none"))
-        return grey;
     return blue;
 }
 
