@@ -54,6 +54,10 @@ class IoThread {
     std::thread thread_;
 };
 
+constexpr char kTls12Ciphers[] =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:"
+    "ECDHE-RSA-AES128-GCM-SHA256:ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-CHACHA20-POLY1305";
+
 constexpr double kCloseGrace = 2.0;  // seconds to flush queued frames (a sign-out) before closing
 
 }  // namespace
@@ -78,6 +82,9 @@ struct TlsConnection::Io : std::enable_shared_from_this<TlsConnection::Io> {
             return finish("no trust anchors configured");
         asio::error_code ec;
         SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION);
+        // TLS 1.2 with forward secrecy and AEAD only (TLS 1.3's suites are all of that kind).
+        if (SSL_CTX_set_cipher_list(tls.native_handle(), kTls12Ciphers) != 1)
+            return finish("no usable TLS 1.2 cipher suites");
         tls.set_verify_mode(asio::ssl::verify_peer | asio::ssl::verify_fail_if_no_peer_cert);
         // Only the deployment's anchors: the system's default store is never loaded.
         tls.load_verify_file(anchorFile, ec);
@@ -135,7 +142,7 @@ struct TlsConnection::Io : std::enable_shared_from_this<TlsConnection::Io> {
     }
 
     // Name checks of the server certificate: an IP address against its IP entries, a name against
-    // its DNS names (no partial wildcards).
+    // its DNS names (no partial wildcards), never against the subject's common name.
     bool expectPeer(const std::string& host) {
         SSL* ssl = stream->native_handle();
         X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
@@ -143,7 +150,8 @@ struct TlsConnection::Io : std::enable_shared_from_this<TlsConnection::Io> {
         asio::ip::make_address(host, ec);
         if (!ec)
             return X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1;
-        X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+        X509_VERIFY_PARAM_set_hostflags(
+            param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS | X509_CHECK_FLAG_NEVER_CHECK_SUBJECT);
         if (X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size()) != 1)
             return false;
         return SSL_set_tlsext_host_name(ssl, host.c_str()) == 1;

@@ -216,6 +216,9 @@ TEST_F(CommHandlerTest, ServerWithoutATrustedCertificateForTheHostIsRefused) {
         {"another authority", &pki.otherAuthority, "127.0.0.1", pki.ca.certFile.string()},
         {"another host name", &pki.otherName, "localhost", pki.ca.certFile.string()},
         {"another IP address", &pki.otherName, "127.0.0.1", pki.ca.certFile.string()},
+        // Names are checked against the subjectAltName only, never the subject's common name.
+        {"the name only in the common name", &pki.nameInCommonNameOnly, "localhost",
+         pki.ca.certFile.string()},
         {"no trust anchors", &pki.good, "127.0.0.1", std::string()},
     };
     for (const auto& c : cases) {
@@ -242,6 +245,36 @@ TEST_F(CommHandlerTest, ServerWithoutATrustedCertificateForTheHostIsRefused) {
     for (const std::string host : {"localhost", "127.0.0.1"}) {
         useServer(*server, host);
         connect();
+        CommHandler::disconnectTcp();
+    }
+}
+
+TEST_F(CommHandlerTest, Tls12WithoutForwardSecrecyOrAeadIsRefused) {
+    struct Case {
+        const char* ciphers;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"ECDHE-ECDSA-AES128-SHA", false},
+        {"ECDHE-ECDSA-AES256-SHA384", false},
+        {"ECDHE-ECDSA-AES128-GCM-SHA256", true},
+        {"ECDHE-ECDSA-CHACHA20-POLY1305", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ciphers);
+        TestServer only(Pki::shared().good);
+        only.offerOnlyTls12(c.ciphers);
+        only.start();
+        only.setHandler([](const WireFrame& r) {
+            return std::vector<WireFrame>{WireFrame::answer(r.commandCode, r.sequence, "svok")};
+        });
+        useServer(only, "127.0.0.1");
+        auto r = receiver();
+        CommHandler::startTcp();
+        CommHandler::requestTcp(r, kRoomInfo, 0, std::nullopt, std::nullopt, "roomInfo", false);
+        ASSERT_TRUE(runUntil([&] { return !r->answers.empty(); }));
+        EXPECT_EQ(r->answers[0].status, c.accepted ? 0 : CommHandler::statusNoConnection);
+        EXPECT_EQ(only.handshakes(), c.accepted ? 1 : 0);
         CommHandler::disconnectTcp();
     }
 }

@@ -62,7 +62,7 @@ class Pki {
     }
     fs::path folder;
     TestCa ca, otherCa;
-    TestServerCert good, otherAuthority, otherName;
+    TestServerCert good, otherAuthority, otherName, nameInCommonNameOnly;
 
     ~Pki() {
         std::error_code ignored;
@@ -81,6 +81,7 @@ class Pki {
         good = makeServerCert(folder, ca, "server", "DNS:localhost,IP:127.0.0.1");
         otherAuthority = makeServerCert(folder, otherCa, "impostor", "DNS:localhost,IP:127.0.0.1");
         otherName = makeServerCert(folder, ca, "elsewhere", "DNS:other.example,IP:10.9.8.7");
+        nameInCommonNameOnly = makeServerCert(folder, ca, "localhost", "");
     }
 };
 

@@ -102,7 +102,8 @@ TestServerCert makeServerCert(const std::filesystem::path& folder, const TestCa&
     addExtension(cert.get(), caCert.get(), NID_basic_constraints, "critical,CA:FALSE");
     addExtension(cert.get(), caCert.get(), NID_key_usage, "critical,digitalSignature");
     addExtension(cert.get(), caCert.get(), NID_ext_key_usage, "serverAuth");
-    addExtension(cert.get(), caCert.get(), NID_subject_alt_name, altNames);
+    if (!altNames.empty())
+        addExtension(cert.get(), caCert.get(), NID_subject_alt_name, altNames);
     check(X509_sign(cert.get(), caKey.get(), EVP_sha256()) > 0, "sign server");
     TestServerCert out{folder / (name + ".pem"), folder / (name + ".key")};
     writeCert(out.certFile, cert.get());

@@ -18,6 +18,7 @@ struct TestServerCert {
 // A self-signed CA named `name`, written under `folder`.
 TestCa makeTestCa(const std::filesystem::path& folder, const std::string& name);
 // A server certificate signed by `ca` for the subjectAltName entries `altNames`
-// (e.g. "DNS:localhost,IP:127.0.0.1").
+// (e.g. "DNS:localhost,IP:127.0.0.1"); with none, the certificate has no subjectAltName and `name` only
+// as its subject's common name.
 TestServerCert makeServerCert(const std::filesystem::path& folder, const TestCa& ca, const std::string& name,
                               const std::string& altNames);

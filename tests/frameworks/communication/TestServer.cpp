@@ -1,5 +1,9 @@
 #include "TestServer.h"
 
+#include <openssl/ssl.h>
+
+#include <stdexcept>
+
 #include <array>
 #include <deque>
 #include <future>
@@ -126,6 +130,12 @@ TestServer::TestServer(TestServerCert cert) : impl_(std::make_shared<Impl>()) {
     impl_->tls.use_certificate_chain_file(cert.certFile.string());
     impl_->tls.use_private_key_file(cert.keyFile.string(), asio::ssl::context::pem);
     impl_->thread = std::thread([impl = impl_.get()] { impl->context.run(); });
+}
+
+void TestServer::offerOnlyTls12(const char* ciphers) {
+    SSL_CTX_set_max_proto_version(impl_->tls.native_handle(), TLS1_2_VERSION);
+    if (SSL_CTX_set_cipher_list(impl_->tls.native_handle(), ciphers) != 1)
+        throw std::runtime_error(std::string("test server: no such suite ") + ciphers);
 }
 
 TestServer::~TestServer() {

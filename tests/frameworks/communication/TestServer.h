@@ -26,6 +26,8 @@ class TestServer {
     unsigned short port() const { return port_; }
 
     void setHandler(Handler handler);
+    // Offers TLS 1.2 only, with these suites only (OpenSSL's names); call before start.
+    void offerOnlyTls12(const char* ciphers);
     // Off: keep-alive probes are swallowed while the connection stays open.
     void setEchoKeepAlive(bool echo) { echoKeepAlive_ = echo; }
     bool echoKeepAlive() const { return echoKeepAlive_.load(); }
