@@ -1,6 +1,5 @@
 #include "ui/popup/LoadingView.h"
 
-#include <cassert>
 #include <cstdlib>
 
 #include "core/AppDelegate.h"
