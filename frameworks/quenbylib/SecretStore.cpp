@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 
 #include "frameworks/quenbylib/AesGcm.h"
+#include "frameworks/quenbylib/SecretServiceKey.h"
+#include "platform/foundation/Log.h"
 
 namespace {
 
@@ -58,13 +61,46 @@ std::optional<std::string> makeKey(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::unique_ptr<SecretStore> SecretStore::open(const std::filesystem::path& folder) {
-    const auto keyFile = folder / keyFileName;
+namespace {
+
+// The key in the desktop's keyring when one answers: a key file found there is moved into it. Where
+// none answers, the key file beside the store (said once in the log).
+std::optional<std::string> storeKey(const std::filesystem::path& folder) {
+    const auto keyFile = folder / SecretStore::keyFileName;
+    const auto kept = SecretServiceKey::lookup(folder);
+    if (kept.answered) {
+        if (kept.key && kept.key->size() == AesGcm::keySize) {
+            ::unlink(keyFile.c_str());
+            return kept.key;
+        }
+        auto key = readKey(keyFile);
+        if (!key)
+            key = AesGcm::randomBytes(AesGcm::keySize);
+        if (key && SecretServiceKey::store(folder, *key)) {
+            ::unlink(keyFile.c_str());
+            return key;
+        }
+        if (key)
+            OPENSSL_cleanse(key->data(), key->size());
+    }
+    static std::once_flag said;
+    std::call_once(said, [] {
+        ui::log(
+            "quenbylib: no Secret Service answers on the session bus; the store's key is kept in a "
+            "file beside it, readable by the user only");
+    });
     // A missing or damaged key file gets a new key; what was sealed with the old one no longer opens
     // and reads as absent.
     auto key = readKey(keyFile);
     if (!key)
         key = makeKey(keyFile);
+    return key;
+}
+
+}  // namespace
+
+std::unique_ptr<SecretStore> SecretStore::open(const std::filesystem::path& folder) {
+    auto key = storeKey(folder);
     if (!key)
         return nullptr;
     auto items = KeyValueStore::open(folder / storeFileName, "secrets");

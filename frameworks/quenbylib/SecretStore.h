@@ -9,8 +9,9 @@
 #include "frameworks/quenbylib/KeyValueStore.h"
 
 // Secrets (PIN, pattern, saved credentials, shared keychain items) sealed with AES-256-GCM before
-// they reach the store's file. A desktop has no keychain: the key is 32 random bytes made once per
-// installation and kept in its own file, readable by the user only (0600), beside the store.
+// they reach the store's file. The key is 32 random bytes made once per store folder and kept in the
+// desktop's Secret Service, so a copy of the folder alone opens nothing. Where no Secret Service
+// answers, the key is kept in its own file beside the store, readable by the user only (0600).
 class SecretStore {
   public:
     // The key file and the store in `folder`. None when either cannot be opened or made.
