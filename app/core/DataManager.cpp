@@ -1,0 +1,391 @@
+#include "core/DataManager.h"
+
+#include <algorithm>
+
+#include "core/AppFunc.h"
+#include "core/ChatRoomListResponseDelegate.h"
+#include "core/CommandTable.h"
+#include "core/LocalizedMessage.h"
+#include "core/TcpChannel.h"
+#include "entity/EntityHandler.h"
+#include "entity/models/ChatRoomModels.h"
+#include "entity/models/OrganisationModels.h"
+#include "frameworks/quenbylib/CommonFunc.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Text.h"
+
+namespace {
+
+constexpr const char* changedRoomFavorite = "ChangedRoomFavorite";
+constexpr std::int32_t firstPageSize = 20;
+
+// A display id as text: texts as they are, numbers in decimal, anything else empty.
+std::string idText(const entity::Json& value) {
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_number())
+        return value.dump();
+    return {};
+}
+
+}  // namespace
+
+std::string DataManager::joinIds(const entity::ValueList& ids) {
+    std::vector<std::string> parts;
+    parts.reserve(ids.size());
+    for (const auto& id : ids)
+        parts.push_back(idText(id));
+    return ui::Text::join(parts, ",");
+}
+
+std::optional<std::string> DataManager::imageText() {
+    return localizedMessage("CHATCONTENT_FOR_IMAGE", CommonFunc::getLanguage());
+}
+
+DataManager::DataManager() {
+    // The observer is this object's address; the destructor removes it before the object goes.
+    ui::NotificationCenter::defaultCenter().addObserver(
+        this, changedRoomFavorite,
+        [this](const ui::Notification& notification) { onChangedRoomFavorite(notification); });
+}
+
+DataManager::~DataManager() {
+    TcpChannel::current().resetTcpRequestWithReceiver(this);
+    ui::NotificationCenter::defaultCenter().removeObserver(this, changedRoomFavorite);
+}
+
+void DataManager::send(std::uint32_t code, const std::optional<std::string>& body, std::string_view key) {
+    TcpChannel::current().requestTcp(shared_from_this(), code, 0, body, std::nullopt,
+                                     RequestKey(std::string(key)), false);
+}
+
+// --- order
+
+double DataManager::roomTime(const RP_ChatRoomListItem_R& room) {
+    const auto& text = room.lastChatTime();
+    if (!text)
+        return 0;
+    if (auto it = parsedTimes_.find(*text); it != parsedTimes_.end())
+        return it->second;
+    auto date = AppFunc::parseServerDate(text);
+    const double seconds = date ? ui::timeIntervalSince1970(*date) : 0;
+    parsedTimes_.emplace(*text, seconds);
+    return seconds;
+}
+
+void DataManager::sortRoomList() {
+    if (!chatRoomList)
+        return;
+    // Times the list no longer holds are let go now and then, so the memo stays near its size.
+    if (parsedTimes_.size() > 2 * chatRoomList->size() + 1024)
+        parsedTimes_.clear();
+    struct Keyed {
+        bool favourite;
+        double time;
+        std::shared_ptr<RP_ChatRoomListItem_R> room;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(chatRoomList->size());
+    for (auto& room : *chatRoomList) {
+        const bool favourite = room && room->favorite() == 1;
+        keyed.push_back({favourite, room ? roomTime(*room) : 0, std::move(room)});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.favourite != b.favourite)
+            return a.favourite;
+        return a.time > b.time;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        (*chatRoomList)[i] = std::move(keyed[i].room);
+}
+
+int DataManager::indexOfRoom(const std::optional<std::string>& roomId) const {
+    if (!chatRoomList)
+        return -1;
+    for (std::size_t i = 0; i < chatRoomList->size(); ++i) {
+        const auto& room = (*chatRoomList)[i];
+        if (room && room->roomId() == roomId)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void DataManager::mergeRoomList(const std::optional<RoomList>& rooms) {
+    if (!rooms || rooms->empty())
+        return;
+    if (!chatRoomList)
+        chatRoomList = std::make_shared<RoomList>();
+    for (const auto& room : *rooms) {
+        if (!room)
+            continue;
+        if (int i = indexOfRoom(room->roomId()); i >= 0) {
+            (*chatRoomList)[static_cast<std::size_t>(i)] = room;
+        } else {
+            if (room->dispUserIds())
+                room->setUserIds(joinIds(*room->dispUserIds()));
+            chatRoomList->push_back(room);
+        }
+        if (room->lastChatType() == 5)
+            room->setLastChatContent(imageText());
+    }
+}
+
+// --- requests
+
+void DataManager::requestChatRoomList(const std::shared_ptr<ChatRoomListResponseDelegate>& delegate,
+                                      std::int32_t count) {
+    chatRoomListDelegate = delegate;
+    RP_ChatRoomList_S request;
+    request.setCurrentCount(0);
+    request.setRequestCount(count);
+    send(CommandTable::code(CommandKey::chatRoomList),
+         EntityHandler::forClass<RP_ChatRoomList_S>().convertToJson(request), CommandKey::chatRoomList);
+}
+
+void DataManager::refreshChatRoomList(const std::shared_ptr<ChatRoomListResponseDelegate>& delegate) {
+    if (!chatRoomList || chatRoomList->empty()) {
+        requestChatRoomList(delegate, firstPageSize);
+        return;
+    }
+    chatRoomListDelegate = delegate;
+    RP_ChatRoomList_S request;
+    request.setCurrentCount(0);
+    request.setRequestCount(static_cast<std::int32_t>(chatRoomList->size()));
+    send(CommandTable::code(CommandKey::refreshRoomList),
+         EntityHandler::forClass<RP_ChatRoomList_S>().convertToJson(request), CommandKey::refreshRoomList);
+}
+
+void DataManager::requestChatRoomHistory(const std::shared_ptr<ChatRoomListResponseDelegate>& delegate,
+                                         const std::string& filter) {
+    if (!chatRoomList || chatRoomList->empty()) {
+        requestChatRoomList(delegate, firstPageSize);
+        return;
+    }
+    chatRoomListDelegate = delegate;
+    RP_ChatLogList_S request;
+    request.setCurrentCount(0);
+    request.setOrderBy(0);
+    request.setRequestCount(static_cast<std::int32_t>(chatRoomList->size()));
+    request.setSearchType(0);
+    request.setFilter(filter);
+    send(CommandTable::code(CommandKey::chatRoomHistory),
+         EntityHandler::forClass<RP_ChatLogList_S>().convertToJson(request), CommandKey::chatRoomHistory);
+}
+
+void DataManager::requestChatRoomListMore(std::int32_t currentCount, std::int32_t requestCount) {
+    RP_ChatRoomList_S request;
+    request.setCurrentCount(currentCount);
+    request.setRequestCount(requestCount);
+    send(CommandTable::code(CommandKey::chatRoomListMore),
+         EntityHandler::forClass<RP_ChatRoomList_S>().convertToJson(request), CommandKey::chatRoomListMore);
+}
+
+// --- changes from the screens
+
+void DataManager::onChangedRoomFavorite(const ui::Notification& notification) {
+    if (!notification.object)
+        return;
+    // The object is posted as a model; anything else is not a confirmed favourite change.
+    auto model = std::static_pointer_cast<Model>(notification.object);
+    if (auto favorite = std::dynamic_pointer_cast<RP_SetFavorite_S>(model))
+        applyFavorite(favorite);
+}
+
+void DataManager::applyFavorite(const std::shared_ptr<RP_SetFavorite_S>& favorite) {
+    if (!chatRoomList || !favorite)
+        return;
+    if (int i = indexOfRoom(favorite->roomId()); i >= 0)
+        (*chatRoomList)[static_cast<std::size_t>(i)]->setFavorite(favorite->isAdd());
+    sortRoomList();
+    if (auto d = delegate())
+        d->onChatRoomListChanged();
+}
+
+void DataManager::updateReadSequence(const std::string& roomId, std::int32_t sequence) {
+    if (!chatRoomList)
+        return;
+    if (int i = indexOfRoom(roomId); i >= 0) {
+        auto& room = (*chatRoomList)[static_cast<std::size_t>(i)];
+        room->setLastChatSequence(sequence);
+        room->setReadSequence(sequence);
+    }
+    sortRoomList();
+    if (auto d = delegate())
+        d->onChatRoomListChanged();
+}
+
+void DataManager::removeRoom(const std::string& roomId) {
+    const int i = indexOfRoom(roomId);
+    if (i < 0)
+        return;
+    auto room = (*chatRoomList)[static_cast<std::size_t>(i)];
+    chatRoomList->erase(chatRoomList->begin() + i);
+    if (auto d = delegate())
+        d->onChatRoomRemoved(i, room);
+}
+
+// --- users
+
+std::optional<std::string> DataManager::userPicture(const std::string& userId) const {
+    if (!userDataList)
+        return std::nullopt;
+    for (const auto& user : *userDataList) {
+        if (user && user->uID() == userId)
+            return user->pic();
+    }
+    return std::nullopt;
+}
+
+void DataManager::addUserData(const std::optional<entity::ModelList<RP_DptUser_R>>& users) {
+    if (!users || users->empty())
+        return;
+    if (!userDataList)
+        userDataList = std::make_shared<entity::ModelList<RP_DptUser_R>>();
+    for (const auto& user : *users) {
+        if (!user)
+            continue;
+        user->setIsSaved(false);
+        auto it = std::find_if(userDataList->begin(), userDataList->end(),
+                               [&](const auto& cached) { return cached && cached->uID() == user->uID(); });
+        if (it != userDataList->end())
+            *it = user;
+        else
+            userDataList->push_back(user);
+    }
+}
+
+void DataManager::addTinyUserInfo(const std::optional<entity::ModelList<RP_TinyUserInfoItem_R>>& users) {
+    if (!users || users->empty())
+        return;
+    if (!userDataList)
+        userDataList = std::make_shared<entity::ModelList<RP_DptUser_R>>();
+    for (const auto& tiny : *users) {
+        if (!tiny)
+            continue;
+        auto it = std::find_if(userDataList->begin(), userDataList->end(),
+                               [&](const auto& cached) { return cached && cached->uID() == tiny->userId(); });
+        std::shared_ptr<RP_DptUser_R> user;
+        if (it != userDataList->end()) {
+            user = *it;
+        } else {
+            user = std::make_shared<RP_DptUser_R>();
+            user->setUID(tiny->userId());
+            userDataList->push_back(user);
+        }
+        user->setUNM(tiny->userName());
+        user->setPoz(tiny->position());
+        user->setYNo(tiny->yNo());
+        user->setPic(tiny->picture());
+        user->setIsSaved(false);
+    }
+}
+
+void DataManager::clearUserData() {
+    if (userDataList)
+        userDataList->clear();
+}
+
+void copyRoomInfoToListItem(const std::shared_ptr<RP_ChatRoomListItem_R>& item,
+                            const std::shared_ptr<RP_CreateChatRoom_R>& info) {
+    if (!item || !info)
+        return;
+    item->setRoomId(info->roomId());
+    item->setRoomName(info->roomName());
+    item->setLastChatType(info->lastChatType());
+    item->setLastChatTime(info->lastChatTime());
+    item->setLastChatSequence(info->lastChatSequence());
+    item->setFavorite(info->favorite());
+    item->setReadSequence(info->readSequence());
+    item->setEnteredSquence(info->enteredSquence());
+    item->setLastChatContent(info->lastChatContent());
+    item->setLastChatContent_TypeFile(info->lastChatContent_TypeFile());
+    item->setLastChatContent_TypeImage(info->lastChatContent_TypeImage());
+    item->setLastChatContent_TypeEmoticon(info->lastChatContent_TypeEmoticon());
+    item->setLastChatContent_TypeUserEmoticon(info->lastChatContent_TypeUserEmoticon());
+    entity::ValueList ids;
+    if (!info->chatterIdList()) {
+        item->setChatterCount(0);
+    } else {
+        item->setChatterCount(static_cast<std::int32_t>(info->chatterIdList()->size()));
+        for (const auto& chatter : *info->chatterIdList()) {
+            if (chatter && chatter->chatterId())
+                ids.emplace_back(*chatter->chatterId());
+            else
+                ids.emplace_back(nullptr);
+        }
+    }
+    item->setDispUserIds(std::move(ids));
+}
+
+// --- answers
+
+void DataManager::responseTcpData(std::int32_t status, std::int32_t,
+                                  const std::optional<std::string>& responseCode,
+                                  const std::optional<std::string>& data, bool,
+                                  const std::optional<std::string>&, const RequestKey& requestKey) {
+    onResponse(status, responseCode, data, requestKey);
+}
+
+void DataManager::onResponse(std::int32_t status, const std::optional<std::string>& responseCode,
+                             const std::optional<std::string>& data, const RequestKey& requestKey) {
+    const auto key = requestKey.asString();
+    if (!key)
+        return;
+    const bool accepted = status == 0 && responseCode == "svok" && data.has_value();
+    if (*key == CommandKey::chatRoomList || *key == CommandKey::chatRoomListMore ||
+        *key == CommandKey::refreshRoomList) {
+        onRoomList(accepted, data, *key);
+    } else if (*key == CommandKey::chatRoomHistory) {
+        onRoomHistory(accepted, data);
+    } else if (*key == CommandKey::roomInfo) {
+        onRoomInfo(accepted, data);
+    } else if (status == 0 && data) {
+        onPush(*key, responseCode, data);
+    }
+}
+
+void DataManager::onRoomList(bool accepted, const std::optional<std::string>& data, const std::string& key) {
+    if (!accepted) {
+        if (auto d = delegate())
+            d->onChatRoomListFailed();
+        return;
+    }
+    auto answer = EntityHandler::forClass<RP_ChatRoomList_R>().convert<RP_ChatRoomList_R>(data);
+    const std::size_t before = chatRoomList ? chatRoomList->size() : 0;
+    if (answer)
+        mergeRoomList(answer->roomList());
+    sortRoomList();
+    auto d = delegate();
+    if (!d)
+        return;
+    const std::size_t after = chatRoomList ? chatRoomList->size() : 0;
+    if (after != before)
+        d->onChatRoomListLoaded(chatRoomList, false);
+    else if (key == CommandKey::refreshRoomList)
+        d->onChatRoomListChanged();
+    else
+        d->onChatRoomListEnded();
+}
+
+void DataManager::onRoomHistory(bool accepted, const std::optional<std::string>& data) {
+    auto d = delegate();
+    if (!accepted) {
+        if (d)
+            d->onChatRoomListFailed();
+        return;
+    }
+    auto answer = EntityHandler::forClass<RP_ChatLogList_R>().convert<RP_ChatLogList_R>(data);
+    if (!d)
+        return;
+    if (answer && answer->roomList() && !answer->roomList()->empty()) {
+        d->onChatRoomListLoaded(
+            std::make_shared<entity::ModelList<RP_ChatLogListItem_R>>(*answer->roomList()), true);
+        return;
+    }
+    // An answer that cannot be read, or has no list, is reported as one without rows.
+    ui::Dictionary info;
+    if (answer)
+        info["result"] = ui::Value(answer);
+    ui::NotificationCenter::defaultCenter().post("CHATHISTORY_NONE", nullptr, std::move(info));
+    d->onChatRoomListEnded();
+}

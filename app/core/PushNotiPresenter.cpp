@@ -1,0 +1,23 @@
+#include "core/PushNotiPresenter.h"
+
+namespace {
+
+std::shared_ptr<PushNotiPresenter>& installed() {
+    static auto* presenter = new std::shared_ptr<PushNotiPresenter>;
+    return *presenter;
+}
+
+}  // namespace
+
+void PushNotiPresenter::showBanner(const std::shared_ptr<APNSData>& apns) {
+    if (auto presenter = installed())
+        presenter->show(apns);
+}
+
+void PushNotiPresenter::setCurrent(std::shared_ptr<PushNotiPresenter> presenter) {
+    installed() = std::move(presenter);
+}
+
+std::shared_ptr<PushNotiPresenter> PushNotiPresenter::current() {
+    return installed();
+}
