@@ -13,7 +13,7 @@ struct Limits {
     std::size_t maxConnections = 1024;
     // Connections that have not signed in yet. When a new one would pass it, the oldest of them is
     // closed, so idle or half-open connections cannot keep a real user out.
-    std::size_t maxUnsignedConnections = 64;
+    std::size_t maxUnsignedConnections = 256;
     // Request bodies above this close the connection (the protocol's own ceiling is 16 MiB; no request
     // of ours comes near 1 MiB, a file chunk of 256 KiB in base64 included).
     std::size_t maxRequestBody = 1024 * 1024;
