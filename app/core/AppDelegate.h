@@ -1,29 +1,53 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/AuthDelegates.h"
+#include "frameworks/communication/LoginApplicationDelegate.h"
+#include "frameworks/communication/TcpReceiverDelegate.h"
+#include "frameworks/devicemanagement/DeviceManagementClient.h"
+#include "platform/foundation/URL.h"
+#include "platform/services/UserNotificationCenterDelegate.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ApplicationDelegate.h"
+#include "ui/popup/CommonDialog.h"
 
 class APNSData;
 class DataManager;
 class DeviceManagementClient;
 class LoadingView;
 class LoginManager;
+class RP_CreateChatRoom_R;
+class RP_DptUser_R;
 class StartViewController;
 
 namespace ui {
 class AlertController;
 class Timer;
+class ViewController;
 class Window;
 }  // namespace ui
 
 // The one long-lived object of the application: it owns the window, the chat data model, the
 // login manager, the loading overlay and the start navigation controller. Every screen reaches it
 // through the shared application object.
-class AppDelegate : public ui::ApplicationDelegate, public std::enable_shared_from_this<AppDelegate> {
+class AppDelegate : public ui::ApplicationDelegate,
+                    public LoginApplicationDelegate,
+                    public TcpReceiverDelegate,
+                    public ui::UserNotificationCenterDelegate,
+                    public DeviceManagementClientDelegate,
+                    public CommonDialogDelegate,
+                    public PinViewControllerDelegate,
+                    public PatternViewControllerDelegate,
+                    public FingerPrintViewControllerDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
   public:
     // Identifiers of the local notifications, the one notification category and its action.
     static constexpr const char* chatNotificationId = "chatting";
@@ -40,6 +64,118 @@ class AppDelegate : public ui::ApplicationDelegate, public std::enable_shared_fr
     // True when the window's root controller is one of the lock screens (a LockScreen).
     virtual bool isLockScreenShown() const;
 
+    // --- life cycle (AppDelegateLifeCycle.cpp)
+    static constexpr double lockTime = 600.0;
+    static constexpr double coverTime = 1.0;
+    static constexpr int cachedFileDays = 7;
+    // Launch options: the payload (a std::shared_ptr<ui::Dictionary>) of the notification that
+    // started the application.
+    static constexpr const char* remoteNotificationLaunchKey =
+        "UIApplicationLaunchOptionsRemoteNotificationKey";
+    static constexpr const char* localNotificationLaunchKey =
+        "UIApplicationLaunchOptionsLocalNotificationKey";
+    // A start navigation controller as the launch and the sign-out make it.
+    static std::shared_ptr<StartViewController> makeStartViewController();
+    bool didFinishLaunchingWithOptions(ui::Application& application, const ui::Dictionary& options) override;
+    void applicationWillResignActive(ui::Application& application) override;
+    void applicationDidEnterBackground(ui::Application& application) override;
+    void applicationWillEnterForeground(ui::Application& application) override;
+    void applicationDidBecomeActive(ui::Application& application) override;
+    void applicationWillTerminate(ui::Application& application) override;
+    // Stores the token as lower-case hexadecimal under "APNSPushKey".
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token);
+    // The lock screen due now, ready to become the window's root; none when no lock is due.
+    virtual std::shared_ptr<ui::ViewController> lockScreenController();
+    virtual void showSplashScreen();
+    virtual void hideSplashScreen();
+    // The due lock screen becomes the window's root, else the start navigation; clears lockTimer.
+    virtual void changeLockScreen();
+    // Dismisses, without animation, what each controller of the start navigation presents.
+    void dismissPresentedChains();
+    // Removes files created more than seven days ago below the folder (sub-folders stay).
+    virtual void cleanCachedFiles(const std::string& folder);
+
+    // --- sign-in outcomes (AppDelegateSignIn.cpp)
+    virtual void doLogin();
+    virtual void doCheckLogin();
+    void onLogined() override;
+    void onLogout() override;
+    void onLogoutWithAlert() override {}
+    void setCheckLogin() override;
+    void onShouldUpgrade(const std::optional<std::string>& upgradeUrl,
+                         const std::optional<std::string>& appVersion) override;
+    virtual void setUserMobileInfo(const std::string& deviceToken);
+    void responseTcpData(std::int32_t status, std::int32_t requestType,
+                         const std::optional<std::string>& responseCode,
+                         const std::optional<std::string>& data, bool isCached,
+                         const std::optional<std::string>& cacheKey, const RequestKey& requestKey) override;
+    // The lock screens' reports.
+    void onAuthSuccess() override;
+    void onAuthCancel() override;
+    void finishUnlock();
+    void onDialogResult(int buttonIndex, int tag) override;
+
+    // --- device management and hand-offs (AppDelegateDeviceManagement.cpp)
+    virtual void startDeviceManagement();
+    void onDeviceManagementSuccess(int job, const ui::Dictionary& result) override;
+    void onDeviceManagementFailure(int job, const ui::Dictionary& result) override;
+    bool openURL(ui::Application& application, const std::string& url,
+                 const ui::Dictionary& options) override;
+    // Queues the URL's handling on the main queue; answers true at once.
+    bool handleOpenURL(const std::string& url, const std::optional<std::string>& sourceApplication);
+    bool dispatchOpenedURL(const ui::URLComponents& components,
+                           const std::optional<std::string>& sourceApplication);
+    bool handleAgentAnswer(const ui::URLComponents& components);
+    virtual bool handleTrelmoHandOff(const ui::URLComponents& components);
+    virtual void openTrelmoApp();
+    // "k1$v1,k2$v2": a later key wins; a piece without "$" has no value.
+    static std::map<std::string, std::string> parseAgentResult(const std::string& result);
+
+    // --- notifications (AppDelegateNotifications.cpp)
+    static std::shared_ptr<APNSData> parseAPNS(const ui::Dictionary& userInfo);
+    static std::optional<std::string> pushMessageText(const std::optional<std::string>& key,
+                                                      const std::optional<std::vector<std::string>>& args);
+    virtual void handleRemoteNotification(ui::Application& application, const ui::Dictionary& userInfo);
+    virtual void handleLocalNotification(ui::Application& application,
+                                         const std::optional<ui::Dictionary>& userInfo);
+    void willPresentNotification(ui::UserNotificationCenter& center, const ui::UserNotification& notification,
+                                 std::function<void(unsigned)> completion) override;
+    void didReceiveNotificationResponse(ui::UserNotificationCenter& center,
+                                        const ui::NotificationResponse& response,
+                                        std::function<void()> completion) override;
+    void handleNotificationResponse(const ui::NotificationResponse& response,
+                                    std::function<void()> completion);
+    virtual void repostAsLocalNotification(const std::shared_ptr<APNSData>& apns,
+                                           const ui::Dictionary& userInfo);
+    virtual void launchScreenByAPNS(const std::shared_ptr<APNSData>& apns);
+    virtual void openChatRoomByPush(const std::string& roomId);
+    virtual void requestRoomInfo(const std::string& roomId);
+    virtual void presentChatRoom(const RP_CreateChatRoom_R& model);
+    virtual void openNoteByPush(std::int64_t msgId);
+    virtual void openUnifiedBox();
+    virtual void showInvitationDialog(const std::optional<std::string>& roomId,
+                                      const std::optional<std::string>& inviteChatterId);
+    using Users = std::vector<std::shared_ptr<RP_DptUser_R>>;
+    virtual void createChatRoomOnHome(const Users& users);
+    virtual void sendMessageOnHome(const Users& groups, const Users& users);
+    virtual void addBuddiesOnHome(const std::string& groupIds, const std::string& userIds);
+    // Dismisses the presented chains and pops the start navigation to its root.
+    void returnToRoot();
+
+  private:
+    // The chat data model's push listeners: made at launch, registered before every sign-in and
+    // dropped with the session.
+    void makeDataManager();
+    void registerDataListeners();
+    void dropDataListeners();
+    void sendRequest(std::string_view key, const std::optional<std::string>& body);
+    void sendMyStatus(std::int32_t status);
+    void signOutSession();
+    void prepareSignIn();
+    // Opens the device-management server's page.
+    void openDeviceManagementServer();
+
+  public:
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<DataManager> dataManager;
     std::shared_ptr<LoginManager> loginManager;

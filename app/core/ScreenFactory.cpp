@@ -1,0 +1,6 @@
+#include "core/ScreenFactory.h"
+
+ScreenFactory& ScreenFactory::shared() {
+    static auto* factory = new ScreenFactory;
+    return *factory;
+}

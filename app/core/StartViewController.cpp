@@ -1,0 +1,43 @@
+#include "core/StartViewController.h"
+
+#include "core/HubScreen.h"
+#include "core/MainVC.h"
+#include "core/ScreenFactory.h"
+#include "core/_Server.h"
+#include "platform/foundation/Log.h"
+#include "platform/uikit/NavigationBar.h"
+
+StartViewController::StartViewController() {
+    setNavigationBarHidden(true);
+    navigationBar()->setTranslucent(true);
+}
+
+std::shared_ptr<StartViewController> StartViewController::make() {
+    auto controller = std::make_shared<StartViewController>();
+    controller->showRoot();
+    return controller;
+}
+
+void StartViewController::showRoot() {
+    auto self = std::dynamic_pointer_cast<LoginViewDelegate>(shared_from_this());
+    std::shared_ptr<ui::ViewController> root;
+    if (!_Server::shared().isNew) {
+        if (auto& hub = ScreenFactory::shared().olderHub)
+            root = hub(self);
+        else
+            ui::log("StartViewController: no hub screen in this build; the newer main screen stands in");
+    }
+    if (!root) {
+        auto main = std::make_shared<MainVC>();
+        main->loginDelegate = self;
+        root = main;
+    }
+    setViewControllers({root}, false);
+}
+
+void StartViewController::openTopMenu() {
+    if (viewControllers().empty())
+        return;
+    if (auto hub = std::dynamic_pointer_cast<HubScreen>(viewControllers().back()))
+        hub->openMenu();
+}

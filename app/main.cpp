@@ -1,0 +1,31 @@
+// kavro6: the application object and its delegate on the main run loop, shown by the desktop host.
+
+#include <memory>
+
+#include "core/AppDelegate.h"
+#include "core/CheckIdleUIApplication.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/services/URLOpener.h"
+#include "signin/LoginVC.h"
+
+// The system libraries SDL loads for a display keep allocations for the life of the process; a
+// sanitised build should not fail on them at exit.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
+int main() {
+    ui::HostOptions defaults;
+    defaults.title = "Kavro Messenger";
+    ui::DesktopHost host(ui::HostOptions::fromEnvironment(defaults));
+
+    registerSignInScreen();
+
+    auto application = std::make_shared<CheckIdleUIApplication>();
+    ui::Application::setShared(application);
+    ui::URLOpener::shared().setSystemHandler(ui::URLOpener::xdgOpenHandler());
+    ui::URLOpener::shared().installInto(*application);
+    application->setDelegate(std::make_shared<AppDelegate>());
+    application->launch();
+    return host.run();
+}
