@@ -73,6 +73,7 @@ TEST_F(AppFuncTest, LastPinTypeIsEmptyUntilWritten) {
 }
 
 TEST_F(AppFuncTest, PinActiveLogsOneLinePerCall) {
+    AppFunc::lastPinType();  // opens the store first: its own one-time line is not ours to count
     std::vector<std::string> lines;
     ui::Log::setSink([&](const std::string& line) { lines.push_back(line); });
     AppFunc::isPinActive();
