@@ -72,6 +72,7 @@ class HttpsServer::Connection : public std::enable_shared_from_this<Connection> 
         : server_(server),
           stream_(std::move(socket), server.tls_),
           timer_(stream_.get_executor()),
+          delay_(stream_.get_executor()),
           buffer_(kMaxHeadBytes) {}
 
     void start() {
@@ -138,11 +139,10 @@ class HttpsServer::Connection : public std::enable_shared_from_this<Connection> 
                 return answer(503, "", "text/plain", head);
             case AnswerMode::slow: {
                 auto self = shared_from_this();
-                auto delay = std::make_shared<asio::steady_timer>(stream_.get_executor());
-                delay->expires_after(std::chrono::milliseconds(server_.slowMillis_.load()));
+                delay_.expires_after(std::chrono::milliseconds(server_.slowMillis_.load()));
                 // The late answer is not cut short by the request's own time limit.
                 timer_.cancel();
-                delay->async_wait([self, delay, status, body = std::move(body), type, head](const asio::error_code& ec) {
+                delay_.async_wait([self, status, body = std::move(body), type, head](const asio::error_code& ec) {
                     if (ec)
                         return self->close();
                     self->answer(status, body, type, head);
@@ -166,21 +166,29 @@ class HttpsServer::Connection : public std::enable_shared_from_this<Connection> 
         if (!head)
             response_ += body;
         auto self = shared_from_this();
+        // Writing and the TLS goodbye get a time limit of their own.
+        timer_.expires_after(std::chrono::seconds(kRequestSeconds));
+        timer_.async_wait([self](const asio::error_code& ec) {
+            if (!ec)
+                self->close();
+        });
         asio::async_write(stream_, asio::buffer(response_), [self](const asio::error_code&, std::size_t) {
-            self->timer_.cancel();
             self->stream_.async_shutdown([self](const asio::error_code&) { self->close(); });
         });
     }
 
+  public:
     void close() {
         asio::error_code ignored;
         timer_.cancel();
+        delay_.cancel();
         stream_.lowest_layer().close(ignored);
     }
 
     HttpsServer& server_;
     asio::ssl::stream<asio::ip::tcp::socket> stream_;
     asio::steady_timer timer_;
+    asio::steady_timer delay_;
     asio::streambuf buffer_;
     std::string response_;
 };
@@ -257,8 +265,12 @@ void HttpsServer::accept() {
     acceptor_->async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
         if (ec == asio::error::operation_aborted || !acceptor_->is_open())
             return;
-        if (!ec)
-            std::make_shared<Connection>(*this, std::move(socket))->start();
+        if (!ec) {
+            std::erase_if(connections_, [](const auto& weak) { return weak.expired(); });
+            auto connection = std::make_shared<Connection>(*this, std::move(socket));
+            connections_.push_back(connection);
+            connection->start();
+        }
         accept();
     });
 }
@@ -271,15 +283,16 @@ void HttpsServer::stop() {
     asio::post(io_, [this, &done] {
         asio::error_code ignored;
         acceptor_->close(ignored);
+        for (const auto& weak : connections_)
+            if (auto connection = weak.lock())
+                connection->close();
+        connections_.clear();
         done.set_value();
     });
     done.get_future().wait();
-    io_.stop();
+    // With the acceptor and every connection closed the loop runs out of work and returns.
     thread_.join();
     acceptor_.reset();
-    // The connections still open end here, while everything they refer to still stands.
-    io_.restart();
-    io_.run();
 }
 
 }  // namespace devserver

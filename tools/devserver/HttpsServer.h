@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -59,12 +61,15 @@ class HttpsServer {
   private:
     class Connection;
     void accept();
+    void log(const std::string& line) const;
 
     Options options_;
     asio::ssl::context& tls_;
     asio::io_context io_;
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor_;
     std::thread thread_;
+    // Touched on the I/O thread only.
+    std::vector<std::weak_ptr<Connection>> connections_;
     std::uint16_t port_ = 0;
     bool running_ = false;
     std::atomic<AnswerMode> mode_{AnswerMode::normal};
