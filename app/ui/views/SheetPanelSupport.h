@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "frameworks/bottomsheet/SheetPanelController.h"
+#include "platform/render/Geometry.h"
+
+// The screens' side of the bottom-sheet panel: its surface and where it rests after a drag.
+
+// Corner radius 15, clear background and border.
+void setSheetSurfaceAppearance(SheetPanelController& panel);
+
+// A downward fling of at least this many points per second rests the panel low.
+inline constexpr double sheetFlingVelocity = 50;
+
+// The layout for the end of a drag: low (downSheetPanelLayout) after a fast downward fling, high
+// (CustomSheetPanelLayout) otherwise; from the bottom edge, fully open.
+std::shared_ptr<SheetPanelLayout> sheetLayoutAfterDrag(ui::Point velocity);
