@@ -98,10 +98,12 @@ void ImageViewer::viewDidLoad() {
 
 void ImageViewer::setUpScrollView() {
     scrollView->setFrame(windowBounds);
-    scrollView->setDelegate(std::shared_ptr<ui::ScrollViewDelegate>(sharedViewer(), this));
     scrollView->setMinimumZoomScale(kMinImageScale);
     scrollView->setMaximumZoomScale(kMaxImageScale);
+    // Zoom 1 is where a new scroll view stands; the delegate comes after, so the image view is not
+    // scaled before it is placed.
     scrollView->setZoomScale(1);
+    scrollView->setDelegate(std::shared_ptr<ui::ScrollViewDelegate>(sharedViewer(), this));
     view()->addSubview(scrollView);
 }
 
@@ -325,8 +327,10 @@ std::shared_ptr<ui::View> ImageViewer::viewForZoomingInScrollView(ui::ScrollView
     return imageView;
 }
 
-void ImageViewer::scrollViewDidZoom(ui::ScrollView&) {
-    isAnimating = true;
+void ImageViewer::scrollViewDidZoom(ui::ScrollView& zoomed) {
+    // Only a zoom that runs on (animated or pinched) ends with did-end-zooming; one set at once
+    // must not leave drags refused for good.
+    isAnimating = zoomed.isZooming();
     centreImage();
 }
 
