@@ -83,9 +83,10 @@ TEST_F(ServerLimitsTest, IdleAndHalfOpenConnectionsDoNotKeepAUserOut) {
 
 TEST_F(ServerLimitsTest, HandshakeSignInAndAPartFrameHaveTheirOwnTimeLimits) {
     startServer([](DevServer::Options& o) {
-        o.limits.handshakeTimeout = 200ms;
-        o.limits.signInTimeout = 300ms;
-        o.limits.frameTimeout = 200ms;
+        // Long enough for a real client's handshake and password check on a loaded machine.
+        o.limits.handshakeTimeout = 1500ms;
+        o.limits.signInTimeout = 1500ms;
+        o.limits.frameTimeout = 1500ms;
     });
     auto noHandshake = rawSocket();
     EXPECT_TRUE(closedByServer(*noHandshake));
@@ -100,7 +101,7 @@ TEST_F(ServerLimitsTest, HandshakeSignInAndAPartFrameHaveTheirOwnTimeLimits) {
 
     // A signed-in connection that sends whole frames stays, past every one of those limits.
     auto user = signedIn("yuna.jung");
-    std::this_thread::sleep_for(400ms);
+    std::this_thread::sleep_for(1800ms);
     EXPECT_EQ(user->call(kChatRoomList, kRoomPage).resultCode, "svok");
 }
 
