@@ -19,6 +19,7 @@
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/CommandTable.h"
 #include "tools/devserver/FileService.h"
+#include "tools/devserver/HttpsServer.h"
 #include "tools/devserver/OrganisationService.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/SignInService.h"
@@ -91,6 +92,7 @@ struct DevServer::Impl {
     CommandTable table;
     std::set<std::shared_ptr<ClientConnection>> connections;
     std::unique_ptr<WorkerPool> workers;
+    std::unique_ptr<HttpsServer> https;
     std::thread thread;
     std::uint16_t port = 0;
     bool running = false;
@@ -163,6 +165,16 @@ void DevServer::start() {
     s.accept();
     s.running = true;
     s.thread = std::thread([&s] { s.io.run(); });
+
+    if (s.options.httpsPort) {
+        HttpsServer::Options https;
+        https.host = s.options.host;
+        https.port = *s.options.httpsPort;
+        https.stateDir = s.options.stateDir;
+        https.log = s.options.log;
+        s.https = std::make_unique<HttpsServer>(https, *s.tls);
+        s.https->start();
+    }
 }
 
 void DevServer::stop() {
@@ -170,6 +182,7 @@ void DevServer::stop() {
     if (!s.running)
         return;
     s.running = false;
+    s.https.reset();
     std::promise<void> done;
     asio::post(s.io, [&s, &done] {
         asio::error_code ignored;
@@ -207,6 +220,10 @@ DevServer::Stats DevServer::stats() const {
         answer.set_value(stats);
     });
     return answer.get_future().get();
+}
+
+HttpsServer* DevServer::https() const {
+    return impl_->https.get();
 }
 
 std::uint16_t DevServer::port() const {

@@ -10,6 +10,8 @@
 
 namespace devserver {
 
+class HttpsServer;
+
 // The development messenger server: TLS on the loopback address, the wire protocol of the
 // communication framework, the company of a seed file held in memory. All its work runs on one I/O
 // thread of its own; start and stop are called from any one other thread.
@@ -27,6 +29,8 @@ class DevServer {
         std::string minimumClientVersion;
         Limits limits;
         bool log = true;
+        // The HTTPS side (photos and images by URL); none: not started. 0 picks a free port.
+        std::optional<std::uint16_t> httpsPort;
     };
 
     explicit DevServer(Options options);
@@ -41,6 +45,8 @@ class DevServer {
 
     // The port listened on (the one picked when 0 was asked for).
     std::uint16_t port() const;
+    // The HTTPS side, while it runs (none when not asked for).
+    HttpsServer* https() const;
     // The PEM of the server's authority.
     std::filesystem::path trustAnchorPath() const;
 

@@ -142,11 +142,12 @@ class HttpsServer::Connection : public std::enable_shared_from_this<Connection> 
                 delay_.expires_after(std::chrono::milliseconds(server_.slowMillis_.load()));
                 // The late answer is not cut short by the request's own time limit.
                 timer_.cancel();
-                delay_.async_wait([self, status, body = std::move(body), type, head](const asio::error_code& ec) {
-                    if (ec)
-                        return self->close();
-                    self->answer(status, body, type, head);
-                });
+                delay_.async_wait(
+                    [self, status, body = std::move(body), type, head](const asio::error_code& ec) {
+                        if (ec)
+                            return self->close();
+                        self->answer(status, body, type, head);
+                    });
                 return;
             }
             case AnswerMode::normal:
@@ -193,7 +194,8 @@ class HttpsServer::Connection : public std::enable_shared_from_this<Connection> 
     std::string response_;
 };
 
-HttpsServer::HttpsServer(Options options, asio::ssl::context& tls) : options_(std::move(options)), tls_(tls) {}
+HttpsServer::HttpsServer(Options options, asio::ssl::context& tls)
+    : options_(std::move(options)), tls_(tls) {}
 
 HttpsServer::~HttpsServer() {
     stop();

@@ -9,15 +9,18 @@
 #include <sys/resource.h>
 
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/HttpsServer.h"
 
 namespace {
 
 void usage() {
-    std::cerr << "usage: kavro-devserver --state DIR [--port N] [--trust-anchor FILE] [--seed FILE]\n"
+    std::cerr << "usage: kavro-devserver --state DIR [--port N] [--https-port N] [--trust-anchor FILE] "
+                 "[--seed FILE]\n"
                  "                       [--maintenance MESSAGE] [--min-version VERSION]\n"
                  "                       [--max-connections N] [--quiet]\n"
                  "  --state         folder for the certificates (default $KAVRO_DEVSERVER_STATE)\n"
                  "  --port          port on 127.0.0.1 (default 9443; 0 picks a free one)\n"
+                 "  --https-port    port of the HTTPS side, photos and images (default 9444; 0 picks one)\n"
                  "  --trust-anchor  where to write the authority's PEM for the client\n"
                  "                  (default $KAVRO_TRUST_ANCHOR, else only DIR/ca.pem)\n"
                  "  --seed          company data (default the seed beside the sources)\n"
@@ -30,6 +33,7 @@ void usage() {
 
 int main(int argc, char** argv) {
     devserver::DevServer::Options options;
+    options.httpsPort = 9444;
     if (const char* state = std::getenv("KAVRO_DEVSERVER_STATE"))
         options.stateDir = state;
     if (const char* anchor = std::getenv("KAVRO_TRUST_ANCHOR"); anchor && *anchor)
@@ -52,6 +56,11 @@ int main(int argc, char** argv) {
                 if (port < 0 || port > 65535)
                     throw std::out_of_range("port");
                 options.port = static_cast<std::uint16_t>(port);
+            } else if (arg == "--https-port") {
+                const int port = std::stoi(value());
+                if (port < 0 || port > 65535)
+                    throw std::out_of_range("https-port");
+                options.httpsPort = static_cast<std::uint16_t>(port);
             } else if (arg == "--trust-anchor")
                 options.trustAnchor = value();
             else if (arg == "--seed")
@@ -107,6 +116,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "kavro-devserver: listening on " << options.host << ":" << server.port() << "\n"
+              << "kavro-devserver: https on " << options.host << ":" << server.https()->port() << "\n"
               << "kavro-devserver: trust anchor " << server.trustAnchorPath().string() << std::endl;
     int received = 0;
     sigwait(&signals, &received);
