@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/ScreenFactory.h"
+#include "platform/render/Color.h"
+
+class AppDelegate;
+class LoginManager;
+class LoginScreenDelegate;
+class TcpReceiverDelegate;
+
+namespace ui {
+class ViewController;
+}
+
+// The rules every lock screen shares: the kinds' values, the registration request, what is stored
+// after the server accepted it, the re-sign-in and the failure count that outlives the program.
+namespace SimpleLogin {
+
+// One row per lock kind: what the server and the store are given.
+struct KindRow {
+    const char* authType;     // LoginManager input and mobileAuthType
+    const char* lastPinType;  // stored "LastPinType"
+    int failureLimit;
+    const char* mismatchKey;  // toast with the count and the limit
+};
+const KindRow& row(LockKind kind);
+
+// The hashes the biometric screens send: the server compares these fixed texts.
+inline constexpr const char* newerBiometricHash = "vaduln";
+inline constexpr const char* olderBiometricHash = "";
+
+inline constexpr const char* requestKey = "setMobileSimpleLogin";
+inline constexpr std::uint32_t commandCode = 0x01000023;
+// The failures of the current lock so far, kept across restarts of the program.
+inline constexpr const char* failCountKey = "SimpleLoginFailCount";
+inline constexpr double toastSeconds = 2.5;
+inline constexpr int pinLength = 6;
+// A pattern text of this length or shorter (one dot) is no drawing.
+inline constexpr std::size_t patternMinimumText = 2;
+
+ui::Color toastBackground();
+ui::Color toastText();
+
+std::shared_ptr<AppDelegate> appDelegate();
+std::shared_ptr<LoginManager> loginManager();
+
+// Sends the registration of the kind with the hash for the last password sign-in's identifier.
+void sendRegistration(const std::shared_ptr<TcpReceiverDelegate>& receiver, LockKind kind,
+                      const std::string& hash);
+// Whether an answer to the registration is the server's acceptance.
+bool isAccepted(std::int32_t status, const std::optional<std::string>& responseCode);
+// After acceptance: the stored kind and switch (the order differs by screen family), and the
+// login manager's inputs for the next re-sign-in.
+void storeAccepted(LockKind kind, const std::string& hash, bool switchFirst);
+void setSignInInputs(LockKind kind, const std::string& hash);
+
+// The steps before CommHandler's re-sign-in: the application's delegate and listeners, the
+// command codes, this screen as the one that hears the outcome, the kind and hash.
+void prepareReLogin(const std::shared_ptr<LoginScreenDelegate>& screen, LockKind kind,
+                    const std::string& hash);
+// CommHandler's re-sign-in, and the session started when it is not.
+void startReLogin();
+// Whether the session asked for a password re-check; reading clears it.
+bool takePasswordCheck();
+
+// The failure count of the lock shown now.
+int storedFailCount();
+void storeFailCount(int count);
+// The toast text after a failure: the count and the limit.
+std::string mismatchText(LockKind kind, int count);
+// The text left for the next password sign-in screen at the limit.
+void setMaxCountError();
+
+// The key window's root followed along its presented controllers.
+std::shared_ptr<ui::ViewController> topPresentedController();
+// The sign-out alert when the server no longer accepts this device's simple login.
+void alertRegisteredElsewhere();
+// A stored PIN of fewer than six digits (older versions) leads back to the password sign-in.
+void checkStoredPinLength();
+
+}  // namespace SimpleLogin

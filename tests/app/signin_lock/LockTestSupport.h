@@ -1,0 +1,220 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/AppDelegate.h"
+#include "frameworks/communication/CommHandler.h"
+#include "frameworks/communication/LoginManager.h"
+#include "frameworks/quenbylib/CommonFunc.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/render/Image.h"
+#include "platform/services/LAContext.h"
+#include "tests/app/ui/support/AppFixture.h"
+#include "ui/popup/LoadingView.h"
+
+namespace locktest {
+
+namespace fs = std::filesystem;
+inline constexpr char kPassword[] = "kavro1234!";
+inline constexpr char kUser[] = "jiwoo.han";
+
+inline fs::path repositoryResources() {
+    if (const char* source = std::getenv("KAVRO_SOURCE_DIR"); source && *source)
+        return fs::path(source) / "resources";
+    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "resources";
+}
+
+// The application's delegate with the reports a lock screen makes recorded instead of acted on.
+class RecordingDelegate : public AppDelegate {
+  public:
+    void onAuthSuccess() override { events.push_back("onAuthSuccess"); }
+    void onAuthCancel() override { events.push_back("onAuthCancel"); }
+    void onLogout() override { events.push_back("onLogout"); }
+    std::vector<std::string> events;
+};
+
+// Hears the outcome of the password sign-in the fixture makes.
+class SignInProbe : public LoginScreenDelegate {
+  public:
+    void onLoginSuccess() override { outcome = "success"; }
+    void onCheckLoginSuccess() override { outcome = "success"; }
+    void onLoginPosition(const entity::ModelList<RP_Login_AdditionalPosition_R>&) override {
+        outcome = "position";
+    }
+    void onLoginFailed(const std::optional<std::string>&, const std::optional<std::string>& code) override {
+        outcome = "failed " + code.value_or("");
+    }
+    void onLoginFailedFromChangedPwd() override { outcome = "changed"; }
+    void onLoginFailedWithErrorCode(std::int32_t code) override { outcome = "error " + std::to_string(code); }
+    void onLoginMaintenanceWithMsg(const std::optional<std::string>&,
+                                   const std::optional<std::string>&) override {
+        outcome = "maintenance";
+    }
+    std::string outcome;
+};
+
+// One development server for the whole test program; each test its own documents folder, window,
+// application delegate and session.
+class LockTest : public ::testing::Test {
+  protected:
+    // The development server runs beside the tests as its own program (the one the build makes),
+    // started once for the whole test program.
+    static void SetUpTestSuite() {
+        root() = fs::temp_directory_path() / ("kavro-lock-test-" + std::to_string(::getpid()));
+        fs::create_directories(root());
+        auto build = fs::read_symlink("/proc/self/exe").parent_path();
+        while (!build.empty() && build != build.root_path() && !fs::exists(build / "CMakeCache.txt"))
+            build = build.parent_path();
+        const fs::path program = build / "tools" / "devserver" / "kavro-devserver";
+        ASSERT_TRUE(fs::exists(program)) << program;
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const std::string state = (root() / "server").string();
+        const std::string anchor = (root() / "trust-anchor.pem").string();
+        serverPid() = ::fork();
+        if (serverPid() == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::execl(program.c_str(), program.c_str(), "--state", state.c_str(), "--port", "0", "--https-port",
+                    "0", "--trust-anchor", anchor.c_str(), "--quiet", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        // "kavro-devserver: listening on 127.0.0.1:PORT"
+        std::string text;
+        char buffer[256];
+        while (text.find("trust anchor") == std::string::npos) {
+            const auto n = ::read(out[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(out[0]);
+        const auto at = text.find("listening on 127.0.0.1:");
+        ASSERT_NE(at, std::string::npos) << text;
+        port() = std::stoi(text.substr(at + std::string("listening on 127.0.0.1:").size()));
+        trustAnchor() = anchor;
+    }
+    static void TearDownTestSuite() {
+        if (serverPid() > 0) {
+            ::kill(serverPid(), SIGTERM);
+            ::waitpid(serverPid(), nullptr, 0);
+        }
+        std::error_code ignored;
+        fs::remove_all(root(), ignored);
+    }
+    static fs::path& root() {
+        static fs::path value;
+        return value;
+    }
+    static pid_t& serverPid() {
+        static pid_t value = -1;
+        return value;
+    }
+    static int& port() {
+        static int value = 0;
+        return value;
+    }
+    static std::string& trustAnchor() {
+        static std::string value;
+        return value;
+    }
+
+    void SetUp() override { start(ui::UserInterfaceIdiom::phone); }
+
+    void start(ui::UserInterfaceIdiom idiom) {
+        documents = root() / ("documents-" + std::to_string(counter()++));
+        fs::create_directories(documents);
+        ui::FileManager::setDocumentsDirectory(documents);
+        ui::Bundle::main().setBundlePath(repositoryResources());
+        ui::Image::setBundleRoot(repositoryResources());
+        CommonFunc::initCommon("com.example.kavro6");
+        ui::LAContext::reset();
+        app = std::make_unique<uitest::AppFixture>(idiom);
+        delegate = std::make_shared<RecordingDelegate>();
+        delegate->window = app->harness.appWindow();
+        delegate->loadingView = std::make_shared<LoadingView>();
+        delegate->loginManager = std::make_shared<LoginManager>();
+        app->harness.application()->setDelegate(delegate);
+        app->delegate = delegate;
+        CommHandler::initTcp("127.0.0.1", std::to_string(port()), "1");
+        CommHandler::setTrustAnchorFile(trustAnchor());
+        CommHandler::setLoginManager(delegate->loginManager);
+    }
+
+    void TearDown() override {
+        CommHandler::disconnectTcp();
+        pumpUntil([] { return !CommHandler::isTcpConnected(); }, 2);
+        app->harness.application()->setDelegate(nullptr);
+        app.reset();
+        delegate.reset();
+        ui::FileManager::setDocumentsDirectory(std::nullopt);
+        ui::Bundle::main().setBundlePath(std::nullopt);
+        ui::Image::setBundleRoot(std::nullopt);
+    }
+
+    // Lets the session's answers arrive until done; the virtual clock moves a little each turn so
+    // animated transitions end.
+    bool pumpUntil(const std::function<bool()>& done, double seconds = 20) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            app->harness.advance(0.02);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        app->harness.settle();
+        return true;
+    }
+
+    // A password sign-in as the sign-in screen makes it.
+    void signIn() {
+        auto probe = std::make_shared<SignInProbe>();
+        delegate->loginManager->setInputUserId(std::string(kUser));
+        delegate->loginManager->setInputUserPw(std::string(kPassword));
+        delegate->loginManager->setScrDelegate(probe);
+        delegate->doLogin();
+        ASSERT_TRUE(pumpUntil([&] { return !probe->outcome.empty(); }));
+        ASSERT_EQ(probe->outcome, "success");
+    }
+
+    void disconnect() {
+        CommHandler::disconnectTcp();
+        ASSERT_TRUE(pumpUntil([] { return !CommHandler::isTcpConnected(); }, 5));
+    }
+
+    // The overlay takes every touch until it has gone.
+    void waitForOverlayGone() {
+        pumpUntil([this] { return !delegate->loadingView->superview() || delegate->loadingView->isHidden(); },
+                  5);
+        app->harness.advance(0.3);
+    }
+
+    bool toastShown(const std::string& text) const { return app->harness.findByText(text) != nullptr; }
+
+    static int& counter() {
+        static int value = 0;
+        return value;
+    }
+
+    fs::path documents;
+    std::unique_ptr<uitest::AppFixture> app;
+    std::shared_ptr<RecordingDelegate> delegate;
+};
+
+}  // namespace locktest
