@@ -1,0 +1,77 @@
+#include "chatroom/ImotiTextView.h"
+
+#include "chatroom/ImotiText.h"
+#include "core/AppFunc.h"
+#include "platform/render/Image.h"
+
+std::string ImotiTextView::imotiText() const {
+    const ui::AttributedString& shown = attributedText();
+    std::string result;
+    const std::size_t length = shown.length();
+    for (std::size_t i = 0; i < length;) {
+        ui::TextRange run;
+        const ui::TextAttributes& attributes = shown.attributesAt(i, &run);
+        if (attributes.attachment) {
+            // Only our own conversion puts attachments here, one character each.
+            auto attachment = std::dynamic_pointer_cast<ImotiAttachment>(attributes.attachment);
+            for (std::size_t k = i; k < run.location + run.length; ++k)
+                result += "/" + (attachment ? attachment->token.value_or("") : std::string()) + "/";
+        } else {
+            result += shown.substring({i, run.location + run.length - i}).text();
+        }
+        i = run.location + run.length;
+    }
+    return result;
+}
+
+void ImotiTextView::setImotiText(const std::string& text) {
+    const ui::Font pictureFont = imotiFont.value_or(font());
+    auto lookup = [](const std::string& name) -> std::shared_ptr<ui::Image> {
+        auto imageName = AppFunc::emoticonImageName(name);
+        return imageName ? AppFunc::loadBundleImage(*imageName + ".png") : nullptr;
+    };
+    auto attach = [&](const std::string& name, const std::shared_ptr<ui::Image>& image) {
+        auto attachment = std::make_shared<ImotiAttachment>(ImotiText::scaledToFont(image, pictureFont));
+        attachment->token = name;
+        return ui::AttributedString::withAttachment(attachment);
+    };
+    ui::TextAttributes plain;
+    plain.font = imotiFont;
+    setAttributedText(ImotiText::convert(text, lookup, attach, plain));
+    if (imotiFont)
+        setFont(*imotiFont);
+}
+
+void ImotiTextView::insertImoticon(const std::string& name) {
+    const std::size_t start = selectedRange().location;
+    insertText(ImotiText::token(name));
+    setImotiText(imotiText());
+    setSelectedRange({start + 1, 0});
+}
+
+std::vector<ui::KeyCommand> ImotiTextView::keyCommands() {
+    return {
+        {"\r", ui::keyModifierNone, [](ui::Responder& r) { static_cast<ImotiTextView&>(r).key_return(); }},
+        {"\r", ui::keyModifierShift,
+         [](ui::Responder& r) { static_cast<ImotiTextView&>(r).key_shift_return(); }},
+    };
+}
+
+void ImotiTextView::key_return() {
+    if (onKeyReturn)
+        onKeyReturn();
+}
+
+void ImotiTextView::key_shift_return() {
+    if (onKeyShiftReturn)
+        onKeyShiftReturn();
+}
+
+void ImotiTextView::touchesBegan(const ui::TouchSet& touches, const ui::Event* event) {
+    ui::TextView::touchesBegan(touches, event);
+    if (inputView()) {
+        resignFirstResponder();
+        setInputView(nullptr);
+        becomeFirstResponder();
+    }
+}

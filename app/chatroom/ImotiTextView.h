@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/render/Font.h"
+#include "platform/render/TextStyle.h"
+#include "platform/uikit/TextView.h"
+
+// The chat input: emoticon tokens shown as pictures, read back as tokens; Return and Shift+Return
+// of a hardware keyboard; a touch brings the system keyboard back in place of a keypad.
+class ImotiTextView : public ui::TextView {
+  public:
+    class ImotiAttachment : public ui::TextAttachment {
+      public:
+        using ui::TextAttachment::TextAttachment;
+        std::optional<std::string> token;
+    };
+
+    using ui::TextView::TextView;
+
+    std::optional<ui::Font> imotiFont;
+    std::function<void()> onKeyReturn;
+    std::function<void()> onKeyShiftReturn;
+
+    // The shown text with each picture written back as its token.
+    std::string imotiText() const;
+    void setImotiText(const std::string& text);
+    // Puts the token in at the caret, turns every token into a picture and leaves the caret behind
+    // the new one.
+    void insertImoticon(const std::string& name);
+
+    std::vector<ui::KeyCommand> keyCommands() override;
+    void key_return();
+    void key_shift_return();
+    void touchesBegan(const ui::TouchSet& touches, const ui::Event* event) override;
+};

@@ -1,0 +1,10 @@
+#include "profile/DateFromString.h"
+
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
+
+ui::Date dateFromString(const std::string& format, const std::string& text) {
+    const ui::DateFormatter formatter(format, ui::Locale("ko_KR"), ui::TimeZone::current());
+    return formatter.dateFromString(text).value_or(ui::fromTimeIntervalSince1970(0));
+}
