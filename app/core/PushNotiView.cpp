@@ -95,8 +95,10 @@ std::shared_ptr<PushNotiView> PushNotiView::show(const std::shared_ptr<APNSData>
     banner->__apns = apns;
     banner->messageView->setText(apns->message.value_or(""));
     const double width = window->bounds().width() - leftText - rightText;
-    auto measured = CommonFunc::getSize(apns->message.value_or(""), width, banner->messageView->font());
-    if (measured.height > messageLineHeight) {
+    const ui::Font& font = banner->messageView->font();
+    auto measured = CommonFunc::getSize(apns->message.value_or(""), width, font);
+    // Taller wrapped than on one line: two lines (a line of this font is a little over 15 points).
+    if (measured.height > CommonFunc::getSize(apns->message.value_or(""), font).height + 0.5) {
         if (auto params = findLayoutParams(banner.get(), banner->messageView.get()))
             params->height = 2 * messageLineHeight;
     }

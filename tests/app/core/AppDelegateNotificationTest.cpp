@@ -1,0 +1,333 @@
+// Remote and local notifications, the banner, and the URL hand-offs.
+
+#include "AppDelegateFixture.h"
+#include "core/APNSData.h"
+#include "core/AppFunc.h"
+#include "core/MainVC.h"
+#include "core/PushNotiView.h"
+#include "core/StartViewController.h"
+#include "core/TopViewController.h"
+#include "frameworks/securekeypad/SecureCipher.h"
+#include "frameworks/securekeypad/SecureKeypadSettings.h"
+#include "platform/foundation/URL.h"
+#include "platform/uikit/AlertController.h"
+#include "platform/uikit/NavigationController.h"
+
+using namespace appdelegatetest;
+
+namespace {
+
+ui::Dictionary payload(const std::string& kind, ui::Dictionary top = {},
+                       const ui::Value& arg = ui::Value("김민수")) {
+    auto alert = std::make_shared<ui::Dictionary>();
+    (*alert)["loc-key"] = kind;
+    (*alert)["loc-args"] = ui::Value::List{arg};
+    auto aps = std::make_shared<ui::Dictionary>();
+    (*aps)["alert"] = alert;
+    (*aps)["badge"] = "3";
+    (*aps)["sound"] = "default";
+    top["aps"] = aps;
+    return top;
+}
+
+}  // namespace
+
+TEST_F(AppDelegateTest, APayloadIsReadIntoAPNSData) {
+    auto chat = AppDelegate::parseAPNS(payload("RP1", {{"roomId", "R000004"}}));
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->argKey, "RP1");
+    EXPECT_EQ(chat->badge, 3);
+    EXPECT_EQ(chat->sound, "default");
+    EXPECT_EQ(chat->roomId, "R000004");
+    EXPECT_EQ(chat->message, "New chat: 김민수");
+    EXPECT_EQ(AppDelegate::parseAPNS(payload("RP2", {{"msgId", "12"}}))->msgId, 12);
+    EXPECT_EQ(AppDelegate::parseAPNS(payload("RP2", {{"msgId", std::int64_t(9)}}))->msgId, 9);
+    EXPECT_FALSE(AppDelegate::parseAPNS(payload("RP2", {{"msgId", "12a"}}))->msgId);
+    auto invite =
+        AppDelegate::parseAPNS(payload("RP5", {{"roomId", "R1"}, {"inviteChatterId", "soyeon.kwon"}}));
+    EXPECT_EQ(invite->inviteChatterId, "soyeon.kwon");
+    // Nothing from a plain-text alert, an unknown kind, or a first argument that is no text.
+    ui::Dictionary plain = payload("RP1");
+    auto aps = std::make_shared<ui::Dictionary>();
+    (*aps)["alert"] = "hello";
+    plain["aps"] = aps;
+    EXPECT_FALSE(AppDelegate::parseAPNS(plain));
+    EXPECT_FALSE(AppDelegate::parseAPNS(payload("RP9")));
+    EXPECT_FALSE(AppDelegate::parseAPNS(payload("RP1", {}, ui::Value(std::int32_t(3)))));
+    EXPECT_FALSE(AppDelegate::parseAPNS({}));
+}
+
+struct RouteCase {
+    const char* kind;
+    ui::ApplicationState state;
+    const char* expected;  // "repost", "banner", "open", "nothing"
+};
+
+class RouteTest : public AppDelegateTest, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(RouteTest, EveryKindIsRoutedByTheApplicationsState) {
+    const RouteCase& c = GetParam();
+    launch();
+    std::string opened;
+    ScreenFactory::shared().unifiedBox = [&](const std::shared_ptr<ui::NavigationController>&, int page) {
+        opened = "box " + std::to_string(page);
+    };
+    ScreenFactory::shared().chatRoom = [&](const std::string& roomId) {
+        opened = "room " + roomId;
+        return std::make_shared<ui::ViewController>();
+    };
+    ui::NotificationCenter::defaultCenter().addObserver(this, "TO_NOTE_DETAIL_BY_NOTI",
+                                                        [&](const ui::Notification&) { opened = "note"; });
+    if (c.state == ui::ApplicationState::background) {
+        application->simulateResignActive();
+        application->simulateEnterBackground();
+        ui::RunLoop::main().advance(1);  // the cover goes
+    }
+    app->handleRemoteNotification(
+        *application,
+        payload(c.kind, {{"roomId", "R000004"}, {"msgId", "5"}, {"inviteChatterId", "soyeon.kwon"}}));
+    settle();
+    const auto pending = ui::UserNotificationCenter::current().pendingNotificationRequests();
+    bool banner = false;
+    for (const auto& view : app->window->subviews())
+        banner = banner || std::dynamic_pointer_cast<PushNotiView>(view) != nullptr;
+    const std::string expected = c.expected;
+    if (expected == "repost") {
+        ASSERT_EQ(pending.size(), 1u);
+        EXPECT_EQ(pending[0].content.categoryIdentifier, "inviteRoom");
+        EXPECT_EQ(pending[0].trigger->timeInterval, 0.01);
+        EXPECT_TRUE(app->__apns);
+    } else if (expected == "banner") {
+        EXPECT_TRUE(banner);
+        EXPECT_TRUE(pending.empty());
+    } else {
+        EXPECT_TRUE(pending.empty());
+        EXPECT_FALSE(banner);
+        EXPECT_FALSE(app->__apns);
+        EXPECT_EQ(opened.empty() ? "nothing" : opened, expected);
+    }
+    ui::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RouteTest,
+                         ::testing::Values(RouteCase{"RP1", ui::ApplicationState::active, "repost"},
+                                           RouteCase{"RP2", ui::ApplicationState::active, "repost"},
+                                           RouteCase{"RP5", ui::ApplicationState::active, "repost"},
+                                           RouteCase{"RP3", ui::ApplicationState::active, "banner"},
+                                           RouteCase{"RP4", ui::ApplicationState::active, "banner"},
+                                           RouteCase{"RP2", ui::ApplicationState::background, "note"},
+                                           // The storage box has two pages: a message push opens the first.
+                                           RouteCase{"RP3", ui::ApplicationState::background, "box 1"},
+                                           RouteCase{"RP4", ui::ApplicationState::background, "box 1"}));
+
+TEST_F(AppDelegateTest, AChatPushInTheBackgroundOpensTheRoomOnTheChatTab) {
+    launch();
+    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    ScreenFactory::shared().chatListNavigation = [&] { return navigation; };
+    ScreenFactory::shared().chatRoom = [](const std::string&) {
+        return std::make_shared<ui::ViewController>();
+    };
+    application->simulateResignActive();
+    application->simulateEnterBackground();
+    ui::RunLoop::main().advance(1);
+    app->handleRemoteNotification(*application, payload("RP1", {{"roomId", "R000004"}}));
+    ASSERT_TRUE(MainVC::current());
+    EXPECT_EQ(MainVC::current()->selectedTab, MainVC::chatListTab);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    ui::RunLoop::main().advance(0.3);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+}
+
+TEST_F(AppDelegateTest, RepostedPushesKeepDistinctIdentifiersAndCancelOpensNothing) {
+    launch();
+    auto invite = payload("RP5", {{"roomId", "R000004"}, {"inviteChatterId", "soyeon.kwon"}});
+    app->handleRemoteNotification(*application, invite);
+    app->handleRemoteNotification(*application, invite);
+    auto& center = ui::UserNotificationCenter::current();
+    auto pending = center.pendingNotificationRequests();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_NE(pending[0].identifier, pending[1].identifier);
+    ui::RunLoop::main().advance(0.02);
+    ASSERT_EQ(center.deliveredNotifications().size(), 2u);
+    ASSERT_TRUE(center.respond(center.deliveredNotifications()[0].request.identifier, "cancel"));
+    settle();
+    EXPECT_FALSE(app->notiRoomId);  // no invitation asked
+    ASSERT_TRUE(center.respond(center.deliveredNotifications()[0].request.identifier));
+    settle();
+    EXPECT_EQ(app->notiRoomId, "R000004");
+    EXPECT_EQ(app->notiInviteChatterId, "soyeon.kwon");
+}
+
+TEST_F(AppDelegateTest, TheInvitationAnswersCarryTheRightBodies) {
+    launch();
+    ASSERT_EQ(signIn("jiwoo.han"), "success");
+    app->showInvitationDialog(std::string("R000004"), std::string("soyeon.kwon"));
+    app->onDialogResult(1, 1);
+    app->onDialogResult(0, 1);
+    auto accept = channel->byKey("acceptInvitation");
+    auto reject = channel->byKey("rejectInvitation");
+    ASSERT_EQ(accept.size(), 1u);
+    ASSERT_EQ(reject.size(), 1u);
+    EXPECT_EQ(accept[0].code, 0x09000033u);
+    EXPECT_EQ(accept[0].body["roomId"], "R000004");
+    EXPECT_EQ(accept[0].body["chatterId"], "jiwoo.han");
+    EXPECT_EQ(accept[0].body["inviteChatterId"], "soyeon.kwon");
+    EXPECT_FALSE(accept[0].body.contains("chatterInfo"));
+    EXPECT_EQ(reject[0].code, 0x09000034u);
+    EXPECT_EQ(reject[0].body["chatterInfo"], app->loginManager->getUserName().value_or("?"));
+}
+
+TEST_F(AppDelegateTest, NothingOpensWhileALockScreenIsShown) {
+    CommonFunc::setData("Y", AppFunc::pinActiveKey);
+    CommonFunc::setData("2", AppFunc::lastPinTypeKey);
+    launch();
+    ASSERT_TRUE(std::dynamic_pointer_cast<FakeLock>(root()));
+    bool opened = false;
+    ScreenFactory::shared().unifiedBox = [&](const std::shared_ptr<ui::NavigationController>&, int) {
+        opened = true;
+    };
+    app->launchScreenByAPNS(AppDelegate::parseAPNS(payload("RP3")));
+    EXPECT_FALSE(opened);
+    // No banner over a lock screen either.
+    EXPECT_FALSE(PushNotiView::show(AppDelegate::parseAPNS(payload("RP3"))));
+}
+
+TEST_F(AppDelegateTest, TheBannerGrowsForTwoLinesAndClosesAfterThreeSeconds) {
+    launch();
+    auto one = PushNotiView::show(AppDelegate::parseAPNS(payload("RP3", {}, ui::Value("짧은 글"))));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(findLayoutParams(one.get(), one->messageView.get())->height, 15);
+    EXPECT_EQ(one->frame().height(), 63);
+    EXPECT_TRUE(app->window->isStatusBarHidden());
+    auto two =
+        PushNotiView::show(AppDelegate::parseAPNS(payload("RP3", {}, ui::Value(std::string(120, 'w')))));
+    ASSERT_TRUE(two);
+    EXPECT_EQ(findLayoutParams(two.get(), two->messageView.get())->height, 30);
+    ui::RunLoop::main().advance(0.35);
+    EXPECT_EQ(one->frame().y(), 0);
+    ui::RunLoop::main().advance(3.0 + 0.35 + 0.01);
+    EXPECT_FALSE(one->superview());
+    EXPECT_FALSE(app->window->isStatusBarHidden());
+}
+
+TEST_F(AppDelegateTest, TappingTheBannerOpensThePushAtOnce) {
+    launch();
+    bool opened = false;
+    ScreenFactory::shared().unifiedBox = [&](const std::shared_ptr<ui::NavigationController>&, int) {
+        opened = true;
+    };
+    auto banner = PushNotiView::show(AppDelegate::parseAPNS(payload("RP4")));
+    ui::RunLoop::main().advance(0.4);
+    banner->openProperView();
+    EXPECT_FALSE(banner->superview());
+    EXPECT_TRUE(opened);
+    ui::RunLoop::main().advance(4);  // the close timer changes nothing visible
+    EXPECT_FALSE(banner->superview());
+}
+
+namespace {
+
+std::string cipherOf(const std::string& plain) {
+    return *SecureCipher::encrypt(SecureKeypadSettings::secureKey(), plain);
+}
+
+std::string handOff(const std::string& empId, const std::string& cipher) {
+    return "trelmo-messenger://login?empId=" + empId +
+           "&encPw=" + ui::percentEncode(cipher, ui::URLCharacters::Unreserved);
+}
+
+}  // namespace
+
+TEST_F(AppDelegateTest, TheOfficeHandOffIsTakenOnlyFromTheOfficeApplication) {
+    CommonFunc::setData("Y", AppFunc::pinActiveKey);
+    CommonFunc::setData("2", AppFunc::lastPinTypeKey);
+    CommonFunc::saveUserId("jiwoo.han");
+    CommonFunc::saveUserPw(cipherOf("kavro1234!"));
+    launch();
+    auto lock = std::dynamic_pointer_cast<FakeLock>(root());
+    ASSERT_TRUE(lock);
+    const ui::Dictionary fromOffice{{"UIApplicationOpenURLOptionsSourceApplicationKey", "com.kavro.trelmo"}};
+    const ui::Dictionary fromOther{{"UIApplicationOpenURLOptionsSourceApplicationKey", "com.example.other"}};
+
+    // Another sender is ignored, whatever it carries.
+    EXPECT_TRUE(application->simulateOpenURL(handOff("someone.else", cipherOf("x")), fromOther));
+    settle();
+    EXPECT_EQ(root(), lock);
+    // A wrong password changes nothing.
+    auto components = *ui::URLComponents::fromString(handOff("jiwoo.han", cipherOf("wrong")));
+    EXPECT_FALSE(app->dispatchOpenedURL(components, std::string("com.kavro.trelmo")));
+    // The right one makes the lock screen sign in with its stored secret.
+    EXPECT_TRUE(application->simulateOpenURL(handOff("jiwoo.han", cipherOf("kavro1234!")), fromOffice));
+    settle();
+    EXPECT_EQ(lock->reLogins, 1);
+    // Another user signs the current one out.
+    components = *ui::URLComponents::fromString(handOff("yuna.jung", cipherOf("kavro1234!")));
+    EXPECT_TRUE(app->dispatchOpenedURL(components, std::string("com.kavro.trelmo")));
+    EXPECT_EQ(root(), app->rootVC);
+}
+
+TEST_F(AppDelegateTest, TheAgentsAnswerStoresTheDeviceIdOrOpensTheServerPage) {
+    launch();
+    auto answer = [&](const std::string& url) {
+        return app->dispatchOpenedURL(*ui::URLComponents::fromString(url), std::nullopt);
+    };
+    EXPECT_TRUE(answer("messenger://response?command=check&result=deviceId$D-42,os$linux"));
+    EXPECT_EQ(CommonFunc::getData("MDMDEVICEID"), "D-42");
+    EXPECT_FALSE(answer("messenger://response?result=deviceId$D-43"));
+    EXPECT_EQ(CommonFunc::getData("MDMDEVICEID"), "D-42");
+    ui::URLOpener::shared().registerHandler("https", [](const ui::URL&) { return true; });
+    EXPECT_FALSE(answer("messenger://response?command=check&result=no"));
+    settle();
+    auto history = ui::URLOpener::shared().history();
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.back().target, "https://mdm.kavro.kr");
+    EXPECT_EQ(AppDelegate::parseAgentResult("a$1,b,a$2$x").at("a"), "2");
+}
+
+TEST_F(AppDelegateTest, TheOfficeApplicationGetsThePercentEncodedCipher) {
+    launch();
+    CommonFunc::saveUserId("jiwoo.han");
+    CommonFunc::saveUserPw("ab+/=");
+    std::string opened;
+    ui::URLOpener::shared().registerHandler("trelmo", [&](const ui::URL& url) {
+        opened = url.absoluteString();
+        return true;
+    });
+    app->openTrelmoApp();
+    settle();
+    EXPECT_EQ(opened, "trelmo://?empId=jiwoo.han&encPw=ab%2B%2F%3D");
+    ui::URLOpener::shared().removeHandler("trelmo");
+    app->openTrelmoApp();  // not installed: the dialog
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::AlertController>(topViewController()));
+}
+
+TEST_F(AppDelegateTest, DeviceManagementChecksTheAgentThenSignsTheOfficeSessionInAndOut) {
+    _Server::shared().isTest = false;
+    launch();
+    auto client = DeviceManagementClient::shared();
+    EXPECT_EQ(std::vector<std::string>(client->calls().begin(), client->calls().begin() + 2),
+              (std::vector<std::string>{"start", "checkAgent"}));
+    EXPECT_TRUE(app->zeveruComplete);
+    const auto before = client->calls().size();
+    application->simulateResignActive();
+    application->simulateEnterBackground();
+    application->simulateBecomeActive();
+    settle();
+    // Once the agent passed, returning repeats only the office sign-in.
+    EXPECT_EQ(std::vector<std::string>(client->calls().begin() + before, client->calls().end()),
+              (std::vector<std::string>{"officeLogout", "officeLogin"}));
+    _Server::shared().isTest = true;
+}
+
+TEST_F(AppDelegateTest, AFailedJobShowsItsDialog) {
+    _Server::shared().isTest = false;
+    DeviceManagementClient::shared()->setJobOutcome(0, false, 5);
+    launch();
+    settle();
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(topViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "MDM Check Agent 오류");
+    EXPECT_FALSE(app->zeveruComplete);
+    _Server::shared().isTest = true;
+}
