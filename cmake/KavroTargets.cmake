@@ -9,6 +9,10 @@ function(kavro_warnings target)
 endfunction()
 
 # kavro_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with ctest.
+# Each program is one ctest entry that runs all its cases in one process: starting a sanitized
+# process per case cost several times the tests themselves. KAVRO_TEST_EACH_CASE=ON registers every
+# case on its own instead (ctest -R by case name).
+option(KAVRO_TEST_EACH_CASE "Register every test case with ctest on its own" OFF)
 include(GoogleTest)
 function(kavro_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -16,6 +20,12 @@ function(kavro_test name)
   kavro_warnings(${name})
   find_package(GTest REQUIRED)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "KAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(KAVRO_TEST_EACH_CASE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "KAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  else()
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "KAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                                            TIMEOUT 1200)
+  endif()
 endfunction()
