@@ -3,11 +3,14 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 #include "entity/models/ChatRoomModels.h"
 #include "entity/models/InvitationModels.h"
 #include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/MemoService.h"
+#include "tools/devserver/RoomService.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/WireBody.h"
 
@@ -25,10 +28,12 @@ std::string chatterInfo(const CompanyData& data, const std::string& userId) {
 
 // The room's last message into a list item or a room description (both have the same fields).
 template <class Item>
-void fillLast(Item& item, const ChatRoom& room) {
-    if (room.messages.empty())
+void fillLast(Item& item, const ChatRoom& room, int32_t upTo = INT32_MAX) {
+    auto it = std::find_if(room.messages.rbegin(), room.messages.rend(),
+                           [&](const auto& m) { return m->chatSequence() <= upTo; });
+    if (it == room.messages.rend())
         return;
-    const auto& last = *room.messages.back();
+    const auto& last = **it;
     item.setLastChatType(last.chatType());
     item.setLastChatContent(last.chatContent());
     item.setLastChatContent_TypeFile(last.chatContent_TypeFile());
@@ -42,8 +47,10 @@ RP_CreateChatRoom_R describe(const ChatRoom& room, const CompanyData& data, cons
     RP_CreateChatRoom_R info;
     info.setRoomId(room.roomId);
     info.setRoomName(formEncode(ChatService::displayName(room, data, viewer)));
-    fillLast(info, room);
-    if (const RoomMember* me = room.member(viewer)) {
+    // A member who left sees the room as it stood then.
+    const RoomMember* self = room.member(viewer);
+    fillLast(info, room, self && self->exited ? self->exitedSequence : INT32_MAX);
+    if (const RoomMember* me = self) {
         info.setFavorite(me->favorite);
         info.setNoti(me->noti);
         info.setEnteredSquence(me->enteredSequence);
@@ -87,6 +94,12 @@ ChatRoom* roomOf(Request& request, const std::optional<std::string>& roomId, con
     return room && room->activeMember(userId) ? room : nullptr;
 }
 
+// The room, also when the user left it.
+ChatRoom* roomOrLeft(Request& request, const std::optional<std::string>& roomId, const std::string& userId) {
+    ChatRoom* room = request.world.data().room(roomId.value_or(""));
+    return room && room->member(userId) ? room : nullptr;
+}
+
 Reply notAMember() {
     return Reply::refuse("sve1", "not a member of that room");
 }
@@ -114,6 +127,15 @@ std::optional<std::string> idText(const entity::Json& value) {
 
 }  // namespace
 
+std::string ChatService::describeFor(const ChatRoom& room, const CompanyData& data,
+                                     const std::string& viewer) {
+    return bodyOf(describe(room, data, viewer));
+}
+
+std::string ChatService::memberInfo(const CompanyData& data, const std::string& userId) {
+    return chatterInfo(data, userId);
+}
+
 std::string ChatService::displayName(const ChatRoom& room, const CompanyData& data,
                                      const std::string& viewer) {
     if (!room.name.empty())
@@ -139,6 +161,10 @@ void ChatService::registerIn(CommandTable& table) {
     table.add(kSendChat, &ChatService::sendChat);
     table.add(kReadChat, &ChatService::readChat);
     table.add(kExitChatRoom, &ChatService::exitChatRoom);
+    // The rest of the room family, memos and notification settings come with the chat.
+    RoomService::registerIn(table);
+    MemoService::registerIn(table);
+    NotiConfigService::registerIn(table);
 }
 
 Reply ChatService::chatRoomList(Request& request) {
@@ -174,7 +200,7 @@ Reply ChatService::chatRoomList(Request& request) {
 Reply ChatService::roomInfo(Request& request) {
     auto body = parseBody<RP_ChatRoomInfo_S>(request.frame);
     const std::string me = *request.client.signIn().userId;
-    ChatRoom* found = roomOf(request, body->roomId(), me);
+    ChatRoom* found = roomOrLeft(request, body->roomId(), me);
     if (!found)
         return notAMember();
     ChatRoom& room = *found;
@@ -184,24 +210,32 @@ Reply ChatService::roomInfo(Request& request) {
 Reply ChatService::chatList(Request& request) {
     auto body = parseBody<RP_ChatMessageList_S>(request.frame);
     const std::string me = *request.client.signIn().userId;
-    ChatRoom* found = roomOf(request, body->roomId(), me);
+    // A left room's history is asked for under the history id its member got on leaving.
+    ChatRoom* found = body->historyId() >= 1 ? roomOrLeft(request, body->roomId(), me)
+                                             : roomOf(request, body->roomId(), me);
     if (!found)
         return notAMember();
     ChatRoom& room = *found;
+    const RoomMember& self = *room.member(me);
+    if (body->historyId() >= 1 && self.exited && self.historyId != body->historyId())
+        return notAMember();
+    const int32_t last = self.exited ? self.exitedSequence : INT32_MAX;
     const std::size_t maxPage = request.world.settings().limits.maxPageSize;
     const std::size_t count =
         body->chatCount() > 0 ? std::min(static_cast<std::size_t>(body->chatCount()), maxPage) : 50;
-    const int32_t entered = room.member(me)->enteredSequence;
+    const int32_t entered = self.enteredSequence;
 
     entity::ModelList<RP_ChatMessageItem_R> page;
     if (body->direction() == 1) {
         // From the sequence towards newer messages, oldest first.
         for (const auto& m : room.messages)
-            if (m->chatSequence() >= std::max(body->chatSequence(), entered) && page.size() < count)
+            if (m->chatSequence() >= std::max(body->chatSequence(), entered) && m->chatSequence() <= last &&
+                page.size() < count)
                 page.push_back(m);
     } else {
         // Up to the sequence (the newest when none is given) towards older messages, newest first.
-        const int32_t from = body->chatSequence() > 0 ? body->chatSequence() : room.lastSequence;
+        const int32_t from =
+            std::min(body->chatSequence() > 0 ? body->chatSequence() : room.lastSequence, last);
         for (auto it = room.messages.rbegin(); it != room.messages.rend() && page.size() < count; ++it)
             if ((*it)->chatSequence() <= from && (*it)->chatSequence() >= entered)
                 page.push_back(*it);
@@ -225,12 +259,20 @@ Reply ChatService::createRoom(Request& request) {
         if (std::find(members.begin(), members.end(), id) == members.end())
             members.push_back(id);
     };
+    // The confirming form names the members who join at once apart: the others are invited and
+    // join when they accept.
+    const bool withConfirm = entity::Json::parse(request.frame.body).contains("autoInviteChatterList");
+    std::vector<std::string> invited;
     for (const auto* list : {&body->chatterList(), &body->autoInviteChatterList()}) {
+        const bool invite = withConfirm && list == &body->chatterList();
         for (const auto& value : list->value_or(entity::ValueList{})) {
             const auto id = idText(value);
             if (!id || !data.member(*id))
                 return Reply::refuse("sve1", "unknown member " + value.dump());
-            add(*id);
+            if (!invite)
+                add(*id);
+            else if (*id != me && std::find(invited.begin(), invited.end(), *id) == invited.end())
+                invited.push_back(*id);
         }
     }
     for (const auto& value : body->groupIdList().value_or(entity::ValueList{})) {
@@ -256,7 +298,7 @@ Reply ChatService::createRoom(Request& request) {
         return Reply::refuse("sve1", "too many members for one room");
 
     // Two people share one room: asking again opens the room they have.
-    if (members.size() == 2) {
+    if (members.size() == 2 && invited.empty()) {
         for (auto& [id, room] : data.rooms) {
             auto active = room.activeMemberIds();
             std::sort(active.begin(), active.end());
@@ -274,8 +316,19 @@ Reply ChatService::createRoom(Request& request) {
     room.createdTime = nowText();
     for (const auto& id : members)
         room.members.push_back(RoomMember{id});
+    for (const auto& id : invited)
+        room.invitations.push_back({id, me});
     ChatRoom& stored = data.rooms.emplace(room.roomId, std::move(room)).first->second;
     request.world.log("room " + stored.roomId + " created by " + me);
+
+    RP_NotiInvitationWithConfirm_R invitation;
+    invitation.setRoomId(stored.roomId);
+    invitation.setInviteChatterId(me);
+    invitation.setInviteChatterInfo(chatterInfo(data, me));
+    request.afterAnswer.push_back([&world = request.world, invited, pushed = bodyOf(invitation)] {
+        for (const auto& id : invited)
+            world.push(id, kNotiInvitationWithConfirm, pushed);
+    });
 
     request.afterAnswer.push_back([&world = request.world, &stored, me] {
         for (const auto& id : stored.activeMemberIds())
@@ -374,6 +427,7 @@ Reply ChatService::exitChatRoom(Request& request) {
     RoomMember& member = *room.member(me);
     member.exited = true;
     member.exitedSequence = room.lastSequence;
+    member.historyId = request.world.data().nextHistoryId();
 
     RP_NotiExitChatRoom_R left;
     left.setRoomId(room.roomId);

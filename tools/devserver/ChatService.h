@@ -25,11 +25,17 @@ class ChatService {
     static constexpr std::uint32_t kNotiChat = 0x09000024;
     static constexpr std::uint32_t kNotiExitRoom = 0x09000025;
     static constexpr std::uint32_t kNotiUnreadCount = 0x09000026;
+    static constexpr std::uint32_t kNotiInvitationWithConfirm = 0x09000032;
 
     static void registerIn(CommandTable& table);
 
     // The room's name as the viewer sees it: its own name, else the other members' names.
     static std::string displayName(const ChatRoom& room, const CompanyData& data, const std::string& viewer);
+    // The room's description (RP_CreateChatRoom_R) as the viewer sees it, a member who left as it
+    // stood when they left.
+    static std::string describeFor(const ChatRoom& room, const CompanyData& data, const std::string& viewer);
+    // "name position" of a member.
+    static std::string memberInfo(const CompanyData& data, const std::string& userId);
 
   private:
     using Request = CommandTable::Request;

@@ -65,6 +65,14 @@ struct RoomMember {
     bool exited = false;
     int32_t favorite = 0;
     int32_t noti = 1;
+    // Set when the member leaves: the left room's history is asked for under it.
+    int32_t historyId = 0;
+};
+
+// An invitation waiting for the invited member's answer.
+struct Invitation {
+    std::string invitee;
+    std::string inviter;
 };
 
 struct ChatRoom {
@@ -76,6 +84,7 @@ struct ChatRoom {
     std::deque<std::shared_ptr<RP_ChatMessageItem_R>> messages;
     std::size_t historyBytes = 0;
     int32_t lastSequence = 0;
+    std::vector<Invitation> invitations;
 
     RoomMember* member(const std::string& userId);
     const RoomMember* member(const std::string& userId) const;
@@ -118,6 +127,9 @@ class CompanyData {
 
     ChatRoom* room(const std::string& roomId);
     std::string nextRoomId();
+    int32_t nextHistoryId() { return nextHistory_++; }
+    // Notification switches by person: push-config type ("1" .. "4") to pushOff.
+    std::map<std::string, std::map<std::string, int32_t>> pushConfigs;
 
   private:
     void index();
@@ -125,6 +137,7 @@ class CompanyData {
     std::unordered_map<std::string, std::size_t> byUserId_;
     std::unordered_map<std::string, std::size_t> byLoginId_;
     int nextRoom_ = 1;
+    int32_t nextHistory_ = 1;
 };
 
 // "yyyy-MM-dd HH:mm:ss" in local time, the form the chat screens read.

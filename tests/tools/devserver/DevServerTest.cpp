@@ -343,7 +343,10 @@ TEST_F(DevServerTest, ARoomIsCreatedListedAndLeft) {
     const auto left = creator->push(kNotiExitRoom);
     ASSERT_TRUE(left.has_value());
     EXPECT_EQ(TestClient::json(*left)["chatterId"], "haeun.seo");
-    EXPECT_EQ(invited->call(kRoomInfo, Json{{"roomId", roomId}}).resultCode, "sve1");
+    // A member who left still reads the room, as it stood when they left; but sends nothing there.
+    EXPECT_EQ(invited->call(kRoomInfo, Json{{"roomId", roomId}}).resultCode, "svok");
+    EXPECT_EQ(invited->call(kSendChat, Json{{"roomId", roomId}, {"chatType", 1}, {"chatContent", "x"}}).resultCode,
+              "sve1");
     EXPECT_EQ(TestClient::json(creator->call(kRoomInfo, Json{{"roomId", roomId}}))["chatterIdList"].size(),
               2u);
 }
