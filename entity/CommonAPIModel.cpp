@@ -83,8 +83,7 @@ const Json* CommonAPIModel::member(const Json* dic, std::string_view key) {
     return it == dic->end() ? nullptr : &*it;
 }
 
-int32_t CommonAPIModel::getInt(const JsonValue* dic, std::string_view key) {
-    const JsonValue* value = member(dic, key);
+int32_t CommonAPIModel::readInt(const JsonValue* value, std::string_view key) {
     if (!value || value->is_null())
         return 0;
     if (isNumber(*value))
@@ -94,8 +93,7 @@ int32_t CommonAPIModel::getInt(const JsonValue* dic, std::string_view key) {
     fail(key, "an integer", *value);
 }
 
-int64_t CommonAPIModel::getLongLong(const JsonValue* dic, std::string_view key) {
-    const JsonValue* value = member(dic, key);
+int64_t CommonAPIModel::readLongLong(const JsonValue* value, std::string_view key) {
     if (!value || value->is_null())
         return 0;
     if (isNumber(*value))
@@ -105,8 +103,7 @@ int64_t CommonAPIModel::getLongLong(const JsonValue* dic, std::string_view key) 
     fail(key, "an integer", *value);
 }
 
-double CommonAPIModel::getDouble(const JsonValue* dic, std::string_view key) {
-    const JsonValue* value = member(dic, key);
+double CommonAPIModel::readDouble(const JsonValue* value, std::string_view key) {
     if (!value || value->is_null())
         return 0;
     if (isNumber(*value))
@@ -116,12 +113,11 @@ double CommonAPIModel::getDouble(const JsonValue* dic, std::string_view key) {
     fail(key, "a number", *value);
 }
 
-float CommonAPIModel::getFloat(const JsonValue* dic, std::string_view key) {
-    return static_cast<float>(getDouble(dic, key));
+float CommonAPIModel::readFloat(const JsonValue* value, std::string_view key) {
+    return static_cast<float>(readDouble(value, key));
 }
 
-bool CommonAPIModel::getBOOL(const JsonValue* dic, std::string_view key) {
-    const JsonValue* value = member(dic, key);
+bool CommonAPIModel::readBOOL(const JsonValue* value, std::string_view key) {
     if (!value || value->is_null())
         return false;
     if (isNumber(*value))
@@ -131,8 +127,7 @@ bool CommonAPIModel::getBOOL(const JsonValue* dic, std::string_view key) {
     fail(key, "a boolean", *value);
 }
 
-std::optional<std::string> CommonAPIModel::getString(const JsonValue* dic, std::string_view key) {
-    const JsonValue* value = member(dic, key);
+std::optional<std::string> CommonAPIModel::readString(const JsonValue* value, std::string_view) {
     return value ? textOf(*value) : std::nullopt;
 }
 
@@ -157,8 +152,7 @@ std::optional<std::string> CommonAPIModel::textOf(const Json& value) {
     return value.dump();
 }
 
-std::optional<entity::Number> CommonAPIModel::getNumber(const JsonValue* dic, std::string_view key) {
-    const JsonValue* value = member(dic, key);
+std::optional<entity::Number> CommonAPIModel::readNumber(const JsonValue* value, std::string_view) {
     if (!value)
         return std::nullopt;
     if (value->is_null())
@@ -166,8 +160,7 @@ std::optional<entity::Number> CommonAPIModel::getNumber(const JsonValue* dic, st
     return entity::Number(entity::toJson(*value));
 }
 
-std::optional<entity::Date> CommonAPIModel::getDate(const JsonValue* dic, std::string_view key) {
-    const JsonValue* value = member(dic, key);
+std::optional<entity::Date> CommonAPIModel::readDate(const JsonValue* value, std::string_view key) {
     if (!value || value->is_null())
         return std::nullopt;
     int64_t milliseconds;
@@ -181,8 +174,7 @@ std::optional<entity::Date> CommonAPIModel::getDate(const JsonValue* dic, std::s
     return entity::dateFromTimeIntervalSince1970(static_cast<double>(milliseconds) / 1000.0);
 }
 
-const JsonValue* CommonAPIModel::arrayMember(const JsonValue* dic, std::string_view key) {
-    const JsonValue* value = member(dic, key);
+const JsonValue* CommonAPIModel::arrayValue(const JsonValue* value, std::string_view key) {
     if (!value || value->is_null())
         return nullptr;
     if (!value->is_array())
@@ -190,8 +182,8 @@ const JsonValue* CommonAPIModel::arrayMember(const JsonValue* dic, std::string_v
     return value;
 }
 
-std::optional<entity::ValueList> CommonAPIModel::getNSArray(const JsonValue* dic, std::string_view key) {
-    const JsonValue* array = arrayMember(dic, key);
+std::optional<entity::ValueList> CommonAPIModel::readNSArray(const JsonValue* value, std::string_view key) {
+    const JsonValue* array = arrayValue(value, key);
     if (!array)
         return std::nullopt;
     entity::ValueList list;
@@ -201,9 +193,25 @@ std::optional<entity::ValueList> CommonAPIModel::getNSArray(const JsonValue* dic
     return list;
 }
 
+// The readings of a member: its value, then the same reading.
+#define ENTITY_READ_MEMBER(Result, name, reading)                             \
+    Result CommonAPIModel::name(const JsonValue* dic, std::string_view key) { \
+        return reading(member(dic, key), key);                                \
+    }
+ENTITY_READ_MEMBER(int32_t, getInt, readInt)
+ENTITY_READ_MEMBER(int64_t, getLongLong, readLongLong)
+ENTITY_READ_MEMBER(double, getDouble, readDouble)
+ENTITY_READ_MEMBER(float, getFloat, readFloat)
+ENTITY_READ_MEMBER(bool, getBOOL, readBOOL)
+ENTITY_READ_MEMBER(std::optional<std::string>, getString, readString)
+ENTITY_READ_MEMBER(std::optional<entity::Number>, getNumber, readNumber)
+ENTITY_READ_MEMBER(std::optional<entity::Date>, getDate, readDate)
+ENTITY_READ_MEMBER(std::optional<entity::ValueList>, getNSArray, readNSArray)
+#undef ENTITY_READ_MEMBER
+
 std::optional<entity::AnyModelList> CommonAPIModel::getNSArray(const JsonValue* dic, std::string_view key,
                                                                const entity::ModelClass& clazz) {
-    const JsonValue* array = arrayMember(dic, key);
+    const JsonValue* array = arrayValue(member(dic, key), key);
     if (!array)
         return std::nullopt;
     entity::AnyModelList list;

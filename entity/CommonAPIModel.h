@@ -75,7 +75,22 @@ class CommonAPIModel {
                                                           const entity::ModelClass& clazz);
     template <class T>
     static std::optional<entity::ModelList<T>> getNSArray(const JsonValue* dic, std::string_view key) {
-        const JsonValue* array = arrayMember(dic, key);
+        return readModels<T>(member(dic, key), key);
+    }
+
+    // The same readings of a member's value (nullptr: the key is absent); key names it in a failure.
+    static int32_t readInt(const JsonValue* value, std::string_view key);
+    static int64_t readLongLong(const JsonValue* value, std::string_view key);
+    static double readDouble(const JsonValue* value, std::string_view key);
+    static float readFloat(const JsonValue* value, std::string_view key);
+    static bool readBOOL(const JsonValue* value, std::string_view key);
+    static std::optional<std::string> readString(const JsonValue* value, std::string_view key);
+    static std::optional<entity::Number> readNumber(const JsonValue* value, std::string_view key);
+    static std::optional<entity::Date> readDate(const JsonValue* value, std::string_view key);
+    static std::optional<entity::ValueList> readNSArray(const JsonValue* value, std::string_view key);
+    template <class T>
+    static std::optional<entity::ModelList<T>> readModels(const JsonValue* value, std::string_view key) {
+        const JsonValue* array = arrayValue(value, key);
         if (!array) {
             return std::nullopt;
         }
@@ -142,8 +157,8 @@ class CommonAPIModel {
     static Json modelObject(const Model* model);
 
   private:
-    // The array under key, nullptr when absent or null; raises for any other value.
-    static const JsonValue* arrayMember(const JsonValue* dic, std::string_view key);
+    // The value as an array, nullptr when absent or null; raises for any other value.
+    static const JsonValue* arrayValue(const JsonValue* value, std::string_view key);
     // dic as a JsonValue (null for none).
     static JsonValue valueOf(const Json* dic);
 };

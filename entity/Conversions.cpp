@@ -287,6 +287,10 @@ int32_t numberToInt32(const JsonValue& number) {
     return clamp32(numberToInt64(number));
 }
 
+int32_t integerToInt32(int64_t value) {
+    return clamp32(value);
+}
+
 double numberToDouble(const JsonValue& number) {
     switch (number.kind()) {
         case boost::json::kind::bool_:

@@ -33,6 +33,8 @@ int32_t numberToInt32(const Json& number);
 double numberToDouble(const Json& number);
 int64_t numberToInt64(const JsonValue& number);
 int32_t numberToInt32(const JsonValue& number);
+// A 64-bit integer as 32 bits, saturated (what numberToInt32 does with an integer).
+int32_t integerToInt32(int64_t value);
 double numberToDouble(const JsonValue& number);
 
 // "12" for an integral number, "1.5" for a fractional one, "1"/"0" for true/false. A whole floating

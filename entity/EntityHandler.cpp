@@ -6,6 +6,8 @@
 #include "entity/Conversions.h"
 #include "entity/JsonDocument.h"
 #include "entity/Log.h"
+#include "entity/ModelReader.h"
+#include "entity/ReadingPlan.h"
 #include "entity/xml/RP_DptList_H.h"
 #include "entity/xml/RP_NotifyAttachment_H.h"
 #include "entity/xml/RP_NotifyUsefulSentences_H.h"
@@ -36,6 +38,21 @@ const entity::JsonValue* parseJson(std::string_view text, entity::jsondoc::Docum
     }
     const entity::JsonValue* value = document.value();
     return value && (value->is_object() || value->is_array()) ? value : nullptr;
+}
+
+// True when the text cannot build more models than the bound, however it is read: every model but the
+// message's own is built from an object (and at most one more beside it), so the count of "{" bounds
+// them. Such a text is read straight into its model; a longer one is parsed first, so that its lists
+// are counted before any model is built.
+bool withinModelBound(std::string_view text) {
+    constexpr size_t kMaxObjects = (EntityHandler::kMaxModelsPerMessage - 1) / 2;
+    size_t objects = 0;
+    for (size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1)) {
+        if (++objects > kMaxObjects) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -112,15 +129,29 @@ std::shared_ptr<Model> EntityHandler::convertFromJson(BytesView bytes) const {
         return nullptr;
     }
     return guarded([&]() -> std::shared_ptr<Model> {
-        // The value tree lives until the models are read, then goes in one step.
-        entity::jsondoc::Document document;
-        const entity::JsonValue* value = parseJson(*bytes, document);
         entity::ModelBudget budget(kMaxModelsPerMessage);
         entity::ModelBudget::take(1);
         auto model = mClazz->construct();
         if (!model) {
             throw entity::ConversionFailure(std::string(mClazz->name()) + " is not a model class");
         }
+        if (model->readingPlan().direct() && withinModelBound(*bytes)) {
+            std::string reason;
+            switch (entity::ModelReader::read(*bytes, kMaxJsonDepth, *model, reason)) {
+                case entity::ModelReader::Outcome::Read:
+                    return model;
+                case entity::ModelReader::Outcome::Failed:
+                    throw entity::ConversionFailure(reason);
+                case entity::ModelReader::Outcome::NotJson:
+                    // Whatever was read goes: not JSON reads as no object at all.
+                    model = mClazz->construct();
+                    model->setDataFromValue(nullptr);
+                    return model;
+            }
+        }
+        // The value tree lives until the models are read, then goes in one step.
+        entity::jsondoc::Document document;
+        const entity::JsonValue* value = parseJson(*bytes, document);
         // Bytes that are not JSON read as no object at all: the model keeps its defaults.
         model->setDataFromValue(value);
         return model;

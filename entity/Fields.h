@@ -16,6 +16,7 @@
 #include "entity/CommonAPIModel.h"
 #include "entity/Conversions.h"
 #include "entity/Model.h"
+#include "entity/ReadingPlan.h"
 
 namespace entity {
 
@@ -26,76 +27,41 @@ using OptionalValueList = std::optional<ValueList>;
 template <class T>
 using OptionalModelList = std::optional<ModelList<T>>;
 
-// The conversion rule of each field type.
+// The conversion rule of each field type: readValue reads the member's value (nullptr when the key is
+// absent), write writes the field under its key.
 template <class T, class = void>
 struct FieldCodec;
 
-template <>
-struct FieldCodec<int32_t> {
-    static void read(int32_t& f, const JsonValue* d, std::string_view k) { f = CommonAPIModel::getInt(d, k); }
-    static void write(int32_t f, Json& d, std::string_view k) { CommonAPIModel::setInt(d, f, k); }
-};
-template <>
-struct FieldCodec<int64_t> {
-    static void read(int64_t& f, const JsonValue* d, std::string_view k) {
-        f = CommonAPIModel::getLongLong(d, k);
-    }
-    static void write(int64_t f, Json& d, std::string_view k) { CommonAPIModel::setLongLong(d, f, k); }
-};
-template <>
-struct FieldCodec<double> {
-    static void read(double& f, const JsonValue* d, std::string_view k) {
-        f = CommonAPIModel::getDouble(d, k);
-    }
-    static void write(double f, Json& d, std::string_view k) { CommonAPIModel::setDouble(d, f, k); }
-};
-template <>
-struct FieldCodec<float> {
-    static void read(float& f, const JsonValue* d, std::string_view k) { f = CommonAPIModel::getFloat(d, k); }
-    static void write(float f, Json& d, std::string_view k) { CommonAPIModel::setFloat(d, f, k); }
-};
-template <>
-struct FieldCodec<bool> {
-    static void read(bool& f, const JsonValue* d, std::string_view k) { f = CommonAPIModel::getBOOL(d, k); }
-    static void write(bool f, Json& d, std::string_view k) { CommonAPIModel::setBOOL(d, f, k); }
-};
-template <>
-struct FieldCodec<Text> {
-    static void read(Text& f, const JsonValue* d, std::string_view k) { f = CommonAPIModel::getString(d, k); }
-    static void write(const Text& f, Json& d, std::string_view k) { CommonAPIModel::setString(d, f, k); }
-};
-template <>
-struct FieldCodec<OptionalNumber> {
-    static void read(OptionalNumber& f, const JsonValue* d, std::string_view k) {
-        f = CommonAPIModel::getNumber(d, k);
-    }
-    static void write(const OptionalNumber& f, Json& d, std::string_view k) {
-        CommonAPIModel::setNumber(d, f, k);
-    }
-};
-template <>
-struct FieldCodec<OptionalDate> {
-    static void read(OptionalDate& f, const JsonValue* d, std::string_view k) {
-        f = CommonAPIModel::getDate(d, k);
-    }
-    static void write(const OptionalDate& f, Json& d, std::string_view k) {
-        CommonAPIModel::setDate(d, f, k);
-    }
-};
-template <>
-struct FieldCodec<OptionalValueList> {
-    static void read(OptionalValueList& f, const JsonValue* d, std::string_view k) {
-        f = CommonAPIModel::getNSArray(d, k);
-    }
-    static void write(const OptionalValueList& f, Json& d, std::string_view k) {
-        CommonAPIModel::setNSArray(d, f, k);
-    }
-};
+#define ENTITY_VALUE_CODEC(Type, reading, writing)                                                          \
+    template <>                                                                                             \
+    struct FieldCodec<Type> {                                                                               \
+        static void readValue(Type& f, const JsonValue* v, std::string_view k) {                            \
+            f = CommonAPIModel::reading(v, k);                                                              \
+        }                                                                                                   \
+        static void read(Type& f, const JsonValue* d, std::string_view k) {                                 \
+            readValue(f, CommonAPIModel::member(d, k), k);                                                  \
+        }                                                                                                   \
+        static void write(const Type& f, Json& d, std::string_view k) { CommonAPIModel::writing(d, f, k); } \
+    };
+ENTITY_VALUE_CODEC(int32_t, readInt, setInt)
+ENTITY_VALUE_CODEC(int64_t, readLongLong, setLongLong)
+ENTITY_VALUE_CODEC(double, readDouble, setDouble)
+ENTITY_VALUE_CODEC(float, readFloat, setFloat)
+ENTITY_VALUE_CODEC(bool, readBOOL, setBOOL)
+ENTITY_VALUE_CODEC(Text, readString, setString)
+ENTITY_VALUE_CODEC(OptionalNumber, readNumber, setNumber)
+ENTITY_VALUE_CODEC(OptionalDate, readDate, setDate)
+ENTITY_VALUE_CODEC(OptionalValueList, readNSArray, setNSArray)
+#undef ENTITY_VALUE_CODEC
+
 // A list of models.
 template <class T>
 struct FieldCodec<OptionalModelList<T>, std::enable_if_t<std::is_base_of_v<Model, T>>> {
+    static void readValue(OptionalModelList<T>& f, const JsonValue* v, std::string_view k) {
+        f = CommonAPIModel::readModels<T>(v, k);
+    }
     static void read(OptionalModelList<T>& f, const JsonValue* d, std::string_view k) {
-        f = CommonAPIModel::getNSArray<T>(d, k);
+        readValue(f, CommonAPIModel::member(d, k), k);
     }
     static void write(const OptionalModelList<T>& f, Json& d, std::string_view k) {
         CommonAPIModel::setNSArray<T>(d, f, k);
@@ -104,17 +70,93 @@ struct FieldCodec<OptionalModelList<T>, std::enable_if_t<std::is_base_of_v<Model
 // A nested model: read when present and not null; always written, as {} when none.
 template <class T>
 struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Model, T>>> {
-    static void read(std::shared_ptr<T>& f, const JsonValue* d, std::string_view k) {
-        const JsonValue* value = CommonAPIModel::member(d, k);
-        if (!value || value->is_null()) {
+    static void readValue(std::shared_ptr<T>& f, const JsonValue* v, std::string_view) {
+        if (!v || v->is_null()) {
             return;
         }
         ModelBudget::take(1);
         f = std::make_shared<T>();
-        f->setDataFromValue(value);
+        f->setDataFromValue(v);
+    }
+    static void read(std::shared_ptr<T>& f, const JsonValue* d, std::string_view k) {
+        readValue(f, CommonAPIModel::member(d, k), k);
     }
     static void write(const std::shared_ptr<T>& f, Json& d, std::string_view k) {
         d[std::string(k)] = CommonAPIModel::modelObject(f.get());
+    }
+};
+
+// How ModelReader reads a field of type T straight from parse events, beyond its readValue.
+template <class T, class = void>
+struct FieldStreaming {
+    template <class M, auto P>
+    static void describe(ReadingRow&) {}
+};
+template <>
+struct FieldStreaming<Text> {
+    template <class M, auto P>
+    static void describe(ReadingRow& row) {
+        row.readText = [](Model& m, std::string_view text) {
+            Text& f = static_cast<M&>(m).*P;
+            if (f) {
+                f->assign(text);
+            } else {
+                f.emplace(text);
+            }
+        };
+    }
+};
+template <>
+struct FieldStreaming<int32_t> {
+    template <class M, auto P>
+    static void describe(ReadingRow& row) {
+        row.readInteger = [](Model& m, int64_t value) {
+            static_cast<M&>(m).*P = conversions::integerToInt32(value);
+        };
+    }
+};
+template <>
+struct FieldStreaming<int64_t> {
+    template <class M, auto P>
+    static void describe(ReadingRow& row) {
+        row.readInteger = [](Model& m, int64_t value) { static_cast<M&>(m).*P = value; };
+    }
+};
+template <>
+struct FieldStreaming<bool> {
+    template <class M, auto P>
+    static void describe(ReadingRow& row) {
+        row.readInteger = [](Model& m, int64_t value) { static_cast<M&>(m).*P = value != 0; };
+    }
+};
+template <class T>
+struct FieldStreaming<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Model, T>>> {
+    template <class M, auto P>
+    static void describe(ReadingRow& row) {
+        row.kind = ReadingRow::Kind::Model;
+        row.nestedPlan = &T::classPlan;
+        row.begin = [](Model& m) -> Model* {
+            auto& f = static_cast<M&>(m).*P;
+            f = std::make_shared<T>();
+            return f.get();
+        };
+    }
+};
+template <class T>
+struct FieldStreaming<OptionalModelList<T>, std::enable_if_t<std::is_base_of_v<Model, T>>> {
+    template <class M, auto P>
+    static void describe(ReadingRow& row) {
+        row.kind = ReadingRow::Kind::ModelList;
+        row.nestedPlan = &T::classPlan;
+        row.begin = [](Model& m) -> Model* {
+            (static_cast<M&>(m).*P).emplace();
+            return nullptr;
+        };
+        row.append = [](Model& m) -> Model* {
+            auto& list = *(static_cast<M&>(m).*P);
+            list.push_back(std::make_shared<T>());
+            return list.back().get();
+        };
     }
 };
 
@@ -124,6 +166,10 @@ struct Field {
     std::string_view key;
     void (*read)(M&, const JsonValue*, std::string_view) = nullptr;
     void (*write)(const M&, Json&, std::string_view) = nullptr;
+    // The same reading for ModelReader, made together with read (directFor). A row whose read is
+    // replaced afterwards has rules of its own: its class is read from a value tree.
+    ReadingRow direct{};
+    void (*directFor)(M&, const JsonValue*, std::string_view) = nullptr;
 };
 
 // A model's fields in the order it reads and writes them.
@@ -142,6 +188,20 @@ class FieldTable {
         for (const auto& field : fields_) {
             if (field.write)
                 field.write(model, dic, field.key);
+        }
+    }
+    // Adds the rows ModelReader reads to plan; makes it indirect when a row has rules of its own.
+    void describe(ReadingPlan& plan) const {
+        for (const auto& field : fields_) {
+            if (!field.read)
+                continue;
+            if (field.read != field.directFor || !field.direct.read) {
+                plan.indirect();
+                return;
+            }
+            ReadingRow row = field.direct;
+            row.key = field.key;
+            plan.add(row);
         }
     }
 
@@ -163,11 +223,15 @@ template <auto P>
 Field<typename MemberTraits<decltype(P)>::Owner> field(std::string_view key) {
     using M = typename MemberTraits<decltype(P)>::Owner;
     using T = typename MemberTraits<decltype(P)>::Type;
-    return Field<M>{
-        key,
-        [](M& m, const JsonValue* d, std::string_view k) { FieldCodec<T>::read(m.*P, d, k); },
-        [](const M& m, Json& d, std::string_view k) { FieldCodec<T>::write(m.*P, d, k); },
+    Field<M> row{key};
+    row.read = [](M& m, const JsonValue* d, std::string_view k) { FieldCodec<T>::read(m.*P, d, k); };
+    row.write = [](const M& m, Json& d, std::string_view k) { FieldCodec<T>::write(m.*P, d, k); };
+    row.directFor = row.read;
+    row.direct.read = [](Model& m, const JsonValue* v, std::string_view k) {
+        FieldCodec<T>::readValue(static_cast<M&>(m).*P, v, k);
     };
+    FieldStreaming<T>::template describe<M, P>(row.direct);
+    return row;
 }
 
 // A text field that is form-decoded right after it is read, and written unchanged.
@@ -181,12 +245,34 @@ Field<typename MemberTraits<decltype(P)>::Owner> formDecodedField(std::string_vi
         Text value = CommonAPIModel::getString(d, k);
         m.*P = value ? conversions::formDecode(*value) : std::nullopt;
     };
+    row.directFor = row.read;
+    row.direct.read = [](Model& m, const JsonValue* v, std::string_view k) {
+        Text value = CommonAPIModel::readString(v, k);
+        static_cast<M&>(m).*P = value ? conversions::formDecode(*value) : std::nullopt;
+    };
+    row.direct.readText = nullptr;
     return row;
 }
 
+template <class Self, class Base>
+class ModelBase;
+
+// The class whose override a member function pointer names.
+template <class>
+struct ReaderOf;
+template <class C>
+struct ReaderOf<void (C::*)(const JsonValue*)> {
+    using type = C;
+};
+// True when Reader is ModelBase<Self, something>: Self reads by its table.
+template <class Self, class Reader>
+struct ReadsByTable : std::false_type {};
+template <class Self, class B>
+struct ReadsByTable<Self, ModelBase<Self, B>> : std::true_type {};
+
 // Derives a model's IModel operations from its field table: the base class first, then the table in
 // order, then the model's own rules. A model may define (non-virtual, found by name on Self):
-//     void didReadFields(const entity::JsonValue* dic);    // rules that run after reading
+//     void didReadFields();                          // rules that run after reading
 //     void didWriteFields(entity::Json& dic) const;   // rules that run after writing
 template <class Self, class Base = Model>
 class ModelBase : public Base {
@@ -195,7 +281,7 @@ class ModelBase : public Base {
         Base::setDataFromValue(dic);
         Self& self = static_cast<Self&>(*this);
         Self::fields().read(self, dic);
-        self.Self::didReadFields(dic);
+        self.Self::didReadFields();
     }
     void setDataToDic(Json& dic) const override {
         Base::setDataToDic(dic);
@@ -205,10 +291,34 @@ class ModelBase : public Base {
     }
     const ModelClass& modelClass() const override { return ModelClass::of<Self>(); }
 
+    // How the class reads a received object: direct when every step is its tables' (no reading of
+    // its own or of a base that is not read by table).
+    static const ReadingPlan& classPlan() {
+        static const ReadingPlan plan = makePlan();
+        return plan;
+    }
+    const ReadingPlan& readingPlan() const override { return classPlan(); }
+
   protected:
     // Defaults that hide the base's own rules, so each class runs only its own.
-    void didReadFields(const JsonValue*) {}
+    void didReadFields() {}
     void didWriteFields(Json&) const {}
+
+  private:
+    static ReadingPlan makePlan() {
+        using OwnReader = typename ReaderOf<decltype(&Self::setDataFromValue)>::type;
+        using BaseReader = typename ReaderOf<decltype(&Base::setDataFromValue)>::type;
+        if constexpr (!std::is_same_v<OwnReader, ModelBase> ||
+                      !(std::is_same_v<BaseReader, Model> || ReadsByTable<Base, BaseReader>::value)) {
+            return ReadingPlan(false);
+        } else {
+            ReadingPlan plan = Base::classPlan();
+            Self::fields().describe(plan);
+            plan.add([](Model& m) { static_cast<Self&>(m).Self::didReadFields(); });
+            plan.index();
+            return plan;
+        }
+    }
 };
 
 }  // namespace entity

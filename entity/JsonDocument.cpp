@@ -82,17 +82,7 @@ struct Builder {
         return true;
     }
     bool on_double(double d, string_view s, error_code&) {
-        number.append(s.data(), s.size());
-        double exact = d;
-        const char* begin = number.data();
-        const char* end = begin + number.size();
-        auto result = std::from_chars(begin, end, exact);
-        // Out of range keeps what the parser made of it (infinity is not a JSON value, so the parser's).
-        if (result.ec != std::errc() || result.ptr != end) {
-            exact = d;
-        }
-        number.clear();
-        stack.push_double(exact);
+        stack.push_double(exactDouble(d, number, {s.data(), s.size()}));
         return true;
     }
     bool on_bool(bool b, error_code&) {
@@ -109,12 +99,34 @@ struct Builder {
 
 }  // namespace
 
-bool parse(std::string_view text, size_t maxDepth, Document& document) {
-    document.value_.reset();
+double exactDouble(double parsed, std::string& parts, std::string_view last) {
+    const char* begin = last.data();
+    const char* end = begin + last.size();
+    if (!parts.empty()) {
+        parts.append(last);
+        begin = parts.data();
+        end = begin + parts.size();
+    }
+    double exact = parsed;
+    auto result = std::from_chars(begin, end, exact);
+    // Out of range keeps what the parser made of it (infinity is not a JSON value, so the parser's).
+    if (result.ec != std::errc() || result.ptr != end) {
+        exact = parsed;
+    }
+    parts.clear();
+    return exact;
+}
+
+boost::json::parse_options parseOptions(size_t maxDepth) {
     boost::json::parse_options options;
     options.max_depth = maxDepth;
+    return options;
+}
+
+bool parse(std::string_view text, size_t maxDepth, Document& document) {
+    document.value_.reset();
     boost::json::storage_ptr storage(&document.arena_->resource);
-    boost::json::basic_parser<Builder> parser(options, storage);
+    boost::json::basic_parser<Builder> parser(parseOptions(maxDepth), storage);
     error_code ec;
     // write() with no more to come: the value must end the text (white space aside).
     size_t used = parser.write_some(false, text.data(), text.size(), ec);

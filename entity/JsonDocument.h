@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include <boost/json/parse_options.hpp>
 
 #include "entity/JsonValue.h"
 
@@ -24,13 +27,26 @@ class Document {
 
   private:
     friend bool parse(std::string_view text, size_t maxDepth, Document& document);
+
+    // A floating number read exactly from its text (the parser's own reading may be off in the last digit):
+    // parts holds the text's earlier parts and is cleared, last is its last part, parsed the parser's value
+    // (kept when the text is out of range).
+    double exactDouble(double parsed, std::string& parts, std::string_view last);
     struct Arena;
     std::unique_ptr<Arena> arena_;
     std::optional<JsonValue> value_;
 };
 
+// The parser's options for a received text: nesting at most maxDepth deep, nothing beyond JSON.
+boost::json::parse_options parseOptions(size_t maxDepth);
+
 // Parses text into document. True when the whole text (white space aside) is one JSON value nested at
 // most maxDepth deep: bytes after it, a NUL among them, make it not JSON.
 bool parse(std::string_view text, size_t maxDepth, Document& document);
+
+// A floating number read exactly from its text (the parser's own reading may be off in the last digit):
+// parts holds the text's earlier parts and is cleared, last is its last part, parsed the parser's value
+// (kept when the text is out of range).
+double exactDouble(double parsed, std::string& parts, std::string_view last);
 
 }  // namespace entity::jsondoc

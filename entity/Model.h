@@ -8,6 +8,10 @@
 #include "entity/JsonValue.h"
 #include "entity/ModelClass.h"
 
+namespace entity {
+class ReadingPlan;
+}
+
 // The protocol of every model: fill from a JSON object (or from no object at all) and write into one.
 class IModel {
   public:
@@ -37,6 +41,9 @@ class Model : public IModel, public std::enable_shared_from_this<Model> {
     void setMsg(std::optional<entity::Json> msg) { msg_ = std::move(msg); }
 
     virtual const entity::ModelClass& modelClass() const { return entity::ModelClass::of<Model>(); }
+    // How the model's class reads a received object (see ReadingPlan); the base reads "msg".
+    static const entity::ReadingPlan& classPlan();
+    virtual const entity::ReadingPlan& readingPlan() const;
 
   private:
     std::optional<entity::Json> msg_;

@@ -42,7 +42,7 @@ const entity::FieldTable<RP_DptUser_R>& RP_DptUser_R::fields() {
     return table;
 }
 
-void RP_DptUser_R::didReadFields(const entity::JsonValue*) {
+void RP_DptUser_R::didReadFields() {
     yNo_ = entity::sortNumberOrLast(yNo_);
 }
 
@@ -82,7 +82,7 @@ const entity::FieldTable<RP_TinyUserInfoItem_R>& RP_TinyUserInfoItem_R::fields()
     return table;
 }
 
-void RP_TinyUserInfoItem_R::didReadFields(const entity::JsonValue*) {
+void RP_TinyUserInfoItem_R::didReadFields() {
     yNo_ = entity::sortNumberOrLast(yNo_);
 }
 

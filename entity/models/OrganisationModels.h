@@ -88,7 +88,7 @@ class RP_DptUser_R : public entity::ModelBase<RP_DptUser_R> {
     // The second id when present (even empty), else the first.
     entity::Text getUserId() const { return ruID_ ? ruID_ : uID_; }
     // A sort number of 0 means "unsorted" and sorts last.
-    void didReadFields(const entity::JsonValue* dic);
+    void didReadFields();
 };
 
 // The content of a department, or the result of an employee search.
@@ -134,7 +134,7 @@ class RP_TinyUserInfoItem_R : public entity::ModelBase<RP_TinyUserInfoItem_R> {
   public:
     static const entity::FieldTable<RP_TinyUserInfoItem_R>& fields();
     // Same sort-number rule as RP_DptUser_R.
-    void didReadFields(const entity::JsonValue* dic);
+    void didReadFields();
 };
 
 // The short member records asked for.
