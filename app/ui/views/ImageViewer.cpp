@@ -73,14 +73,15 @@ double ImageViewer::doubleTapTargetScale(double currentScale, double minimumScal
 }
 
 void ImageViewer::presentFromRoot() {
-    if (!rootViewController) {
+    auto root = rootViewController.lock();
+    if (!root) {
         return;
     }
     auto self = sharedViewer();
-    willMoveToParent(rootViewController.get());
-    rootViewController->view()->addSubview(view());
-    rootViewController->addChild(self);
-    didMoveToParent(rootViewController.get());
+    willMoveToParent(root.get());
+    root->view()->addSubview(view());
+    root->addChild(self);
+    didMoveToParent(root.get());
 }
 
 void ImageViewer::viewDidLoad() {
@@ -263,8 +264,8 @@ void ImageViewer::closeViewer() {
                 if (self->originalFrameRelativeToScreen) {
                     self->imageView->setFrame(*self->originalFrameRelativeToScreen);
                 }
-                if (self->rootViewController) {
-                    self->rootViewController->view()->setTransform(ui::AffineTransform());
+                if (auto root = self->rootViewController.lock()) {
+                    root->view()->setTransform(ui::AffineTransform());
                 }
                 self->view()->setTransform(ui::AffineTransform());
                 self->maskView->setAlpha(0);
@@ -339,7 +340,8 @@ void ImageViewer::scrollViewDidEndZooming(ui::ScrollView&, const std::shared_ptr
 }
 
 void ImageViewer::centreImage() {
-    const auto bounds = rootViewController ? rootViewController->view()->bounds() : windowBounds;
+    auto root = rootViewController.lock();
+    const auto bounds = root ? root->view()->bounds() : windowBounds;
     auto frame = imageView->frame();
     frame.origin.x = frame.size.width < bounds.size.width ? (bounds.size.width - frame.size.width) / 2 : 0;
     frame.origin.y =

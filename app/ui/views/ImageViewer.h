@@ -79,7 +79,8 @@ class ImageViewer : public ui::ViewController,
 
     const std::shared_ptr<ui::ImageView> senderView;
     std::optional<ui::Rect> originalFrameRelativeToScreen;
-    std::shared_ptr<ui::ViewController> rootViewController;
+    // Weak: the root holds the viewer as its child while it is open.
+    std::weak_ptr<ui::ViewController> rootViewController;
     const std::shared_ptr<ui::ImageView> imageView;
     std::shared_ptr<ui::PanGestureRecognizer> panGesture;
     std::optional<ui::Point> panOrigin;
