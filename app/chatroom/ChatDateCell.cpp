@@ -4,6 +4,8 @@
 #include "entity/models/ChatMessageModels.h"
 
 ChatDateCell::ChatDateCell() : CommonChatCell(ui::TableViewCellStyle::defaultStyle, "ChatDateCell") {
+    setBackgroundColor(ui::Color::clearColor());
+    contentView()->setBackgroundColor(ui::Color::clearColor());
     message = std::make_shared<ui::Label>();
     message->setFont(ChatCellSupport::smallFont());
     message->setTextColor(ui::Color::whiteColor());

@@ -11,6 +11,8 @@
 #include "ui/layout/ViewExtensions.h"
 
 ChatImageCell::ChatImageCell() : CommonChatCell(ui::TableViewCellStyle::defaultStyle, "ChatImageCell") {
+    setBackgroundColor(ui::Color::clearColor());
+    contentView()->setBackgroundColor(ui::Color::clearColor());
     profile = std::make_shared<ProfileImageView>(ui::Rect{{10, 4}, {36, 36}});
     profile->FDM = std::make_shared<FileDownLoadManager>();
     setImageMask(*profile, "profile_empty");
@@ -18,6 +20,8 @@ ChatImageCell::ChatImageCell() : CommonChatCell(ui::TableViewCellStyle::defaultS
     name->setFont(ChatCellSupport::nameFont());
     name->setTextColor(ui::Color::darkGrayColor());
     ivImage = std::make_shared<ui::ImageView>();
+    ivImage->setClipsToBounds(true);
+    ivImage->setContentMode(ui::ContentMode::aspectFit);
     gifIV = std::make_shared<GifImageView>();
     gifIV->setContentMode(ui::ContentMode::aspectFit);
     gifIV->setHidden(true);

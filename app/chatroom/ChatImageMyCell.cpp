@@ -9,7 +9,11 @@
 #include "platform/uikit/LongPressGestureRecognizer.h"
 
 ChatImageMyCell::ChatImageMyCell() : CommonChatCell(ui::TableViewCellStyle::defaultStyle, "ChatImageMyCell") {
+    setBackgroundColor(ui::Color::clearColor());
+    contentView()->setBackgroundColor(ui::Color::clearColor());
     ivImage = std::make_shared<ui::ImageView>();
+    ivImage->setClipsToBounds(true);
+    ivImage->setContentMode(ui::ContentMode::aspectFit);
     gifIV = std::make_shared<GifImageView>();
     gifIV->setContentMode(ui::ContentMode::aspectFit);
     gifIV->setHidden(true);

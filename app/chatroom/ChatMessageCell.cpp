@@ -8,6 +8,8 @@
 #include "ui/layout/ViewExtensions.h"
 
 ChatMessageCell::ChatMessageCell() : CommonChatCell(ui::TableViewCellStyle::defaultStyle, "ChatMessageCell") {
+    setBackgroundColor(ui::Color::clearColor());
+    contentView()->setBackgroundColor(ui::Color::clearColor());
     profile = std::make_shared<ProfileImageView>(ui::Rect{{10, 4}, {36, 36}});
     profile->FDM = std::make_shared<FileDownLoadManager>();
     setImageMask(*profile, "profile_empty");

@@ -7,6 +7,8 @@
 
 ChatMessageMyCell::ChatMessageMyCell()
     : CommonChatCell(ui::TableViewCellStyle::defaultStyle, "ChatMessageMyCell") {
+    setBackgroundColor(ui::Color::clearColor());
+    contentView()->setBackgroundColor(ui::Color::clearColor());
     messageBg = std::make_shared<ui::View>();
     messageBg->setBackgroundColor(ui::Color::fromRGB255(255, 236, 66));
     messageBg->layer().cornerRadius = 12;

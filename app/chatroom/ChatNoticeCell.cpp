@@ -17,6 +17,8 @@ ui::Size noticeSize(const std::string& text, double width) {
 }  // namespace
 
 ChatNoticeCell::ChatNoticeCell() : CommonChatCell(ui::TableViewCellStyle::defaultStyle, "ChatNoticeCell") {
+    setBackgroundColor(ui::Color::clearColor());
+    contentView()->setBackgroundColor(ui::Color::clearColor());
     message = std::make_shared<ui::Label>();
     message->setFont(ChatCellSupport::smallFont());
     message->setTextColor(ui::Color::darkGrayColor());

@@ -196,6 +196,8 @@ void ChatVC::viewDidLoad() {
 
 void ChatVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
+    if (auto nav = navigationController())
+        nav->setNavigationBarHidden(true, false);  // the room has its own title bar
     if (auto app = AppDelegate::shared())
         app->currentRoomId = roomId;
     requestRoomInfo();
@@ -220,25 +222,27 @@ void ChatVC::viewDidLayoutSubviews() {
 void ChatVC::layoutScreen() {
     const ui::Rect bounds = view()->bounds();
     const double w = bounds.size.width;
-    const double h = bounds.size.height;
-    topView->setFrame({{0, 0}, {w, topHeight}});
-    backBtn->setFrame({{0, 0}, {44, topHeight}});
+    const ui::EdgeInsets safe = windowSafeAreaInsets();
+    const double h = bounds.size.height - safe.bottom;
+    const double top = safe.top;
+    topView->setFrame({{0, 0}, {w, top + topHeight}});
+    backBtn->setFrame({{0, top}, {44, topHeight}});
     const double titleW = std::min(titleLabel->sizeThatFits({w - 200, 30}).width, w - 200);
-    titleLabel->setFrame({{48, 0}, {titleW, topHeight}});
-    chatterCount->setFrame({{48 + titleW + 6, 0}, {60, topHeight}});
-    searchBtn->setFrame({{w - 96, 0}, {48, topHeight}});
-    menuBtn->setFrame({{w - 48, 0}, {48, topHeight}});
+    titleLabel->setFrame({{48, top}, {titleW, topHeight}});
+    chatterCount->setFrame({{48 + titleW + 6, top}, {60, topHeight}});
+    searchBtn->setFrame({{w - 96, top}, {48, topHeight}});
+    menuBtn->setFrame({{w - 48, top}, {48, topHeight}});
     const double barY = bottomView->isHidden() ? h : h - bottomHeight - inputViewBottom;
     bottomView->setFrame({{0, barY}, {w, bottomHeight}});
     tv->setFrame({{8, 8}, {w - 80, bottomHeight - 16}});
     send->setFrame({{w - 68, 8}, {60, bottomHeight - 16}});
-    tableView->setFrame({{0, topHeight}, {w, barY - topHeight}});
+    tableView->setFrame({{0, top + topHeight}, {w, barY - top - topHeight}});
     notiV->setFrame({{8, barY - 52}, {w - 16, 44}});
     notiName->setFrame({{12, 4}, {w - 40, 18}});
     notiDesc->setFrame({{12, 22}, {w - 40, 18}});
     lockB->setFrame({{w - 48, barY - 148}, {36, 36}});
     downB->setFrame({{w - 48, barY - 104}, {36, 36}});
-    hideEmoticonViewBtn->setFrame({{0, topHeight}, {w, barY - topHeight}});
+    hideEmoticonViewBtn->setFrame({{0, top + topHeight}, {w, barY - top - topHeight}});
 }
 
 // --- room and table
