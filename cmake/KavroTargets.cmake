@@ -9,10 +9,10 @@ function(kavro_warnings target)
 endfunction()
 
 # kavro_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with ctest.
-# Each program is one ctest entry that runs all its cases in one process: starting a sanitized
-# process per case cost several times the tests themselves. KAVRO_TEST_EACH_CASE=ON registers every
-# case on its own instead (ctest -R by case name).
-option(KAVRO_TEST_EACH_CASE "Register every test case with ctest on its own" OFF)
+# Every case runs in a process of its own (the screen tests rely on fresh process-wide state).
+# KAVRO_TEST_EACH_CASE=OFF makes each program one ctest entry, several times cheaper, for suites
+# whose cases do not depend on a fresh process.
+option(KAVRO_TEST_EACH_CASE "Register every test case with ctest on its own" ON)
 include(GoogleTest)
 function(kavro_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
