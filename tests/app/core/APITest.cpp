@@ -140,8 +140,9 @@ TEST_F(APITest, EveryOperationSendsItsModelUnderItsCodeAndKey) {
         EXPECT_EQ(sent.key, c.key);
         for (const auto& [k, v] : c.body.items())
             EXPECT_EQ(sent.body()[k], v) << c.key << " " << k;
-        if (std::string(c.key) == "roomInfo")
+        if (std::string(c.key) == "roomInfo") {
             EXPECT_FALSE(sent.body().contains("historyId"));
+        }
         EXPECT_EQ(overlayCount(), ++n);
     }
     EXPECT_EQ(completions, 0);
