@@ -2,11 +2,24 @@
 
 #include <memory>
 
+#include "chatlist/ChatlistVC.h"
 #include "core/AppDelegate.h"
 #include "core/CheckIdleUIApplication.h"
+#include "messagebox/SendMessageViewController.h"
+#include "messagebox/UnifiedBoxViewController.h"
+#include "notes/NoteVC.h"
+#include "organisation/CommunicationViewController.h"
+#include "organisation/SearchViewController.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/services/URLOpener.h"
+#include "profile/HotlistVC.h"
+#include "profile/MemoVC.h"
+#include "profile/MyProfileViewController.h"
+#include "profile/SettingVC.h"
+#include "profile/SetupViewController.h"
+#include "profile/VisualConferenceViewController.h"
 #include "signin/LoginVC.h"
+#include "signin/lock/LockScreens.h"
 
 // The system libraries SDL loads for a display keep allocations for the life of the process; a
 // sanitised build should not fail on them at exit.
@@ -20,6 +33,19 @@ int main() {
     ui::DesktopHost host(ui::HostOptions::fromEnvironment(defaults));
 
     registerSignInScreen();
+    registerLockScreens();
+    HotlistVC::registerFactory();
+    ChatlistVC::registerFactory();
+    NoteVC::registerFactory();
+    MemoVC::registerFactory();
+    SettingVC::registerFactory();
+    CommunicationViewController::registerFactory();
+    SearchViewController::registerFactory();
+    SendMessageViewController::registerFactory();
+    UnifiedBoxViewController::registerFactory();
+    SetupViewController::registerFactory();
+    MyProfileViewController::registerFactory();
+    VisualConferenceViewController::registerFactory();
 
     auto application = std::make_shared<CheckIdleUIApplication>();
     ui::Application::setShared(application);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/foundation/Value.h"
 
 class AppDelegate;
 class LoginViewDelegate;
@@ -40,6 +44,24 @@ struct ScreenFactory {
     std::function<std::shared_ptr<ui::ViewController>(const RP_CreateChatRoom_R& room)> olderChatRoom;
     // Pushes the storage box onto the navigation controller and shows its page.
     std::function<void(const std::shared_ptr<ui::NavigationController>& navigation, int page)> unifiedBox;
+
+    using Maker = std::function<std::shared_ptr<ui::ViewController>()>;
+    // The newer main screen's tab screens by tab index: hotlist, chat list, notes, memo, settings.
+    // An empty maker gives a blank screen in that tab.
+    std::array<Maker, 5> tabScreens;
+    // The older generation's screens opened from the slide-out menu: a new message to nobody yet,
+    // the storage box, the member search, a new video conference, the settings, and the own profile.
+    Maker olderSendMessage;
+    Maker olderStorageBox;
+    Maker olderSearch;
+    Maker newVisualConference;
+    Maker olderSettings;
+    Maker myProfile;
+    // The note screens the newer main screen opens when asked by notification: the category
+    // drawer, the detail drawer (from the detail's values) and a note's detail.
+    std::function<std::shared_ptr<ui::ViewController>(const ui::Value::List& catalogData)> noteMenu;
+    std::function<std::shared_ptr<ui::ViewController>(const ui::Dictionary& userInfo)> noteDetailMenu;
+    std::function<std::shared_ptr<ui::ViewController>(std::int64_t msgId)> noteDetail;
 
     static ScreenFactory& shared();
 };

@@ -1,7 +1,7 @@
 #include "core/StartViewController.h"
 
-#include "core/HubScreen.h"
 #include "core/MainVC.h"
+#include "core/MenuBaseViewController.h"
 #include "core/ScreenFactory.h"
 #include "core/_Server.h"
 #include "platform/foundation/Log.h"
@@ -38,6 +38,7 @@ void StartViewController::showRoot() {
 void StartViewController::openTopMenu() {
     if (viewControllers().empty())
         return;
-    if (auto hub = std::dynamic_pointer_cast<HubScreen>(viewControllers().back()))
-        hub->openMenu();
+    auto top = std::dynamic_pointer_cast<MenuBaseViewController>(viewControllers().back());
+    if (top && top->opensMenuAfterUnlock)
+        top->openMenu(false);
 }

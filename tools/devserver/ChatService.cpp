@@ -9,8 +9,6 @@
 #include "entity/models/ChatRoomModels.h"
 #include "entity/models/InvitationModels.h"
 #include "tools/devserver/ClientConnection.h"
-#include "tools/devserver/MemoService.h"
-#include "tools/devserver/RoomService.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/WireBody.h"
 
@@ -161,10 +159,6 @@ void ChatService::registerIn(CommandTable& table) {
     table.add(kSendChat, &ChatService::sendChat);
     table.add(kReadChat, &ChatService::readChat);
     table.add(kExitChatRoom, &ChatService::exitChatRoom);
-    // The rest of the room family, memos and notification settings come with the chat.
-    RoomService::registerIn(table);
-    MemoService::registerIn(table);
-    NotiConfigService::registerIn(table);
 }
 
 Reply ChatService::chatRoomList(Request& request) {

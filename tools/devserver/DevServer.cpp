@@ -20,7 +20,9 @@
 #include "tools/devserver/CommandTable.h"
 #include "tools/devserver/FileService.h"
 #include "tools/devserver/HttpsServer.h"
+#include "tools/devserver/MemoService.h"
 #include "tools/devserver/OrganisationService.h"
+#include "tools/devserver/RoomService.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/SignInService.h"
 #include "tools/devserver/WorkerPool.h"
@@ -129,6 +131,9 @@ void DevServer::start() {
     SignInService::registerIn(s.table, s.options.limits);
     OrganisationService::registerIn(s.table);
     ChatService::registerIn(s.table);
+    RoomService::registerIn(s.table);
+    MemoService::registerIn(s.table);
+    NotiConfigService::registerIn(s.table);
     FileService::registerIn(s.table, *s.world, s.options.stateDir / "files");
 
     std::size_t threads = s.options.limits.passwordWorkers;

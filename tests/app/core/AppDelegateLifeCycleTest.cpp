@@ -82,10 +82,11 @@ TEST_P(LockChoiceTest, TheStoredLockDecidesTheFirstScreen) {
         EXPECT_FALSE(lock);
         EXPECT_TRUE(std::dynamic_pointer_cast<StartViewController>(root()));
     }
-    // A sign-out replaces the start navigation made at launch.
     EXPECT_EQ(locksMade, c.screen ? 1 : 0);
-    if (c.signsOut)
+    if (c.signsOut) {
+        // The sign-out made a fresh start navigation, and that one is shown.
         EXPECT_EQ(root(), app->rootVC);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

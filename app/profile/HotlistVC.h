@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/base/BaseVC.h"
+
+// The hotlist tab of the newer main screen. Until its screen is built it is a blank screen.
+class HotlistVC : public BaseVC {
+  public:
+    // Makes core's main screen put this screen in its tab.
+    static void registerFactory();
+
+    void viewDidLoad() override;
+};
