@@ -353,7 +353,8 @@ CommandTable::Reply SignInService::setMobileSimpleLogin(Request& request) {
         return Reply::refuse("sve1", "only the own simple login can be registered");
     const std::string type = body->mobileAuthType().value_or("");
     const std::string hash = body->mobileAuthHash().value_or("");
-    if ((type != "1" && type != "2" && type != "3") || hash.empty())
+    // The older biometric screen registers type "3" with the empty hash (its fixed text).
+    if ((type != "1" && type != "2" && type != "3") || (hash.empty() && type != "3"))
         throw BadRequest("mobileAuthType must be \"1\", \"2\" or \"3\" with a hash");
     // The client already hashes the secret; a lighter salted hash keeps it out of memory in the clear.
     // Made on a worker thread like every other password hash.

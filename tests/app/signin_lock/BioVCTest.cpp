@@ -3,6 +3,7 @@
 #include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
 #include "platform/services/ServiceHost.h"
+#include "signin/lock/SimpleLogin.h"
 #include "tests/app/signin_lock/LockTestSupport.h"
 #include "tests/support/ViewQuery.h"
 
@@ -137,6 +138,36 @@ TEST_F(BioVCTest, NoBiometricsShowsTheDialogAndSetupEndsWithCancel) {
     ASSERT_TRUE(app->harness.tapAlertAction(localizedMessage("COMMON_OK")));
     app->harness.finishTransitions();
     EXPECT_EQ(presenter->events, std::vector<std::string>{"onAuthCancel"});
+}
+
+}  // namespace
+
+namespace {
+
+class Answers : public TcpReceiverDelegate {
+  public:
+    void responseTcpData(std::int32_t status, std::int32_t, const std::optional<std::string>& code,
+                         const std::optional<std::string>&, bool, const std::optional<std::string>&,
+                         const RequestKey&) override {
+        answers.push_back(std::to_string(status) + " " + code.value_or(""));
+    }
+    std::vector<std::string> answers;
+};
+
+// The older biometric screen's fixed hash is the empty text: the server takes it as it is.
+TEST_F(BioVCTest, TheEmptyBiometricHashRegistersAndSignsIn) {
+    signIn();
+    auto answers = std::make_shared<Answers>();
+    SimpleLogin::sendRegistration(answers, LockKind::biometrics, SimpleLogin::olderBiometricHash);
+    ASSERT_TRUE(pumpUntil([&] { return !answers->answers.empty(); }));
+    EXPECT_EQ(answers->answers, std::vector<std::string>{"0 svok"});
+
+    disconnect();
+    auto probe = std::make_shared<locktest::SignInProbe>();
+    SimpleLogin::prepareReLogin(probe, LockKind::biometrics, SimpleLogin::olderBiometricHash);
+    SimpleLogin::startReLogin();
+    ASSERT_TRUE(pumpUntil([&] { return !probe->outcome.empty(); }));
+    EXPECT_EQ(probe->outcome, "success");
 }
 
 }  // namespace
