@@ -661,10 +661,40 @@ std::vector<std::string> catalogueNames() {
         "star_yellow",     "chat_name_asc",     "chat_rank_asc",
         "paging_sel",
     };
+    // The main screen's tab bar: white on its blue gradient, brighter when selected.
+    for (const char* tab : {"home", "chatlist", "note", "memo", "setting"}) {
+        names.emplace_back(tab);
+        names.push_back(std::string(tab) + "_sel");
+    }
     return names;
 }
 
+bool isTabIcon(std::string_view n) {
+    for (std::string_view tab : {"home", "chatlist", "note", "memo", "setting"})
+        if (n == tab || (n.starts_with(tab) && n.substr(tab.size()) == "_sel"))
+            return true;
+    return false;
+}
+
+void tabIcon(cairo_t* cr, std::string_view n, double w, double h) {
+    cairo_scale(cr, w, h);
+    cairo_set_line_width(cr, 0.08);
+    set(cr, white, n.ends_with("_sel") ? 1 : 0.55);
+    if (n.starts_with("home"))
+        star(cr, 0.5, 0.52, 0.34);
+    else if (n.starts_with("chatlist"))
+        bubble(cr);
+    else if (n.starts_with("note"))
+        envelope(cr);
+    else if (n.starts_with("memo"))
+        document(cr);
+    else
+        gear(cr);
+}
+
 Size catalogueSize(std::string_view n) {
+    if (isTabIcon(n))
+        return {28, 28};
     if (n.starts_with("status_"))
         return {12, 12};
     if (n.starts_with("profile_"))
@@ -673,6 +703,8 @@ Size catalogueSize(std::string_view n) {
 }
 
 Painter cataloguePainter(std::string_view n) {
+    if (isTabIcon(n))
+        return tabIcon;
     if (n.starts_with("status_"))
         return presenceDot;
     if (n.starts_with("checkbox_"))
