@@ -19,6 +19,7 @@
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/CommandTable.h"
 #include "tools/devserver/FileService.h"
+#include "tools/devserver/HotlistService.h"
 #include "tools/devserver/HttpsServer.h"
 #include "tools/devserver/MemoService.h"
 #include "tools/devserver/OrganisationService.h"
@@ -134,6 +135,7 @@ void DevServer::start() {
     RoomService::registerIn(s.table);
     MemoService::registerIn(s.table);
     NotiConfigService::registerIn(s.table);
+    HotlistService::registerIn(s.table);
     FileService::registerIn(s.table, *s.world, s.options.stateDir / "files");
 
     std::size_t threads = s.options.limits.passwordWorkers;

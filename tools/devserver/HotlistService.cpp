@@ -1,0 +1,194 @@
+#include "tools/devserver/HotlistService.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "entity/Json.h"
+#include "entity/models/MemberDetailModels.h"
+#include "entity/models/OrganisationModels.h"
+#include "platform/foundation/URL.h"
+#include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/WireBody.h"
+
+namespace devserver {
+
+namespace {
+
+using Reply = CommandTable::Reply;
+
+// What the server keeps beside the seed: each viewer's memos about people, and notices.
+struct Notes {
+    // viewer -> (person -> memo)
+    std::map<std::string, std::map<std::string, RP_UserDetail_Memo_R>> memos;
+    std::map<std::string, std::string> notices;
+    int nextPostIt = 1;
+};
+
+std::string me(CommandTable::Request& request) {
+    return *request.client.signIn().userId;
+}
+
+// Notices travel percent-encoded (the client reads "+" as a space, then decodes).
+std::string encoded(const std::string& text) {
+    return ui::percentEncode(text, ui::URLCharacters::Unreserved);
+}
+
+void checkLength(const std::optional<std::string>& text) {
+    if (text && text->size() > HotlistService::kMaxText)
+        throw BadRequest("the text is too long");
+}
+
+Reply personalNoti(CommandTable::Request& request, Notes& notes) {
+    auto body = parseBody<RP_PersonalNoti_S>(request.frame);
+    const std::string user = me(request);
+    if (body->uID() && !body->uID()->empty() && *body->uID() != user)
+        return Reply::refuse("sve1", "only the own notice can be set");
+    checkLength(body->noti());
+    notes.notices[user] = body->noti().value_or("");
+    RP_PersonalNoti_S answer;
+    answer.setUID(user);
+    answer.setNoti(encoded(notes.notices[user]));
+    return Reply::ok(bodyOf(answer));
+}
+
+Reply getUserDetail(CommandTable::Request& request, Notes& notes) {
+    auto body = parseBody<RP_UserDetail_S>(request.frame);
+    const std::string viewer = me(request);
+    const std::string id = body->uID().value_or(viewer);
+    const CompanyData& data = request.world.data();
+    const Member* m = data.member(id);
+    if (!m)
+        return Reply::refuse("svnf", "no such member");
+    const Department* d = data.department(m->deptId);
+    const std::string deptName = d ? d->name : std::string();
+    RP_UserDetail_R answer;
+    answer.setUID(m->userId);
+    answer.setUNM(m->name);
+    answer.setCNM(data.companyName);
+    answer.setDept(deptName);
+    answer.setGNM(deptName);
+    answer.setTeamNM(deptName);
+    answer.setNickNM(m->nameEn);
+    answer.setPoz(m->position);
+    if (!m->biz.empty())
+        answer.setBiz(m->biz);
+    answer.setTel1(m->tel);
+    answer.setTel2(m->extension);
+    answer.setMob1(m->mobile);
+    answer.setEml1(m->email);
+    if (!m->picture.empty())
+        answer.setPic(m->picture);
+    answer.setUTY(1);
+    answer.setSta(m->status);
+    answer.setTelSta(m->phoneStatus);
+    if (auto it = notes.notices.find(m->userId); it != notes.notices.end())
+        answer.setPersonalNotiInfo(encoded(it->second));
+    auto memo = std::make_shared<RP_UserDetail_Memo_R>();
+    if (auto v = notes.memos.find(viewer); v != notes.memos.end())
+        if (auto p = v->second.find(m->userId); p != v->second.end())
+            *memo = p->second;
+    answer.setMemo(memo);
+    return Reply::ok(bodyOf(answer));
+}
+
+Reply setUserMemo(CommandTable::Request& request, Notes& notes) {
+    auto body = parseBody<RP_SetUserMemo_S>(request.frame);
+    const std::string viewer = me(request);
+    const std::string id = body->uID().value_or("");
+    if (!request.world.data().member(id))
+        return Reply::refuse("svnf", "no such member");
+    checkLength(body->memo());
+    // The memo travels as the JSON text of a memo object; plain text is taken as it is.
+    RP_UserDetail_Memo_R memo;
+    const auto json = entity::Json::parse(body->memo().value_or(""), nullptr, false);
+    if (json.is_object() && json.contains("memo") && json["memo"].is_string())
+        memo.setMemo(json["memo"].get<std::string>());
+    else
+        memo.setMemo(body->memo().value_or(""));
+    auto& kept = notes.memos[viewer][id];
+    if (!kept.postItId())
+        kept.setPostItId(std::to_string(notes.nextPostIt++));
+    kept.setMemo(memo.memo());
+    RP_SetUserMemo_S answer;
+    answer.setUID(id);
+    answer.setUTY(body->uTY());
+    answer.setMemo(kept.memo());
+    return Reply::ok(bodyOf(answer));
+}
+
+BuddyGroup* ownGroup(CompanyData& data, const std::string& owner, int32_t id) {
+    for (auto& g : data.buddyGroups)
+        if (g.owner == owner && g.id == id)
+            return &g;
+    return nullptr;
+}
+
+Reply groupModify(CommandTable::Request& request) {
+    auto body = parseBody<RP_GroupModify_S>(request.frame);
+    const std::string name = body->gNM().value_or("");
+    if (name.find_first_not_of(" \t\r\n") == std::string::npos)
+        throw BadRequest("a group needs a name");
+    checkLength(body->gNM());
+    BuddyGroup* group = ownGroup(request.world.data(), me(request), body->gID());
+    if (!group)
+        return Reply::refuse("svnf", "no such group");
+    group->name = name;
+    RP_GroupAddModify_R answer;
+    answer.setGID(group->id);
+    answer.setGNM(group->name);
+    answer.setGTY(HotlistService::kFavourites);
+    answer.setPID(group->parentId);
+    answer.setSeq(group->seq);
+    return Reply::ok(bodyOf(answer));
+}
+
+// Deleting a group deletes the groups under it; the answer names every id gone, joined by ",".
+Reply groupDelete(CommandTable::Request& request) {
+    auto body = parseBody<RP_GroupDelete_S>(request.frame);
+    const std::string text = body->gID().value_or("");
+    int32_t id = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (ec != std::errc() || end != text.data() + text.size())
+        throw BadRequest("gID must be a group id");
+    CompanyData& data = request.world.data();
+    const std::string owner = me(request);
+    if (!ownGroup(data, owner, id))
+        return Reply::refuse("svnf", "no such group");
+    std::set<int32_t> gone{id};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& g : data.buddyGroups)
+            if (g.owner == owner && gone.count(g.parentId) && gone.insert(g.id).second)
+                grew = true;
+    }
+    std::erase_if(data.buddyGroups,
+                  [&](const BuddyGroup& g) { return g.owner == owner && gone.count(g.id); });
+    std::string ids;
+    for (int32_t g : gone)
+        ids += (ids.empty() ? "" : ",") + std::to_string(g);
+    RP_GroupDelete_R answer;
+    answer.setGID(ids);
+    answer.setGTY(HotlistService::kFavourites);
+    answer.setATY(0);
+    return Reply::ok(bodyOf(answer));
+}
+
+}  // namespace
+
+void HotlistService::registerIn(CommandTable& table) {
+    // Lives as long as the table's handlers; used on the I/O thread only.
+    auto notes = std::make_shared<Notes>();
+    table.add(kPersonalNoti, [notes](CommandTable::Request& r) { return personalNoti(r, *notes); });
+    table.add(kGetUserDetail, [notes](CommandTable::Request& r) { return getUserDetail(r, *notes); });
+    table.add(kSetUserMemo, [notes](CommandTable::Request& r) { return setUserMemo(r, *notes); });
+    table.add(kGroupModify, &groupModify);
+    table.add(kGroupDelete, &groupDelete);
+}
+
+}  // namespace devserver

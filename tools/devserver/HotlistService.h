@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "tools/devserver/CommandTable.h"
+
+namespace devserver {
+
+// The favourites' group edits and the profile screen's requests: a member's detail with the viewer's
+// own memo about them, that memo, and the user's personal notice.
+class HotlistService {
+  public:
+    static constexpr std::uint32_t kPersonalNoti = 0x01000007;
+    static constexpr std::uint32_t kGetUserDetail = 0x02000008;
+    static constexpr std::uint32_t kSetUserMemo = 0x02000009;
+    static constexpr std::uint32_t kGroupModify = 0x03000003;
+    static constexpr std::uint32_t kGroupDelete = 0x03000004;
+    // The buddy groups are the favourites.
+    static constexpr int kFavourites = 7;
+    // The longest notice, memo or group name taken.
+    static constexpr std::size_t kMaxText = 4000;
+
+    static void registerIn(CommandTable& table);
+};
+
+}  // namespace devserver
