@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "entity/models/SessionModels.h"
 #include "frameworks/communication/LoginManager.h"
 #include "frameworks/communication/SessionHooks.h"
+#include "frameworks/communication/SignInAnswer.h"
 #include "frameworks/communication/TlsConnection.h"
 #include "frameworks/communication/WireFrame.h"
 #include "platform/foundation/Log.h"
@@ -67,27 +67,24 @@ std::vector<std::string> splitList(const std::string& list) {
     return items;
 }
 
-Text messageOf(const Text& body) {
+std::shared_ptr<SignInAnswer_R> answerOf(const Text& body) {
     if (!body)
+        return nullptr;
+    return EntityHandler::forClass<SignInAnswer_R>().convert<SignInAnswer_R>(*body);
+}
+
+Text messageOf(const Text& body) {
+    const auto answer = answerOf(body);
+    if (!answer || !answer->msg())
         return std::nullopt;
-    const auto json = nlohmann::json::parse(*body, nullptr, false);
-    if (json.is_object()) {
-        if (auto it = json.find("msg"); it != json.end() && it->is_string())
-            return it->get<std::string>();
-    }
-    return std::nullopt;
+    return CommonAPIModel::textOf(*answer->msg());
 }
 
 Text sessionIdOf(const Text& body) {
-    if (!body)
+    const auto answer = answerOf(body);
+    if (!answer || !answer->sessionId() || answer->sessionId()->size() > 256)
         return std::nullopt;
-    const auto json = nlohmann::json::parse(*body, nullptr, false);
-    if (json.is_object()) {
-        if (auto it = json.find("sessionId");
-            it != json.end() && it->is_string() && it->get_ref<const std::string&>().size() <= 256)
-            return it->get<std::string>();
-    }
-    return std::nullopt;
+    return answer->sessionId();
 }
 
 std::shared_ptr<RP_Login_R> recordOf(const Text& body) {
