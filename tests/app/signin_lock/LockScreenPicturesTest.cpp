@@ -45,7 +45,7 @@ void pictures(ui::UserInterfaceIdiom idiom, const std::string& size) {
         auto& grid = *pattern->drawPatternView;
         auto at = [&](double x, double y) { return grid.convertPointTo({x, y}, nullptr); };
         auto touch = app.harness.touchDown(at(40, 40));
-        for (ui::Point p : {ui::Point{40, 40}, {135, 135}, {230, 230}, {230, 135}, {250, 60}})
+        for (ui::Point p : {ui::Point{40, 40}, {135, 135}, {230, 230}, {230, 135}, {255, 88}})
             app.harness.touchMove(touch, at(p.x, p.y));
         ASSERT_EQ(grid.getPatternString(), "00040805");
         ASSERT_TRUE(app.harness.snapshot()->writePng(folder / ("signin_lock_pattern_" + size + ".png")));
