@@ -19,9 +19,12 @@ void BiometricLockFlow::queue(std::function<void(BiometricLockFlow&)> work) {
     ui::RunLoop::main().async([self, work = std::move(work)] { work(*self); });
 }
 
+bool BiometricLockFlow::canEvaluate() const {
+    return std::make_shared<ui::LAContext>()->canEvaluatePolicy(policy_);
+}
+
 void BiometricLockFlow::testAndRun() {
-    auto probe = std::make_shared<ui::LAContext>();
-    if (probe->canEvaluatePolicy(policy_))
+    if (canEvaluate())
         runFingerAuth();
     else
         queue([](BiometricLockFlow& self) { self.showBiometricsUnsupported(); });

@@ -37,6 +37,8 @@ class BiometricLockFlow : public LockScreen,
 
     const std::string& hash() const { return hash_; }
 
+    // Whether the device can evaluate the screen's policy now.
+    bool canEvaluate() const;
     // Tests the device and starts an evaluation, or tells that there is none.
     void testAndRun();
     void runFingerAuth();

@@ -2,8 +2,11 @@
 
 #include "core/AppDelegate.h"
 #include "signin/lock/BioVC.h"
+#include "signin/lock/FingerPrintViewController.h"
 #include "signin/lock/PatternVC.h"
+#include "signin/lock/PatternViewController.h"
 #include "signin/lock/PinVC.h"
+#include "signin/lock/PinViewController.h"
 
 namespace {
 
@@ -25,11 +28,15 @@ void registerLockScreens() {
            const std::shared_ptr<AppDelegate>& delegate) -> std::shared_ptr<ui::ViewController> {
         switch (kind) {
             case LockKind::pin:
-                return isNew ? unlockScreen<PinVC, PinViewControllerDelegate>(delegate) : nullptr;
+                return isNew ? unlockScreen<PinVC, PinViewControllerDelegate>(delegate)
+                             : unlockScreen<PinViewController, PinViewControllerDelegate>(delegate);
             case LockKind::pattern:
-                return isNew ? unlockScreen<PatternVC, PatternViewControllerDelegate>(delegate) : nullptr;
+                return isNew ? unlockScreen<PatternVC, PatternViewControllerDelegate>(delegate)
+                             : unlockScreen<PatternViewController, PatternViewControllerDelegate>(delegate);
             case LockKind::biometrics:
-                return isNew ? unlockScreen<BioVC, FingerPrintViewControllerDelegate>(delegate) : nullptr;
+                return isNew ? unlockScreen<BioVC, FingerPrintViewControllerDelegate>(delegate)
+                             : unlockScreen<FingerPrintViewController, FingerPrintViewControllerDelegate>(
+                                   delegate);
         }
         return nullptr;
     };
