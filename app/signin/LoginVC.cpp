@@ -1,36 +1,38 @@
 #include "signin/LoginVC.h"
 
+#include <algorithm>
+
 #include "core/AppDelegate.h"
+#include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
 #include "core/ScreenFactory.h"
 #include "core/_App.h"
+#include "core/_Server.h"
 #include "core/_Utils.h"
-#include "frameworks/communication/CommHandler.h"
 #include "frameworks/communication/LoginManager.h"
 #include "frameworks/quenbylib/CommonFunc.h"
 #include "frameworks/securekeypad/SecureKeypadField.h"
-#include "frameworks/securekeypad/SecureKeypadSettings.h"
-#include "platform/uikit/AlertAction.h"
-#include "platform/uikit/AlertController.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Button.h"
+#include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
-#include "platform/uikit/TextField.h"
-#include "platform/uikit/Window.h"
+#include "platform/uikit/TapGestureRecognizer.h"
+#include "signin/SignInRules.h"
 #include "ui/popup/LoadingView.h"
 
 namespace {
 
 const ui::Color brandColor = ui::Color::fromRGB255(0, 92, 175);
+const ui::Color lineColor = ui::Color::fromRGB255(204, 204, 204);
 
-std::shared_ptr<LoadingView> overlay() {
+std::shared_ptr<LoginManager> loginManager() {
     auto app = AppDelegate::shared();
-    return app ? app->loadingView : nullptr;
+    return app ? app->loginManager : nullptr;
 }
 
-void stopOverlay() {
-    if (auto view = overlay())
-        view->refCnt = 0;
-    LoadingView::stopLoading();
+void toast(const std::string& text, float seconds) {
+    _Utils::shared().showToast(text, SignInRules::toastBackground(), SignInRules::toastText(), seconds);
 }
 
 }  // namespace
@@ -48,90 +50,190 @@ void LoginVC::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(ui::Color::whiteColor());
 
-    idField = std::make_shared<ui::TextField>();
-    idField->setPlaceholder(localizedMessage("PLACEHOLDERLOGINID"));
-    idField->setBorderStyle(ui::TextBorderStyle::roundedRect);
-    idField->setFont(ui::Font::named("Helvetica", 16));
-    idField->traits().autocapitalizationType = ui::TextAutocapitalizationType::none;
-    idField->traits().autocorrectionType = ui::TextAutocorrectionType::no;
-    root->addSubview(idField);
+    frame = std::make_shared<ui::View>();
+    root->addSubview(frame);
+    logo = std::make_shared<ui::ImageView>(AppFunc::loadBundleImage("login_logo.png"));
+    logo->setContentMode(ui::ContentMode::aspectFit);
+    frame->addSubview(logo);
 
-    pwField = std::make_shared<SecureKeypadField>();
-    const std::string key = SecureKeypadSettings::secureKey();
-    pwField->setSecureKey(std::vector<std::uint8_t>(key.begin(), key.end()));
-    pwField->setKeypadType(SecureKeypadField::letterKeypad, 0, 1);
-    pwField->setHint(localizedMessage("PLACEHOLDERLOGINPWD"), ui::Font::named("Helvetica", 16));
-    pwField->setParentViewController(std::static_pointer_cast<ui::ViewController>(shared_from_this()));
-    pwField->setDelegate(std::dynamic_pointer_cast<SecureKeypadFieldDelegate>(shared_from_this()));
-    root->addSubview(pwField);
+    id = std::make_shared<ui::TextField>();
+    id->setPlaceholder(localizedMessage("PLACEHOLDERLOGINID"));
+    id->setFont(ui::Font::systemFont(15));
+    id->traits().autocapitalizationType = ui::TextAutocapitalizationType::none;
+    id->traits().autocorrectionType = ui::TextAutocorrectionType::no;
+    id->traits().returnKeyType = ui::ReturnKeyType::next;
+    frame->addSubview(id);
+    pwView = std::make_shared<ui::View>();
+    frame->addSubview(pwView);
+    for (int i = 0; i < 2; ++i) {
+        auto line = std::make_shared<ui::View>();
+        line->setBackgroundColor(lineColor);
+        line->setTag(100 + i);
+        frame->addSubview(line);
+    }
 
     loginButton = std::make_shared<ui::Button>();
     loginButton->setTitle(localizedMessage("TEXTLOGINBUTTONTITLE"), ui::ControlState::normal);
     loginButton->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
+    loginButton->titleLabel()->setFont(ui::Font::boldSystemFont(16));
     loginButton->setBackgroundColor(brandColor);
     loginButton->layer().cornerRadius = 4;
     loginButton->addTarget(
-        weak_from_this(), [this](ui::Control&, const ui::Event*) { onClickLogin(); },
+        weak_from_this(), [this](ui::Control&, const ui::Event*) { login(); },
         ui::ControlEvent::touchUpInside);
-    root->addSubview(loginButton);
+    frame->addSubview(loginButton);
 
-    messageLabel = std::make_shared<ui::Label>();
-    messageLabel->setFont(ui::Font::named("Helvetica", 13));
-    messageLabel->setTextColor(ui::Color::fromRGB255(200, 40, 40));
-    messageLabel->setNumberOfLines(0);
-    messageLabel->setTextAlignment(ui::TextAlignment::center);
-    root->addSubview(messageLabel);
-}
+    server = std::make_shared<ui::Label>();
+    server->setFont(ui::Font::systemFont(13));
+    server->setTextColor(ui::Color::fromRGB255(120, 120, 120));
+    server->setTextAlignment(ui::TextAlignment::center);
+    root->addSubview(server);
+    change = std::make_shared<ui::Button>();
+    change->setTitle("화면전환", ui::ControlState::normal);
+    change->setTitleColor(brandColor, ui::ControlState::normal);
+    change->titleLabel()->setFont(ui::Font::systemFont(14));
+    change->addTarget(
+        weak_from_this(), [this](ui::Control&, const ui::Event*) { onClickChange(); },
+        ui::ControlEvent::touchUpInside);
+    root->addSubview(change);
 
-void LoginVC::viewDidLayoutSubviews() {
-    BaseVC::viewDidLayoutSubviews();
-    const ui::Rect& b = view()->bounds();
-    const double width = std::min(320.0, b.width() - 40);
-    const double left = (b.width() - width) / 2;
-    const double top = std::max(60.0, b.height() * 0.22);
-    idField->setFrame({left, top, width, 44});
-    pwField->setFrame({left, top + 56, width, 44});
-    loginButton->setFrame({left, top + 120, width, 48});
-    messageLabel->setFrame({left, top + 178, width, 60});
-}
-
-void LoginVC::showMessage(const std::string& text) {
-    messageLabel->setText(text);
-}
-
-void LoginVC::onClickLogin() {
-    auto app = AppDelegate::shared();
-    if (!app || !app->loginManager)
-        return;
-    idField->resignFirstResponder();
-    pwField->resignKeypadFirstResponder();
-    std::string id = idField->text();
-    if (id.empty() || pwField->inputLength() == 0) {
-        showMessage(localizedMessage("TOASTWARNINGEMPTYLOGININFO"));
-        return;
+    const auto& config = _Server::shared();
+    switch (config.type) {
+        case ServerType::Develop:
+            server->setText("개발");
+            break;
+        case ServerType::Live:
+            server->setText("운영");
+            break;
+        default:
+            server->setText("운영asis");
+            break;
     }
-    showMessage("");
-    cipher_ = pwField->cipherString();
-    auto& login = app->loginManager;
-    login->setInputUserId(id);
-    login->setInputUserPw(cipher_);
-    login->setInputAuthType("0");
-    login->setScrDelegate(std::dynamic_pointer_cast<LoginScreenDelegate>(shared_from_this()));
-    if (app->loadingView)
-        app->loadingView->startLoading();
-    // A password check asked for by the server is answered by this sign-in.
-    app->pwdCheck = 0;
-    app->doLogin();
+    server->setHidden(!config.isTest);
+    change->setHidden(!config.isTest);
+    id->setDelegate(std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this()));
+    setupSecureKeypad();
+    root->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        weak_from_this(), [this](ui::GestureRecognizer&) { dismissKeyboard(); }));
 }
 
-bool LoginVC::secureKeypadFieldShouldReturn(SecureKeypadField&) {
-    onClickLogin();
+void LoginVC::setupSecureKeypad() {
+    secureKey = SignInRules::secureKey();
+    pw = std::make_shared<SecureKeypadField>(pwView->bounds());
+    pw->setDelegate(std::dynamic_pointer_cast<SecureKeypadFieldDelegate>(shared_from_this()));
+    pw->setParentViewController(std::static_pointer_cast<ui::ViewController>(shared_from_this()));
+    pw->setSecureKey(*secureKey);
+    SecureKeypadOptions options;
+    options.showsCursor = true;
+    options.showsDeleteAllKey = false;
+    options.centersText = false;
+    options.transparentInputBox = true;
+    options.animatesKeypad = true;
+    pw->setOptions(options);
+    pw->setHint("비밀번호를 입력해주세요.", ui::Font::systemFont(15));
+    pw->setKeypadType(SecureKeypadField::letterKeypad, 20, 0);
+    pwView->addSubview(pw);
+}
+
+void LoginVC::viewWillLayoutSubviews() {
+    BaseVC::viewWillLayoutSubviews();
+    const ui::Rect b = view()->bounds();
+    const double width = std::min(320.0, b.width() - 40);
+    const double height = 330;
+    frame->setFrame({(b.width() - width) / 2, std::max(40.0, (b.height() - height) / 2 - 40), width, height});
+    logo->setFrame({(width - 120) / 2, 0, 120, 120});
+    id->setFrame({0, 150, width, 44});
+    frame->viewWithTag(100)->setFrame({0, 194, width, 1});
+    pwView->setFrame({0, 206, width, 44});
+    frame->viewWithTag(101)->setFrame({0, 250, width, 1});
+    loginButton->setFrame({0, 278, width, 48});
+    server->setFrame({0, b.height() - 90, b.width(), 20});
+    change->setFrame({(b.width() - 120) / 2, b.height() - 66, 120, 36});
+    pw->setFrame(pwView->bounds());
+}
+
+void LoginVC::viewWillAppear(bool animated) {
+    BaseVC::viewWillAppear(animated);
+    SignInRules::showPendingError(
+        [](const std::string& text) { toast(text, SignInRules::pendingErrorSeconds); });
+    auto app = AppDelegate::shared();
+    if (app && app->pwdCheck == 1) {
+        // Once the screen is up, so the alert can be presented over it.
+        std::weak_ptr<LoginVC> weak = std::static_pointer_cast<LoginVC>(shared_from_this());
+        ui::RunLoop::main().async([weak] {
+            if (auto self = weak.lock())
+                self->onLoginFailedFromChangedPwd();
+        });
+        app->pwdCheck = 0;
+    }
+}
+
+void LoginVC::dismissKeyboard() {
+    view()->endEditing(true);
+    if (pw)
+        pw->resignKeypadFirstResponder();
+}
+
+bool LoginVC::textFieldShouldBeginEditing(ui::TextField&) {
+    dismissKeyboard();
     return true;
 }
 
-void LoginVC::finish() {
-    stopOverlay();
-    CommonFunc::saveUserPw(cipher_);
+bool LoginVC::textFieldShouldReturn(ui::TextField& field) {
+    if (&field == id.get())
+        pw->becomeKeypadFirstResponder();
+    return true;
+}
+
+void LoginVC::secureKeypadFieldDidBeginEditing(SecureKeypadField&) {
+    view()->endEditing(true);
+}
+
+bool LoginVC::secureKeypadFieldShouldReturn(SecureKeypadField&) {
+    login();
+    return true;
+}
+
+void LoginVC::secureKeypadFieldTouched(SecureKeypadField&) {
+    ui::log("secure keypad field touched");
+}
+
+void LoginVC::login() {
+    dismissKeyboard();
+    auto manager = loginManager();
+    auto app = AppDelegate::shared();
+    if (!manager || !app)
+        return;
+    const std::string userId = SignInRules::trimmed(id->text());
+    if (userId.empty() || pw->inputLength() == 0) {
+        toast(localizedMessage("TOASTWARNINGEMPTYLOGININFO"), SignInRules::warningSeconds);
+        return;
+    }
+    manager->setScrDelegate(std::dynamic_pointer_cast<LoginScreenDelegate>(shared_from_this()));
+    manager->setInputUserId(userId);
+    manager->setInputUserPw(pw->cipherString());
+    // A password sign-in, whatever a lock sign-in left in the manager.
+    manager->setInputAuthType(std::string("0"));
+    showLoading();
+    app->doLogin();
+}
+
+void LoginVC::finishSignIn() {
+    // The password is kept only once the server has accepted it.
+    if (auto manager = loginManager(); manager && manager->inputUserPw())
+        CommonFunc::saveUserPw(*manager->inputUserPw());
+    SignInRules::recordPasswordSignIn();
+}
+
+void LoginVC::onLoginSuccess() {
+    hideLoading();
+    presentLoginSelect();
+    finishSignIn();
+}
+
+void LoginVC::onCheckLoginSuccess() {
+    finishSignIn();
+    hideLoading();
     std::weak_ptr<LoginViewDelegate> delegate = loginDelegate;
     dismiss(true, [delegate] {
         if (auto target = delegate.lock())
@@ -139,63 +241,87 @@ void LoginVC::finish() {
     });
 }
 
-void LoginVC::onLoginSuccess() {
-    finish();
-}
-
-void LoginVC::onCheckLoginSuccess() {
-    finish();
-}
-
-void LoginVC::onLoginPosition(const entity::ModelList<RP_Login_AdditionalPosition_R>& positions) {
-    stopOverlay();
-    auto sheet = std::make_shared<ui::AlertController>(
-        std::nullopt, localizedMessage("TEXTPOSITIONLOGINTITLE"), ui::AlertControllerStyle::actionSheet);
-    std::weak_ptr<LoginVC> weak = std::static_pointer_cast<LoginVC>(shared_from_this());
-    for (const auto& position : positions) {
-        if (!position || !position->userId())
-            continue;
-        std::string title = position->poz().value_or(*position->userId());
-        if (auto dept = position->deptName())
-            title = *dept + " " + title;
-        std::string userId = *position->userId();
-        sheet->addAction(std::make_shared<ui::AlertAction>(title, ui::AlertActionStyle::defaultStyle,
-                                                           [weak, userId](ui::AlertAction&) {
-                                                               auto self = weak.lock();
-                                                               auto app = AppDelegate::shared();
-                                                               if (!self || !app || !app->loginManager)
-                                                                   return;
-                                                               app->loginManager->setSelectedUserId(userId);
-                                                               if (app->loadingView)
-                                                                   app->loadingView->startLoading();
-                                                               CommHandler::positionLogin();
-                                                           }));
-    }
-    sheet->addAction(
-        std::make_shared<ui::AlertAction>(localizedMessage("COMMON_CANCEL"), ui::AlertActionStyle::cancel));
-    present(sheet, true);
+void LoginVC::onLoginPosition(const entity::ModelList<RP_Login_AdditionalPosition_R>&) {
+    hideLoading();
 }
 
 void LoginVC::onLoginFailed(const std::optional<std::string>& message, const std::optional<std::string>&) {
-    stopOverlay();
-    showMessage(message && !message->empty() ? *message
-                                             : localizedMessage("ALERT_SERVER_COMMUNICATION_ERROR"));
+    ui::log("onLoginFailed");
+    hideLoading();
+    _Utils::shared().showAlert(message.value_or(""), nullptr, 0);
 }
 
 void LoginVC::onLoginFailedFromChangedPwd() {
-    stopOverlay();
-    showMessage(localizedMessage("ALERT_SERVER_COMMUNICATION_ERROR"));
+    ui::log("onLoginFailedFromChangedPwd");
+    hideLoading();
+    SignInRules::presentChangedPassword(*this, changedPasswordMessage);
 }
 
 void LoginVC::onLoginFailedWithErrorCode(std::int32_t code) {
-    stopOverlay();
+    hideLoading();
     if (code == 999 && _App::shared().isBackground)
         return;
-    showMessage(localizedMessage(_Utils::errorKeyOf(code)));
+    _Utils::shared().showAlert(_Utils::shared().errorMessageKey(code), nullptr, 0);
 }
 
 void LoginVC::onLoginMaintenanceWithMsg(const std::optional<std::string>& message,
-                                        const std::optional<std::string>&) {
-    stopOverlay();
-    showMessage(message.value_or(""));
+                                        const std::optional<std::string>& responseCode) {
+    hideLoading();
+    SignInRules::maintenance(*this, message, responseCode, "LoginViewController ====> 점검 메세지",
+                             [](const std::string& text) { _Utils::shared().showAlert(text, nullptr, 0); });
+}
+
+void LoginVC::responseTcpData(std::int32_t status, std::int32_t,
+                              const std::optional<std::string>& responseCode,
+                              const std::optional<std::string>& data, bool, const std::optional<std::string>&,
+                              const RequestKey& requestKey) {
+    if (requestKey.asString() != std::optional<std::string>("CheckLogin")) {
+        hideLoading();
+        return;
+    }
+    ui::log("rekKey = CheckLogin");
+    if ((status == 0 && responseCode == "svok" && data) || (status == 999 && _App::shared().isBackground)) {
+        hideLoading();
+        return;
+    }
+    _Utils::shared().showAlert(_Utils::shared().errorMessageKey(status), nullptr, 0);
+    hideLoading();
+}
+
+void LoginVC::presentLoginSelect() {
+    auto select = std::make_shared<LoginSelectVC>();
+    select->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+    select->delegate = std::dynamic_pointer_cast<LoginSelectDelegate>(shared_from_this());
+    present(select, true);
+}
+
+void LoginVC::onSelectLoginType(int type) {
+    presentSimpleLoginSetup(type);
+}
+
+void LoginVC::presentSimpleLoginSetup(int type) {
+    if (auto screen =
+            SignInRules::lockSetupScreen(type, std::static_pointer_cast<LoginVC>(shared_from_this())))
+        present(screen, true);
+}
+
+void LoginVC::onAuthSuccess() {
+    std::weak_ptr<LoginViewDelegate> delegate = loginDelegate;
+    dismiss(true, [delegate] {
+        if (auto target = delegate.lock())
+            target->onLoginFinished();
+    });
+}
+
+void LoginVC::onAuthCancel() {
+    presentLoginSelect();
+}
+
+void LoginVC::onClickChange() {
+    std::weak_ptr<LoginViewDelegate> delegate = loginDelegate;
+    dismiss(false, [delegate] {
+        _Server::shared().isNew = false;
+        if (auto target = delegate.lock())
+            target->onChangeScreenGeneration();
+    });
 }

@@ -1,43 +1,70 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/AuthDelegates.h"
 #include "core/LockScreen.h"
 #include "frameworks/communication/LoginScreenDelegate.h"
+#include "frameworks/communication/TcpReceiverDelegate.h"
 #include "frameworks/securekeypad/SecureKeypadFieldDelegate.h"
+#include "platform/uikit/TextField.h"
+#include "signin/password/LoginSelectVC.h"
 #include "ui/base/BaseVC.h"
 
 class SecureKeypadField;
 
 namespace ui {
 class Button;
+class ImageView;
 class Label;
-class TextField;
 }  // namespace ui
 
-// The newer sign-in screen in its least form: an id field, a password typed on the secure keypad
-// (only its cipher data reaches the login manager) and a sign-in button; a user with several posts
-// chooses one. It dismisses itself when the sign-in succeeded and tells its login delegate.
+// The newer generation's password sign-in: an id and a password typed on the secure keypad go to
+// the login manager, the application delegate signs in; after a password sign-in the user picks and
+// sets up a local lock, and only then does the screen dismiss itself and tell its login delegate.
+// Test builds also show the server and a switch to the older screens.
 class LoginVC : public BaseVC,
                 public SignInScreen,
+                public ui::TextFieldDelegate,
+                public SecureKeypadFieldDelegate,
+                public TcpReceiverDelegate,
                 public LoginScreenDelegate,
-                public SecureKeypadFieldDelegate {
+                public LoginSelectDelegate,
+                public PinViewControllerDelegate,
+                public PatternViewControllerDelegate,
+                public FingerPrintViewControllerDelegate {
   public:
+    std::shared_ptr<ui::View> frame;
+    std::shared_ptr<ui::TextField> id;
+    std::shared_ptr<ui::View> pwView;
+    std::shared_ptr<ui::Label> server;
+    std::shared_ptr<ui::Button> change;
+    std::shared_ptr<SecureKeypadField> pw;
+    std::optional<std::vector<std::uint8_t>> secureKey;
     std::weak_ptr<LoginViewDelegate> loginDelegate;
 
-    std::shared_ptr<ui::TextField> idField;
-    std::shared_ptr<SecureKeypadField> pwField;
+    std::shared_ptr<ui::ImageView> logo;
     std::shared_ptr<ui::Button> loginButton;
-    // What went wrong with the last try; empty otherwise.
-    std::shared_ptr<ui::Label> messageLabel;
 
     void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillLayoutSubviews() override;
 
-    // The button's action.
-    void onClickLogin();
+    virtual void setupSecureKeypad();
+    virtual void login();
+    void onClickChange();
+    void dismissKeyboard();
+
+    bool textFieldShouldBeginEditing(ui::TextField& field) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+    void secureKeypadFieldDidBeginEditing(SecureKeypadField& field) override;
+    bool secureKeypadFieldShouldReturn(SecureKeypadField& field) override;
+    void secureKeypadFieldTouched(SecureKeypadField& field) override;
 
     void onLoginSuccess() override;
     void onCheckLoginSuccess() override;
@@ -49,12 +76,24 @@ class LoginVC : public BaseVC,
     void onLoginMaintenanceWithMsg(const std::optional<std::string>& message,
                                    const std::optional<std::string>& responseCode) override;
 
-    bool secureKeypadFieldShouldReturn(SecureKeypadField& field) override;
+    void responseTcpData(std::int32_t status, std::int32_t requestType,
+                         const std::optional<std::string>& responseCode,
+                         const std::optional<std::string>& data, bool isCached,
+                         const std::optional<std::string>& cacheKey, const RequestKey& requestKey) override;
+
+    void onSelectLoginType(int type) override;
+    void onAuthSuccess() override;
+    void onAuthCancel() override;
+
+    void presentLoginSelect();
+    void presentSimpleLoginSetup(int type);
+
+    // The changed-password alert's message.
+    static constexpr const char* changedPasswordMessage =
+        "비밀번호가 변경되었습니다. 변경된 비밀번호로 재로그인 부탁드립니다.";
 
   private:
-    void showMessage(const std::string& text);
-    void finish();
-    std::string cipher_;
+    void finishSignIn();
 };
 
 // Registers the sign-in screen with the core's screen factory; the program's start calls it once.

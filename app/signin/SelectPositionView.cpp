@@ -1,0 +1,141 @@
+#include "signin/SelectPositionView.h"
+
+#include <cmath>
+
+#include "core/AppDelegate.h"
+#include "core/AppFunc.h"
+#include "core/LocalizedMessage.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/uikit/Button.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/ScrollView.h"
+#include "platform/uikit/Window.h"
+#include "signin/LoginViewControllerBase.h"
+#include "signin/PositionView.h"
+#include "ui/layout/ControlHelper.h"
+#include "ui/layout/CustomPageControl.h"
+
+namespace {
+
+const ui::Color brand = ui::Color::fromRGB255(59, 89, 152);
+
+ui::Size windowSize() {
+    auto app = AppDelegate::shared();
+    return app && app->window ? app->window->bounds().size : ui::Size{320, 480};
+}
+
+}  // namespace
+
+std::shared_ptr<SelectPositionView> SelectPositionView::make() {
+    auto view = std::make_shared<SelectPositionView>();
+    view->build();
+    return view;
+}
+
+void SelectPositionView::build() {
+    setBackgroundColor(ui::Color::fromRGB255(0, 0, 0, 127.0 / 255));
+    backView = std::make_shared<ui::View>();
+    backView->setBackgroundColor(ui::Color::whiteColor());
+    ControlHelper::addParams(*this, false, false, false, false, -1, -1, 80, 30, 30, 80)->baseView = backView;
+    addSubview(backView);
+    titleBackView = std::make_shared<ui::View>();
+    titleBackView->setBackgroundColor(brand);
+    ControlHelper::addParams(*this, false, false, false, false, -1, 50, 80, 30, 30, 0)->baseView =
+        titleBackView;
+    addSubview(titleBackView);
+    titleTextView =
+        ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
+                                   std::nullopt, -1, 30, 90, 40, 40, 0, 15);
+    titleTextView->setText(localizedMessage("TEXTPOSITIONLOGINTITLE"));
+    addSubview(titleTextView);
+    closeButton =
+        ControlHelper::createButton(*this, false, false, false, true, false, std::nullopt, std::nullopt,
+                                    AppFunc::loadBundleImage("navigation_clear.png"), nullptr, nullptr,
+                                    nullptr, 50, 50, 80, 0, 30, 0, 15, std::nullopt);
+    closeButton->setImageEdgeInsets({10, 10, 10, 10});
+    closeButton->addTarget(
+        weak_from_this(), [this](ui::Control&, const ui::Event*) { onCloseThis(); },
+        ui::ControlEvent::touchUpInside);
+    addSubview(closeButton);
+    pageLayout = std::make_shared<ui::ScrollView>();
+    auto pageParams = addMatchParentParams();
+    pageParams->baseView = pageLayout;
+    pageParams->topMargin = 130;
+    pageParams->bottomMargin = 150;
+    pageParams->leftMargin = 30;
+    pageParams->rightMargin = 30;
+    pageLayout->setDelegate(std::dynamic_pointer_cast<ui::ScrollViewDelegate>(shared_from_this()));
+    pageLayout->setBounces(false);
+    pageLayout->setPagingEnabled(true);
+    pageLayout->setShowsHorizontalScrollIndicator(false);
+    pageLayout->setShowsVerticalScrollIndicator(false);
+    addSubview(pageLayout);
+    pageDot = std::make_shared<CustomPageControl>();
+    pageDot->setBackgroundColor(ui::Color::whiteColor());
+    ControlHelper::addParams(*this, false, true, true, false, -1, 20, 0, 30, 30, 130)->baseView = pageDot;
+    addSubview(pageDot);
+    loginButton = ControlHelper::createButton(*this, false, true, true, false, false, ui::Color::whiteColor(),
+                                              std::nullopt, nullptr, nullptr, nullptr, nullptr, 100, 35, 0, 0,
+                                              0, 90, 15, localizedMessage("TEXTLOGINBUTTONTITLE"));
+    loginButton->setBackgroundColor(brand);
+    loginButton->layer().cornerRadius = 0;
+    loginButton->addTarget(
+        weak_from_this(), [this](ui::Control&, const ui::Event*) { onPositionLoginClick(); },
+        ui::ControlEvent::touchUpInside);
+    addSubview(loginButton);
+}
+
+void SelectPositionView::addMainPosition(const std::shared_ptr<RP_Login_AdditionalPosition_R>& position) {
+    const ui::Size window = windowSize();
+    const double width = window.width - 60;
+    const double height = window.height - 300;
+    auto page = std::make_shared<PositionView>(
+        ui::Rect{width * static_cast<double>(arrPage.size()), 0, width, height});
+    page->setPosition(position);
+    arrPage.push_back(page);
+    pageLayout->addSubview(page);
+    pageLayout->setContentSize({width * static_cast<double>(arrPage.size()), height});
+    pageDot->setNumberOfPages(static_cast<int>(arrPage.size()));
+    pageDot->setNeedsDisplay();
+}
+
+void SelectPositionView::addSubPosition(const std::shared_ptr<RP_Login_AdditionalPosition_R>& position) {
+    const auto master = position->masterUserId();
+    for (const auto& page : arrPage)
+        if (page->LAP && master && page->LAP->userId() == master)
+            page->addSubPosition(position);
+}
+
+int SelectPositionView::currentPage() const {
+    const double width = pageLayout->frame().width();
+    if (width <= 0)
+        return 0;
+    return static_cast<int>(std::lround(pageLayout->contentOffset().x / width));
+}
+
+void SelectPositionView::scrollViewDidScroll(ui::ScrollView&) {
+    pageDot->setCurrentPage(currentPage());
+    pageDot->setNeedsDisplay();
+}
+
+void SelectPositionView::onPositionLoginClick() {
+    const int page = currentPage();
+    // Without a page there is no post to sign in as: the chooser stays.
+    if (page < 0 || page >= static_cast<int>(arrPage.size()))
+        return;
+    if (auto parent = parentVC.lock())
+        parent->loginWithPosition(*arrPage[static_cast<std::size_t>(page)]->LAP);
+    removeLater();
+}
+
+void SelectPositionView::onCloseThis() {
+    removeLater();
+}
+
+void SelectPositionView::removeLater() {
+    std::weak_ptr<ui::View> weak = std::static_pointer_cast<ui::View>(shared_from_this());
+    ui::RunLoop::main().async([weak] {
+        if (auto self = weak.lock())
+            self->removeFromSuperview();
+    });
+}

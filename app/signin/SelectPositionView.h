@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "entity/models/SessionModels.h"
+#include "platform/uikit/ScrollViewDelegate.h"
+#include "ui/layout/UIRelativeLayout.h"
+
+class CustomPageControl;
+class LoginViewControllerBase;
+class PositionView;
+
+namespace ui {
+class Button;
+class Label;
+class ScrollView;
+}  // namespace ui
+
+// The chooser among concurrent posts laid over an older sign-in form: one page per main post,
+// paged sideways with dots; its button signs in as the post on the page nearest the offset.
+class SelectPositionView : public UIRelativeLayout, public ui::ScrollViewDelegate {
+  public:
+    // Built and wired (its controls and page view report to it).
+    static std::shared_ptr<SelectPositionView> make();
+
+    std::weak_ptr<LoginViewControllerBase> parentVC;
+    std::shared_ptr<ui::View> backView;
+    std::shared_ptr<ui::View> titleBackView;
+    std::shared_ptr<ui::Label> titleTextView;
+    std::shared_ptr<ui::Button> closeButton;
+    std::shared_ptr<ui::ScrollView> pageLayout;
+    std::shared_ptr<CustomPageControl> pageDot;
+    std::shared_ptr<ui::Button> loginButton;
+    std::vector<std::shared_ptr<PositionView>> arrPage;
+
+    virtual void addMainPosition(const std::shared_ptr<RP_Login_AdditionalPosition_R>& position);
+    // To every page whose main post is the post's master.
+    virtual void addSubPosition(const std::shared_ptr<RP_Login_AdditionalPosition_R>& position);
+
+    void onPositionLoginClick();
+    void onCloseThis();
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    // The page nearest the page view's offset.
+    int currentPage() const;
+
+  private:
+    void build();
+    void removeLater();
+};
