@@ -23,6 +23,7 @@
 #include "tools/devserver/HttpsServer.h"
 #include "tools/devserver/MemoService.h"
 #include "tools/devserver/OrganisationService.h"
+#include "tools/devserver/PasswordService.h"
 #include "tools/devserver/RoomService.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/SignInService.h"
@@ -137,6 +138,7 @@ void DevServer::start() {
     NotiConfigService::registerIn(s.table);
     HotlistService::registerIn(s.table);
     FileService::registerIn(s.table, *s.world, s.options.stateDir / "files");
+    PasswordService::registerIn(s.table);
 
     std::size_t threads = s.options.limits.passwordWorkers;
     if (threads == 0)
