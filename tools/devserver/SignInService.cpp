@@ -275,9 +275,13 @@ CommandTable::Reply SignInService::reLogin(Request& request) {
     if (personIt == simpleLogins_.end())
         return Reply::refuse("sve1", "no simple login is registered");
     const auto typeIt = personIt->second.find(type);
-    return checkThen(
-        request, loginId, typeIt == personIt->second.end() ? std::nullopt : std::optional(typeIt->second),
-        body->mobileAuthHash().value_or(""), "the simple login does not match", std::move(signIn));
+    if (typeIt == personIt->second.end())
+        return Reply::refuse("sve1", "no simple login of this type is registered");
+    // A lock registered on one device does not open the account on another.
+    if (typeIt->second.deviceId != body->mobileGuid().value_or(""))
+        return Reply::refuse("sve1", "the simple login is registered on another device");
+    return checkThen(request, loginId, typeIt->second.hash, body->mobileAuthHash().value_or(""),
+                     "the simple login does not match", std::move(signIn));
 }
 
 CommandTable::Reply SignInService::positionLogin(Request& request) {
@@ -360,10 +364,11 @@ CommandTable::Reply SignInService::setMobileSimpleLogin(Request& request) {
     // Made on a worker thread like every other password hash.
     auto record = std::make_shared<std::optional<PasswordHash>>();
     request.work = [record, hash]() { *record = PasswordHash::make(hash, 10000); };
-    request.finish = [self = shared_from_this(), record, personId = person->userId, type](Request&) {
+    request.finish = [self = shared_from_this(), record, personId = person->userId, type,
+                      deviceId = state.deviceId](Request&) {
         if (!*record)
             throw std::runtime_error("the simple login could not be hashed");
-        self->simpleLogins_[personId].insert_or_assign(type, std::move(**record));
+        self->simpleLogins_[personId].insert_or_assign(type, SimpleLogin{std::move(**record), deviceId});
         return Reply::ok();
     };
     return Reply::later();

@@ -56,8 +56,13 @@ class SignInService : public std::enable_shared_from_this<SignInService> {
     std::optional<Reply> full(Request& request, const std::string& personId) const;
     Reply signedIn(Request& request, const Member& post, const std::string& sessionId) const;
 
-    // Simple-login secrets by person, then by type ("1" PIN, "2" pattern, "3" biometrics).
-    std::map<std::string, std::map<std::string, PasswordHash>> simpleLogins_;
+    // A registered simple login: its salted hash and the device (`mobileGuid`) that registered it.
+    struct SimpleLogin {
+        PasswordHash hash;
+        std::string deviceId;
+    };
+    // Simple logins by person, then by type ("1" PIN, "2" pattern, "3" biometrics).
+    std::map<std::string, std::map<std::string, SimpleLogin>> simpleLogins_;
     Limits limits_;
     SignInThrottle throttle_;
 };
