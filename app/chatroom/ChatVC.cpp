@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "chatlist/ChatSettingV.h"
+#include "chatroom/AlbumVC.h"
+#include "chatroom/AlbumViewController.h"
 #include "chatroom/ChatDateCell.h"
 #include "chatroom/ChatImageCell.h"
 #include "chatroom/ChatImageMyCell.h"
@@ -132,6 +134,8 @@ void ChatVC::loadView() {
     for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
              tableView, topView, notiV, lockB, downB, hideEmoticonViewBtn, bottomView})
         root->addSubview(v);
+    buildInputExtras();
+    buildSearchAndCapture();
 }
 
 void ChatVC::viewDidLoad() {
@@ -192,6 +196,7 @@ void ChatVC::viewDidLoad() {
         if (auto s = weak.lock())
             s->tv->setImotiText(s->tv->imotiText() + "\n");
     };
+    wireSearchAndCapture();
 }
 
 void ChatVC::viewWillAppear(bool animated) {
@@ -231,10 +236,15 @@ void ChatVC::layoutScreen() {
     titleLabel->setFrame({{48, top}, {titleW, topHeight}});
     chatterCount->setFrame({{48 + titleW + 6, top}, {60, topHeight}});
     searchBtn->setFrame({{w - 96, top}, {48, topHeight}});
+    captureBtn->setFrame({{w - 144, top}, {48, topHeight}});
     menuBtn->setFrame({{w - 48, top}, {48, topHeight}});
-    const double barY = bottomView->isHidden() ? h : h - bottomHeight - inputViewBottom;
+    // The keypad takes the keyboard's place.
+    const double below = std::max(inputViewBottom, emoticonAreaV->isHidden() ? 0 : keypadHeight);
+    const double barY = bottomView->isHidden() ? h : h - bottomHeight - below;
     bottomView->setFrame({{0, barY}, {w, bottomHeight}});
-    tv->setFrame({{8, 8}, {w - 80, bottomHeight - 16}});
+    addBtn->setFrame({{4, 8}, {32, bottomHeight - 16}});
+    emojiBtn->setFrame({{38, 8}, {32, bottomHeight - 16}});
+    tv->setFrame({{74, 8}, {w - 146, bottomHeight - 16}});
     send->setFrame({{w - 68, 8}, {60, bottomHeight - 16}});
     tableView->setFrame({{0, top + topHeight}, {w, barY - top - topHeight}});
     notiV->setFrame({{8, barY - 52}, {w - 16, 44}});
@@ -243,6 +253,7 @@ void ChatVC::layoutScreen() {
     lockB->setFrame({{w - 48, barY - 148}, {36, 36}});
     downB->setFrame({{w - 48, barY - 104}, {36, 36}});
     hideEmoticonViewBtn->setFrame({{0, top + topHeight}, {w, barY - top - topHeight}});
+    layoutSearchAndCapture(w, top);
 }
 
 // --- room and table
@@ -281,7 +292,12 @@ void ChatVC::updateUnreadCounts() {
 
 void ChatVC::reloadChatTable() {
     ui::View::performWithoutAnimation([&] { tableView->reloadData(); });
-    tableView->performBatchUpdates([] {});
+    // A capture frame follows its rows after every reload.
+    auto weak = weakSelf();
+    tableView->performBatchUpdates([weak] {
+        if (auto s = weak.lock())
+            s->updateCaptureArea();
+    });
 }
 
 void ChatVC::requestRoomInfo() {
@@ -344,20 +360,7 @@ void ChatVC::onClickBack() {
 
 void ChatVC::dismissKeyboard() {
     view()->endEditing(true);
-}
-
-void ChatVC::hideEmoticonView() {
-    hideEmoticonViewBtn->setHidden(true);
-    view()->endEditing(true);
-}
-
-void ChatVC::sendMessage() {
-    // Sending from the input belongs with the keypads; here the text goes out as it stands.
-    const std::string text = ui::Text::trimWhitespaceAndNewlines(tv->imotiText());
-    if (text.empty() || roomId.empty())
-        return;
-    std::make_shared<API>()->sendChat(roomId, ChatMessageRules::typeText, ui::Value(text));
-    tv->setImotiText("");
+    selectV->setHidden(true);
 }
 
 bool ChatVC::matchesSearch(const RP_ChatMessageItem_R& chat) const {
@@ -453,6 +456,7 @@ void ChatVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& 
     if (path.row < 0 || path.row >= static_cast<long>(chatList.size()))
         return;
     dismissKeyboard();
+    selectCaptureRow(path.row);
     const auto& chat = chatList[static_cast<std::size_t>(path.row)];
     if (chat->chatType() != ChatMessageRules::typeEmoticon ||
         !ui::Text::lowercaseContains(chat->chatContent().value_or(""), "ani_"))
@@ -557,7 +561,7 @@ void ChatVC::loadFirstPage() {
         api->chatList(roomId, 1, start, firstPageSize, done);
 }
 
-bool ChatVC::loadPrevPage(Completion completion) {
+bool ChatVC::loadPrevPage(Completion completion, std::function<void()> failed) {
     if (!roomInfo)
         return false;
     if (roomInfo->enteredSquence() == 0)
@@ -567,12 +571,14 @@ bool ChatVC::loadPrevPage(Completion completion) {
         return false;
     isLoading = true;
     auto weak = weakSelf();
-    auto done = [weak, completion](const std::shared_ptr<Model>& answer) {
+    auto done = [weak, completion, failed](const std::shared_ptr<Model>& answer) {
         auto s = weak.lock();
         if (!s)
             return;
         // A failed page must not stop paging for good.
         s->isLoading = false;
+        if (!answer && failed)
+            failed();
         auto page = std::dynamic_pointer_cast<RP_ChatMessageList_R>(answer);
         if (!page || !page->chatList())
             return;
@@ -593,7 +599,7 @@ bool ChatVC::loadPrevPage(Completion completion) {
     return true;
 }
 
-bool ChatVC::loadNextPage(Completion completion) {
+bool ChatVC::loadNextPage(Completion completion, std::function<void()> failed) {
     if (!roomInfo)
         return false;
     const std::int32_t last = chatList.empty() ? roomInfo->readSequence() : chatList.back()->chatSequence();
@@ -602,11 +608,13 @@ bool ChatVC::loadNextPage(Completion completion) {
     isLoading = true;
     auto weak = weakSelf();
     std::make_shared<API>()->chatList(roomId, 1, last + 1, numOfPage,
-                                      [weak, completion](const std::shared_ptr<Model>& answer) {
+                                      [weak, completion, failed](const std::shared_ptr<Model>& answer) {
                                           auto s = weak.lock();
                                           if (!s)
                                               return;
                                           s->isLoading = false;
+                                          if (!answer && failed)
+                                              failed();
                                           auto page = std::dynamic_pointer_cast<RP_ChatMessageList_R>(answer);
                                           if (!page || !page->chatList())
                                               return;
@@ -749,8 +757,12 @@ void ChatVC::objcOpenAlbum(long row) {
             for (std::size_t i = 0; i < files.size(); ++i)
                 if (files[i]->fileId() == tapped->fileId())
                     start = static_cast<long>(i);
-    if (presentAlbumViewer)
-        presentAlbumViewer(files, start);
+    auto viewer = std::make_shared<AlbumViewController>();
+    viewer->files = files;
+    viewer->startPage = start;
+    viewer->currentIdx = start;
+    viewer->imageType = FileDownLoadManager::destChat;
+    present(viewer, true);
 }
 
 void ChatVC::openAlbum() {
@@ -767,8 +779,10 @@ void ChatVC::openAlbum() {
             manager->getImage(receiver, image->uniqueFileName(), RequestKey(std::string())))
             files.push_back(image);
     }
-    if (pushAlbumGrid)
-        pushAlbumGrid(files);
+    auto grid = std::make_shared<AlbumVC>();
+    grid->files = files;
+    if (auto nav = navigationController())
+        nav->pushViewController(grid, true);
 }
 
 // --- answers and pushes
@@ -780,15 +794,8 @@ void ChatVC::responseTcpData(std::int32_t status, std::int32_t,
     const auto key = requestKey.asString();
     if (!key)
         return;
-    if (status != 0) {
-        if (!(status == 999 && _App::shared().isBackground))
-            _Utils::shared().showAlert(_Utils::shared().errorMessageKey(status), nullptr, 0);
+    if (!answerSucceeded(status, responseCode))
         return;
-    }
-    if (responseCode != "svok") {
-        _Utils::shared().showAlert(_Utils::shared().errorMessageKey(0), nullptr, 0);
-        return;
-    }
     if (*key == CommandKey::notiChat) {
         onNewChat(decode<RP_ChatMessageItem_R>(data));
     } else if (*key == CommandKey::notiInvite) {

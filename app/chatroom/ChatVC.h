@@ -8,17 +8,25 @@
 #include <vector>
 
 #include "chatroom/ChatMessageRules.h"
+#include "chatroom/EmoticonViewDelegate.h"
 #include "entity/CommonAPIModel.h"
 #include "frameworks/communication/TcpReceiverDelegate.h"
 #include "platform/foundation/Date.h"
+#include "platform/services/ImagePickerController.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/TableViewDataSource.h"
 #include "platform/uikit/TableViewDelegate.h"
+#include "platform/uikit/TextField.h"
+#include "platform/uikit/TextFieldDelegate.h"
+#include "platform/uikit/TextViewDelegate.h"
 #include "ui/base/BaseVC.h"
 
+class EmoticonPreviewView;
+class EmoticonView;
 class ImotiTextView;
+class PictureUpload;
 class RP_ChatMessageItem_R;
 class RP_ChatType_Image_R;
 class RP_CreateChatRoom_R;
@@ -28,7 +36,12 @@ class RP_CreateChatRoom_R;
 class ChatVC : public BaseVC,
                public ui::TableViewDataSource,
                public ui::TableViewDelegate,
-               public TcpReceiverDelegate {
+               public TcpReceiverDelegate,
+               public EmoticonViewDelegate,
+               public EmoticonPreviewViewDelegate,
+               public ui::TextViewDelegate,
+               public ui::TextFieldDelegate,
+               public ui::ImagePickerControllerDelegate {
   public:
     using Cells = ChatCells;
     using Completion = std::function<void(const entity::ModelList<RP_ChatMessageItem_R>&)>;
@@ -56,12 +69,38 @@ class ChatVC : public BaseVC,
     std::shared_ptr<ImotiTextView> tv;
     std::shared_ptr<ui::Button> send;
     std::shared_ptr<ui::Button> hideEmoticonViewBtn;
+    std::shared_ptr<ui::Button> emojiBtn;
+    std::shared_ptr<ui::Button> addBtn;
+    std::shared_ptr<ui::View> emoticonAreaV;
+    std::shared_ptr<ui::View> emoticonPreviewAreaV;
+    std::shared_ptr<EmoticonView> emoticonView;
+    std::shared_ptr<EmoticonPreviewView> emoticonPreviewView;
+    // Search bar.
+    std::shared_ptr<ui::View> searchView;
+    std::shared_ptr<ui::TextField> searchField;
+    std::shared_ptr<ui::Button> searchClearBtn;
+    std::shared_ptr<ui::Button> searchGoBtn;
+    std::shared_ptr<ui::View> searchBottomV;
+    std::shared_ptr<ui::Button> searchUpBtn;
+    std::shared_ptr<ui::Button> searchDownBtn;
+    std::shared_ptr<ui::Button> dateBtn;
+    std::shared_ptr<ui::Label> dateL;
+    std::shared_ptr<ui::View> selectV;
+    // Capture mode.
+    std::shared_ptr<ui::Button> captureBtn;
+    std::shared_ptr<ui::View> captureV;
+    std::shared_ptr<ui::View> captureMaskV;
+    std::shared_ptr<ui::Label> captureLB;
+    std::shared_ptr<ui::Button> captureRoomSelect;
+    std::shared_ptr<ui::Button> captureUnselectBtn;
+    std::shared_ptr<ui::Button> captureCancelBtn;
 
     // --- state
     std::string roomId;
     std::shared_ptr<RP_CreateChatRoom_R> roomInfo;
     entity::ModelList<RP_ChatMessageItem_R> chatList;
     static constexpr int numOfPage = 50;
+    static constexpr double keypadHeight = 260;
     bool isLoading = false;
     std::shared_ptr<RP_ChatType_Image_R> tmpImage;
     std::shared_ptr<RP_ChatMessageItem_R> notiChat;
@@ -69,6 +108,14 @@ class ChatVC : public BaseVC,
     std::string keyword;
     std::optional<ui::Date> searchDate;
     std::shared_ptr<RP_ChatMessageItem_R> searchChat;
+    bool isSearching = false;
+    static constexpr int searchReqMax = 10;
+    int searchReqCount = 0;
+    long captureStart = -1;
+    long captureEnd = -1;
+    std::shared_ptr<ui::View> captureArea;
+    std::shared_ptr<ui::Image> captureImage;
+    std::string captureRoomId;
     bool isExited = false;
     std::int32_t historyId = 0;
 
@@ -91,13 +138,13 @@ class ChatVC : public BaseVC,
     void onClickBack();
     void dismissKeyboard();
     void hideEmoticonView();
-    void sendMessage();
     bool matchesSearch(const RP_ChatMessageItem_R& chat) const;
 
     // --- paging and live messages
     void loadFirstPage();
-    bool loadPrevPage(Completion completion = {});
-    bool loadNextPage(Completion completion = {});
+    // `failed` runs when the page's request fails (the completion then never runs).
+    bool loadPrevPage(Completion completion = {}, std::function<void()> failed = {});
+    bool loadNextPage(Completion completion = {}, std::function<void()> failed = {});
     void sendReadChat();
     void onNewChat(const std::shared_ptr<RP_ChatMessageItem_R>& chat);
     enum class Position { top, bottom };
@@ -108,13 +155,50 @@ class ChatVC : public BaseVC,
     void onClickDown();
     void scrollToBottom();
 
-    // --- pictures: what the album screens are given
+    // --- pictures
     void objcOpenAlbum(long row);
     void openAlbum();
-    // The viewer at a tapped own picture, and the grid of cached own pictures; the album screens
-    // take these over.
-    std::function<void(const Files& files, long startIndex)> presentAlbumViewer;
-    std::function<void(const Files& files)> pushAlbumGrid;
+
+    // --- sending
+    void toggleEmoticonView();
+    void onSelectEmoticon(int menu, const std::string& name) override;
+    void showEmoticonPreview(const std::string& name, bool animated);
+    void onCloseEmoticonPreview() override;
+    void sendMessage();
+    void openCamera();
+    void uploadPicture(const std::shared_ptr<ui::Image>& full, const std::shared_ptr<ui::Image>& small,
+                       const std::string& requestKey);
+    // What an upload's answer leads to; each upload answers with its own record.
+    void onUploadAnswer(PictureUpload& upload, std::int32_t status,
+                        const std::optional<std::string>& responseCode,
+                        const std::optional<std::string>& data);
+    bool shouldChangeTextInRange(ui::TextView& textView, ui::TextRange range,
+                                 const std::string& text) override;
+    void didFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
+                                       const ui::ImagePickerInfo& info) override;
+    void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;
+
+    // --- search
+    void openSearch();
+    void closeSearch();
+    void showPeriodChooser();
+    // Tag 4 one year back, 5 the whole room.
+    void selectSearchPeriod(int tag);
+    void search(bool up);
+    void searchInList(const entity::ModelList<RP_ChatMessageItem_R>* list, bool up);
+    bool textFieldShouldReturn(ui::TextField& textField) override;
+
+    // --- capture
+    void startCapture();
+    void selectCaptureRow(long row);
+    void clearCaptureChoice();
+    void cancelCapture();
+    void updateCaptureArea();
+    void captureAndChooseRoom();
+    void sendCapture(const std::string& roomId);
+    // The chooser of the room a capture goes to; it calls back with the chosen room's id.
+    std::function<std::shared_ptr<ui::ViewController>(std::function<void(const std::string&)> onSelect)>
+        makeRoomChooser;
 
     // --- keyboard
     void onKeyboardShow(double height, double duration, ui::AnimationOptions options) override;
@@ -143,6 +227,18 @@ class ChatVC : public BaseVC,
     void scrollLastRowToBottom();
     void layoutScreen();
     void updateDownButton();
+    // Reports a failed answer as the room does for every answer; true when it succeeded.
+    bool answerSucceeded(std::int32_t status, const std::optional<std::string>& responseCode);
+    void searchPage(const entity::ModelList<RP_ChatMessageItem_R>& page, bool up);
+    void searchFound(const std::shared_ptr<RP_ChatMessageItem_R>& hit);
+    void searchEnded();
+    void searchGoOn(bool up);
+    void searchFailed();
+    void layoutSearchAndCapture(double w, double top);
+    void buildSearchAndCapture();
+    void buildInputExtras();
+    void wireSearchAndCapture();
     void keyboardMove(double bottom, double offsetY, double duration, ui::AnimationOptions options);
+    std::vector<std::shared_ptr<PictureUpload>> uploads_;
     std::optional<std::string> userId() const { return ChatMessageRules::currentUserId(); }
 };

@@ -4,8 +4,10 @@
 #include "core/AppFunc.h"
 #include "platform/render/Image.h"
 
-std::string ImotiTextView::imotiText() const {
-    const ui::AttributedString& shown = attributedText();
+namespace {
+
+// The text with each picture written back as its token.
+std::string tokenText(const ui::AttributedString& shown) {
     std::string result;
     const std::size_t length = shown.length();
     for (std::size_t i = 0; i < length;) {
@@ -13,7 +15,8 @@ std::string ImotiTextView::imotiText() const {
         const ui::TextAttributes& attributes = shown.attributesAt(i, &run);
         if (attributes.attachment) {
             // Only our own conversion puts attachments here, one character each.
-            auto attachment = std::dynamic_pointer_cast<ImotiAttachment>(attributes.attachment);
+            auto attachment =
+                std::dynamic_pointer_cast<ImotiTextView::ImotiAttachment>(attributes.attachment);
             for (std::size_t k = i; k < run.location + run.length; ++k)
                 result += "/" + (attachment ? attachment->token.value_or("") : std::string()) + "/";
         } else {
@@ -22,6 +25,22 @@ std::string ImotiTextView::imotiText() const {
         i = run.location + run.length;
     }
     return result;
+}
+
+}  // namespace
+
+std::string ImotiTextView::imotiText() const {
+    return tokenText(attributedText());
+}
+
+std::optional<std::string> ImotiTextView::imotiTextReplacing(ui::TextRange range,
+                                                             const std::string& text) const {
+    const ui::AttributedString& shown = attributedText();
+    const std::size_t length = shown.length();
+    if (range.location > length || range.length > length - range.location)
+        return std::nullopt;
+    return tokenText(shown.substring({0, range.location})) + text +
+           tokenText(shown.substring({range.end(), length - range.end()}));
 }
 
 void ImotiTextView::setImotiText(const std::string& text) {

@@ -28,6 +28,9 @@ class ImotiTextView : public ui::TextView {
     // The shown text with each picture written back as its token.
     std::string imotiText() const;
     void setImotiText(const std::string& text);
+    // The token text as it would be with the shown range (a picture counting one character)
+    // replaced; none when the range lies outside the shown text.
+    std::optional<std::string> imotiTextReplacing(ui::TextRange range, const std::string& text) const;
     // Puts the token in at the caret, turns every token into a picture and leaves the caret behind
     // the new one.
     void insertImoticon(const std::string& name);

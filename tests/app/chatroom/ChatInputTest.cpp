@@ -1,0 +1,213 @@
+#include "chatroom/ChatVC.h"
+#include "chatroom/EmoticonCollectionViewCell.h"
+#include "chatroom/EmoticonPreviewView.h"
+#include "chatroom/EmoticonView.h"
+#include "chatroom/ImotiTextView.h"
+#include "core/_Utils.h"
+#include "platform/render/Image.h"
+#include "platform/render/ImageCodec.h"
+#include "platform/services/ImagePickerController.h"
+#include "platform/uikit/AlertController.h"
+#include "tests/app/chatroom/ChatRoomFixture.h"
+
+namespace {
+
+using chatroomtest::ChatRoomTest;
+using entity::Json;
+
+bool samePicture(const std::shared_ptr<ui::Image>& a, const std::shared_ptr<ui::Image>& b) {
+    return a && b && ui::ImageCodec::encodePng(*a) == ui::ImageCodec::encodePng(*b);
+}
+
+class ChatInputTest : public ChatRoomTest {
+  protected:
+    void TearDown() override {
+        ui::ImagePickerController::setCameraAvailable(std::nullopt);
+        ChatRoomTest::TearDown();
+    }
+    std::vector<Json> sentChats() const {
+        std::vector<Json> out;
+        for (const auto& s : channel->sent)
+            if (s.key == "sendChat")
+                out.push_back(s.body());
+        return out;
+    }
+    std::shared_ptr<EmoticonCollectionViewCell> cell(long item) {
+        auto& cv = *vc->emoticonView->cv;
+        cv.scrollToItemAtIndexPath(ui::IndexPath::forItem(item, 0), ui::CollectionViewScrollPosition::top,
+                                   false);
+        harness->settle();
+        return std::dynamic_pointer_cast<EmoticonCollectionViewCell>(
+            cv.cellForItemAtIndexPath(ui::IndexPath::forItem(item, 0)));
+    }
+    void pickMenu(int menu) {
+        ASSERT_TRUE(harness->tap(
+            vc->emoticonView->menuStackV->arrangedSubviews().at(static_cast<std::size_t>(menu - 1))));
+    }
+};
+
+TEST_F(ChatInputTest, KeypadMenusCountsAndCellWidthsAt375Points) {
+    auto keypad = EmoticonView::loadFromNib();
+    keypad->setFrame({0, 0, 375, 300});
+    keypad->layoutIfNeeded();
+    keypad->setupMenus();
+    struct Case {
+        int menu;
+        std::size_t count;
+        int columns;
+        double side;
+        double last;
+    };
+    const auto marked = ui::Color::fromRGB255(0xD7, 0xE0, 0xEB);
+    for (const Case c : {Case{1, 93, 5, 56, 59}, Case{2, 13, 4, 74, 77}, Case{3, 32, 4, 74, 77}}) {
+        auto button = std::dynamic_pointer_cast<ui::Button>(
+            keypad->menuStackV->arrangedSubviews().at(static_cast<std::size_t>(c.menu - 1)));
+        if (c.menu != 1)
+            keypad->loadEmoticons(button.get());
+        EXPECT_EQ(keypad->datas.size(), c.count);
+        EXPECT_EQ(keypad->cv->numberOfItemsInSection(0), static_cast<long>(c.count));
+        for (long item : {0L, static_cast<long>(c.columns) - 1, static_cast<long>(c.columns)}) {
+            auto frame =
+                keypad->cv->layoutAttributesForItemAtIndexPath(ui::IndexPath::forItem(item, 0))->frame;
+            EXPECT_EQ(frame.height(), c.side) << c.menu;
+            EXPECT_EQ(frame.width(), item == c.columns - 1 ? c.last : c.side) << c.menu << " " << item;
+        }
+        // One row per `columns` items.
+        auto second =
+            keypad->cv->layoutAttributesForItemAtIndexPath(ui::IndexPath::forItem(c.columns, 0))->frame;
+        auto first = keypad->cv->layoutAttributesForItemAtIndexPath(ui::IndexPath::forItem(0, 0))->frame;
+        EXPECT_EQ(second.origin.x, first.origin.x);
+        EXPECT_EQ(second.origin.y, first.origin.y + c.side + 14);
+        for (const auto& v : keypad->menuStackV->arrangedSubviews())
+            EXPECT_EQ(v->backgroundColor() == marked, v->tag() == c.menu) << c.menu;
+    }
+    EXPECT_EQ(keypad->datas.front(), "WB01");
+    EXPECT_EQ(EmoticonView::basicNames().front(), "ㅋㅋ");
+    EXPECT_EQ(EmoticonView::basicNames().back(), "피자");
+    EXPECT_EQ(EmoticonView::gifNames().back(), "ani_뿅");
+}
+
+TEST_F(ChatInputTest, KeypadCellsShowStillsAndReportTheirNames) {
+    openLoaded(10, 20, 1, 20);
+    ASSERT_TRUE(harness->tap(vc->emojiBtn));
+    ASSERT_TRUE(vc->emoticonView);
+    EXPECT_FALSE(vc->emoticonAreaV->isHidden());
+    EXPECT_EQ(vc->emoticonView->menu, 1);
+    pickMenu(2);
+    auto first = cell(0);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->iv->isHidden());
+    EXPECT_TRUE(first->gifIV->isHidden());
+    EXPECT_EQ(first->iv->contentMode(), ui::ContentMode::aspectFill);
+    EXPECT_TRUE(samePicture(first->iv->image(), ui::Image::named("Ani_01_img")));
+    // The animated emoticon goes to the preview, playing.
+    ASSERT_TRUE(harness->tap(first));
+    ASSERT_TRUE(vc->emoticonPreviewView);
+    EXPECT_FALSE(vc->emoticonPreviewAreaV->isHidden());
+    EXPECT_EQ(vc->emoticonPreviewView->name, "ani_ㅋㅋ");
+    EXPECT_TRUE(vc->emoticonPreviewView->isGif);
+    EXPECT_FALSE(vc->emoticonPreviewView->gifIV->isHidden());
+    EXPECT_TRUE(vc->emoticonPreviewView->iv->isHidden());
+    EXPECT_TRUE(vc->send->isEnabled());
+    // "WB" emoticons show their still in the preview.
+    pickMenu(3);
+    auto wb = cell(0);
+    EXPECT_TRUE(samePicture(wb->iv->image(), ui::Image::named("WB-1")));
+    ASSERT_TRUE(harness->tap(cell(9)));
+    EXPECT_EQ(vc->emoticonPreviewView->name, "WB10");
+    EXPECT_FALSE(vc->emoticonPreviewView->isGif);
+    EXPECT_TRUE(samePicture(vc->emoticonPreviewView->iv->image(), ui::Image::named("WB-10")));
+    // The preview's close button hides it; the keypad stays.
+    ASSERT_TRUE(harness->tap(vc->emoticonPreviewView->closeBtn));
+    EXPECT_TRUE(vc->emoticonPreviewAreaV->isHidden());
+    EXPECT_FALSE(vc->emoticonAreaV->isHidden());
+    // The cover over the messages closes everything.
+    ASSERT_TRUE(harness->tap(vc->hideEmoticonViewBtn));
+    EXPECT_TRUE(vc->emoticonAreaV->isHidden());
+}
+
+TEST_F(ChatInputTest, TextIsTrimmedAndBlankInputIsKept) {
+    openLoaded(10, 20, 1, 20);
+    ASSERT_TRUE(harness->tap(vc->tv));
+    ASSERT_TRUE(harness->type("  회의  "));
+    EXPECT_TRUE(vc->send->isEnabled());
+    ASSERT_TRUE(harness->pressKey("\r", ui::keyModifierShift));
+    ASSERT_TRUE(harness->tap(vc->send));
+    auto sent = sentChats();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["chatType"], 1);
+    EXPECT_EQ(sent[0]["chatContent"], "회의");
+    EXPECT_EQ(sent[0]["roomId"], "R1");
+    EXPECT_EQ(vc->tv->imotiText(), "");
+    EXPECT_FALSE(vc->send->isEnabled());
+    // Only blanks and line breaks: nothing goes out and the input keeps them.
+    vc->tv->setImotiText("  \n ");
+    vc->sendMessage();
+    EXPECT_EQ(sentChats().size(), 1u);
+    EXPECT_EQ(vc->tv->imotiText(), "  \n ");
+}
+
+TEST_F(ChatInputTest, SendButtonFollowsTheTokenTextOfEachChange) {
+    openLoaded(10, 20, 1, 20);
+    ASSERT_TRUE(harness->tap(vc->tv));
+    ASSERT_TRUE(harness->type("a"));
+    EXPECT_TRUE(vc->send->isEnabled());
+    ASSERT_TRUE(harness->backspace());
+    EXPECT_FALSE(vc->send->isEnabled());
+    // A picture is one shown character: deleting it empties the token text.
+    vc->onSelectEmoticon(1, "ㅋㅋ");
+    EXPECT_TRUE(vc->send->isEnabled());
+    EXPECT_TRUE(vc->shouldChangeTextInRange(*vc->tv, {0, 1}, ""));
+    EXPECT_FALSE(vc->send->isEnabled());
+    // A range outside the shown text changes nothing.
+    vc->send->setEnabled(true);
+    EXPECT_TRUE(vc->shouldChangeTextInRange(*vc->tv, {5, 3}, ""));
+    EXPECT_TRUE(vc->send->isEnabled());
+}
+
+TEST_F(ChatInputTest, EmoticonAtTheCaretThenEmoticonAndTextInOneTap) {
+    openLoaded(10, 20, 1, 20);
+    ASSERT_TRUE(harness->tap(vc->tv));
+    ASSERT_TRUE(harness->type("ab"));
+    ASSERT_TRUE(harness->tap(vc->emojiBtn));
+    ASSERT_TRUE(harness->tap(cell(0)));  // ㅋㅋ
+    EXPECT_EQ(vc->tv->imotiText(), "ab/ㅋㅋ/");
+    EXPECT_EQ(vc->tv->selectedRange(), (ui::TextRange{3, 0}));
+    vc->onSelectEmoticon(2, "ani_헐");
+    ASSERT_TRUE(harness->tap(vc->send));
+    auto sent = sentChats();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0]["chatType"], 6);
+    EXPECT_EQ(sent[0]["chatContent"], "/ani_헐/");
+    EXPECT_EQ(sent[1]["chatType"], 1);
+    EXPECT_EQ(sent[1]["chatContent"], "ab/ㅋㅋ/");
+    EXPECT_TRUE(vc->emoticonPreviewAreaV->isHidden());
+}
+
+TEST_F(ChatInputTest, AFailedSendGivesTheTextBack) {
+    openLoaded(10, 20, 1, 20);
+    vc->tv->setImotiText(" 보고서 ");
+    vc->sendMessage();
+    EXPECT_EQ(vc->tv->imotiText(), "");
+    answer("sendChat", Json::object(), "svok", 995);
+    EXPECT_EQ(vc->tv->imotiText(), "보고서");
+    EXPECT_TRUE(vc->send->isEnabled());
+    // Something typed meanwhile is not overwritten.
+    vc->sendMessage();
+    vc->tv->setImotiText("새 글");
+    answer("sendChat", Json::object(), "svok", 995);
+    EXPECT_EQ(vc->tv->imotiText(), "새 글");
+}
+
+TEST_F(ChatInputTest, NoCameraShowsTheDialogAndNoPicker) {
+    ui::ImagePickerController::setCameraAvailable(false);
+    openLoaded(10, 20, 1, 20);
+    ASSERT_TRUE(harness->tap(vc->addBtn));
+    harness->settle();
+    const auto texts = harness->alertTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "카메라를 지원하지 않는 기기입니다."), texts.end());
+    EXPECT_FALSE(std::dynamic_pointer_cast<ui::ImagePickerController>(vc->presentedViewController()));
+}
+
+}  // namespace
