@@ -317,7 +317,7 @@ void ChatVC::requestRoomInfo() {
         s->requestMembers();
         if (s->chatList.empty())
             s->loadFirstPage();
-        if (auto panel = ChatSettingV::latest()) {
+        if (auto panel = ChatSettingV::current()) {
             panel->data = s->roomInfo;
             panel->updateMembers();
         }
@@ -345,8 +345,7 @@ void ChatVC::openSettingPanel() {
     panel->parent = weakSelf();
     panel->data = roomInfo;
     panel->updateMembers();
-    panel->setFrame(view()->bounds());
-    view()->addSubview(panel);
+    panel->UIPopup::show(self());
     panel->show();
 }
 
