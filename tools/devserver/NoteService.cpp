@@ -1,0 +1,423 @@
+#include "tools/devserver/NoteService.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "entity/models/NoteMessageModels.h"
+#include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/WireBody.h"
+
+namespace devserver {
+
+namespace {
+
+using Reply = CommandTable::Reply;
+using Request = CommandTable::Request;
+using nlohmann::json;
+
+struct Note {
+    std::int64_t id = 0;
+    std::int32_t messageClass = 1;
+    std::int32_t messageType = 2;  // 1 sent by the owner, 2 received
+    std::int32_t recvType = 0;     // 1 the owner is a cc receiver
+    std::int32_t catId = 0;
+    std::int32_t isRead = 0;
+    std::int32_t favType = 0;
+    bool deleted = false;
+    std::string title;
+    std::string body;
+    std::string sndId;
+    std::string senderName;
+    std::string receiverNames;
+    std::string ccNames;
+    std::string date;  // "yyyy-MM-dd HH:mm:ss"
+    std::vector<std::string> files;
+};
+
+struct Category {
+    std::int32_t catId = 0;
+    std::string catName;
+    std::int32_t seq = 0;
+};
+
+// Newest first, as every list answers.
+struct Mailbox {
+    std::vector<Note> notes;
+    std::vector<Category> categories;
+};
+
+struct State {
+    std::optional<NoteService::BulkMailbox> bulk;
+    std::unordered_map<std::string, Mailbox> mailboxes;
+    std::int64_t nextId = 900000;
+};
+
+std::string localText(std::time_t when, const char* format) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, format, &local);
+    return buffer;
+}
+
+std::string nameOf(const CompanyData& data, const std::string& userId) {
+    const Member* m = data.member(userId);
+    return m ? m->name : userId;
+}
+
+std::string joinNames(const CompanyData& data, const json& ids) {
+    std::string out;
+    if (!ids.is_array())
+        return out;
+    for (const auto& id : ids) {
+        if (!id.is_string())
+            continue;
+        if (!out.empty())
+            out += ", ";
+        out += nameOf(data, id.get<std::string>());
+    }
+    return out;
+}
+
+bool newerFirst(const Note& a, const Note& b) {
+    return a.date != b.date ? a.date > b.date : a.id > b.id;
+}
+
+// The seed's own notes of the owner, then notes made for every period: read and unread, sent and
+// received, of classes 1, 2, 5, 7 and 8, in the three categories, some starred, some deleted, some
+// with files.
+Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& state) {
+    Mailbox box;
+    box.categories = {{15, "프로젝트", 3}, {16, "거래처", -1}, {17, "개인", 0}};
+    for (const auto& seeded : data.notes) {
+        if (seeded.value("owner", "") != owner)
+            continue;
+        Note note;
+        note.id = seeded.value("messageId", std::int64_t{0});
+        const std::string kind = seeded.value("box", "inbox");
+        note.messageType = kind == "sent" ? 1 : 2;
+        note.deleted = kind == "deleted";
+        note.sndId = seeded.value("sender", "");
+        note.senderName = nameOf(data, note.sndId);
+        note.receiverNames = joinNames(data, seeded.value("to", json::array()));
+        note.ccNames = joinNames(data, seeded.value("cc", json::array()));
+        note.title = seeded.value("title", "");
+        note.body = seeded.value("body", "");
+        note.date = seeded.value("sent", "");
+        note.isRead = seeded.value("read", false) || note.messageType == 1 ? 1 : 0;
+        note.favType = seeded.value("favorite", false) ? 1 : 0;
+        box.notes.push_back(std::move(note));
+    }
+    std::vector<const Member*> others;
+    for (const auto& m : data.members)
+        if (m.userId != owner && m.masterUserId.empty())
+            others.push_back(&m);
+    const Member* me = data.member(owner);
+    static const char* titles[] = {"주간 회의 안내",   "보고서 검토 요청",   "출장 일정 공유",
+                                   "시스템 점검 공지", "투자 정보 업데이트", "교육 참석 확인",
+                                   "예산안 초안",      "고객 미팅 결과"};
+    static const std::int32_t classes[] = {1, 2, 5, 7, 8};
+    // Days back from now: today, this week, this month, three and six months, this year.
+    static const int daysBack[] = {0,  0,  1,   2,   4,   6,   9,   15,  25,  40,
+                                   60, 80, 100, 130, 170, 200, 250, 300, 340, 360};
+    const std::time_t now = std::time(nullptr);
+    int n = 0;
+    for (int days : daysBack) {
+        for (int k = 0; k < 2; ++k, ++n) {
+            Note note;
+            note.id = state.nextId++;
+            const Member* other =
+                others.empty() ? nullptr : others[static_cast<std::size_t>(n) % others.size()];
+            const std::string otherId = other ? other->userId : owner;
+            note.messageType = n % 3 == 1 ? 1 : 2;
+            note.sndId = note.messageType == 1 ? owner : otherId;
+            note.senderName = note.messageType == 1 ? (me ? me->name : owner) : nameOf(data, otherId);
+            note.receiverNames = note.messageType == 1 ? nameOf(data, otherId) : (me ? me->name : owner);
+            note.recvType = note.messageType == 2 && n % 5 == 4 ? 1 : 0;
+            note.messageClass = classes[n % 5];
+            note.catId = note.messageClass == 1 ? (n % 4 == 0   ? 15
+                                                   : n % 4 == 2 ? 16
+                                                   : n % 4 == 3 ? 17
+                                                                : 0)
+                                                : 0;
+            note.isRead = note.messageType == 1 || n % 2 == 0 ? 1 : 0;
+            note.favType = n % 4 == 1 ? 1 : 0;
+            note.deleted = n % 7 == 3;
+            note.title = titles[n % 8];
+            note.body = note.title + " 본문입니다.";
+            if (n % 3 == 0)
+                note.files = {"자료_" + std::to_string(n) + ".pdf"};
+            note.date = localText(now - days * 86400 - (k * 2 + 1) * 3600 - n * 60, "%Y-%m-%d %H:%M:%S");
+            // Today's first notes stay on today even just after midnight.
+            if (days == 0 && note.date.substr(0, 10) != localText(now, "%Y-%m-%d"))
+                note.date = localText(now, "%Y-%m-%d") + " 00:0" + std::to_string(k) + ":00";
+            box.notes.push_back(std::move(note));
+        }
+    }
+    if (state.bulk && state.bulk->userId == owner) {
+        for (std::size_t i = 0; i < state.bulk->count; ++i) {
+            Note note;
+            note.id = state.nextId++;
+            note.messageType = 2;
+            note.sndId = others.empty() ? owner : others[i % others.size()]->userId;
+            note.senderName = nameOf(data, note.sndId);
+            note.receiverNames = me ? me->name : owner;
+            note.messageClass = classes[i % 5];
+            note.isRead = i % 2 ? 1 : 0;
+            note.title = "대량 쪽지 " + std::to_string(i);
+            note.date = localText(now - static_cast<std::time_t>(i) * 300, "%Y-%m-%d %H:%M:%S");
+            box.notes.push_back(std::move(note));
+        }
+    }
+    std::stable_sort(box.notes.begin(), box.notes.end(), newerFirst);
+    return box;
+}
+
+Mailbox& mailboxOf(State& state, const CompanyData& data, const std::string& owner) {
+    auto it = state.mailboxes.find(owner);
+    if (it == state.mailboxes.end())
+        it = state.mailboxes.emplace(owner, seedMailbox(data, owner, state)).first;
+    return it->second;
+}
+
+json itemOf(const Note& note) {
+    json files = json::array();
+    for (const auto& name : note.files)
+        files.push_back({{"name", name}, {"isMobile", true}});
+    json item = {{"messageId", note.id},
+                 {"messageClass", note.messageClass},
+                 {"messageType", note.messageType},
+                 {"recvType", note.recvType},
+                 {"title", note.title},
+                 {"senderName", note.senderName},
+                 {"receiverNames", note.receiverNames},
+                 {"ccNames", note.ccNames},
+                 {"sndId", note.sndId},
+                 {"isRead", note.isRead},
+                 {"favType", note.favType},
+                 {"date", note.date}};
+    if (!files.empty())
+        item["files"] = files;
+    return item;
+}
+
+bool isDay(const std::optional<std::string>& text) {
+    return text && text->size() == 8 && std::all_of(text->begin(), text->end(), ::isdigit);
+}
+
+// "yyyy-MM-dd HH:mm:ss" to "yyyyMMdd".
+std::string dayOf(const std::string& date) {
+    if (date.size() < 10)
+        return {};
+    return date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
+}
+
+std::size_t counted(std::int32_t value, std::size_t fallback) {
+    return value > 0 ? static_cast<std::size_t>(value) : fallback;
+}
+
+Reply messageList(State& state, Request& request) {
+    auto body = parseBody<RP_GetMessageList_S>(request.frame);
+    auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
+    const std::size_t maxPage = request.world.settings().limits.maxPageSize;
+    const std::size_t offset = body->currentCount() > 0 ? static_cast<std::size_t>(body->currentCount()) : 0;
+    const std::size_t wanted = std::min(counted(body->requestCount(), 20), maxPage);
+    const auto from = isDay(body->sDate()) ? *body->sDate() : std::string();
+    const auto to = isDay(body->eDate()) ? *body->eDate() : std::string();
+    const std::string filter = body->filter().value_or("");
+    const auto catId = body->catId();
+    json list = json::array();
+    std::size_t matched = 0;
+    for (const auto& note : box.notes) {
+        if (note.deleted != (body->isDel() == 1))
+            continue;
+        if (body->favType() == 1 && note.favType != 1)
+            continue;
+        if (body->messageClass() != 100 && note.messageClass != body->messageClass())
+            continue;
+        if (catId && note.catId != static_cast<std::int32_t>(catId->longLongValue()))
+            continue;
+        if ((body->messageType() == 1 || body->messageType() == 2) && note.messageType != body->messageType())
+            continue;
+        const auto day = dayOf(note.date);
+        if ((!from.empty() && day < from) || (!to.empty() && day > to))
+            continue;
+        if (!filter.empty() && note.title.find(filter) == std::string::npos &&
+            note.senderName.find(filter) == std::string::npos &&
+            note.receiverNames.find(filter) == std::string::npos)
+            continue;
+        if (matched++ < offset)
+            continue;
+        list.push_back(itemOf(note));
+        if (list.size() >= wanted)
+            break;
+    }
+    return Reply::ok(dumpBody({{"messages", list}}));
+}
+
+Reply categoryList(State& state, Request& request) {
+    auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
+    json items = json::array();
+    for (const auto& c : box.categories)
+        items.push_back({{"catId", c.catId}, {"catName", c.catName}, {"seq", c.seq}});
+    return Reply::ok(dumpBody({{"catItems", items}}));
+}
+
+Reply setFavoriteStatus(State& state, Request& request) {
+    auto body = parseBody<RP_SetMessageFavoriteStatus_S>(request.frame);
+    auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
+    for (auto& note : box.notes) {
+        if (note.id != body->msgID())
+            continue;
+        note.favType = body->favType() == 1 ? 1 : 0;
+        return Reply::ok(
+            dumpBody({{"msgID", note.id}, {"date", body->date().value_or("")}, {"favType", note.favType}}));
+    }
+    return Reply::refuse("svnf", "no such note");
+}
+
+// "12,7,30": every id must be a decimal number.
+std::optional<std::vector<std::int64_t>> idsOf(const std::string& text) {
+    std::vector<std::int64_t> ids;
+    std::size_t start = 0;
+    while (start <= text.size() && !text.empty()) {
+        const auto end = std::min(text.find(',', start), text.size());
+        std::int64_t id = 0;
+        const char* first = text.data() + start;
+        const char* last = text.data() + end;
+        auto [ptr, ec] = std::from_chars(first, last, id);
+        if (ec != std::errc() || ptr != last || first == last)
+            return std::nullopt;
+        ids.push_back(id);
+        start = end + 1;
+    }
+    return ids;
+}
+
+Reply recoverMessage(State& state, Request& request) {
+    auto body = parseBody<RP_RecoverMessage_S>(request.frame);
+    auto ids = idsOf(body->msgID().value_or(""));
+    if (!ids || ids->empty())
+        return Reply::refuse("svbr", "no note ids");
+    auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
+    for (auto& note : box.notes)
+        if (std::find(ids->begin(), ids->end(), note.id) != ids->end())
+            note.deleted = false;
+    return Reply::ok();
+}
+
+// "minsu.kim|1,soyeon.lee|1" or "minsu.kim,soyeon.lee": the user ids.
+std::vector<std::string> receiversOf(const std::string& text) {
+    std::vector<std::string> ids;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = std::min(text.find(',', start), text.size());
+        auto entry = text.substr(start, end - start);
+        entry = entry.substr(0, entry.find('|'));
+        if (!entry.empty())
+            ids.push_back(entry);
+        start = end + 1;
+    }
+    return ids;
+}
+
+Reply sendMessage(State& state, Request& request) {
+    auto body = parseBody<RP_SendMessage_S>(request.frame);
+    auto& world = request.world;
+    const std::string sender = *request.client.signIn().userId;
+    // The second step of a send with files completes a note already delivered.
+    if (body->msgID() != 0)
+        return Reply::ok(dumpBody({{"msgID", body->msgID()}}));
+    const auto to = receiversOf(body->rcvID().value_or(""));
+    const auto cc = receiversOf(body->ccID().value_or(""));
+    if (to.empty() && cc.empty())
+        return Reply::refuse("svbr", "no receivers");
+    for (const auto* list : {&to, &cc})
+        for (const auto& id : *list)
+            if (!world.data().member(id))
+                return Reply::refuse("svbr", "unknown receiver");
+    const std::string text = body->msgText().value_or(body->msgContent().value_or(""));
+    Note note;
+    note.id = state.nextId++;
+    note.messageClass = body->msgCls() == 5 ? 5 : 1;
+    note.sndId = sender;
+    note.senderName = nameOf(world.data(), sender);
+    for (const auto& id : to)
+        note.receiverNames += (note.receiverNames.empty() ? "" : ", ") + nameOf(world.data(), id);
+    for (const auto& id : cc)
+        note.ccNames += (note.ccNames.empty() ? "" : ", ") + nameOf(world.data(), id);
+    note.title = text.substr(0, text.find('\n')).substr(0, 120);
+    note.body = body->msgContent().value_or(text);
+    note.date = nowText();
+    Note sent = note;
+    sent.messageType = 1;
+    sent.isRead = 1;
+    auto& own = mailboxOf(state, world.data(), sender).notes;
+    own.insert(own.begin(), sent);
+    std::vector<std::pair<std::string, std::int32_t>> receivers;
+    for (const auto& id : to)
+        receivers.emplace_back(id, 0);
+    for (const auto& id : cc)
+        receivers.emplace_back(id, 1);
+    std::vector<std::string> delivered;
+    for (const auto& [id, recvType] : receivers) {
+        if (std::find(delivered.begin(), delivered.end(), id) != delivered.end())
+            continue;
+        delivered.push_back(id);
+        Note received = note;
+        received.messageType = 2;
+        received.recvType = recvType;
+        auto& theirs = mailboxOf(state, world.data(), id).notes;
+        theirs.insert(theirs.begin(), received);
+        json pushed = itemOf(received);
+        pushed["displayName"] = received.senderName;
+        request.afterAnswer.push_back([&world, receiver = id, text = dumpBody(pushed)] {
+            world.push(receiver, NoteService::kAlertMessage, text);
+        });
+    }
+    return Reply::ok(dumpBody({{"msgID", note.id}}));
+}
+
+}  // namespace
+
+std::optional<NoteService::BulkMailbox> NoteService::bulkFromEnvironment() {
+    const char* value = std::getenv("KAVRO_DEVSERVER_BULK_NOTES");
+    if (!value || !*value)
+        return std::nullopt;
+    std::string text = value;
+    BulkMailbox bulk;
+    const auto colon = text.find(':');
+    bulk.userId = text.substr(0, colon);
+    if (colon != std::string::npos) {
+        std::size_t count = 0;
+        const auto digits = text.substr(colon + 1);
+        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+        if (ec == std::errc() && ptr == digits.data() + digits.size() && count <= 1'000'000)
+            bulk.count = count;
+    }
+    if (bulk.userId.empty())
+        return std::nullopt;
+    return bulk;
+}
+
+void NoteService::registerIn(CommandTable& table) {
+    registerIn(table, bulkFromEnvironment());
+}
+
+void NoteService::registerIn(CommandTable& table, std::optional<BulkMailbox> bulk) {
+    auto state = std::make_shared<State>();
+    state->bulk = std::move(bulk);
+    table.add(kMessageList, [state](Request& r) { return messageList(*state, r); });
+    table.add(kCategoryList, [state](Request& r) { return categoryList(*state, r); });
+    table.add(kSetFavoriteStatus, [state](Request& r) { return setFavoriteStatus(*state, r); });
+    table.add(kRecoverMessage, [state](Request& r) { return recoverMessage(*state, r); });
+    table.add(kSendMessage, [state](Request& r) { return sendMessage(*state, r); });
+}
+
+}  // namespace devserver

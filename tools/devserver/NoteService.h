@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tools/devserver/CommandTable.h"
+
+namespace devserver {
+
+// Family 0x05, notes: each person's mailbox (received, sent, favourite and deleted notes of every
+// class and category, dated back from today so that every period of the lists has some), listed a
+// page at a time, starred, restored and sent. Every request touches only the caller's own mailbox;
+// a sent note is delivered into the receivers' and pushed to those signed in.
+class NoteService {
+  public:
+    static constexpr std::uint32_t kSendMessage = 0x05000001;
+    static constexpr std::uint32_t kAlertMessage = 0x05000002;
+    static constexpr std::uint32_t kMessageList = 0x05000005;
+    static constexpr std::uint32_t kCategoryList = 0x05000094;
+    static constexpr std::uint32_t kSetFavoriteStatus = 0x050000A4;
+    static constexpr std::uint32_t kRecoverMessage = 0x050000A5;
+
+    // $KAVRO_DEVSERVER_BULK_NOTES names one person ("jiwoo.han", or "jiwoo.han:50000") whose
+    // mailbox is filled with that many extra notes (50,000 without a count), for paging and
+    // drawing at scale.
+    struct BulkMailbox {
+        std::string userId;
+        std::size_t count = 50000;
+    };
+    static std::optional<BulkMailbox> bulkFromEnvironment();
+
+    static void registerIn(CommandTable& table);
+    static void registerIn(CommandTable& table, std::optional<BulkMailbox> bulk);
+};
+
+}  // namespace devserver
