@@ -1,0 +1,151 @@
+#pragma once
+
+// The room against the development server, run beside the tests as its own program with a seed of
+// its own: the company's seed plus a room of 700 messages where a keyword stands at known places.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "chatroom/ChatVC.h"
+#include "core/ChatData.h"
+#include "core/DataManager.h"
+#include "core/TcpChannel.h"
+#include "entity/Json.h"
+#include "entity/models/ChatMessageModels.h"
+#include "tests/app/signin_lock/LockTestSupport.h"
+
+namespace roomservertest {
+
+namespace fs = std::filesystem;
+using entity::Json;
+
+inline constexpr const char* searchRoom = "R000099";
+inline constexpr const char* keywordText = "분기실적";
+// Messages up to this one are dated more than a year before the tests' clock.
+inline constexpr int lastOldMessage = 200;
+inline constexpr int searchRoomSize = 700;
+inline bool isKeywordMessage(int seq) {
+    return seq == 20 || seq == 300 || seq == 650;
+}
+
+class RoomServerTest : public locktest::LockTest {
+  protected:
+    static void SetUpTestSuite() {
+        // The company's seed with the search room added, kept beside the server's state.
+        Json seed = Json::parse(std::ifstream(locktest::repositoryResources().parent_path() / "tools" /
+                                              "devserver" / "seed" / "company.json"));
+        Json messages = Json::array();
+        for (int s = 1; s <= searchRoomSize; ++s) {
+            const bool old = s <= lastOldMessage;
+            char time[32];
+            std::snprintf(time, sizeof time, "%s %02d:%02d:00", old ? "2024-06-03" : "2026-11-02", 8 + s / 60,
+                          s % 60);
+            messages.push_back({{"chatterId", s % 2 ? "minsu.kim" : "jiwoo.han"},
+                                {"time", time},
+                                {"content", isKeywordMessage(s) ? "3" + std::string(keywordText) + " 보고 " +
+                                                                      std::to_string(s)
+                                                                : "메시지 " + std::to_string(s)}});
+        }
+        seed["chatRooms"].push_back({{"roomId", searchRoom},
+                                     {"name", "실적 공유"},
+                                     {"created", "2024-06-01 09:00:00"},
+                                     {"members",
+                                      {{{"userId", "minsu.kim"}, {"read", searchRoomSize}},
+                                       {{"userId", "jiwoo.han"}, {"read", searchRoomSize}}}},
+                                     {"messages", messages}});
+        root() = fs::temp_directory_path() / ("kavro-room-test-" + std::to_string(::getpid()));
+        fs::create_directories(root());
+        seedFile() = root() / "seed.json";
+        std::ofstream(seedFile()) << seed.dump();
+        startServer();
+    }
+    // The server program the build made, on a free port, with the seed above.
+    static void startServer() {
+        auto build = fs::read_symlink("/proc/self/exe").parent_path();
+        while (!build.empty() && build != build.root_path() && !fs::exists(build / "CMakeCache.txt"))
+            build = build.parent_path();
+        const fs::path program = build / "tools" / "devserver" / "kavro-devserver";
+        ASSERT_TRUE(fs::exists(program)) << program;
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const std::string state = (root() / "server").string();
+        const std::string anchor = (root() / "trust-anchor.pem").string();
+        const std::string seedPath = seedFile().string();
+        serverPid() = ::fork();
+        if (serverPid() == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::execl(program.c_str(), program.c_str(), "--state", state.c_str(), "--port", "0", "--https-port",
+                    "0", "--trust-anchor", anchor.c_str(), "--seed", seedPath.c_str(), "--quiet",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string text;
+        char buffer[256];
+        while (text.find("trust anchor") == std::string::npos) {
+            const auto n = ::read(out[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(out[0]);
+        const std::string listening = "listening on 127.0.0.1:";
+        const auto at = text.find(listening);
+        ASSERT_NE(at, std::string::npos) << text;
+        port() = std::stoi(text.substr(at + listening.size()));
+        trustAnchor() = anchor;
+    }
+    // The server's copy of a chat file.
+    static fs::path serverChatFile(const std::string& uniqueFileName) {
+        return root() / "server" / "files" / "5" / uniqueFileName;
+    }
+    static void TearDownTestSuite() { locktest::LockTest::TearDownTestSuite(); }
+    static fs::path& seedFile() {
+        static fs::path value;
+        return value;
+    }
+
+    void SetUp() override {
+        LockTest::SetUp();
+        ui::RunLoop::main().useVirtualClock(ui::fromTimeIntervalSince1970(1'796'083'200.0));
+        delegate->dataManager = std::make_shared<DataManager>();
+        signIn();
+    }
+    void TearDown() override {
+        vc.reset();
+        nav.reset();
+        ChatData::shared().clear();
+        LockTest::TearDown();
+        ui::RunLoop::main().useRealClock();
+    }
+
+    // Opens a room and waits for its first page.
+    void openRoom(const std::string& room) {
+        vc = std::make_shared<ChatVC>();
+        vc->roomId = room;
+        nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        app->harness.show(nav);
+        app->harness.push(*nav, vc, false);
+        ASSERT_TRUE(pumpUntil([&] { return !vc->chatList.empty() && !vc->isLoading; }));
+        waitForOverlayGone();
+    }
+    int lastSequence() const { return vc->chatList.empty() ? 0 : vc->chatList.back()->chatSequence(); }
+    // Waits until the room shows a message after `after`.
+    bool waitForPush(int after) {
+        return pumpUntil([&] { return lastSequence() > after; });
+    }
+
+    std::shared_ptr<ChatVC> vc;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+}  // namespace roomservertest
