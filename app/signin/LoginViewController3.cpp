@@ -89,6 +89,8 @@ void LoginViewController3::openKeypad(int which) {
     auto keypad = password ? pwEditKeypadView : telEditKeypadView;
     if (!keypad || presentedViewController())
         return;
+    // The keypad screen covers the form: the id and birth-date keyboard goes.
+    view()->endEditing(true);
     currentKeypadView = which;
     isKeypadShowing = true;
     keypad->setHint(localizedMessage(password ? "PLACEHOLDERLOGINPWD" : "PLACEHOLDERTELEPHONE"),

@@ -60,8 +60,8 @@ TEST_F(ChangePasswordTest, TheDeviceChecksComeBeforeAnyRequest) {
 }
 
 TEST_F(ChangePasswordTest, TheServerChangesThePasswordAndOnlyThenIsTheNewOneKept) {
-    signIn("seoyeon.lee");
-    CommonFunc::saveUserId("seoyeon.lee");
+    signIn("yuna.jung");
+    CommonFunc::saveUserId("yuna.jung");
     // With no kept password the server decides on the current one.
     auto screen = presentChange();
     fill(*screen, "not it", "fresh pass", "fresh pass");
@@ -87,7 +87,7 @@ TEST_F(ChangePasswordTest, TheServerChangesThePasswordAndOnlyThenIsTheNewOneKept
     for (const auto& [password, outcome] : std::vector<std::pair<std::string, std::string>>{
              {signintest::kPassword, "failed sve1"}, {"fresh pass", "success"}}) {
         auto probe = std::make_shared<signintest::Probe>();
-        delegate->loginManager->setInputUserId(std::string("seoyeon.lee"));
+        delegate->loginManager->setInputUserId(std::string("yuna.jung"));
         delegate->loginManager->setInputUserPw(password);
         delegate->loginManager->setScrDelegate(probe);
         delegate->doLogin();

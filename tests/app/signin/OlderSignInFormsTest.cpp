@@ -12,6 +12,13 @@ namespace {
 
 using signintest::SignInTest;
 
+class Owner : public ui::ViewController, public LoginViewDelegate {
+  public:
+    void onLoginFinished() override { events.push_back("finished"); }
+    void onChangeScreenGeneration() override { events.push_back("changeUI"); }
+    std::vector<std::string> events;
+};
+
 class OlderFormsTest : public SignInTest {
   protected:
     template <class Screen>
@@ -163,11 +170,13 @@ TEST_F(OlderFormsTest, ACancelledLockChoiceSignsOutAndAFinishedLockEndsTheScreen
     auto screen = present<LoginViewController>();
     screen->onLoginSuccess();
     app->harness.finishTransitions();
+    app->harness.advance(CommonActionSheetViewController::slideSeconds + 0.1);
     auto sheet =
         std::dynamic_pointer_cast<CommonActionSheetViewController>(screen->presentedViewController());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->actionButtons->size(), 3U);
     ASSERT_TRUE(app->harness.tap(sheet->cancelButton->backButton));
+    app->harness.advance(CommonActionSheetViewController::slideSeconds + 0.1);
     app->harness.finishTransitions();
     EXPECT_EQ(delegate->logouts, 1);
 
@@ -175,10 +184,13 @@ TEST_F(OlderFormsTest, ACancelledLockChoiceSignsOutAndAFinishedLockEndsTheScreen
     ui::LAContext::setSettings({.type = ui::LABiometryType::none, .enrolled = false, .passcodeSet = true});
     screen->onLoginSuccess();
     app->harness.finishTransitions();
+    app->harness.advance(CommonActionSheetViewController::slideSeconds + 0.1);
     sheet = std::dynamic_pointer_cast<CommonActionSheetViewController>(screen->presentedViewController());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->actionButtons->size(), 2U);
-    ASSERT_TRUE(app->harness.tapText(localizedMessage("DIALOGTEXTPINPASSWORD")));
+    EXPECT_EQ((*sheet->actionButtons)[0]->titleTextView->text(), localizedMessage("DIALOGTEXTPINPASSWORD"));
+    ASSERT_TRUE(app->harness.tap((*sheet->actionButtons)[0]->backButton));
+    app->harness.advance(CommonActionSheetViewController::slideSeconds + 0.1);
     app->harness.finishTransitions();
     ASSERT_TRUE(screen->presentedViewController());
     screen->presentedViewController()->dismiss(false);

@@ -100,6 +100,7 @@ TEST_F(PositionChooserTest, AUserWithTwoPostsChoosesOneAndThenTheLock) {
     ASSERT_TRUE(chooser->arrPage[0]->subLAP);
     EXPECT_EQ(chooser->arrPage[0]->subLAP->at(0)->userId(), "minsu.kim.qa");
     EXPECT_EQ(delegate->loadingView->refCnt, 0);
+    waitForOverlayGone();
     ASSERT_TRUE(app->harness.tap(chooser->loginButton));
     EXPECT_EQ(delegate->loginManager->selectedUserId(), "minsu.kim");
     ASSERT_TRUE(pumpUntil([&] {
