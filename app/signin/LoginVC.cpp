@@ -50,11 +50,15 @@ void LoginVC::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(ui::Color::whiteColor());
 
-    frame = std::make_shared<ui::View>();
-    root->addSubview(frame);
+    // The white logo stands on a band of the brand's colour above the form.
+    header = std::make_shared<ui::View>();
+    header->setBackgroundColor(brandColor);
+    root->addSubview(header);
     logo = std::make_shared<ui::ImageView>(AppFunc::loadBundleImage("login_logo.png"));
     logo->setContentMode(ui::ContentMode::aspectFit);
-    frame->addSubview(logo);
+    header->addSubview(logo);
+    frame = std::make_shared<ui::View>();
+    root->addSubview(frame);
 
     id = std::make_shared<ui::TextField>();
     id->setPlaceholder(localizedMessage("PLACEHOLDERLOGINID"));
@@ -139,14 +143,15 @@ void LoginVC::viewWillLayoutSubviews() {
     BaseVC::viewWillLayoutSubviews();
     const ui::Rect b = view()->bounds();
     const double width = std::min(320.0, b.width() - 40);
-    const double height = 330;
-    frame->setFrame({(b.width() - width) / 2, std::max(40.0, (b.height() - height) / 2 - 40), width, height});
-    logo->setFrame({(width - 120) / 2, 0, 120, 120});
-    id->setFrame({0, 150, width, 44});
-    frame->viewWithTag(100)->setFrame({0, 194, width, 1});
-    pwView->setFrame({0, 206, width, 44});
-    frame->viewWithTag(101)->setFrame({0, 250, width, 1});
-    loginButton->setFrame({0, 278, width, 48});
+    const double bandHeight = std::max(160.0, b.height() * 0.32);
+    header->setFrame({0, 0, b.width(), bandHeight});
+    logo->setFrame({(b.width() - 200) / 2, (bandHeight - 60) / 2 + 10, 200, 60});
+    frame->setFrame({(b.width() - width) / 2, bandHeight + 30, width, 180});
+    id->setFrame({0, 0, width, 44});
+    frame->viewWithTag(100)->setFrame({0, 44, width, 1});
+    pwView->setFrame({0, 56, width, 44});
+    frame->viewWithTag(101)->setFrame({0, 100, width, 1});
+    loginButton->setFrame({0, 128, width, 48});
     server->setFrame({0, b.height() - 90, b.width(), 20});
     change->setFrame({(b.width() - 120) / 2, b.height() - 66, 120, 36});
     pw->setFrame(pwView->bounds());

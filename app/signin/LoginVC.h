@@ -47,6 +47,7 @@ class LoginVC : public BaseVC,
     std::optional<std::vector<std::uint8_t>> secureKey;
     std::weak_ptr<LoginViewDelegate> loginDelegate;
 
+    std::shared_ptr<ui::View> header;
     std::shared_ptr<ui::ImageView> logo;
     std::shared_ptr<ui::Button> loginButton;
 

@@ -29,6 +29,8 @@ TEST_F(SignInPicturesTest, NewerAndOlderSignInScreens) {
         app->harness.settle();
         ASSERT_TRUE(app->harness.snapshot()->writePng(folder / ("signin_newer_" + size + ".png")));
         newer->dismissKeyboard();
+        app->harness.settle();
+        ASSERT_TRUE(app->harness.snapshot()->writePng(folder / ("signin_newer_form_" + size + ".png")));
         host->dismiss(false);
         app->harness.settle();
 
