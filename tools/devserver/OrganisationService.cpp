@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <set>
 
 #include "entity/models/OrganisationModels.h"
@@ -29,12 +30,14 @@ std::shared_ptr<RP_DptUser_R> rowOf(const Member& m, const CompanyData& data) {
     row->setTeamNM(deptName);
     row->setPoz(m.position);
     row->setYNo(m.seq);
-    row->setBiz(m.biz);
+    if (!m.biz.empty())
+        row->setBiz(m.biz);
     row->setTel1(m.tel);
     row->setTel2(m.extension);
     row->setMob1(m.mobile);
     row->setEml1(m.email);
-    row->setPic(m.picture);
+    if (!m.picture.empty())
+        row->setPic(m.picture);
     row->setUTY(1);
     row->setSta(m.status);
     row->setTelSta(m.phoneStatus);
@@ -91,6 +94,7 @@ void bySeq(entity::ModelList<T>& rows) {
 void OrganisationService::registerIn(CommandTable& table) {
     table.add(kDptList, &OrganisationService::dptList);
     table.add(kTinyUserInfoList, &OrganisationService::tinyUserInfoList);
+    table.add(kGroupJoin, &OrganisationService::groupJoin);
 }
 
 Reply OrganisationService::dptList(CommandTable::Request& request) {
@@ -151,12 +155,20 @@ Reply OrganisationService::dptList(CommandTable::Request& request) {
                 group->setGTY(kBuddies);
                 group->setSeq(g.seq);
                 group->setCCnt(static_cast<int32_t>(g.members.size()));
+                if (g.id > kJoinedDepartmentBase)
+                    group->setRgID(g.id - kJoinedDepartmentBase);
                 groups.push_back(group);
             }
-            if (open)
+            if (open && open->id > kJoinedDepartmentBase) {
+                // A joined department lists the department's own members.
+                for (const auto& m : data.members)
+                    if (m.deptId == open->id - kJoinedDepartmentBase)
+                        users.push_back(rowOf(m, data));
+            } else if (open) {
                 for (const auto& id : open->members)
                     if (const Member* m = data.member(id))
                         users.push_back(rowOf(*m, data));
+            }
             bySeq(groups);
             break;
         }
@@ -169,6 +181,59 @@ Reply OrganisationService::dptList(CommandTable::Request& request) {
     answer.setGrps(std::move(groups));
     answer.setUsers(std::move(users));
     return Reply::ok(bodyOf(answer));
+}
+
+Reply OrganisationService::groupJoin(CommandTable::Request& request) {
+    auto body = parseBody<RP_GroupJoin_S>(request.frame);
+    CompanyData& data = request.world.data();
+    const std::string me = *request.client.signIn().userId;
+    // Into the favourites' root, or into one of the person's own buddy groups.
+    int32_t parent = 0;
+    if (body->gID() != kFavouritesRoot) {
+        const auto own =
+            std::find_if(data.buddyGroups.begin(), data.buddyGroups.end(), [&](const BuddyGroup& g) {
+                return g.owner == me && g.id == body->gID() && g.id <= kJoinedDepartmentBase;
+            });
+        if (own == data.buddyGroups.end())
+            return Reply::refuse("sve1", "no such group");
+        parent = own->id;
+    }
+    std::vector<const Department*> departments;
+    const std::string text = body->groups().value_or("");
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        const std::string part = text.substr(start, end - start);
+        start = end + 1;
+        if (part.empty())
+            continue;
+        int32_t id = 0;
+        const auto [at, error] = std::from_chars(part.data(), part.data() + part.size(), id);
+        const Department* d =
+            error == std::errc() && at == part.data() + part.size() ? data.department(id) : nullptr;
+        if (!d)
+            throw BadRequest("unknown department " + part);
+        departments.push_back(d);
+    }
+    if (departments.empty())
+        throw BadRequest("no department");
+    bool added = false;
+    for (const Department* d : departments) {
+        const int32_t id = kJoinedDepartmentBase + d->id;
+        const bool there = std::any_of(data.buddyGroups.begin(), data.buddyGroups.end(),
+                                       [&](const BuddyGroup& g) { return g.owner == me && g.id == id; });
+        if (there)
+            continue;
+        int32_t seq = 0;
+        for (const auto& g : data.buddyGroups)
+            if (g.owner == me && g.parentId == parent)
+                seq = std::max(seq, g.seq);
+        data.buddyGroups.push_back(
+            {.id = id, .parentId = parent, .owner = me, .name = d->name, .seq = seq + 1, .members = {}});
+        added = true;
+    }
+    // "sv01": every department was in the favourites already.
+    return added ? Reply::ok() : Reply{"sv01", {}};
 }
 
 Reply OrganisationService::tinyUserInfoList(CommandTable::Request& request) {
