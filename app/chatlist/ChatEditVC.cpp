@@ -10,6 +10,7 @@
 #include "core/API.h"
 #include "core/AppDelegate.h"
 #include "core/DataManager.h"
+#include "core/TopViewController.h"
 #include "entity/models/ChatRoomModels.h"
 #include "entity/models/OrganisationModels.h"
 #include "platform/foundation/Text.h"
@@ -115,10 +116,11 @@ void ChatEditVC::viewDidLayoutSubviews() {
     BaseVC::viewDidLayoutSubviews();
     const auto bounds = view()->bounds();
     const double w = bounds.width();
-    backBtn->setFrame({4, 6, 44, 44});
-    titleLabel->setFrame({56, 8, w - 112, 40});
-    saveBtn->setFrame({w - 64, 6, 56, 44});
-    double y = barHeight;
+    const double inset = windowSafeAreaInsets().top;
+    backBtn->setFrame({4, inset + 6, 44, 44});
+    titleLabel->setFrame({56, inset + 8, w - 112, 40});
+    saveBtn->setFrame({w - 64, inset + 6, 56, 44});
+    double y = inset + barHeight;
     nameField->setFrame({16, y + 6, w - 16 - 56, 36});
     nameClearBtn->setFrame({w - 52, y + 6, 36, 36});
     y += fieldHeight;
@@ -367,8 +369,7 @@ void ChatEditVC::close() {
 void ChatEditVC::openChatRoom() {
     if (!data)
         return;
-    auto room = std::make_shared<ChatVC>();
-    room->roomId = data->roomId().value_or("");
+    auto room = ChatlistRules::makeChatRoom(data->roomId().value_or(""));
     room->setHidesBottomBarWhenPushed(true);
     if (ChatlistRules::isPad()) {
         ChatlistRules::pushFromChatTab(room);

@@ -5,6 +5,7 @@
 #include "core/API.h"
 #include "core/AppDelegate.h"
 #include "core/DataManager.h"
+#include "core/TopViewController.h"
 #include "entity/models/ChatRoomModels.h"
 #include "frameworks/communication/LoginManager.h"
 #include "platform/uikit/NavigationController.h"
@@ -87,13 +88,14 @@ void ChatSelectVC::viewDidLayoutSubviews() {
     BaseVC::viewDidLayoutSubviews();
     const auto bounds = view()->bounds();
     const double w = bounds.width();
-    backBtn->setFrame({4, 6, 44, 44});
-    titleLabel->setFrame({56, 8, w - 112, 40});
-    okBtn->setFrame({w - 64, 6, 56, 44});
-    textField->setFrame({16, barHeight + 6, w - 16 - 100, 36});
-    searchBtn->setFrame({w - 96, barHeight + 6, 44, 36});
-    clearBtn->setFrame({w - 52, barHeight + 6, 36, 36});
-    const double top = barHeight + searchHeight;
+    const double inset = windowSafeAreaInsets().top;
+    backBtn->setFrame({4, inset + 6, 44, 44});
+    titleLabel->setFrame({56, inset + 8, w - 112, 40});
+    okBtn->setFrame({w - 64, inset + 6, 56, 44});
+    textField->setFrame({16, inset + barHeight + 6, w - 16 - 100, 36});
+    searchBtn->setFrame({w - 96, inset + barHeight + 6, 44, 36});
+    clearBtn->setFrame({w - 52, inset + barHeight + 6, 36, 36});
+    const double top = inset + barHeight + searchHeight;
     tableView->setFrame({0, top, w, std::max(0.0, bounds.height() - top)});
 }
 

@@ -10,6 +10,7 @@
 #include "core/AppDelegate.h"
 #include "core/DataManager.h"
 #include "core/LocalizedMessage.h"
+#include "core/TopViewController.h"
 #include "entity/models/ChatRoomModels.h"
 #include "entity/models/OrganisationModels.h"
 #include "frameworks/quenbylib/CommonFunc.h"
@@ -109,16 +110,18 @@ void ChatSettingV::layoutSubviews() {
     UIPopup::layoutSubviews();
     const double w = panelWidth();
     const double h = bounds().height();
+    const auto safe = windowSafeAreaInsets();
     if (!hiding_)
         mainView->setFrame({bounds().width() - w, 0, w, h});
-    titleLabel->setFrame({16, 8, w - 120, 40});
-    sortBtn->setFrame({w - 100, 10, 48, 36});
-    closeBtn->setFrame({w - 48, 10, 40, 36});
-    tableView->setFrame({0, headerHeight, w, std::max(0.0, h - headerHeight - footerHeight)});
+    titleLabel->setFrame({16, safe.top + 8, w - 120, 40});
+    sortBtn->setFrame({w - 100, safe.top + 10, 48, 36});
+    closeBtn->setFrame({w - 48, safe.top + 10, 40, 36});
+    const double bottom = h - safe.bottom - footerHeight;
+    tableView->setFrame({0, safe.top + headerHeight, w, std::max(0.0, bottom - safe.top - headerHeight)});
     const double slot = w / 5;
     double x = 0;
     for (const auto& button : {imageBtn, inviteBtn, starBtn, alarmBtn, outBtn}) {
-        button->setFrame({x, h - footerHeight + 8, slot, footerHeight - 16});
+        button->setFrame({x, bottom + 8, slot, footerHeight - 16});
         x += slot;
     }
 }

@@ -1,9 +1,12 @@
 #include "chatlist/ChatlistRules.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
+#include "chatlist/ChatSelectVC.h"
 #include "chatlist/ChatlistVC.h"
+#include "chatroom/ChatVC.h"
 #include "core/AppDelegate.h"
 #include "core/DataManager.h"
 #include "core/LocalizedMessage.h"
@@ -130,6 +133,17 @@ void ChatlistRules::toastKey(const std::string& key) {
 bool ChatlistRules::isPad() {
     auto app = ui::Application::shared();
     return app && app->userInterfaceIdiom() == ui::UserInterfaceIdiom::pad;
+}
+
+std::shared_ptr<ChatVC> ChatlistRules::makeChatRoom(const std::string& roomId) {
+    auto room = std::make_shared<ChatVC>();
+    room->roomId = roomId;
+    room->makeRoomChooser = [](std::function<void(const std::string&)> onSelect) {
+        auto chooser = std::make_shared<ChatSelectVC>();
+        chooser->onSelect = std::move(onSelect);
+        return std::static_pointer_cast<ui::ViewController>(chooser);
+    };
+    return room;
 }
 
 void ChatlistRules::pushFromChatTab(const std::shared_ptr<ui::ViewController>& screen) {

@@ -9,6 +9,7 @@
 #include "entity/CommonAPIModel.h"
 #include "entity/Fields.h"
 
+class ChatVC;
 class ProfileImageView;
 class RP_ChatRoomListItem_R;
 class RP_ChatLogListItem_R;
@@ -49,6 +50,8 @@ struct ChatlistRules {
     static void toastKey(const std::string& key);
     // The chat screens the chat tab opens go to the tablet's right side, else onto the tab's stack.
     static bool isPad();
+    // A chat room whose captures are sent through the room chooser.
+    static std::shared_ptr<ChatVC> makeChatRoom(const std::string& roomId);
     static void pushFromChatTab(const std::shared_ptr<ui::ViewController>& screen);
     // Named image with the name kept where a test or a row can read it back.
     static void setButtonImage(ui::Button& button, const std::string& name);

@@ -15,6 +15,7 @@
 #include "core/LocalizedMessage.h"
 #include "core/PadMainVC.h"
 #include "core/ScreenFactory.h"
+#include "core/TopViewController.h"
 #include "entity/models/ChatRoomModels.h"
 #include "frameworks/communication/LoginManager.h"
 #include "platform/foundation/Log.h"
@@ -67,8 +68,7 @@ void ChatlistVC::registerFactory() {
     };
     if (!factory.chatRoom)
         factory.chatRoom = [](const std::string& roomId) -> std::shared_ptr<ui::ViewController> {
-            auto room = std::make_shared<ChatVC>();
-            room->roomId = roomId;
+            auto room = ChatlistRules::makeChatRoom(roomId);
             room->setHidesBottomBarWhenPushed(true);
             return room;
         };
@@ -186,17 +186,18 @@ void ChatlistVC::viewDidLayoutSubviews() {
     BaseVC::viewDidLayoutSubviews();
     const auto bounds = view()->bounds();
     const double w = bounds.width();
+    const double inset = windowSafeAreaInsets().top;
     mainView->setFrame(bounds);
-    chatListTitleL->setFrame({16, 8, 160, 40});
-    titleBtn->setFrame({16, 8, std::min(200.0, w - 80), 40});
-    createChatBtn->setFrame({w - 56, 6, 44, 44});
-    textField->setFrame({16, titleHeight + 6, w - 16 - 100, 36});
-    searchBtn->setFrame({w - 96, titleHeight + 6, 44, 36});
-    clearBtn->setFrame({w - 52, titleHeight + 6, 36, 36});
-    const double top = titleHeight + searchHeight;
+    chatListTitleL->setFrame({16, inset + 8, 160, 40});
+    titleBtn->setFrame({16, inset + 8, std::min(200.0, w - 80), 40});
+    createChatBtn->setFrame({w - 56, inset + 6, 44, 44});
+    textField->setFrame({16, inset + titleHeight + 6, w - 16 - 100, 36});
+    searchBtn->setFrame({w - 96, inset + titleHeight + 6, 44, 36});
+    clearBtn->setFrame({w - 52, inset + titleHeight + 6, 36, 36});
+    const double top = inset + titleHeight + searchHeight;
     tableView->setFrame({0, top, w, std::max(0.0, bounds.height() - top)});
     const double filterHeight = filterRowHeight * static_cast<double>(roomTypeFilterData.size()) + 16;
-    typeFilterV->setFrame({0, titleHeight, w, filterHeight});
+    typeFilterV->setFrame({0, inset + titleHeight, w, filterHeight});
     typeFilterStackV->setFrame({0, 8, w, filterHeight - 16});
 }
 
@@ -479,7 +480,7 @@ void ChatlistVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPa
     view()->endEditing(true);
     closeSubMenu();
     const auto row = static_cast<std::size_t>(indexPath.row);
-    auto room = std::make_shared<ChatVC>();
+    auto room = ChatlistRules::makeChatRoom("");
     room->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
     room->setHidesBottomBarWhenPushed(true);
     if (selectedRoomType == 0) {
