@@ -52,6 +52,9 @@ void NoteListViews::build(ui::View& root, const Options& chosen) {
     titleBar->addSubview(writeBtn);
     menuBtn = std::make_shared<ui::Button>();
     menuBtn->setImage(NoteListSupport::image("menu"), ui::ControlState::normal);
+    // The menu image is white: it sits on a square of the title bar's accent.
+    menuBtn->setBackgroundColor(ui::Color::fromRGB255(0x3B, 0x59, 0x98));
+    menuBtn->layer().cornerRadius = 6;
     titleBar->addSubview(menuBtn);
 
     if (options.typeFilter) {
@@ -114,7 +117,7 @@ void NoteListViews::layout(const ui::Rect& bounds) {
     }
     titleL->setFrame({left, 0, w - left - 100, titleBarHeight});
     writeBtn->setFrame({w - 92, 3, 44, 44});
-    menuBtn->setFrame({w - 48, 3, 44, 44});
+    menuBtn->setFrame({w - 44, 10, 30, 30});
 
     double y = titleBarHeight;
     double x = 12;

@@ -78,8 +78,9 @@ TEST_F(BoxListTest, BoxTypeAndPeriodMakeTheRequest) {
         const auto body = last("messageList")->body();
         EXPECT_EQ(body["messageClass"], c.messageClass);
         EXPECT_EQ(body.contains("catId"), c.catId.has_value());
-        if (c.catId)
+        if (c.catId) {
             EXPECT_EQ(body["catId"], *c.catId);
+        }
         EXPECT_EQ(box->views.titleL->text(), c.shown);
         EXPECT_EQ(body["sDate"], AppFunc::threeMonthsAgo());
     }
@@ -107,8 +108,9 @@ TEST_F(BoxListTest, BoxTypeAndPeriodMakeTheRequest) {
         EXPECT_EQ(last("messageList")->body()[c.field], c.value);
         EXPECT_EQ((c.tag == 1 ? box->views.selectedTypeL : box->views.selectedDateL)->text(), c.text);
         for (const auto& item : box->data) {
-            if (std::string(c.field) == "messageType" && c.value != 3)
+            if (std::string(c.field) == "messageType" && c.value != 3) {
                 EXPECT_EQ(item->messageType(), c.value == 1 ? 1 : 2);
+            }
         }
     }
     // A box chosen later puts the period back to three months but keeps the type.
