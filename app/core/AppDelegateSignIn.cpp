@@ -6,6 +6,7 @@
 #include "core/AppFunc.h"
 #include "core/CheckIdleUIApplication.h"
 #include "core/CommandTable.h"
+#include "core/DataManager.h"
 #include "core/LocalizedMessage.h"
 #include "core/StartViewController.h"
 #include "core/TcpChannel.h"
@@ -102,6 +103,9 @@ void AppDelegate::signOutSession() {
     if (loginManager)
         loginManager->unregisterCommandCodes();
     dropDataListeners();
+    // The cached members belonged to the session that ended.
+    if (dataManager)
+        dataManager->clearUserData();
     rootVC = makeStartViewController();
     if (window)
         window->setRootViewController(rootVC);

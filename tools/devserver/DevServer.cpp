@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <future>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -23,6 +24,7 @@
 #include "tools/devserver/HttpsServer.h"
 #include "tools/devserver/MemoService.h"
 #include "tools/devserver/NoteService.h"
+#include "tools/devserver/OperatorService.h"
 #include "tools/devserver/OrganisationService.h"
 #include "tools/devserver/PasswordService.h"
 #include "tools/devserver/RoomService.h"
@@ -98,6 +100,9 @@ struct DevServer::Impl {
     std::set<std::shared_ptr<ClientConnection>> connections;
     std::unique_ptr<WorkerPool> workers;
     std::unique_ptr<HttpsServer> https;
+    std::unique_ptr<OperatorService> operators;
+    // Held while an operator's job runs, so a stop waits for it.
+    std::mutex operatorMutex;
     std::thread thread;
     std::uint16_t port = 0;
     bool running = false;
@@ -140,6 +145,18 @@ void DevServer::start() {
     NotiConfigService::registerIn(s.table);
     HotlistService::registerIn(s.table);
     FileService::registerIn(s.table, *s.world, s.options.stateDir / "files");
+    s.operators = std::make_unique<OperatorService>(*s.world, [&s](const std::function<void()>& job) {
+        std::lock_guard lock(s.operatorMutex);
+        if (!s.running)
+            return false;
+        std::promise<void> done;
+        asio::post(s.io, [&job, &done] {
+            job();
+            done.set_value();
+        });
+        done.get_future().wait();
+        return true;
+    });
     PasswordService::registerIn(s.table);
 
     std::size_t threads = s.options.limits.passwordWorkers;
@@ -192,7 +209,10 @@ void DevServer::stop() {
     Impl& s = *impl_;
     if (!s.running)
         return;
-    s.running = false;
+    {
+        std::lock_guard lock(s.operatorMutex);
+        s.running = false;
+    }
     s.https.reset();
     std::promise<void> done;
     asio::post(s.io, [&s, &done] {
@@ -235,6 +255,12 @@ DevServer::Stats DevServer::stats() const {
 
 HttpsServer* DevServer::https() const {
     return impl_->https.get();
+}
+
+OperatorService& DevServer::operators() const {
+    if (!impl_->operators)
+        throw std::logic_error("devserver: not started");
+    return *impl_->operators;
 }
 
 std::uint16_t DevServer::port() const {

@@ -11,6 +11,7 @@
 namespace devserver {
 
 class HttpsServer;
+class OperatorService;
 
 // The development messenger server: TLS on the loopback address, the wire protocol of the
 // communication framework, the company of a seed file held in memory. All its work runs on one I/O
@@ -49,6 +50,9 @@ class DevServer {
     HttpsServer* https() const;
     // The PEM of the server's authority.
     std::filesystem::path trustAnchorPath() const;
+    // What an administrator or the phone system does (missed calls, limits, sentences, aliases);
+    // callable from any thread while the server runs. Throws std::logic_error before the first start.
+    OperatorService& operators() const;
 
     struct Stats {
         std::size_t connections = 0;

@@ -131,8 +131,16 @@ std::shared_ptr<ClientConnection> ServerWorld::connectionOf(const std::string& u
 }
 
 void ServerWorld::push(const std::string& userId, std::uint32_t commandCode, const std::string& body) {
-    if (auto connection = connectionOf(userId))
-        connection->send(WireFrame::push(commandCode, "svok", body));
+    auto connection = connectionOf(userId);
+    if (!connection)
+        return;
+    connection->send(WireFrame::push(commandCode, "svok", body));
+    for (const auto& listener : pushListeners_)
+        listener(userId, commandCode, body);
+}
+
+void ServerWorld::addPushListener(PushListener listener) {
+    pushListeners_.push_back(std::move(listener));
 }
 
 void ServerWorld::pushToRoom(const ChatRoom& room, std::uint32_t commandCode, const std::string& body) {

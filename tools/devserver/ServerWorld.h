@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,13 @@ class ServerWorld {
     void pushToRoom(const ChatRoom& room, std::uint32_t commandCode, const std::string& body);
     // To every signed-in connection but the user's own.
     void pushToOthers(const std::string& userId, std::uint32_t commandCode, const std::string& body);
+    // Hears every push that went to a connected user, after it is queued (a push may cause another).
+    using PushListener =
+        std::function<void(const std::string& userId, std::uint32_t commandCode, const std::string& body)>;
+    void addPushListener(PushListener listener);
+
+    // Members' aliases an administrator set, by user id.
+    std::map<std::string, std::string>& aliases() { return aliases_; }
 
     void log(const std::string& line) const;
 
@@ -96,6 +104,8 @@ class ServerWorld {
     Settings settings_;
     std::unordered_map<std::string, Session> sessions_;  // by person
     std::vector<std::function<void(const ClientConnection&)>> closeListeners_;
+    std::vector<PushListener> pushListeners_;
+    std::map<std::string, std::string> aliases_;
     std::function<void(std::function<void()>)> offThread_;
     std::size_t heldBytes_ = 0;
     std::size_t peakHeldBytes_ = 0;

@@ -1,15 +1,20 @@
 // kavro-devserver: the development messenger server for a local session.
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 
+#include <poll.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/HttpsServer.h"
+#include "tools/devserver/OperatorService.h"
 
 namespace {
 
@@ -17,7 +22,7 @@ void usage() {
     std::cerr << "usage: kavro-devserver --state DIR [--port N] [--https-port N] [--trust-anchor FILE] "
                  "[--seed FILE]\n"
                  "                       [--maintenance MESSAGE] [--min-version VERSION]\n"
-                 "                       [--max-connections N] [--quiet]\n"
+                 "                       [--max-connections N] [--operator] [--quiet]\n"
                  "  --state         folder for the certificates (default $KAVRO_DEVSERVER_STATE)\n"
                  "  --port          port on 127.0.0.1 (default 9443; 0 picks a free one)\n"
                  "  --https-port    port of the HTTPS side, photos and images (default 9444; 0 picks one)\n"
@@ -26,7 +31,36 @@ void usage() {
                  "  --seed          company data (default the seed beside the sources)\n"
                  "  --maintenance   answer every sign-in \"sve0\" with this message\n"
                  "  --min-version   answer \"svup\" to older clients\n"
-                 "  --max-connections  people signed in at once (default 1024)\n";
+                 "  --max-connections  people signed in at once (default 1024)\n"
+                 "  --operator      read operator commands (missed calls, limits, sentences, aliases)\n"
+                 "                  from standard input, one a line; \"help\" lists them\n";
+}
+
+// Reads operator command lines from standard input until it ends or `quit` is set; answers on
+// standard output.
+void operatorConsole(devserver::DevServer& server, const std::atomic<bool>& quit) {
+    std::string pending;
+    char buffer[4096];
+    while (!quit) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&input, 1, 200) <= 0)
+            continue;
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const std::string reply = server.operators().command(line);
+            if (!reply.empty())
+                std::cout << reply << std::endl;
+        }
+        if (pending.size() > 64 * 1024)
+            pending.clear();
+    }
 }
 
 }  // namespace
@@ -34,6 +68,7 @@ void usage() {
 int main(int argc, char** argv) {
     devserver::DevServer::Options options;
     options.httpsPort = 9444;
+    bool withOperator = false;
     if (const char* state = std::getenv("KAVRO_DEVSERVER_STATE"))
         options.stateDir = state;
     if (const char* anchor = std::getenv("KAVRO_TRUST_ANCHOR"); anchor && *anchor)
@@ -74,7 +109,9 @@ int main(int argc, char** argv) {
                 if (n < 1 || n > 100'000)
                     throw std::out_of_range("max-connections");
                 options.limits.maxConnections = static_cast<std::size_t>(n);
-            } else if (arg == "--quiet")
+            } else if (arg == "--operator")
+                withOperator = true;
+            else if (arg == "--quiet")
                 options.log = false;
             else if (arg == "--help" || arg == "-h") {
                 usage();
@@ -118,8 +155,17 @@ int main(int argc, char** argv) {
     std::cout << "kavro-devserver: listening on " << options.host << ":" << server.port() << "\n"
               << "kavro-devserver: https on " << options.host << ":" << server.https()->port() << "\n"
               << "kavro-devserver: trust anchor " << server.trustAnchorPath().string() << std::endl;
+    std::atomic<bool> quit = false;
+    std::thread console;
+    if (withOperator) {
+        std::cout << "kavro-devserver: operator commands on standard input (\"help\")" << std::endl;
+        console = std::thread(operatorConsole, std::ref(server), std::cref(quit));
+    }
     int received = 0;
     sigwait(&signals, &received);
+    quit = true;
+    if (console.joinable())
+        console.join();
     server.stop();
     return 0;
 }
