@@ -2,32 +2,23 @@
 
 #include <algorithm>
 
-#include "chatroom/ChatVC.h"
-#include "core/API.h"
 #include "core/AppDelegate.h"
 #include "core/CommandTable.h"
 #include "core/DataManager.h"
 #include "core/LocalizedMessage.h"
-#include "core/MainVC.h"
-#include "core/PadMainVC.h"
-#include "core/ScreenFactory.h"
 #include "core/TcpChannel.h"
 #include "core/TopViewController.h"
 #include "core/_App.h"
 #include "core/_Utils.h"
 #include "entity/EntityHandler.h"
-#include "entity/models/ChatRoomModels.h"
 #include "entity/models/OrganisationModels.h"
 #include "frameworks/communication/LoginManager.h"
 #include "organisation/chart/OrgDptCell.h"
 #include "organisation/chart/OrgSearchRules.h"
 #include "organisation/chart/OrgUserCell.h"
-#include "organisation/chart/SendNoteViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/render/Image.h"
-#include "platform/uikit/Application.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/LongPressGestureRecognizer.h"
 #include "platform/uikit/NavigationController.h"
@@ -36,9 +27,6 @@
 #include "profile/ProfileVC.h"
 #include "ui/layout/ViewExtensions.h"
 #include "ui/popup/LoadingView.h"
-#include "ui/popup/SelectPopup.h"
-#include "ui/views/CustomSheetPanelLayout.h"
-#include "ui/views/SheetPanelSupport.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "entity/EntityHandler.h"
 #include "entity/models/ChatRoomModels.h"
 #include "entity/models/OrganisationModels.h"
+#include "notes/SendNoteViewController.h"
 #include "organisation/chart/OrgVC.h"
-#include "organisation/chart/SendNoteViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Application.h"
@@ -168,12 +168,12 @@ void OrgVC::sendNote() {
 
 void OrgVC::openNoteComposer(const std::string& text, const entity::ModelList<RP_DptUser_R>& members,
                              const entity::ModelList<RP_DptGrp_R>& departments) {
-    auto composer = SendNoteViewController::instantiate();
+    auto composer = std::make_shared<SendNoteViewController>();
     composer->content = text;
     if (!members.empty())
         composer->toMemberList = members;
-    if (!departments.empty())
-        composer->toGrpList = departments;
+    // The composer takes no departments yet; they are left out until it does.
+    (void)departments;
     auto panel = std::make_shared<SheetPanelController>();
     setSheetSurfaceAppearance(*panel);
     panel->setContentMode(SheetPanelController::ContentMode::fitToBounds);

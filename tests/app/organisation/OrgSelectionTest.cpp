@@ -8,9 +8,9 @@
 #include "core/LocalizedMessage.h"
 #include "core/PadMainVC.h"
 #include "core/ScreenFactory.h"
+#include "notes/SendNoteViewController.h"
 #include "organisation/chart/OrgUserCell.h"
 #include "organisation/chart/OrgVC.h"
-#include "organisation/chart/SendNoteViewController.h"
 #include "ui/popup/SelectPopup.h"
 #include "ui/views/CustomSheetPanelLayout.h"
 #include "ui/views/downSheetPanelLayout.h"
@@ -187,9 +187,7 @@ TEST_F(OrgSelectionTest, NoteComposerOpensInTheSheetWithTheCheckedMembersOnly) {
     ASSERT_TRUE(panel);
     auto composer = std::dynamic_pointer_cast<SendNoteViewController>(panel->contentViewController());
     ASSERT_TRUE(composer);
-    ASSERT_TRUE(composer->toMemberList);
-    EXPECT_EQ(composer->toMemberList->size(), 2U);
-    EXPECT_FALSE(composer->toGrpList);
+    EXPECT_EQ(composer->toMemberList.size(), 2U);
     EXPECT_EQ(composer->content, "");
     EXPECT_TRUE(std::dynamic_pointer_cast<CustomSheetPanelLayout>(panel->layout()));
     EXPECT_EQ(panel->surfaceView()->appearance().cornerRadius, 15);
