@@ -49,8 +49,13 @@ Reply personalNoti(CommandTable::Request& request, Notes& notes) {
     const std::string user = me(request);
     if (body->uID() && !body->uID()->empty() && *body->uID() != user)
         return Reply::refuse("sve1", "only the own notice can be set");
-    checkLength(body->noti());
-    notes.notices[user] = body->noti().value_or("");
+    // The client sends the notice as typed; the model would read it form-decoded.
+    const auto json = entity::Json::parse(request.frame.body, nullptr, false);
+    const auto noti = json.is_object() && json.contains("noti") && json["noti"].is_string()
+                          ? std::optional<std::string>(json["noti"].get<std::string>())
+                          : std::nullopt;
+    checkLength(noti);
+    notes.notices[user] = noti.value_or("");
     RP_PersonalNoti_S answer;
     answer.setUID(user);
     answer.setNoti(encoded(notes.notices[user]));
