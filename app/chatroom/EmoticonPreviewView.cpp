@@ -48,7 +48,9 @@ void EmoticonPreviewView::showEmoticon() {
     const std::string picture = AppFunc::emoticonImageName(name).value_or("");
     if (isGif) {
         gifIV->setHidden(false);
-        ChatCellSupport::animateGif(*gifIV, picture, 0);
+        // Without its animation file the still picture stands in.
+        if (!ChatCellSupport::animateGif(*gifIV, picture, 0))
+            gifIV->setImage(AppFunc::animatedEmoticonImageName(picture));
     } else {
         iv->setHidden(false);
         iv->setImage(ui::Image::named(picture));

@@ -107,6 +107,7 @@ TEST_F(ChatInputTest, KeypadCellsShowStillsAndReportTheirNames) {
     EXPECT_EQ(vc->emoticonPreviewView->name, "ani_ㅋㅋ");
     EXPECT_TRUE(vc->emoticonPreviewView->isGif);
     EXPECT_FALSE(vc->emoticonPreviewView->gifIV->isHidden());
+    EXPECT_TRUE(vc->emoticonPreviewView->gifIV->image());
     EXPECT_TRUE(vc->emoticonPreviewView->iv->isHidden());
     EXPECT_TRUE(vc->send->isEnabled());
     // "WB" emoticons show their still in the preview.

@@ -81,6 +81,7 @@ TEST_P(ChatRoomPicturesTest, SearchMarks) {
     ASSERT_TRUE(harness->tap(vc->searchBtn));
     ASSERT_TRUE(harness->type("주간회의"));
     ASSERT_TRUE(harness->tap(vc->searchUpBtn));
+    answerReads();
     vc->tableView->setContentOffset({0, 0});
     harness->advance(1);
     write("search");
