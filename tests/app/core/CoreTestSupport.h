@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 
+#include "core/_Server.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Locale.h"
@@ -28,6 +30,9 @@ inline std::filesystem::path repositoryResources() {
 class CoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Cases change the process-wide configuration; each starts from the compiled-in one.
+        const _Server& config = _Server::shared();
+        savedServerConfig = {config.type, config.isTest, config.isNew};
         useBundle(repositoryResources());
         documents = std::filesystem::temp_directory_path() /
                     ("kavro-core-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
@@ -36,6 +41,8 @@ class CoreTest : public ::testing::Test {
         ui::FileManager::setDocumentsDirectory(documents);
     }
     void TearDown() override {
+        _Server& config = _Server::shared();
+        std::tie(config.type, config.isTest, config.isNew) = savedServerConfig;
         useBundle(std::nullopt);
         ui::FileManager::setDocumentsDirectory(std::nullopt);
         ui::TimeZone::setCurrent(std::nullopt);
@@ -47,6 +54,7 @@ class CoreTest : public ::testing::Test {
         ui::Bundle::main().setBundlePath(folder);
         ui::Image::setBundleRoot(folder);
     }
+    std::tuple<ServerType, bool, bool> savedServerConfig;
     static int& counter() {
         static int value = 0;
         return value;
