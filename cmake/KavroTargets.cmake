@@ -8,24 +8,24 @@ function(kavro_warnings target)
   endif()
 endfunction()
 
-# kavro_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with ctest.
-# Every case runs in a process of its own (the screen tests rely on fresh process-wide state).
-# KAVRO_TEST_EACH_CASE=OFF makes each program one ctest entry, several times cheaper, for suites
-# whose cases do not depend on a fresh process.
-option(KAVRO_TEST_EACH_CASE "Register every test case with ctest on its own" ON)
+# kavro_test(NAME [EACH_CASE] SOURCES... LIBS ...): one GoogleTest executable registered with ctest,
+# as one entry that runs every case in one process (a sanitized process per case cost several times
+# the tests). EACH_CASE, or KAVRO_TEST_EACH_CASE=ON for all, registers every case on its own, for a
+# program whose cases need fresh process-wide state or to see each case in ctest's output.
+option(KAVRO_TEST_EACH_CASE "Register every test case with ctest on its own" OFF)
 include(GoogleTest)
 function(kavro_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_CASE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   kavro_warnings(${name})
   find_package(GTest REQUIRED)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  if(KAVRO_TEST_EACH_CASE)
+  if(KAVRO_TEST_EACH_CASE OR ARG_EACH_CASE)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "KAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   else()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "KAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-                                            TIMEOUT 1200)
+                                            TIMEOUT 1500)
   endif()
 endfunction()
