@@ -161,8 +161,9 @@ TEST_F(LoginVCTest, OutcomesTakeTheOverlayDownAndShowTheirMessage) {
         app->harness.settle();
         EXPECT_EQ(delegate->loadingView->refCnt, 0) << c.shownText;
         EXPECT_TRUE(shown(c.shownText)) << c.shownText;
-        if (c.alertFromScreen)
+        if (c.alertFromScreen) {
             EXPECT_TRUE(alertOn(*screen)) << c.shownText;
+        }
         app->harness.tapText("확인");
         app->harness.tapText(localizedMessage("COMMON_OK"));
         app->harness.finishTransitions();

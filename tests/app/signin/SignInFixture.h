@@ -210,8 +210,9 @@ class SignInTest : public ::testing::Test {
         ASSERT_TRUE(app->harness.tap(std::static_pointer_cast<ui::View>(field.shared_from_this())));
         ASSERT_TRUE(field.isEditing());
         typeOnKeypad(*field.keypad(), text);
-        if (complete)
+        if (complete) {
             ASSERT_TRUE(app->harness.tap(field.keypad()->keyWithTitle(field.keypad()->completionTitle())));
+        }
     }
     void typeInto(const std::shared_ptr<ui::View>& field, const std::string& text) {
         ASSERT_TRUE(app->harness.tap(field));
