@@ -92,8 +92,9 @@ TEST_F(AlbumTest, GridOfSevenHasRowsOfThreeThreeAndOne) {
         auto frame = grid->imageCV->layoutAttributesForItemAtIndexPath(ui::IndexPath::forItem(i, 0))->frame;
         EXPECT_DOUBLE_EQ(frame.width(), side);
         EXPECT_DOUBLE_EQ(frame.height(), side);
-        if (i < 6)  // a lone last tile is placed by the flow layout as the platform does
+        if (i < 6) {  // a lone last tile is placed by the flow layout as the platform does
             EXPECT_DOUBLE_EQ(frame.origin.x, side * static_cast<double>(i % 3));
+        }
         ++rows[frame.origin.y];
     }
     EXPECT_EQ(rows, (std::map<double, int>{{0, 3}, {side, 3}, {2 * side, 1}}));
