@@ -80,8 +80,9 @@ TEST_P(ChatSettingSortTest, OrdersTheCachedMembers) {
     if (c.stored)
         CommonFunc::setData(*c.stored, "UserAlignment");
     ASSERT_NO_FATAL_FAILURE(openPanel());
-    if (c.flipped)
+    if (c.flipped) {
         ASSERT_TRUE(harness->tap(panel->sortBtn));
+    }
     EXPECT_EQ(panel->sortImage, c.image);
     EXPECT_EQ(order(), c.order);
     auto first =

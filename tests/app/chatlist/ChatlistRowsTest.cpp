@@ -39,8 +39,9 @@ TEST_F(ChatlistRowsTest, BadgeShowsTheFullCountOrHides) {
         auto cell = rowOf(id);
         ASSERT_NE(cell, nullptr) << id;
         EXPECT_EQ(cell->newBadge->isHidden(), hidden) << id;
-        if (!hidden)
+        if (!hidden) {
             EXPECT_EQ(cell->count->text(), text) << id;
+        }
     }
 }
 

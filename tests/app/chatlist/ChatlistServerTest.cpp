@@ -260,14 +260,15 @@ TEST_F(ChatlistServerTest, PagesThroughEveryRoomAndStopsAtTheEnd) {
     scrollToEnd();
     ASSERT_TRUE(pumpUntil([&] { return rows() == 40; })) << rows();
     scrollToEnd();
-    const long seeded = kRooms + 1;  // and the seed's own room with this person
+    // The third page holds the rest: the 45 seeded here and the person's rooms of the company seed.
     ASSERT_TRUE(pumpUntil([&] { return rows() >= kRooms; })) << rows();
+    const long all = rows();
+    EXPECT_EQ(static_cast<std::size_t>(all), delegate->dataManager->chatRoomList->size());
+    // Past the end a page brings nothing, and paging stops there.
     scrollToEnd();
     pumpUntil([] { return false; }, 1);
-    const long atEnd = rows();
-    EXPECT_GE(atEnd, kRooms);
-    EXPECT_LE(atEnd, seeded + 6);
-    EXPECT_FALSE(tab->isLoading == false && atEnd < kRooms);
+    EXPECT_EQ(rows(), all);
+    EXPECT_TRUE(tab->isLoading);
 }
 
 TEST_F(ChatlistServerTest, ALeftRoomKeepsItsHistoryInTheLeftList) {

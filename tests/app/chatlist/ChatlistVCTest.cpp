@@ -86,8 +86,9 @@ TEST_P(ChatlistSearchTest, SearchesTheNamesOfTheRoomsHeld) {
     ASSERT_TRUE(harness->tap(tab->searchBtn));
     EXPECT_EQ(shownNames(),
               c.shown.empty() && std::string(c.toastKey) == "TOASTWARNINGREQUESTSEARCH" ? before : c.shown);
-    if (*c.toastKey)
+    if (*c.toastKey) {
         EXPECT_TRUE(shows(localizedMessage(c.toastKey))) << c.typed;
+    }
     // Clearing brings every room back.
     ASSERT_TRUE(harness->tap(tab->clearBtn));
     EXPECT_EQ(shownNames(), before);
