@@ -22,10 +22,13 @@
 #include "entity/models/SessionModels.h"
 #include "frameworks/communication/CommHandler.h"
 #include "frameworks/communication/LoginManager.h"
+#include "organisation/chart/EmpSearchVC.h"
+#include "organisation/chart/OrgVC.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/LongPressGestureRecognizer.h"
+#include "platform/uikit/NavigationController.h"
 #include "platform/uikit/SwipeGestureRecognizer.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "profile/ChatRoomOpener.h"
@@ -105,6 +108,17 @@ void HotlistVC::loadView() {
     titleLabel->setText("즐겨찾기");
     titleLabel->setFont(ui::Font::named("Helvetica-Bold", 20));
     topBar->addSubview(titleLabel);
+    auto titleButton = [this](const char* image, void (HotlistVC::*action)()) {
+        auto button = std::make_shared<ui::Button>();
+        button->setImage(AppFunc::loadBundleImage(image), ui::ControlState::normal);
+        button->addTarget(
+            weak_from_this(), [this, action](ui::Control&, const ui::Event*) { (this->*action)(); },
+            ui::ControlEvent::touchUpInside);
+        topBar->addSubview(button);
+        return button;
+    };
+    empSearchButton = titleButton("search_gray.png", &HotlistVC::onClickEmpSearch);
+    groupButton = titleButton("list_icon_group_tree.png", &HotlistVC::onClickGroup);
     test = std::make_shared<ui::ImageView>();
     test->setBackgroundColor(ui::Color::fromRGB255(255, 120, 0));
     test->layer().cornerRadius = 4;
@@ -176,9 +190,21 @@ void HotlistVC::viewDidLayoutSubviews() {
     const auto bounds = view()->bounds();
     const double top = windowSafeAreaInsets().top;
     topBar->setFrame({0, 0, bounds.width(), top + topBarHeight});
-    titleLabel->setFrame({16, top + 10, bounds.width() - 80, 30});
+    titleLabel->setFrame({16, top + 10, bounds.width() - 140, 30});
     test->setFrame({bounds.width() - 28, top + 19, 12, 12});
+    groupButton->setFrame({bounds.width() - 76, top + 5, 40, 40});
+    empSearchButton->setFrame({bounds.width() - 116, top + 5, 40, 40});
     tableView->setFrame({0, top + topBarHeight, bounds.width(), bounds.height() - top - topBarHeight});
+}
+
+void HotlistVC::onClickEmpSearch() {
+    if (auto navigation = navigationController())
+        navigation->pushViewController(std::make_shared<EmpSearchVC>(), true);
+}
+
+void HotlistVC::onClickGroup() {
+    if (auto navigation = navigationController())
+        navigation->pushViewController(std::make_shared<OrgVC>(), true);
 }
 
 // --- list

@@ -130,6 +130,13 @@ class HotlistVC : public BaseVC,
 
     std::shared_ptr<ui::View> topBar;
     std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::Button> empSearchButton;
+    std::shared_ptr<ui::Button> groupButton;
+
+    // The title bar's search and organisation buttons: a new employee search or organisation chart
+    // pushed on the tab's navigation controller.
+    void onClickEmpSearch();
+    void onClickGroup();
 
   private:
     std::shared_ptr<HotlistVC> self();

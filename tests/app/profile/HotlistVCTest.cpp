@@ -5,6 +5,8 @@
 #include "entity/models/SessionModels.h"
 #include "frameworks/communication/CommHandler.h"
 #include "frameworks/communication/LoginManager.h"
+#include "organisation/chart/EmpSearchVC.h"
+#include "organisation/chart/OrgVC.h"
 #include "platform/uikit/Application.h"
 #include "profile/HolistSectionView.h"
 
@@ -374,6 +376,18 @@ TEST_F(ProfileScreenTest, SignedOutOrInTheBackgroundNothingIsAsked) {
     showHotlist(false);
     EXPECT_TRUE(hotlist->dataList->empty());
     _App::shared().isBackground = false;
+}
+
+TEST_F(ProfileScreenTest, TitleButtonsPushTheEmployeeSearchAndTheOrganisationChart) {
+    showHotlist();
+    ASSERT_TRUE(app->harness.tap(hotlist->empSearchButton));
+    app->harness.advance(0.6);
+    EXPECT_TRUE(std::dynamic_pointer_cast<EmpSearchVC>(nav->topViewController()));
+    nav->popViewController(false);
+    ASSERT_TRUE(app->harness.tap(hotlist->groupButton));
+    app->harness.advance(0.6);
+    EXPECT_TRUE(std::dynamic_pointer_cast<OrgVC>(nav->topViewController()));
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
 }
 
 }  // namespace
