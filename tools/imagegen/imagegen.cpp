@@ -281,6 +281,10 @@ bool glyph(cairo_t* cr, std::string_view n) {
         arrow(cr, true);
     else if (has(n, "arrow_up"))
         arrow(cr, false);
+    else if (n == "select")
+        check(cr);
+    else if (n == "out")
+        chevron(cr, false);
     else if (has(n, "fav") || has(n, "star"))
         star(cr, 0.5, 0.52, 0.32);
     else if (has(n, "chat") || has(n, "message") || has(n, "sms") || has(n, "notice") || has(n, "unread"))
@@ -323,6 +327,8 @@ Rgb colourOf(std::string_view n) {
         return grey;
     if (has(n, "green") || has(n, "chat") || n.ends_with("_on"))
         return green;
+    if (n == "star_white")
+        return grey;  // a room that is not a favourite
     if (has(n, "yellow") || has(n, "fav") || has(n, "star"))
         return yellow;
     if (has(n, "red") || has(n, "delete") || has(n, "missed") || has(n, "emergency") || has(n, "alarm"))
@@ -480,20 +486,21 @@ void appIcon(cairo_t* cr, std::string_view n, double w, double h) {
 }
 
 void lockKey(cairo_t* cr, std::string_view n, double w, double h) {
-    set(cr, white, 0.15);
+    // The older PIN pad is a white page: navy keys on a faint navy disc.
+    set(cr, navy, 0.08);
     cairo_arc(cr, w / 2, h / 2, w / 2 - 2, 0, 2 * M_PI);
     cairo_fill_preserve(cr);
-    set(cr, white);
+    set(cr, navy);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     std::string digit(n.substr(n.size() - 1));
-    text(cr, digit, w / 2, h / 2, h * 0.45, white);
+    text(cr, digit, w / 2, h / 2, h * 0.45, navy);
 }
 
 void lockMark(cairo_t* cr, std::string_view n, double w, double h) {
     if (has(n, "backspace")) {
         cairo_scale(cr, w, h);
-        set(cr, white);
+        set(cr, navy);
         cairo_set_line_width(cr, 0.06);
         cairo_move_to(cr, 0.15, 0.5);
         cairo_line_to(cr, 0.35, 0.28);
@@ -508,7 +515,7 @@ void lockMark(cairo_t* cr, std::string_view n, double w, double h) {
         return;
     }
     // "lock_icon_check": a filled entry dot; "lock_icon_none": an empty one.
-    set(cr, white);
+    set(cr, navy);
     cairo_set_line_width(cr, 2);
     cairo_arc(cr, w / 2, h / 2, w / 2 - 2, 0, 2 * M_PI);
     if (has(n, "check"))
@@ -649,17 +656,47 @@ std::pair<Size, Painter> styleOf(std::string_view n) {
 // Catalogue images looked up by name without extension, beside the bundle files.
 std::vector<std::string> catalogueNames() {
     std::vector<std::string> names{
-        "status_online",   "status_out",        "status_lunch",
-        "status_busy",     "status_vacation",   "status_meeting",
-        "status_home",     "status_offline",    "status_onlnie",
-        "arrow_down",      "arrow_up",          "chat_alarm_on",
-        "chat_alarm_off",  "checkbox_selected", "checkbox_unselected",
-        "ic_back_b",       "ic_call",           "ic_email",
-        "ic_sms",          "ic_memo",           "ic_chat_blue",
-        "ic_message_blue", "img_file",          "img_file_green",
-        "profile_empty",   "profile_multi",     "search_gray",
-        "star_yellow",     "chat_name_asc",     "chat_rank_asc",
+        "status_online",
+        "status_out",
+        "status_lunch",
+        "status_busy",
+        "status_vacation",
+        "status_meeting",
+        "status_home",
+        "status_offline",
+        "status_onlnie",
+        "arrow_down",
+        "arrow_up",
+        "chat_alarm_on",
+        "chat_alarm_off",
+        "checkbox_selected",
+        "checkbox_unselected",
+        "ic_back_b",
+        "ic_call",
+        "ic_email",
+        "ic_sms",
+        "ic_memo",
+        "ic_chat_blue",
+        "ic_message_blue",
+        "img_file",
+        "img_file_green",
+        "profile_empty",
+        "profile_multi",
+        "search_gray",
+        "star_yellow",
+        "chat_name_asc",
+        "chat_rank_asc",
         "paging_sel",
+        "star_white",
+        "chat_name_desc",
+        "chat_rank_desc",
+        "edit",
+        "out",
+        "favorite_blue",
+        "select",
+        "basicMenu",
+        "gifMenu",
+        "wbMenu",
     };
     // The main screen's tab bar: white on its blue gradient, brighter when selected.
     for (const char* tab : {"home", "chatlist", "note", "memo", "setting"}) {
@@ -703,6 +740,18 @@ Size catalogueSize(std::string_view n) {
 }
 
 Painter cataloguePainter(std::string_view n) {
+    if (n.ends_with("Menu"))  // the emoticon keypad's set buttons
+        return [](cairo_t* cr, std::string_view name, double w, double h) {
+            set(cr, grey);
+            cairo_set_line_width(cr, 1.5);
+            roundedRect(cr, 1, 1, w - 2, h - 2, 5);
+            cairo_stroke(cr);
+            text(cr,
+                 name.starts_with("gif")  ? "GIF"
+                 : name.starts_with("wb") ? "WB"
+                                          : "☺",
+                 w / 2, h / 2, h * 0.4, dark);
+        };
     if (isTabIcon(n))
         return tabIcon;
     if (n.starts_with("status_"))
