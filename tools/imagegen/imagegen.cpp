@@ -2,10 +2,15 @@
 // the launch picture. Every picture is made here from simple shapes in one palette; run by
 // tools/imagegen/generate, which writes resources/assets/images.
 #include <cairo.h>
+#include <gif_lib.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -587,6 +592,127 @@ void face(cairo_t* cr, int number, double w, double h, bool animated, bool still
     text(cr, std::to_string(number), w * 0.8, h * 0.85, h * 0.15, dark);
 }
 
+// --- animated emoticons: a few frames of the face bouncing, written as a looping GIF
+
+struct Frame {
+    std::vector<std::uint8_t> rgb;  // 3 bytes a pixel
+    std::vector<bool> opaque;       // GIF keeps one bit of alpha
+};
+
+Frame drawFrame(int number, int side, double lift) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_translate(cr, 0, -lift);
+    face(cr, number, side, side, true, true);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    Frame f;
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < side; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < side; ++x) {
+            const std::uint32_t px = row[x];
+            const unsigned a = px >> 24;
+            f.opaque.push_back(a >= 128);
+            for (int shift : {16, 8, 0}) {
+                const unsigned c = (px >> shift) & 0xff;  // premultiplied
+                f.rgb.push_back(static_cast<std::uint8_t>(a ? std::min(255u, c * 255 / a) : 0));
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+    return f;
+}
+
+// The most used colours of all frames (rounded to 5 bits a channel) make one small palette; index 0
+// is transparent.
+std::vector<GifColorType> paletteOf(const std::vector<Frame>& frames, int size) {
+    std::map<std::uint32_t, int> counts;
+    for (const Frame& f : frames)
+        for (std::size_t i = 0; i < f.opaque.size(); ++i)
+            if (f.opaque[i])
+                ++counts[(f.rgb[i * 3] >> 3) << 10 | (f.rgb[i * 3 + 1] >> 3) << 5 | f.rgb[i * 3 + 2] >> 3];
+    std::vector<std::pair<int, std::uint32_t>> byUse;
+    for (auto [key, count] : counts)
+        byUse.emplace_back(-count, key);
+    std::sort(byUse.begin(), byUse.end());
+    std::vector<GifColorType> palette(size, GifColorType{0, 0, 0});
+    for (int i = 1; i < size && i - 1 < static_cast<int>(byUse.size()); ++i) {
+        const std::uint32_t key = byUse[i - 1].second;
+        palette[i] = {static_cast<GifByteType>((key >> 10 & 31) * 255 / 31),
+                      static_cast<GifByteType>((key >> 5 & 31) * 255 / 31),
+                      static_cast<GifByteType>((key & 31) * 255 / 31)};
+    }
+    return palette;
+}
+
+GifByteType nearest(const std::vector<GifColorType>& palette, const std::uint8_t* rgb) {
+    int best = 1, bestDistance = 1 << 30;
+    for (int i = 1; i < static_cast<int>(palette.size()); ++i) {
+        const int dr = palette[i].Red - rgb[0], dg = palette[i].Green - rgb[1], db = palette[i].Blue - rgb[2];
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return static_cast<GifByteType>(best);
+}
+
+bool writeGif(const std::filesystem::path& file, int number, int side) {
+    // a hop up and a settle, 0.1 s a step
+    constexpr std::array<double, 6> lifts{0, 2, 4, 5, 3, 0};
+    constexpr int delayCs = 10;
+    constexpr int colours = 64;
+    std::vector<Frame> frames;
+    for (double lift : lifts)
+        frames.push_back(drawFrame(number, side, lift * side / 60.0));
+    const std::vector<GifColorType> palette = paletteOf(frames, colours);
+
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(file.c_str(), false, &error);
+    if (!gif) {
+        std::fprintf(stderr, "imagegen: cannot write %s\n", file.c_str());
+        return false;
+    }
+    EGifSetGifVersion(gif, true);
+    ColorMapObject* map = GifMakeMapObject(colours, palette.data());
+    bool ok = map && EGifPutScreenDesc(gif, side, side, 8, 0, map) == GIF_OK;
+    // loop for ever; the viewer decides how many passes it plays
+    GifByteType loop[3] = {1, 0, 0};
+    ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+         EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK &&
+         EGifPutExtensionBlock(gif, 3, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+    std::vector<GifByteType> line(side);
+    for (const Frame& f : frames) {
+        GraphicsControlBlock gcb{DISPOSE_BACKGROUND, false, delayCs, 0};
+        GifByteType extension[4];
+        const std::size_t length = EGifGCBToExtension(&gcb, extension);
+        ok = ok &&
+             EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK &&
+             EGifPutImageDesc(gif, 0, 0, side, side, false, nullptr) == GIF_OK;
+        for (int y = 0; ok && y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * side + x;
+                line[x] = f.opaque[i] ? nearest(palette, &f.rgb[i * 3]) : 0;
+            }
+            ok = EGifPutLine(gif, line.data(), side) == GIF_OK;
+        }
+    }
+    GifFreeMapObject(map);
+    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    // giflib creates its files private to the owner; the others are plain readable files
+    using std::filesystem::perms;
+    std::error_code ec;
+    std::filesystem::permissions(
+        file, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read, ec);
+    if (!ok)
+        std::fprintf(stderr, "imagegen: cannot write %s\n", file.c_str());
+    return ok;
+}
+
 void whiteboard(cairo_t* cr, int number, double w, double h) {
     set(cr, white);
     roundedRect(cr, 2, 2, w - 4, h - 4, 8);
@@ -821,6 +947,7 @@ int main(int argc, char** argv) {
                     [](cairo_t* cr, std::string_view nm, double w, double h) {
                         face(cr, std::stoi(std::string(nm.substr(4))), w, h, true, true);
                     });
+        ok &= writeGif(out / (std::string(name) + ".gif"), n, 60);
     }
     for (int n = 1; n <= 32; ++n) {
         std::string name = "WB-" + std::to_string(n);
