@@ -1,6 +1,5 @@
 #include "chatroom/EmoticonPreviewView.h"
 
-#include "chatroom/ChatCellSupport.h"
 #include "core/AppFunc.h"
 #include "platform/render/Image.h"
 
@@ -49,9 +48,11 @@ void EmoticonPreviewView::showEmoticon() {
     if (isGif) {
         gifIV->setHidden(false);
         // Without its animation file the still picture stands in.
-        if (!ChatCellSupport::animateGif(*gifIV, picture, 0))
+        if (!gifIV->animateGifNamed(picture, 0))
             gifIV->setImage(AppFunc::animatedEmoticonImageName(picture));
     } else {
+        // A hidden GIF left playing would run on for as long as the room is open.
+        gifIV->prepareForReuse();
         iv->setHidden(false);
         iv->setImage(ui::Image::named(picture));
     }

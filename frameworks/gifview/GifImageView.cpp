@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/foundation/Bundle.h"
+
 GifImageView::GifImageView() = default;
 
 GifImageView::GifImageView(const ui::Rect& frame) : ui::ImageView(frame) {}
@@ -38,6 +40,21 @@ void GifImageView::setAnimatedImage(std::shared_ptr<ui::AnimatedImage> image) {
     }
     setAnimationImages(std::move(images));
     setAnimationDuration(animated_->duration());
-    setAnimationRepeatCount(0);
+    setAnimationRepeatCount(loopCount_);
     startAnimating();
+}
+
+bool GifImageView::animateGifNamed(const std::string& name, int loopCount) {
+    setLoopCount(loopCount);
+    // Only a plain name: a path part could reach outside the bundle's pictures.
+    auto path = ui::Bundle::main().pathForResource(name, "gif", "assets/images");
+    if (!path) {
+        setAnimatedImage(nullptr);
+        return false;
+    }
+    return setGifFile(*path);
+}
+
+void GifImageView::prepareForReuse() {
+    setAnimatedImage(nullptr);
 }
