@@ -178,7 +178,7 @@ void LoginViewControllerBase::onSelectAction(int code) {
 
 void LoginViewControllerBase::presentSimpleLoginSetup(int type) {
     auto self = std::static_pointer_cast<LoginViewControllerBase>(shared_from_this());
-    if (auto screen = SignInRules::lockSetupScreen(type, self))
+    if (auto screen = SignInRules::lockSetupScreen(type, self, SignInRules::Generation::older))
         present(screen, true);
 }
 

@@ -19,8 +19,11 @@
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/ViewController.h"
 #include "signin/lock/BioVC.h"
+#include "signin/lock/FingerPrintViewController.h"
 #include "signin/lock/PatternVC.h"
+#include "signin/lock/PatternViewController.h"
 #include "signin/lock/PinVC.h"
+#include "signin/lock/PinViewController.h"
 
 namespace {
 
@@ -148,14 +151,16 @@ void SignInRules::recordPasswordSignIn() {
 std::shared_ptr<ui::ViewController> SignInRules::lockSetupScreen(
     int type, const std::shared_ptr<PinViewControllerDelegate>& pin,
     const std::shared_ptr<PatternViewControllerDelegate>& pattern,
-    const std::shared_ptr<FingerPrintViewControllerDelegate>& biometrics) {
+    const std::shared_ptr<FingerPrintViewControllerDelegate>& biometrics, Generation generation) {
+    const bool older = generation == Generation::older;
     switch (type) {
         case 0:
-            return setupScreen<PinVC>(pin);
+            return older ? setupScreen<PinViewController>(pin) : setupScreen<PinVC>(pin);
         case 1:
-            return setupScreen<PatternVC>(pattern);
+            return older ? setupScreen<PatternViewController>(pattern) : setupScreen<PatternVC>(pattern);
         case 2:
-            return setupScreen<BioVC>(biometrics);
+            return older ? setupScreen<FingerPrintViewController>(biometrics)
+                         : setupScreen<BioVC>(biometrics);
         default:
             ui::log("default");
             return nullptr;

@@ -63,18 +63,22 @@ class SignInRules {
     static std::string decrypt(const std::vector<std::uint8_t>& key, const std::string& cipher);
 
     // The lock screen of a lock type (0 PIN, 1 pattern, 2 biometrics) in setup use (back control,
-    // first step, full screen), reporting to `owner`; none for another type.
+    // first step, full screen), reporting to `owner`; none for another type. The older sign-in
+    // screens present the older lock screens, the newer one the newer.
+    enum class Generation { newer, older };
     template <class Owner>
-    static std::shared_ptr<ui::ViewController> lockSetupScreen(int type,
-                                                               const std::shared_ptr<Owner>& owner) {
+    static std::shared_ptr<ui::ViewController> lockSetupScreen(int type, const std::shared_ptr<Owner>& owner,
+                                                               Generation generation = Generation::newer) {
         return lockSetupScreen(type, std::static_pointer_cast<PinViewControllerDelegate>(owner),
                                std::static_pointer_cast<PatternViewControllerDelegate>(owner),
-                               std::static_pointer_cast<FingerPrintViewControllerDelegate>(owner));
+                               std::static_pointer_cast<FingerPrintViewControllerDelegate>(owner),
+                               generation);
     }
     static std::shared_ptr<ui::ViewController> lockSetupScreen(
         int type, const std::shared_ptr<PinViewControllerDelegate>& pin,
         const std::shared_ptr<PatternViewControllerDelegate>& pattern,
-        const std::shared_ptr<FingerPrintViewControllerDelegate>& biometrics);
+        const std::shared_ptr<FingerPrintViewControllerDelegate>& biometrics,
+        Generation generation = Generation::newer);
     // The device can check biometrics now.
     static bool canUseBiometrics();
 

@@ -5,6 +5,7 @@
 
 #include "frameworks/securekeypad/SecureKeypadViewController.h"
 #include "platform/uikit/Label.h"
+#include "signin/lock/PinViewController.h"
 #include "tests/app/signin/SignInFixture.h"
 #include "ui/layout/InsetTextField.h"
 
@@ -192,7 +193,11 @@ TEST_F(OlderFormsTest, ACancelledLockChoiceSignsOutAndAFinishedLockEndsTheScreen
     ASSERT_TRUE(app->harness.tap((*sheet->actionButtons)[0]->backButton));
     app->harness.advance(CommonActionSheetViewController::slideSeconds + 0.1);
     app->harness.finishTransitions();
-    ASSERT_TRUE(screen->presentedViewController());
+    // The older screens register the lock with the older PIN screen, in setup use.
+    auto pin = std::dynamic_pointer_cast<PinViewController>(screen->presentedViewController());
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->isBackButton, true);
+    EXPECT_EQ(pin->step, 0);
     screen->presentedViewController()->dismiss(false);
     app->harness.settle();
     screen->onAuthCancel();
