@@ -62,8 +62,9 @@ TEST_F(GifImageViewTest, PlaysTheNamedGifForItsLoopCountThenRestsOnTheFirstFrame
         EXPECT_EQ(view->displayedImage(), second);
         h.advance(c.runFor - 0.1);
         EXPECT_EQ(view->isAnimating(), c.stillAnimating) << c.loops << " loops after " << c.runFor << " s";
-        if (!c.stillAnimating)
+        if (!c.stillAnimating) {
             EXPECT_EQ(view->displayedImage(), first);
+        }
         view->removeFromSuperview();
     }
 }
