@@ -1,6 +1,7 @@
 #include "chatlist/ChatSettingV.h"
 
 #include <algorithm>
+#include <array>
 
 #include "chatlist/ChatEditVC.h"
 #include "chatlist/ChatSettingUserCell.h"
@@ -157,8 +158,9 @@ bool ChatSettingV::precedes(const RP_DptUser_R& a, const RP_DptUser_R& b, bool b
     const int name = compareText(a.uNM(), b.uNM());
     const int rank = compareNumber(a.yNo(), b.yNo());
     const int position = compareText(a.poz(), b.poz());
-    for (int order : byName ? std::initializer_list<int>{name, rank, position}
-                            : std::initializer_list<int>{rank, position, name})
+    const std::array<int, 3> orders =
+        byName ? std::array<int, 3>{name, rank, position} : std::array<int, 3>{rank, position, name};
+    for (int order : orders)
         if (order != 0)
             return order < 0;
     // Equal on every key: the id keeps the order complete.

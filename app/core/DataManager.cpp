@@ -245,13 +245,40 @@ void DataManager::addUserData(const std::optional<entity::ModelList<RP_DptUser_R
         if (!user)
             continue;
         user->setIsSaved(false);
-        auto it = std::find_if(userDataList->begin(), userDataList->end(),
-                               [&](const auto& cached) { return cached && cached->uID() == user->uID(); });
-        if (it != userDataList->end())
-            *it = user;
+        if (auto* cached = cachedUser(user->uID()))
+            *cached = user;
         else
-            userDataList->push_back(user);
+            appendUser(user);
     }
+}
+
+std::shared_ptr<RP_DptUser_R>* DataManager::cachedUser(const std::optional<std::string>& userId) {
+    auto& list = *userDataList;
+    auto rebuild = [&] {
+        userIndex_.clear();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i])
+                userIndex_.emplace(list[i]->uID(), i);  // the first of equal ids, as a scan finds it
+        indexedList_ = &list;
+        indexedSize_ = list.size();
+    };
+    if (indexedList_ != &list || indexedSize_ != list.size())
+        rebuild();
+    auto it = userIndex_.find(userId);
+    if (it != userIndex_.end() &&
+        (it->second >= list.size() || !list[it->second] || list[it->second]->uID() != userId)) {
+        rebuild();  // an element was replaced from outside
+        it = userIndex_.find(userId);
+    }
+    return it == userIndex_.end() ? nullptr : &list[it->second];
+}
+
+void DataManager::appendUser(std::shared_ptr<RP_DptUser_R> user) {
+    auto& list = *userDataList;
+    cachedUser(user->uID());  // brings the index up to date before the list grows
+    userIndex_.emplace(user->uID(), list.size());
+    list.push_back(std::move(user));
+    indexedSize_ = list.size();
 }
 
 void DataManager::addTinyUserInfo(const std::optional<entity::ModelList<RP_TinyUserInfoItem_R>>& users) {
@@ -262,15 +289,13 @@ void DataManager::addTinyUserInfo(const std::optional<entity::ModelList<RP_TinyU
     for (const auto& tiny : *users) {
         if (!tiny)
             continue;
-        auto it = std::find_if(userDataList->begin(), userDataList->end(),
-                               [&](const auto& cached) { return cached && cached->uID() == tiny->userId(); });
         std::shared_ptr<RP_DptUser_R> user;
-        if (it != userDataList->end()) {
-            user = *it;
+        if (auto* cached = cachedUser(tiny->userId())) {
+            user = *cached;
         } else {
             user = std::make_shared<RP_DptUser_R>();
             user->setUID(tiny->userId());
-            userDataList->push_back(user);
+            appendUser(user);
         }
         user->setUNM(tiny->userName());
         user->setPoz(tiny->position());

@@ -82,6 +82,14 @@ class DataManager : public TcpReceiverDelegate, public std::enable_shared_from_t
 
   private:
     std::shared_ptr<ChatRoomListResponseDelegate> delegate() const { return chatRoomListDelegate.lock(); }
+    // The cached user with the id, found through an index by id (a 50,000-member answer merged one
+    // by one by a scan was quadratic); nullptr when none. The index is rebuilt whenever the list was
+    // changed from outside.
+    std::shared_ptr<RP_DptUser_R>* cachedUser(const std::optional<std::string>& userId);
+    void appendUser(std::shared_ptr<RP_DptUser_R> user);
+    std::unordered_map<std::optional<std::string>, std::size_t> userIndex_;
+    const void* indexedList_ = nullptr;
+    std::size_t indexedSize_ = 0;
     void send(std::uint32_t code, const std::optional<std::string>& body, std::string_view key);
     // Seconds since 1970 of a room's last message; 0 without a time or one that does not parse.
     double roomTime(const RP_ChatRoomListItem_R& room);

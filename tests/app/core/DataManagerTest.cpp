@@ -253,6 +253,17 @@ TEST_F(DataManagerTest, UserCacheReplacesUpdatesAndIsEmptiedOnSignOut) {
 
     manager().clearUserData();
     EXPECT_TRUE(manager().userDataList->empty());
+
+    // The list is shared with the screens: what they change themselves is still found by id.
+    manager().addUserData(entity::ModelList<RP_DptUser_R>{user("a", "a.jpg", ""), user("b", "b.jpg", "")});
+    manager().userDataList->at(0) = user("z", "z.jpg", "");
+    manager().userDataList->push_back(user("y", "y.jpg", ""));
+    manager().addUserData(entity::ModelList<RP_DptUser_R>{user("z", "z2.jpg", ""), user("y", "y2.jpg", ""),
+                                                          user("a", "a2.jpg", "")});
+    EXPECT_EQ(manager().userDataList->size(), 4u);
+    EXPECT_EQ(manager().userDataList->at(0)->pic(), "z2.jpg");
+    EXPECT_EQ(manager().userDataList->at(2)->pic(), "y2.jpg");
+    EXPECT_EQ(manager().userPicture("a"), "a2.jpg");
 }
 
 }  // namespace
