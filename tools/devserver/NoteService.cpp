@@ -38,6 +38,16 @@ struct Note {
     std::string ccNames;
     std::string date;  // "yyyy-MM-dd HH:mm:ss"
     std::vector<std::string> files;
+    std::vector<std::string> to;  // receivers' user ids
+    std::vector<std::string> cc;
+};
+
+// A note whose files are still being uploaded: it reaches nobody until its sender sends it again.
+struct Pending {
+    std::string sender;
+    Note note;
+    std::vector<std::string> to;
+    std::vector<std::string> cc;
 };
 
 struct Category {
@@ -55,6 +65,7 @@ struct Mailbox {
 struct State {
     std::optional<NoteService::BulkMailbox> bulk;
     std::unordered_map<std::string, Mailbox> mailboxes;
+    std::unordered_map<std::int64_t, Pending> pending;  // by note id
     std::int64_t nextId = 900000;
 };
 
@@ -85,6 +96,22 @@ std::string joinNames(const CompanyData& data, const json& ids) {
     return out;
 }
 
+std::vector<std::string> idsIn(const json& ids) {
+    std::vector<std::string> out;
+    if (ids.is_array())
+        for (const auto& id : ids)
+            if (id.is_string())
+                out.push_back(id.get<std::string>());
+    return out;
+}
+
+std::string namesOf(const CompanyData& data, const std::vector<std::string>& ids) {
+    std::string out;
+    for (const auto& id : ids)
+        out += (out.empty() ? "" : ", ") + nameOf(data, id);
+    return out;
+}
+
 bool newerFirst(const Note& a, const Note& b) {
     return a.date != b.date ? a.date > b.date : a.id > b.id;
 }
@@ -107,6 +134,11 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
         note.senderName = nameOf(data, note.sndId);
         note.receiverNames = joinNames(data, seeded.value("to", json::array()));
         note.ccNames = joinNames(data, seeded.value("cc", json::array()));
+        note.to = idsIn(seeded.value("to", json::array()));
+        note.cc = idsIn(seeded.value("cc", json::array()));
+        if (note.messageType == 2 && std::find(note.to.begin(), note.to.end(), owner) == note.to.end() &&
+            std::find(note.cc.begin(), note.cc.end(), owner) != note.cc.end())
+            note.recvType = 1;
         note.title = seeded.value("title", "");
         note.body = seeded.value("body", "");
         note.date = seeded.value("sent", "");
@@ -140,6 +172,12 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
             note.senderName = note.messageType == 1 ? (me ? me->name : owner) : nameOf(data, otherId);
             note.receiverNames = note.messageType == 1 ? nameOf(data, otherId) : (me ? me->name : owner);
             note.recvType = note.messageType == 2 && n % 5 == 4 ? 1 : 0;
+            if (note.messageType == 1)
+                note.to = {otherId};
+            else if (note.recvType == 1)
+                note.cc = {owner};
+            else
+                note.to = {owner};
             note.messageClass = classes[n % 5];
             note.catId = note.messageClass == 1 ? (n % 4 == 0   ? 15
                                                    : n % 4 == 2 ? 16
@@ -160,6 +198,71 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
             box.notes.push_back(std::move(note));
         }
     }
+    // Notes that show what a note's detail must cope with.
+    if (others.size() >= 4) {
+        const std::string& a = others[0]->userId;
+        const std::string& b = others[1]->userId;
+        const std::string& c = others[2]->userId;
+        const std::string& d = others[3]->userId;
+        struct Made {
+            std::int32_t messageType;
+            std::int32_t messageClass;
+            std::string sender;
+            std::vector<std::string> to;
+            std::vector<std::string> cc;
+            const char* title;
+            const char* body;
+            std::vector<std::string> files;
+        };
+        const Made made[] = {
+            {2,
+             1,
+             a,
+             {owner, b},
+             {c, b},
+             "분기 실적 보고",
+             "<div>안녕하세요.</div><div>분기 실적 보고서를 공유합니다.</div><br><div>1. 매출 현황</div>"
+             "<div>2. 다음 분기 계획</div>",
+             {"실적보고서.pdf", "매출표.xlsx"}},
+            {2,
+             1,
+             a,
+             {a, owner},
+             {},
+             "본인 포함 공지",
+             "<div>저를 포함한 모두에게 보냅니다.</div><div>확인 부탁드립니다.</div>",
+             {}},
+            {1, 1, owner, {owner}, {}, "나에게 쓴 메모", "<div>잊지 말 것</div><div>보고서 제출</div>", {}},
+            {2,
+             2,
+             d,
+             {owner},
+             {},
+             "전사 공지사항",
+             "<div>전사 공지입니다.</div><div>시스템 점검 안내</div>",
+             {}},
+        };
+        int minutes = 10;
+        for (const auto& m : made) {
+            Note note;
+            note.id = state.nextId++;
+            note.messageType = m.messageType;
+            note.messageClass = m.messageClass;
+            note.sndId = m.sender;
+            note.senderName = nameOf(data, m.sender);
+            note.to = m.to;
+            note.cc = m.cc;
+            note.receiverNames = namesOf(data, m.to);
+            note.ccNames = namesOf(data, m.cc);
+            note.title = m.title;
+            note.body = m.body;
+            note.files = m.files;
+            note.isRead = m.messageType == 1 ? 1 : 0;
+            note.date = localText(now - 86400 * 3 - minutes * 60, "%Y-%m-%d %H:%M:%S");
+            minutes += 10;
+            box.notes.push_back(std::move(note));
+        }
+    }
     if (state.bulk && state.bulk->userId == owner) {
         for (std::size_t i = 0; i < state.bulk->count; ++i) {
             Note note;
@@ -168,6 +271,7 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
             note.sndId = others.empty() ? owner : others[i % others.size()]->userId;
             note.senderName = nameOf(data, note.sndId);
             note.receiverNames = me ? me->name : owner;
+            note.to = {owner};
             note.messageClass = classes[i % 5];
             note.isRead = i % 2 ? 1 : 0;
             note.title = "대량 쪽지 " + std::to_string(i);
@@ -327,34 +431,153 @@ std::vector<std::string> receiversOf(const std::string& text) {
     return ids;
 }
 
-Reply sendMessage(State& state, Request& request) {
-    auto body = parseBody<RP_SendMessage_S>(request.frame);
+// The caller's copy of a note: only its sender and its receivers hold one.
+Note* noteOf(State& state, Request& request, std::int64_t id) {
+    auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
+    for (auto& note : box.notes)
+        if (note.id == id)
+            return &note;
+    return nullptr;
+}
+
+std::string departmentOf(const CompanyData& data, const std::string& userId) {
+    const Member* m = data.member(userId);
+    const Department* d = m ? data.department(m->deptId) : nullptr;
+    return d ? d->name : std::string();
+}
+
+Reply readMessage(State& state, Request& request) {
+    auto body = parseBody<RP_ReadMessage_S>(request.frame);
+    const Note* note = noteOf(state, request, body->msgID());
+    if (!note)
+        return Reply::refuse("svnf", "no such note");
+    const CompanyData& data = request.world.data();
+    const Member* sender = data.member(note->sndId);
+    json files = json::array();
+    for (const auto& name : note->files)
+        files.push_back({{"name", name}, {"isMobile", true}});
+    return Reply::ok(dumpBody({{"msgID", note->id},
+                               {"sndID", note->sndId},
+                               {"sndNM", note->senderName},
+                               {"sndPoz", sender ? sender->position : std::string()},
+                               {"sndGrp", departmentOf(data, note->sndId)},
+                               {"contentMsg", note->body},
+                               {"files", files},
+                               {"isRead", note->isRead},
+                               {"date", note->date},
+                               {"msgCls", note->messageClass},
+                               {"receipt", 0},
+                               {"recvType", note->recvType},
+                               {"reciverTONames", note->receiverNames},
+                               {"reciverCCNames", note->ccNames}}));
+}
+
+Reply setReadMessage(State& state, Request& request) {
+    auto body = parseBody<RP_SetReadMessage_S>(request.frame);
+    Note* note = noteOf(state, request, body->msgID());
+    if (!note)
+        return Reply::refuse("svnf", "no such note");
+    note->isRead = 1;
+    return Reply::ok();
+}
+
+Reply messageReceivers(State& state, Request& request) {
+    auto body = parseBody<RP_GetMessageReceivers_S>(request.frame);
+    const Note* note = noteOf(state, request, body->msgID());
+    if (!note)
+        return Reply::refuse("svnf", "no such note");
+    const CompanyData& data = request.world.data();
+    json receivers = json::array();
+    const auto add = [&](const std::string& id, std::int32_t recvType) {
+        const Member* m = data.member(id);
+        bool read = false;
+        // Read when the receiver's own copy says so (a mailbox not opened yet is unread).
+        if (auto it = state.mailboxes.find(id); it != state.mailboxes.end())
+            for (const auto& theirs : it->second.notes)
+                if (theirs.id == note->id && theirs.messageType == 2)
+                    read = theirs.isRead != 0;
+        receivers.push_back({{"rcvID", id},
+                             {"rcvNM", nameOf(data, id)},
+                             {"rcvPoz", m ? m->position : std::string()},
+                             {"rcvGrp", departmentOf(data, id)},
+                             {"isRead", read},
+                             {"isRecall", false},
+                             {"recvType", recvType},
+                             {"readTime", ""},
+                             {"isDel", false}});
+    };
+    for (const auto& id : note->to)
+        add(id, 0);
+    for (const auto& id : note->cc)
+        add(id, 1);
+    return Reply::ok(dumpBody({{"msgID", note->id}, {"receivers", receivers}}));
+}
+
+// Code 0x05000007 carries notes ("deleteMessage", "deleteIPTMsg": `msgID`) and the call history
+// ("deleteCallHistory": `callSeq`); the body tells which.
+Reply deleteMessage(State& state, Request& request) {
+    auto raw = parseBody<RP_DeleteMessage_S>(request.frame);
+    const json body = json::parse(request.frame.body);
+    const std::string caller = *request.client.signIn().userId;
+    if (!body.contains("msgID") && body.contains("callSeq")) {
+        const auto seqs =
+            body["callSeq"].is_string() ? idsOf(body["callSeq"].get<std::string>()) : std::nullopt;
+        if (!seqs || seqs->empty())
+            return Reply::refuse("svbr", "no call ids");
+        auto& calls = request.world.data().callHistory;
+        json kept = json::array();
+        for (auto& call : calls) {
+            const bool mine = call.value("owner", "") == caller;
+            const auto seq = call.value("callSeq", std::int64_t{-1});
+            if (!mine || std::find(seqs->begin(), seqs->end(), seq) == seqs->end())
+                kept.push_back(std::move(call));
+        }
+        calls = std::move(kept);
+        return Reply::ok();
+    }
+    const auto ids = idsOf(raw->msgID().value_or(""));
+    if (!ids || ids->empty())
+        return Reply::refuse("svbr", "no note ids");
+    auto& box = mailboxOf(state, request.world.data(), caller);
+    bool found = false;
+    for (auto& note : box.notes)
+        if (std::find(ids->begin(), ids->end(), note.id) != ids->end()) {
+            note.deleted = true;
+            found = true;
+        }
+    return found ? Reply::ok() : Reply::refuse("svnf", "no such note");
+}
+
+// Members named by "toGroupIdList": a department (and the ones under it) or a buddy group of the
+// sender's own.
+std::optional<std::vector<std::string>> groupMembers(const CompanyData& data, const std::string& sender,
+                                                     const std::string& groupIds) {
+    std::vector<std::string> members;
+    if (groupIds.empty())
+        return members;
+    const auto ids = idsOf(groupIds);
+    if (!ids)
+        return std::nullopt;
+    for (const auto id : *ids) {
+        if (data.department(static_cast<std::int32_t>(id))) {
+            for (const auto& m : data.members)
+                if (m.masterUserId.empty() && data.inSubtree(m.deptId, static_cast<std::int32_t>(id)))
+                    members.push_back(m.userId);
+            continue;
+        }
+        const auto group = std::find_if(data.buddyGroups.begin(), data.buddyGroups.end(),
+                                        [&](const BuddyGroup& g) { return g.id == id && g.owner == sender; });
+        if (group == data.buddyGroups.end())
+            return std::nullopt;
+        members.insert(members.end(), group->members.begin(), group->members.end());
+    }
+    return members;
+}
+
+// Into the sender's sent box and every receiver's inbox, pushed to those signed in.
+void deliver(State& state, Request& request, const std::string& sender, const Note& note,
+             const std::vector<std::string>& to, const std::vector<std::string>& cc) {
     auto& world = request.world;
-    const std::string sender = *request.client.signIn().userId;
-    // The second step of a send with files completes a note already delivered.
-    if (body->msgID() != 0)
-        return Reply::ok(dumpBody({{"msgID", body->msgID()}}));
-    const auto to = receiversOf(body->rcvID().value_or(""));
-    const auto cc = receiversOf(body->ccID().value_or(""));
-    if (to.empty() && cc.empty())
-        return Reply::refuse("svbr", "no receivers");
-    for (const auto* list : {&to, &cc})
-        for (const auto& id : *list)
-            if (!world.data().member(id))
-                return Reply::refuse("svbr", "unknown receiver");
-    const std::string text = body->msgText().value_or(body->msgContent().value_or(""));
-    Note note;
-    note.id = state.nextId++;
-    note.messageClass = body->msgCls() == 5 ? 5 : 1;
-    note.sndId = sender;
-    note.senderName = nameOf(world.data(), sender);
-    for (const auto& id : to)
-        note.receiverNames += (note.receiverNames.empty() ? "" : ", ") + nameOf(world.data(), id);
-    for (const auto& id : cc)
-        note.ccNames += (note.ccNames.empty() ? "" : ", ") + nameOf(world.data(), id);
-    note.title = text.substr(0, text.find('\n')).substr(0, 120);
-    note.body = body->msgContent().value_or(text);
-    note.date = nowText();
     Note sent = note;
     sent.messageType = 1;
     sent.isRead = 1;
@@ -381,7 +604,94 @@ Reply sendMessage(State& state, Request& request) {
             world.push(receiver, NoteService::kAlertMessage, text);
         });
     }
-    return Reply::ok(dumpBody({{"msgID", note.id}}));
+}
+
+// "a.pdf|1,Camera_1.png|0": names with where each comes from; none for an entry of another form.
+std::optional<std::vector<std::pair<std::string, bool>>> filesOf(const std::string& text) {
+    std::vector<std::pair<std::string, bool>> files;  // name, carried over from the referenced note
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = std::min(text.find(',', start), text.size());
+        const auto entry = text.substr(start, end - start);
+        const auto bar = entry.rfind('|');
+        if (bar == std::string::npos || bar == 0 || (entry.substr(bar) != "|0" && entry.substr(bar) != "|1"))
+            return std::nullopt;
+        files.emplace_back(entry.substr(0, bar), entry.substr(bar) == "|1");
+        start = end + 1;
+    }
+    return files;
+}
+
+// "sendMessage" makes the note and answers its id; a note with files is complete only when the
+// same body comes again with that id ("reSendMessage"), after its new files were uploaded under it.
+Reply sendMessage(State& state, Request& request) {
+    auto body = parseBody<RP_SendMessage_S>(request.frame);
+    auto& world = request.world;
+    const std::string sender = *request.client.signIn().userId;
+    if (body->msgID() != 0) {
+        auto it = state.pending.find(body->msgID());
+        if (it == state.pending.end() || it->second.sender != sender) {
+            // Sent again after it was complete: nothing more to do.
+            for (const auto& note : mailboxOf(state, world.data(), sender).notes)
+                if (note.id == body->msgID() && note.messageType == 1)
+                    return Reply::ok(dumpBody({{"msgID", note.id}}));
+            return Reply::refuse("svnf", "no such note");
+        }
+        Pending pending = std::move(it->second);
+        state.pending.erase(it);
+        deliver(state, request, sender, pending.note, pending.to, pending.cc);
+        return Reply::ok(dumpBody({{"msgID", pending.note.id}}));
+    }
+    auto to = receiversOf(body->rcvID().value_or(""));
+    const auto cc = receiversOf(body->ccID().value_or(""));
+    const auto grouped = groupMembers(world.data(), sender, body->toGroupIdList().value_or(""));
+    if (!grouped)
+        return Reply::refuse("svbr", "unknown group");
+    for (const auto& id : *grouped)
+        if (std::find(to.begin(), to.end(), id) == to.end())
+            to.push_back(id);
+    if (to.empty() && cc.empty())
+        return Reply::refuse("svbr", "no receivers");
+    for (const auto& id : to)
+        if (!world.data().member(id))
+            return Reply::refuse("svbr", "unknown receiver");
+    for (const auto& id : cc)
+        if (!world.data().member(id))
+            return Reply::refuse("svbr", "unknown receiver");
+    const auto files = filesOf(body->files().value_or(""));
+    if (!files)
+        return Reply::refuse("svbr", "a file entry is not name|0 or name|1");
+    const std::string text = body->msgText().value_or(body->msgContent().value_or(""));
+    Note note;
+    note.id = state.nextId++;
+    note.messageClass = body->msgCls() == 5 ? 5 : 1;
+    note.sndId = sender;
+    note.senderName = nameOf(world.data(), sender);
+    note.to = to;
+    note.cc = cc;
+    note.receiverNames = namesOf(world.data(), to);
+    note.ccNames = namesOf(world.data(), cc);
+    note.title = text.substr(0, text.find('\n')).substr(0, 120);
+    note.body = body->msgContent().value_or(text);
+    note.date = nowText();
+    // Carried-over files must be files of the note answered or forwarded, which the sender holds.
+    const Note* referenced = nullptr;
+    for (const auto& held : mailboxOf(state, world.data(), sender).notes)
+        if (body->refMsgID() != 0 && held.id == body->refMsgID())
+            referenced = &held;
+    for (const auto& [name, carried] : *files) {
+        if (carried && (!referenced || std::find(referenced->files.begin(), referenced->files.end(), name) ==
+                                           referenced->files.end()))
+            return Reply::refuse("svbr", "a carried-over file is not in the referenced note");
+        note.files.push_back(name);
+    }
+    if (files->empty()) {
+        deliver(state, request, sender, note, to, cc);
+        return Reply::ok(dumpBody({{"msgID", note.id}}));
+    }
+    const auto id = note.id;
+    state.pending[id] = Pending{sender, std::move(note), to, cc};
+    return Reply::ok(dumpBody({{"msgID", id}}));
 }
 
 }  // namespace
@@ -418,6 +728,10 @@ void NoteService::registerIn(CommandTable& table, std::optional<BulkMailbox> bul
     table.add(kSetFavoriteStatus, [state](Request& r) { return setFavoriteStatus(*state, r); });
     table.add(kRecoverMessage, [state](Request& r) { return recoverMessage(*state, r); });
     table.add(kSendMessage, [state](Request& r) { return sendMessage(*state, r); });
+    table.add(kReadMessage, [state](Request& r) { return readMessage(*state, r); });
+    table.add(kSetReadMessage, [state](Request& r) { return setReadMessage(*state, r); });
+    table.add(kMessageReceivers, [state](Request& r) { return messageReceivers(*state, r); });
+    table.add(kDeleteMessage, [state](Request& r) { return deleteMessage(*state, r); });
 }
 
 }  // namespace devserver

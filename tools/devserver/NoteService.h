@@ -11,14 +11,20 @@ namespace devserver {
 
 // Family 0x05, notes: each person's mailbox (received, sent, favourite and deleted notes of every
 // class and category, dated back from today so that every period of the lists has some), listed a
-// page at a time, starred, restored and sent. Every request touches only the caller's own mailbox;
-// a sent note is delivered into the receivers' and pushed to those signed in.
+// page at a time, read with its receivers, starred, deleted, restored and sent. Every request touches
+// only the caller's own mailbox, so only a note's sender and receivers read it; a sent note is
+// delivered into the receivers' and pushed to those signed in. Code 0x05000007 also deletes the
+// caller's own call history.
 class NoteService {
   public:
     static constexpr std::uint32_t kSendMessage = 0x05000001;
     static constexpr std::uint32_t kAlertMessage = 0x05000002;
+    static constexpr std::uint32_t kReadMessage = 0x05000003;
+    static constexpr std::uint32_t kSetReadMessage = 0x05000004;
     static constexpr std::uint32_t kMessageList = 0x05000005;
+    static constexpr std::uint32_t kDeleteMessage = 0x05000007;
     static constexpr std::uint32_t kCategoryList = 0x05000094;
+    static constexpr std::uint32_t kMessageReceivers = 0x050000A3;
     static constexpr std::uint32_t kSetFavoriteStatus = 0x050000A4;
     static constexpr std::uint32_t kRecoverMessage = 0x050000A5;
 

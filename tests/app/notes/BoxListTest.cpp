@@ -163,11 +163,11 @@ TEST_F(BoxListTest, PagingMergesUntilAPageAddsNothing) {
     };
     toBottom();
     EXPECT_EQ(last("messageList")->body()["currentCount"], 20);
-    EXPECT_EQ(box->data.size(), 21u);
+    EXPECT_EQ(box->data.size(), 25u);
     EXPECT_TRUE(box->moreDataPossible);
     EXPECT_FALSE(box->isLoading);
     toBottom();
-    EXPECT_EQ(last("messageList")->body()["currentCount"], 21);
+    EXPECT_EQ(last("messageList")->body()["currentCount"], 25);
     EXPECT_FALSE(box->moreDataPossible);
     const auto asked = count("messageList");
     toBottom();
