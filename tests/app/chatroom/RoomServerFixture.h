@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -61,58 +58,13 @@ class RoomServerTest : public locktest::LockTest {
                                       {{{"userId", "minsu.kim"}, {"read", searchRoomSize}},
                                        {{"userId", "jiwoo.han"}, {"read", searchRoomSize}}}},
                                      {"messages", messages}});
-        root() = fs::temp_directory_path() / ("kavro-room-test-" + std::to_string(::getpid()));
-        fs::create_directories(root());
-        seedFile() = root() / "seed.json";
-        std::ofstream(seedFile()) << seed.dump();
-        startServer();
-    }
-    // The server program the build made, on a free port, with the seed above.
-    static void startServer() {
-        auto build = fs::read_symlink("/proc/self/exe").parent_path();
-        while (!build.empty() && build != build.root_path() && !fs::exists(build / "CMakeCache.txt"))
-            build = build.parent_path();
-        const fs::path program = build / "tools" / "devserver" / "kavro-devserver";
-        ASSERT_TRUE(fs::exists(program)) << program;
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        const std::string state = (root() / "server").string();
-        const std::string anchor = (root() / "trust-anchor.pem").string();
-        const std::string seedPath = seedFile().string();
-        serverPid() = ::fork();
-        if (serverPid() == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::execl(program.c_str(), program.c_str(), "--state", state.c_str(), "--port", "0", "--https-port",
-                    "0", "--trust-anchor", anchor.c_str(), "--seed", seedPath.c_str(), "--quiet",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        std::string text;
-        char buffer[256];
-        while (text.find("trust anchor") == std::string::npos) {
-            const auto n = ::read(out[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        ::close(out[0]);
-        const std::string listening = "listening on 127.0.0.1:";
-        const auto at = text.find(listening);
-        ASSERT_NE(at, std::string::npos) << text;
-        port() = std::stoi(text.substr(at + listening.size()));
-        trustAnchor() = anchor;
+        startServer({.name = "room-test", .seed = seed.dump()});
     }
     // The server's copy of a chat file.
     static fs::path serverChatFile(const std::string& uniqueFileName) {
-        return root() / "server" / "files" / "5" / uniqueFileName;
+        return server().state() / "files" / "5" / uniqueFileName;
     }
     static void TearDownTestSuite() { locktest::LockTest::TearDownTestSuite(); }
-    static fs::path& seedFile() {
-        static fs::path value;
-        return value;
-    }
 
     void SetUp() override {
         LockTest::SetUp();

@@ -25,6 +25,7 @@
 #include "platform/render/Image.h"
 #include "platform/services/LAContext.h"
 #include "tests/app/ui/support/AppFixture.h"
+#include "tests/support/DevServerProcess.h"
 #include "ui/popup/LoadingView.h"
 
 namespace locktest {
@@ -74,66 +75,19 @@ class LockTest : public ::testing::Test {
   protected:
     // The development server runs beside the tests as its own program (the one the build makes),
     // started once for the whole test program.
-    static void SetUpTestSuite() {
-        root() = fs::temp_directory_path() / ("kavro-lock-test-" + std::to_string(::getpid()));
-        fs::create_directories(root());
-        auto build = fs::read_symlink("/proc/self/exe").parent_path();
-        while (!build.empty() && build != build.root_path() && !fs::exists(build / "CMakeCache.txt"))
-            build = build.parent_path();
-        const fs::path program = build / "tools" / "devserver" / "kavro-devserver";
-        ASSERT_TRUE(fs::exists(program)) << program;
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        const std::string state = (root() / "server").string();
-        const std::string anchor = (root() / "trust-anchor.pem").string();
-        serverPid() = ::fork();
-        if (serverPid() == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::execl(program.c_str(), program.c_str(), "--state", state.c_str(), "--port", "0", "--https-port",
-                    "0", "--trust-anchor", anchor.c_str(), "--quiet", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        // "kavro-devserver: listening on 127.0.0.1:PORT"
-        std::string text;
-        char buffer[256];
-        while (text.find("trust anchor") == std::string::npos) {
-            const auto n = ::read(out[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        ::close(out[0]);
-        const auto at = text.find("listening on 127.0.0.1:");
-        ASSERT_NE(at, std::string::npos) << text;
-        port() = std::stoi(text.substr(at + std::string("listening on 127.0.0.1:").size()));
-        trustAnchor() = anchor;
+    static void SetUpTestSuite() { startServer({.name = "lock-test"}); }
+    static void TearDownTestSuite() { server().stop(); }
+    static void startServer(const testsupport::DevServerProcess::Options& options) {
+        ASSERT_TRUE(server().start(options)) << server().error();
     }
-    static void TearDownTestSuite() {
-        if (serverPid() > 0) {
-            ::kill(serverPid(), SIGTERM);
-            ::waitpid(serverPid(), nullptr, 0);
-        }
-        std::error_code ignored;
-        fs::remove_all(root(), ignored);
-    }
-    static fs::path& root() {
-        static fs::path value;
+    static testsupport::DevServerProcess& server() {
+        static testsupport::DevServerProcess value;
         return value;
     }
-    static pid_t& serverPid() {
-        static pid_t value = -1;
-        return value;
-    }
-    static int& port() {
-        static int value = 0;
-        return value;
-    }
-    static std::string& trustAnchor() {
-        static std::string value;
-        return value;
-    }
+    // The test program's temporary folder (the server's state and each test's documents).
+    static fs::path root() { return server().root(); }
+    static int port() { return server().port(); }
+    static std::string trustAnchor() { return server().trustAnchor(); }
 
     void SetUp() override { start(ui::UserInterfaceIdiom::phone); }
 
