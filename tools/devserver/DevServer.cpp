@@ -29,6 +29,7 @@
 #include "tools/devserver/PasswordService.h"
 #include "tools/devserver/RoomService.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/SettingsService.h"
 #include "tools/devserver/SignInService.h"
 #include "tools/devserver/WorkerPool.h"
 
@@ -158,6 +159,7 @@ void DevServer::start() {
         return true;
     });
     PasswordService::registerIn(s.table);
+    SettingsService::registerIn(s.table);
 
     std::size_t threads = s.options.limits.passwordWorkers;
     if (threads == 0)

@@ -3,8 +3,9 @@
 #include <memory>
 
 #include "core/AuthDelegates.h"
+#include "profile/settings/SetupCellBaseLayout.h"
+#include "profile/settings/SetupOnOffCellBaseLayout.h"
 #include "signin/lock/LockTitleBar.h"
-#include "signin/lock/SetupCellBaseLayout.h"
 #include "ui/base/ScrollBaseViewController.h"
 #include "ui/popup/CommonActionSheetViewController.h"
 
