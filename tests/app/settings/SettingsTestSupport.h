@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,10 +74,9 @@ class SettingsTest : public locktest::LockTest {
     static constexpr std::uint32_t setUserMobileInfoCode = 0x01000010;
     static constexpr std::uint32_t setChatModeCode = 0x0D000020;
 
+    // The server's answerNext control is on.
     static void SetUpTestSuite() {
-        // The server started below inherits it: its answerNext control is on.
-        ::setenv("KAVRO_DEVSERVER_TEST_CONTROLS", "1", 1);
-        LockTest::SetUpTestSuite();
+        startServer({.name = "settings-test", .environment = {{"KAVRO_DEVSERVER_TEST_CONTROLS", "1"}}});
     }
     void SetUp() override {
         LockTest::SetUp();
