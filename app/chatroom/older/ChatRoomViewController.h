@@ -1,0 +1,198 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "chatroom/older/ChatRoomInputBar.h"
+#include "chatroom/older/ChatRoomTitleBar.h"
+#include "chatroom/older/ChatRoomViewControllerDelegate.h"
+#include "chatroom/older/ImotiKeyPadDelegate.h"
+#include "entity/CommonAPIModel.h"
+#include "frameworks/communication/TcpReceiverDelegate.h"
+#include "platform/foundation/Timer.h"
+#include "platform/uikit/TextViewDelegate.h"
+#include "ui/base/OverScrollDelegate.h"
+#include "ui/base/TableBaseViewController.h"
+#include "ui/popup/CommonDialog.h"
+
+class FileUpLoadManager;
+class ImotiKeyPad;
+class RP_ChatFont;
+class RP_ChatMessageItem_R;
+class RP_ChatType_File_R;
+class RP_CreateChatRoom_R;
+class RP_TinyUserInfoItem_R;
+
+// The older generation's conversation screen: the room's messages as one sorted table between a
+// title bar and an input bar, an emoticon keypad in place of the keyboard, own messages listed at
+// once as pending entries and sent with the entry itself as request key.
+class ChatRoomViewController : public TableBaseViewController,
+                               public TcpReceiverDelegate,
+                               public ui::TextViewDelegate,
+                               public ImotiKeyPadDelegate,
+                               public CommonDialogDelegate,
+                               public ChatRoomViewControllerDelegate,
+                               public OverScrollDelegate {
+  public:
+    using ChatRoomTitleBar = ::ChatRoomTitleBar;
+    using ChatRoomInputBar = ::ChatRoomInputBar;
+    using Message = std::shared_ptr<RP_ChatMessageItem_R>;
+
+    static constexpr const char* DEF_CHATVIEW_NAME = "chatView";
+    // A pending own message sorts after every real one.
+    static constexpr std::int32_t pendingSequence = 0x7fffffff;
+    static constexpr std::int32_t readLineType = -1;
+    static constexpr double barHeight = 50;
+    static constexpr double keypadHeight = 230;
+    static constexpr double sendDelay = 0.75;
+    static constexpr double sendLoadingDelay = 1.0;
+    static constexpr double scrollDelay = 0.1;
+    static constexpr double keypadAnimation = 0.35;
+    // Dialog tags: a failed page closes the room, a failed send keeps it.
+    static constexpr int pageErrorTag = 0;
+    static constexpr int sendErrorTag = 1;
+
+    ChatRoomViewController();
+    ~ChatRoomViewController() override;
+
+    std::int32_t currentGroupId = 1;
+    std::string currentGroupName;
+    std::int32_t currentGroupType = 0;
+    std::optional<std::string> roomId;
+    std::optional<std::string> roomName;
+    std::optional<std::int32_t> lastChatSequence;
+    std::int32_t lastChatSequenceByNoti = 0;
+    std::int32_t readSequence = 0;
+    std::optional<bool> sending = false;
+    std::optional<bool> isReadSeqAdded = false;
+    std::optional<bool> isScrollToBottom2 = false;
+    std::shared_ptr<ui::Timer> scrollToBottomTimer;
+    std::shared_ptr<ImotiKeyPad> imotiPad;
+    std::shared_ptr<ChatRoomTitleBar> titleBar;
+    std::shared_ptr<ChatRoomInputBar> inputBar;
+    std::shared_ptr<RP_CreateChatRoom_R> roomInfo;
+    std::optional<entity::ModelList<RP_TinyUserInfoItem_R>> chatterInfoList;
+    std::optional<bool> isImotiVisible = false;
+    std::shared_ptr<ui::Timer> sendLoadingViewTimer;
+    std::optional<std::string> tmpChatContent;
+    // Texts sent while an earlier message is under way, each sent in its turn.
+    std::deque<std::string> waitingTexts;
+
+    // --- the list
+    std::int32_t messageCount() const { return static_cast<std::int32_t>(rowCount(dataList)); }
+    Message messageAt(std::size_t row) const;
+    static bool compareChatItems(const RP_ChatMessageItem_R& a, const RP_ChatMessageItem_R& b);
+    virtual void addChatList(const entity::ModelList<RP_ChatMessageItem_R>& list);
+    virtual void sortChatList();
+    virtual void updateUnreadCounts();
+    // The unread figure of one entry from the members' read marks.
+    std::int32_t unreadCountFor(const RP_ChatMessageItem_R& message) const;
+    virtual bool hasNoOtherChatter() const;
+    virtual bool isOneToOneRoom() const;
+    virtual void scrollToBottom();
+    void innerScrollToBottom();
+    void innerScrollToBottom2();
+    void overScroll(int direction) override { onOverScroll(direction); }
+    virtual void onOverScroll(int direction);
+    void onNotiExitRoom(const ui::Notification& notification);
+    void onNotiRejectedInvitation(const ui::Notification& notification);
+
+    // --- typing and sending
+    virtual void updateInputState();
+    virtual void adjustInputBarHeight();
+    virtual void toggleImotiPad();
+    virtual void showImotiPad();
+    virtual void hideImotiPad();
+    void onInputImoti(const std::string& imotiTag) override;
+    void onInputBackKey() override;
+    virtual void sendInputText();
+    virtual void resetInputBar();
+    void innerSendChatMessage();
+    virtual void startSendLoadingTimer();
+    virtual void stopSendLoadingTimer();
+    // The font record every sent message carries.
+    static std::shared_ptr<RP_ChatFont> sendFont();
+    void cancelFailedChat(const Message& message) override;
+    void retryFailedChat(const Message& message) override;
+
+    // --- what other parts of the room fill in (pictures, files, room actions)
+    void openAlbum(const Message& message) override;
+    void openFile(const Message& message) override;
+    void showChatterProfile(const Message& message) override;
+    virtual void openCamera() {}
+    virtual void openSetupPanel() {}
+    virtual void closeSetupPanel() {}
+    virtual void openPdfFile(const std::string& path);
+    virtual void openFileInOtherApp(const std::string& path);
+    // The room is gone from the user's list once the leave is answered.
+    virtual void removeRoomFromList(const std::string& leftRoomId);
+
+    // --- answers
+    void responseTcpData(std::int32_t status, std::int32_t requestType,
+                         const std::optional<std::string>& responseCode,
+                         const std::optional<std::string>& data, bool isCached,
+                         const std::optional<std::string>& cacheKey, const RequestKey& requestKey) override;
+    virtual void onResponse(std::int32_t status, std::int32_t requestType,
+                            const std::optional<std::string>& responseCode,
+                            const std::optional<std::string>& data, const RequestKey& requestKey);
+    void onDialogResult(int buttonIndex, int tag) override;
+
+    // --- life cycle
+    void loadView() override;
+    void hideKeyboard() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+    void textViewDidChange(ui::TextView& textView) override;
+    double rowHeight(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView,
+                                                  const ui::IndexPath& indexPath) override;
+
+  protected:
+    std::shared_ptr<ChatRoomViewController> self();
+    // A request of the room: `key` names the operation (and its code in core's table).
+    void send(std::string_view key, const std::optional<std::string>& body);
+    void sendWithMessageKey(const Message& message, const std::optional<std::string>& body);
+    void requestPage(std::string_view key, std::int32_t sequence, std::int32_t direction, std::int32_t count);
+    void sendReadChat(std::int32_t sequence);
+
+  private:
+    struct CachedHeight {
+        std::weak_ptr<RP_ChatMessageItem_R> message;
+        bool failed = false;
+        double height = 0;
+    };
+
+    void build();
+    void startListening();
+    void stopListening();
+    void onPageAnswer(std::string_view key, bool ok, std::int32_t status,
+                      const std::optional<std::string>& data);
+    void onNotiChat(const std::optional<std::string>& data);
+    void onNotiUnreadCount(const std::optional<std::string>& data);
+    void onRoomInfo(const std::optional<std::string>& data);
+    void onOwnMessageAnswer(const Message& key, bool ok, std::int32_t status, std::int32_t requestType,
+                            const std::optional<std::string>& data);
+    void onFileAnswer(const std::shared_ptr<RP_ChatType_File_R>& file, bool ok, std::int32_t status,
+                      const std::optional<std::string>& data);
+    std::optional<std::size_t> indexOfChatId(const std::optional<std::string>& chatId) const;
+    std::optional<std::size_t> indexOfObject(const RP_ChatMessageItem_R* message) const;
+    void insertSorted(const Message& message);
+    void sendNextWaiting();
+    // A send whose request was dropped with the screen's requests can no longer be answered.
+    void failDroppedSend();
+
+    std::unordered_map<const RP_ChatMessageItem_R*, CachedHeight> heights_;
+    Message inFlight_;
+    // The last sequence of a gap being filled; 0 when none.
+    std::int32_t lostUntil_ = 0;
+    // A member's read mark moved without the counts being taken again.
+    bool countsStale_ = false;
+    std::unique_ptr<FileUpLoadManager> uploads_;
+    bool observing_ = false;
+};
