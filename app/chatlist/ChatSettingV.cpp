@@ -138,13 +138,10 @@ void ChatSettingV::updateMembers() {
     joinDict.clear();
     auto delegate = AppDelegate::shared();
     if (delegate && delegate->dataManager && data->chatterIdList())
-        for (const auto& user : *delegate->dataManager->userDataList) {
-            if (!user || !user->uID())
-                continue;
-            for (const auto& member : *data->chatterIdList())
-                if (member && member->chatterId() && *member->chatterId() == *user->uID())
-                    joinDict[*user->uID()] = user;
-        }
+        for (const auto& member : *data->chatterIdList())
+            if (member && member->chatterId())
+                if (auto user = delegate->dataManager->user(member->chatterId()))
+                    joinDict[*member->chatterId()] = user;
     joinUser.clear();
     for (const auto& [id, user] : joinDict)
         joinUser.push_back(user);

@@ -95,12 +95,7 @@ std::shared_ptr<ProfileImageView> ChatlistRules::makeProfile(double side) {
 
 std::shared_ptr<RP_DptUser_R> ChatlistRules::cachedUser(const std::string& userId) {
     auto delegate = AppDelegate::shared();
-    if (!delegate || !delegate->dataManager)
-        return nullptr;
-    for (const auto& user : *delegate->dataManager->userDataList)
-        if (user && user->uID() == userId)
-            return user;
-    return nullptr;
+    return delegate && delegate->dataManager ? delegate->dataManager->user(userId) : nullptr;
 }
 
 void ChatlistRules::setRoomPicture(ProfileImageView& profile, std::int32_t chatterCount,

@@ -227,13 +227,20 @@ void DataManager::removeRoom(const std::string& roomId) {
 // --- users
 
 std::optional<std::string> DataManager::userPicture(const std::string& userId) const {
+    const auto found = user(userId);
+    return found ? found->pic() : std::nullopt;
+}
+
+std::shared_ptr<RP_DptUser_R> DataManager::user(const std::optional<std::string>& userId) const {
     if (!userDataList)
-        return std::nullopt;
-    for (const auto& user : *userDataList) {
-        if (user && user->uID() == userId)
-            return user->pic();
+        return nullptr;
+    // A miss may be a member a screen put in place of another: look again on a fresh index.
+    auto* cached = cachedUser(userId);
+    if (!cached && !userDataList->empty()) {
+        indexedList_ = nullptr;
+        cached = cachedUser(userId);
     }
-    return std::nullopt;
+    return cached ? *cached : nullptr;
 }
 
 void DataManager::addUserData(const std::optional<entity::ModelList<RP_DptUser_R>>& users) {
@@ -252,7 +259,7 @@ void DataManager::addUserData(const std::optional<entity::ModelList<RP_DptUser_R
     }
 }
 
-std::shared_ptr<RP_DptUser_R>* DataManager::cachedUser(const std::optional<std::string>& userId) {
+std::shared_ptr<RP_DptUser_R>* DataManager::cachedUser(const std::optional<std::string>& userId) const {
     auto& list = *userDataList;
     auto rebuild = [&] {
         userIndex_.clear();

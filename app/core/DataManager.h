@@ -59,6 +59,8 @@ class DataManager : public TcpReceiverDelegate, public std::enable_shared_from_t
     virtual void updateReadSequence(const std::string& roomId, std::int32_t sequence);
     virtual void removeRoom(const std::string& roomId);
     virtual std::optional<std::string> userPicture(const std::string& userId) const;
+    // The cached member with the id; nullptr when none is cached.
+    std::shared_ptr<RP_DptUser_R> user(const std::optional<std::string>& userId) const;
     virtual void addUserData(const std::optional<entity::ModelList<RP_DptUser_R>>& users);
     virtual void addTinyUserInfo(const std::optional<entity::ModelList<RP_TinyUserInfoItem_R>>& users);
     // Sign-out: the cached users belonged to that session.
@@ -85,11 +87,11 @@ class DataManager : public TcpReceiverDelegate, public std::enable_shared_from_t
     // The cached user with the id, found through an index by id (a 50,000-member answer merged one
     // by one by a scan was quadratic); nullptr when none. The index is rebuilt whenever the list was
     // changed from outside.
-    std::shared_ptr<RP_DptUser_R>* cachedUser(const std::optional<std::string>& userId);
+    std::shared_ptr<RP_DptUser_R>* cachedUser(const std::optional<std::string>& userId) const;
     void appendUser(std::shared_ptr<RP_DptUser_R> user);
-    std::unordered_map<std::optional<std::string>, std::size_t> userIndex_;
-    const void* indexedList_ = nullptr;
-    std::size_t indexedSize_ = 0;
+    mutable std::unordered_map<std::optional<std::string>, std::size_t> userIndex_;
+    mutable const void* indexedList_ = nullptr;
+    mutable std::size_t indexedSize_ = 0;
     void send(std::uint32_t code, const std::optional<std::string>& body, std::string_view key);
     // Seconds since 1970 of a room's last message; 0 without a time or one that does not parse.
     double roomTime(const RP_ChatRoomListItem_R& room);

@@ -250,6 +250,8 @@ TEST_F(DataManagerTest, UserCacheReplacesUpdatesAndIsEmptiedOnSignOut) {
     EXPECT_EQ(cached->memo(), "kept");
     EXPECT_EQ(manager().userPicture("c"), "bee.jpg");
     EXPECT_EQ(manager().userPicture("nobody"), std::nullopt);
+    EXPECT_EQ(manager().user("b"), cached);
+    EXPECT_EQ(manager().user("nobody"), nullptr);
 
     manager().clearUserData();
     EXPECT_TRUE(manager().userDataList->empty());
@@ -264,6 +266,11 @@ TEST_F(DataManagerTest, UserCacheReplacesUpdatesAndIsEmptiedOnSignOut) {
     EXPECT_EQ(manager().userDataList->at(0)->pic(), "z2.jpg");
     EXPECT_EQ(manager().userDataList->at(2)->pic(), "y2.jpg");
     EXPECT_EQ(manager().userPicture("a"), "a2.jpg");
+    // A member replaced in place is found under the new id only.
+    const auto q = user("q", "q.jpg", "");
+    manager().userDataList->at(1) = q;
+    EXPECT_EQ(manager().user("q"), q);
+    EXPECT_EQ(manager().user("b"), nullptr);
 }
 
 }  // namespace
