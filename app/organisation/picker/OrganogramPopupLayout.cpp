@@ -119,3 +119,19 @@ void OrganogramPopupLayout::setSearchMode(bool on) {
         markChosen(dataList);
     OrganogramBaseLayout::setSearchMode(on);
 }
+
+void OrganogramPopupLayout::uncheckUser(const std::shared_ptr<RP_DptUser_R>& user) {
+    OrganogramBaseLayout::uncheckUser(user);
+    if (!user || !searchList)
+        return;
+    std::vector<ui::IndexPath> rows;
+    for (std::size_t i = 0; i < searchList->size(); ++i) {
+        auto entry = asUser((*searchList)[i]);
+        if (entry && entry->uID() == user->uID()) {
+            entry->setIsCheck(false);
+            rows.push_back(ui::IndexPath::forRow(static_cast<long>(i), 0));
+        }
+    }
+    if (isSearchMode)
+        reloadRows(rows);
+}

@@ -28,6 +28,8 @@ class OrganogramPopupLayout : public OrganogramBaseLayout {
                                const std::optional<std::string>& data,
                                const std::string& requestKey) override;
     void setSearchMode(bool on) override;
+    // A chip taken back clears the person's mark in the search result too, not only in the tree.
+    void uncheckUser(const std::shared_ptr<RP_DptUser_R>& user) override;
 
     // Sets the marks of these rows from the popup's chosen entries.
     void markChosen(const ListRowsPtr& rows);

@@ -255,7 +255,8 @@ void BuddyListBaseLayout::uncheckGroup(const std::shared_ptr<RP_DptGrp_R>& group
             rows.push_back(ui::IndexPath::forRow(static_cast<long>(i), 0));
         }
     }
-    reloadRows(rows);
+    if (showsTreeRows())
+        reloadRows(rows);
 }
 
 void BuddyListBaseLayout::uncheckUser(const std::shared_ptr<RP_DptUser_R>& user) {
@@ -269,7 +270,8 @@ void BuddyListBaseLayout::uncheckUser(const std::shared_ptr<RP_DptUser_R>& user)
             rows.push_back(ui::IndexPath::forRow(static_cast<long>(i), 0));
         }
     }
-    reloadRows(rows);
+    if (showsTreeRows())
+        reloadRows(rows);
 }
 
 std::optional<ui::IndexPath> BuddyListBaseLayout::indexPathOfItem(const std::shared_ptr<Model>& item) {

@@ -118,6 +118,9 @@ class BuddyListBaseLayout : public TableViewBaseLayout {
     virtual void showErrorDialog(std::int32_t code);
     virtual void showToast(const std::string& message);
 
+    // True while the table shows `dataList` (a search mode shows other rows).
+    virtual bool showsTreeRows() const { return true; }
+
     // The four numbers of the checked rows of `dataList`.
     CheckedCounts checkedCounts() const;
     // Where the counts go once `parentVC` is set: the lists that are pages of the hub pass them on

@@ -38,6 +38,7 @@ class OrganogramBaseLayout : public BuddyListBaseLayout, public TcpReceiverDeleg
     void clearAllChecks() override;
     std::optional<ui::IndexPath> indexPathOfItem(const std::shared_ptr<Model>& item) override;
     void updateCheckedCount() override;
+    bool showsTreeRows() const override { return !isSearchMode; }
 
     void responseTcpData(std::int32_t status, std::int32_t requestType,
                          const std::optional<std::string>& responseCode,
