@@ -91,7 +91,6 @@ void SetupViewController::AutoAcceptLayout::onOffAction() {
 }
 
 SetupViewController::SetupViewController() {
-    view()->setBackgroundColor(ui::Color::whiteColor());
     auto barParams = screenLayout->addParamsWithHeight(SetupTitleBar::height);
     titleBar = std::make_shared<SetupTitleBar>();
     barParams->baseView = titleBar;
@@ -136,6 +135,7 @@ std::shared_ptr<SetupViewController> SetupViewController::self() {
 
 void SetupViewController::viewDidLoad() {
     MenuBaseViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::whiteColor());
     auto me = self();
     titleBar->parentVC = me;
     for (const auto& row : std::initializer_list<std::shared_ptr<SetupCellBaseLayout>>{
