@@ -19,6 +19,7 @@ class Window;
 
 enum class ApplicationState { active, inactive, background };
 enum class UserInterfaceIdiom { phone, pad };
+enum class InterfaceOrientation { portrait, portraitUpsideDown, landscapeLeft, landscapeRight };
 
 using BackgroundTaskIdentifier = std::uint64_t;
 
@@ -94,6 +95,14 @@ class Application : public Responder {
 
     UserInterfaceIdiom userInterfaceIdiom() const { return idiom_; }
     void setUserInterfaceIdiom(UserInterfaceIdiom idiom) { idiom_ = idiom; }
+    // The status bar's orientation; a host or a test that turns the device sets it beside the
+    // window's new size.
+    InterfaceOrientation statusBarOrientation() const { return orientation_; }
+    void setStatusBarOrientation(InterfaceOrientation orientation) { orientation_ = orientation; }
+    bool isPortrait() const {
+        return orientation_ == InterfaceOrientation::portrait ||
+               orientation_ == InterfaceOrientation::portraitUpsideDown;
+    }
     int systemMajorVersion() const { return systemMajorVersion_; }
     void setSystemMajorVersion(int version) { systemMajorVersion_ = version; }
     int applicationIconBadgeNumber() const { return badgeNumber_; }
@@ -119,6 +128,7 @@ class Application : public Responder {
     URLHandler fallbackCanOpen_;
     URLHandler fallbackOpen_;
     UserInterfaceIdiom idiom_ = UserInterfaceIdiom::phone;
+    InterfaceOrientation orientation_ = InterfaceOrientation::portrait;
     int systemMajorVersion_ = 17;
     int badgeNumber_ = 0;
 };

@@ -15,6 +15,8 @@
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 
+#include "tools/devserver/BookmarkService.h"
+#include "tools/devserver/CallHistoryService.h"
 #include "tools/devserver/CertificateAuthority.h"
 #include "tools/devserver/ChatService.h"
 #include "tools/devserver/ClientConnection.h"
@@ -22,6 +24,7 @@
 #include "tools/devserver/FileService.h"
 #include "tools/devserver/HotlistService.h"
 #include "tools/devserver/HttpsServer.h"
+#include "tools/devserver/IpPhoneService.h"
 #include "tools/devserver/MemoService.h"
 #include "tools/devserver/NoteService.h"
 #include "tools/devserver/OperatorService.h"
@@ -145,6 +148,9 @@ void DevServer::start() {
     NoteService::registerIn(s.table);
     NotiConfigService::registerIn(s.table);
     HotlistService::registerIn(s.table);
+    CallHistoryService::registerIn(s.table);
+    IpPhoneService::registerIn(s.table);
+    BookmarkService::registerIn(s.table);
     FileService::registerIn(s.table, *s.world, s.options.stateDir / "files");
     s.operators = std::make_unique<OperatorService>(*s.world, [&s](const std::function<void()>& job) {
         std::lock_guard lock(s.operatorMutex);

@@ -52,7 +52,7 @@ Reply MemoService::memoList(Request& request) {
     nlohmann::json list = nlohmann::json::array();
     for (std::size_t i = offset; i < memos.size() && list.size() < (wanted ? wanted : maxPage); ++i)
         list.push_back(memos[i]);
-    return Reply::ok(dumpBody({{"list", list}}));
+    return Reply::ok(dumpBody({{"postIts", list}}));
 }
 
 Reply MemoService::memoDetail(Request& request) {

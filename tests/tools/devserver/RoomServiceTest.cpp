@@ -97,9 +97,9 @@ TEST_F(RoomServiceTest, MemosAndNotificationSwitches) {
     auto jiwoo = signedIn("jiwoo.han");
     const Json list =
         TestClient::json(jiwoo->call(0x0D000015, Json{{"currentCount", "0"}, {"shownCount", "10"}}));
-    ASSERT_FALSE(list["list"].empty());
-    const std::string id = list["list"][0]["itemID"];
-    EXPECT_FALSE(list["list"][0].contains("owner"));
+    ASSERT_FALSE(list["postIts"].empty());
+    const std::string id = list["postIts"][0]["itemID"];
+    EXPECT_FALSE(list["postIts"][0].contains("owner"));
     EXPECT_EQ(TestClient::json(jiwoo->call(0x0D000016, Json{{"itemID", id}}))["itemID"], id);
     EXPECT_EQ(jiwoo->call(0x0D000016, Json{{"itemID", "none"}}).resultCode, "svnf");
 
