@@ -3,12 +3,7 @@
 #include "core/ScreenFactory.h"
 
 void SendMessageViewController::registerFactory() {
-    ScreenFactory::shared().olderSendMessage = [] {
-        auto screen = std::make_shared<SendMessageViewController>();
-        screen->__groups = std::nullopt;
-        screen->__users = std::nullopt;
-        return screen;
-    };
+    ScreenFactory::shared().olderSendMessage = [] { return std::make_shared<SendMessageViewController>(); };
 }
 
 void SendMessageViewController::viewDidLoad() {
