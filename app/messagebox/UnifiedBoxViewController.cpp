@@ -256,6 +256,9 @@ UnifiedBoxViewController::UnifiedBoxTabBar::UnifiedBoxTabBar() {
     button2 = ControlHelper::createLinearButton(*buttonsLayout, false, ui::Color::whiteColor(), std::nullopt,
                                                 nullptr, nullptr, nullptr, nullptr, tabWidth, tabBarHeight, 0,
                                                 0, 0, 0, 12, localizedMessage("STORAGE_TITLE_SECTION1"));
+    buttonsLayout->addSubview(button1);
+    buttonsLayout->addSubview(bar1);
+    buttonsLayout->addSubview(button2);
     auto* raw = this;
     for (const auto& button : {button1, button2})
         button->addAction([raw](ui::Control& sender, const ui::Event*) { raw->moveToTab(sender); },
