@@ -17,6 +17,8 @@
 namespace {
 
 const ui::Color titleColor = ui::Color::fromRGB255(59, 89, 152);
+// Wide enough for the longest period text of every language.
+constexpr double periodWidth = 100;
 
 std::shared_ptr<ui::Button> imageButton(UIRelativeLayout& bar, const std::string& image, bool right,
                                         double rightMargin) {
@@ -91,11 +93,11 @@ UnifiedBoxViewController::UnifiedBoxTitleBar::UnifiedBoxTitleBar() {
     addSubview(titleImage);
     titleTextView =
         ControlHelper::createLabel(*this, true, false, false, false, false, ui::Color::whiteColor(),
-                                   std::nullopt, matchParentSize, 30, 0, 85, 110, 0, 18);
+                                   std::nullopt, matchParentSize, 30, 0, 85, periodWidth + 50, 0, 18);
     titleTextView->setText(localizedMessage("MENU_STORAGE"));
     addSubview(titleTextView);
     periodButton = periodButtonOf(*this);
-    searchButton = imageButton(*this, "navigation_search.png", true, 60);
+    searchButton = imageButton(*this, "navigation_search.png", true, periodWidth);
     auto* raw = this;
     menuButton->addAction(
         [raw](ui::Control&, const ui::Event*) {
@@ -137,7 +139,7 @@ UnifiedBoxViewController::SearchTitleBar::SearchTitleBar() {
     clearButton =
         ControlHelper::createButton(*this, true, false, false, true, false, std::nullopt, std::nullopt,
                                     AppFunc::loadBundleImage("navigation_clear.png"), nullptr, nullptr,
-                                    nullptr, 30, 30, 0, 0, 75, 0, 14, std::nullopt);
+                                    nullptr, 30, 30, 0, 0, periodWidth + 5, 0, 14, std::nullopt);
     addSubview(clearButton);
     periodButton = periodButtonOf(*this);
     auto* raw = this;
