@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "entity/models/ChatRoomModels.h"
@@ -151,12 +155,36 @@ std::string ChatService::displayName(const ChatRoom& room, const CompanyData& da
     return name;
 }
 
+// How the next sendChat of a person goes, set by the test control.
+struct ChatService::SendControls {
+    struct Next {
+        std::string refusal;  // a result code to answer with, or empty
+        bool echoFirst = false;
+    };
+    std::mutex lock;
+    std::map<std::string, Next> next;  // by person
+
+    Next take(const std::string& person) {
+        std::lock_guard guard(lock);
+        auto it = next.find(person);
+        if (it == next.end())
+            return {};
+        Next taken = it->second;
+        next.erase(it);
+        return taken;
+    }
+};
+
 void ChatService::registerIn(CommandTable& table) {
+    auto controls = std::make_shared<SendControls>();
+    table.add(kSendChat, [controls](Request& request) { return sendChat(request, *controls); });
+    const char* enabled = std::getenv("KAVRO_DEVSERVER_TEST_CONTROLS");
+    if (enabled && std::string(enabled) == "1")
+        table.add(kNextSendChat, [controls](Request& request) { return nextSendChat(request, *controls); });
     table.add(kChatRoomList, &ChatService::chatRoomList);
     table.add(kChatList, &ChatService::chatList);
     table.add(kCreateRoom, &ChatService::createRoom);
     table.add(kRoomInfo, &ChatService::roomInfo);
-    table.add(kSendChat, &ChatService::sendChat);
     table.add(kReadChat, &ChatService::readChat);
     table.add(kExitChatRoom, &ChatService::exitChatRoom);
 }
@@ -332,7 +360,26 @@ Reply ChatService::createRoom(Request& request) {
     return Reply::ok(bodyOf(describe(stored, data, me)));
 }
 
-Reply ChatService::sendChat(Request& request) {
+// {"refuse": "sve1"} or {"echoFirst": true}: the caller's own next sendChat is refused with that
+// result code, or pushes its notiChat to the caller before the answer.
+Reply ChatService::nextSendChat(Request& request, SendControls& controls) {
+    const std::string& text = request.frame.body;
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object())
+        throw BadRequest("the body is not a JSON object");
+    SendControls::Next next;
+    if (json.contains("refuse")) {
+        if (!json["refuse"].is_string() || json["refuse"].get<std::string>().size() != 4)
+            return Reply::refuse("sve1", "refuse takes a result code of four characters");
+        next.refusal = json["refuse"].get<std::string>();
+    }
+    next.echoFirst = json.value("echoFirst", false);
+    std::lock_guard guard(controls.lock);
+    controls.next[*request.client.signIn().userId] = next;
+    return Reply::ok();
+}
+
+Reply ChatService::sendChat(Request& request, SendControls& controls) {
     auto body = parseBody<RP_SendChat_S>(request.frame);
     CompanyData& data = request.world.data();
     const Limits& limits = request.world.settings().limits;
@@ -341,6 +388,9 @@ Reply ChatService::sendChat(Request& request) {
     if (!found)
         return notAMember();
     ChatRoom& room = *found;
+    const SendControls::Next next = controls.take(me);
+    if (!next.refusal.empty())
+        return Reply::refuse(next.refusal, "refused by a test control");
 
     // A message sent again (same chat id) is the message already stored.
     const std::string chatId = body->chatId().value_or("").empty() ? newChatId() : *body->chatId();
@@ -379,10 +429,15 @@ Reply ChatService::sendChat(Request& request) {
     read.setRoomId(room.roomId);
     read.setChatterId(me);
     read.setReadSequence(room.lastSequence);
-    request.afterAnswer.push_back([&world = request.world, &room, pushed, unread = bodyOf(read)] {
-        world.pushToRoom(room, kNotiChat, pushed);
-        world.pushToRoom(room, kNotiUnreadCount, unread);
-    });
+    if (next.echoFirst)
+        request.world.push(me, kNotiChat, pushed);
+    request.afterAnswer.push_back(
+        [&world = request.world, &room, pushed, unread = bodyOf(read), me, echoed = next.echoFirst] {
+            for (const auto& id : room.activeMemberIds())
+                if (!echoed || id != me)
+                    world.push(id, kNotiChat, pushed);
+            world.pushToRoom(room, kNotiUnreadCount, unread);
+        });
     return Reply::ok(pushed);
 }
 

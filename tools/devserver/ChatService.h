@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "tools/devserver/CommandTable.h"
@@ -10,7 +11,9 @@ struct ChatRoom;
 class CompanyData;
 
 // Family 0x09: the room list, room information, creating and leaving rooms, history, sending and
-// read marks, with the pushes the members' clients listen to.
+// read marks, with the pushes the members' clients listen to. With KAVRO_DEVSERVER_TEST_CONTROLS=1
+// in the environment a signed-in client may also ask how its own next sendChat goes: refused with a
+// result code, or its notiChat pushed to the sender before the answer.
 class ChatService {
   public:
     static constexpr std::uint32_t kChatRoomList = 0x09000001;
@@ -26,6 +29,8 @@ class ChatService {
     static constexpr std::uint32_t kNotiExitRoom = 0x09000025;
     static constexpr std::uint32_t kNotiUnreadCount = 0x09000026;
     static constexpr std::uint32_t kNotiInvitationWithConfirm = 0x09000032;
+    // Test control.
+    static constexpr std::uint32_t kNextSendChat = 0x0F00F002;
 
     static void registerIn(CommandTable& table);
 
@@ -45,7 +50,9 @@ class ChatService {
     static Reply chatList(Request& request);
     static Reply createRoom(Request& request);
     static Reply roomInfo(Request& request);
-    static Reply sendChat(Request& request);
+    struct SendControls;
+    static Reply sendChat(Request& request, SendControls& controls);
+    static Reply nextSendChat(Request& request, SendControls& controls);
     static Reply readChat(Request& request);
     static Reply exitChatRoom(Request& request);
 };

@@ -1,0 +1,241 @@
+#include "core/LocalizedMessage.h"
+#include "tests/app/chatroom_older/OlderRoomFixture.h"
+#include "ui/popup/LoadingView.h"
+
+namespace {
+
+using namespace olderroomtest;
+
+class OlderRoomSendingTest : public OlderRoomTest {
+  protected:
+    void SetUp() override {
+        OlderRoomTest::SetUp();
+        openLoaded(20, 20, 1, 20);
+    }
+    void send(const std::string& text) {
+        typeText(text);
+        harness->tap(vc->inputBar->sendButton);
+    }
+    Json echo(const KeyedChannel::Request& request, int sequence) {
+        Json body = request.body();
+        Json m = message(sequence, "jiwoo.han", 1, body["chatContent"].get<std::string>());
+        m["chatId"] = body["chatId"];
+        return m;
+    }
+    double barHeight() const { return vc->inputBar->frame().size.height; }
+    double textHeight() const { return vc->inputBar->inputEditText->frame().size.height; }
+};
+
+TEST_F(OlderRoomSendingTest, InputBarGrowsWithTheTextAndShrinksAfterSending) {
+    EXPECT_EQ(barHeight(), 50);
+    typeText("one line");
+    EXPECT_EQ(barHeight(), 52);
+    EXPECT_EQ(textHeight(), 35);
+    EXPECT_TRUE(vc->inputBar->inputPlaceHolder->isHidden());
+    EXPECT_TRUE(vc->inputBar->sendButton->isEnabled());
+    harness->type(
+        " and a long one that wraps over many lines of the input, more than the bar may show at "
+        "once, so that it scrolls inside the text view instead of growing the bar any further");
+    EXPECT_EQ(barHeight(), 98);
+    EXPECT_EQ(textHeight(), 81);
+    harness->tap(vc->inputBar->sendButton);
+    EXPECT_EQ(barHeight(), 50);
+    EXPECT_EQ(textHeight(), 33);
+    EXPECT_EQ(vc->inputBar->inputEditText->imotiText(), "");
+    EXPECT_FALSE(vc->inputBar->inputPlaceHolder->isHidden());
+    EXPECT_FALSE(vc->inputBar->sendButton->isEnabled());
+}
+
+TEST_F(OlderRoomSendingTest, SpacesAreKeptAndBlankIsNotSent) {
+    send("   ");
+    harness->advance(1);
+    EXPECT_TRUE(sends().empty());
+    EXPECT_EQ(vc->inputBar->inputEditText->imotiText(), "   ");
+    vc->inputBar->inputEditText->setImotiText("");
+    send("  hi  ");
+    harness->advance(0.7);
+    EXPECT_TRUE(sends().empty());  // the send waits 0.75 s
+    harness->advance(0.1);
+    ASSERT_EQ(sends().size(), 1u);
+    const Json body = sends()[0]->body();
+    EXPECT_EQ(sends()[0]->code, 0x09000006u);
+    EXPECT_EQ(body["chatContent"], "  hi  ");
+    EXPECT_EQ(body["chatType"], 1);
+    EXPECT_EQ(body["roomId"], "R1");
+    EXPECT_EQ(body["chatFont"]["Font"], "맑은 고딕, 10pt");
+    EXPECT_EQ(body["chatFont"]["ForeColor"], "Black");
+    EXPECT_EQ(body["chatId"].get<std::string>().size(), 32u);
+}
+
+TEST_F(OlderRoomSendingTest, PendingUntilTheServersCopyReplacesIt) {
+    send("hello");
+    harness->advance(1);
+    ASSERT_EQ(sends().size(), 1u);
+    auto pending = lastMessage();
+    EXPECT_EQ(pending->chatSequence(), Room::pendingSequence);
+    EXPECT_EQ(pending->chatterId(), "jiwoo.han");
+    EXPECT_EQ(pending->unreadCount(), 2);
+    EXPECT_EQ(sends()[0]->key.asObject<RP_ChatMessageItem_R>(), pending);
+    EXPECT_EQ(vc->sending, true);
+    answerSend(*sends()[0], echo(*sends()[0], 21));
+    EXPECT_EQ(vc->sending, false);
+    EXPECT_FALSE(pending->isFailed());
+    EXPECT_EQ(lastMessage(), pending);
+    push("notiChat", echo(*sends()[0], 21));
+    EXPECT_EQ(vc->messageCount(), 22);  // 20 messages, the read line and this one
+    EXPECT_EQ(lastMessage()->chatSequence(), 21);
+    EXPECT_EQ(lastMessage()->unreadCount(), 2);
+}
+
+TEST_F(OlderRoomSendingTest, EchoBeforeTheAnswerStillEndsTheSend) {
+    send("hello");
+    harness->advance(1);
+    push("notiChat", echo(*sends()[0], 21));
+    EXPECT_EQ(lastMessage()->chatSequence(), 21);
+    answerSend(*sends()[0], echo(*sends()[0], 21));
+    EXPECT_EQ(vc->sending, false);
+    EXPECT_FALSE(lastMessage()->isFailed());
+    send("again");
+    harness->advance(1);
+    EXPECT_EQ(sends().size(), 2u);
+}
+
+TEST_F(OlderRoomSendingTest, AQuickSecondTextWaitsItsTurn) {
+    send("first");
+    harness->advance(0.8);
+    send("second");
+    harness->advance(0.8);
+    ASSERT_EQ(sends().size(), 1u);
+    EXPECT_EQ(vc->inputBar->inputEditText->imotiText(), "");
+    answerSend(*sends()[0], echo(*sends()[0], 21));
+    ASSERT_EQ(sends().size(), 2u);
+    EXPECT_EQ(sends()[1]->body()["chatContent"], "second");
+    EXPECT_EQ(lastMessage()->chatContent(), "second");
+}
+
+TEST_F(OlderRoomSendingTest, LoadingViewOnlyAfterOneSecond) {
+    auto& loading = *delegate->loadingView;
+    send("hello");
+    harness->advance(0.75 + 0.9);
+    EXPECT_EQ(loading.refCnt, 0);
+    answerSend(*sends()[0], echo(*sends()[0], 21));
+    harness->advance(2);
+    EXPECT_EQ(loading.refCnt, 0);
+    send("slow");
+    harness->advance(0.75 + 1.05);
+    EXPECT_EQ(loading.refCnt, 1);
+    answerSend(*sends()[1], echo(*sends()[1], 22));
+    EXPECT_EQ(loading.refCnt, 0);
+    EXPECT_EQ(vc->sendLoadingViewTimer, nullptr);
+}
+
+TEST_F(OlderRoomSendingTest, FailedMessageCanBeCancelledOrRetried) {
+    send("lost");
+    harness->advance(1);
+    auto pending = lastMessage();
+    answerSend(*sends()[0], Json::object(), "sve1");
+    EXPECT_TRUE(pending->isFailed());
+    EXPECT_EQ(vc->sending, false);
+    // The error dialog keeps the room and scrolls to the end.
+    ASSERT_FALSE(harness->alertTexts().empty());
+    EXPECT_TRUE(harness->tapAlertAction(localizedMessage("COMMON_OK")));
+    EXPECT_EQ(root->presentedViewController(), vc);
+
+    vc->retryFailedChat(pending);
+    ASSERT_EQ(sends().size(), 2u);
+    EXPECT_EQ(sends()[1]->body()["chatId"], sends()[0]->body()["chatId"]);
+    EXPECT_EQ(sends()[1]->key.asObject<RP_ChatMessageItem_R>(), pending);
+    answerSend(*sends()[1], echo(*sends()[1], 21));
+    EXPECT_FALSE(pending->isFailed());
+
+    send("lost too");
+    harness->advance(1);
+    auto second = lastMessage();
+    answerSend(*sends()[2], Json::object(), "svok", 999);
+    harness->tapAlertAction(localizedMessage("COMMON_OK"));
+    const auto requests = keyed->requests.size();
+    const auto rows = vc->messageCount();
+    vc->cancelFailedChat(second);
+    EXPECT_EQ(vc->messageCount(), rows - 1);
+    EXPECT_EQ(keyed->requests.size(), requests);
+    // A message that did not fail is neither dropped nor sent again.
+    vc->cancelFailedChat(pending);
+    vc->retryFailedChat(pending);
+    EXPECT_EQ(vc->messageCount(), rows - 1);
+    EXPECT_EQ(keyed->requests.size(), requests);
+}
+
+TEST_F(OlderRoomSendingTest, FailedRowOffersItsButtons) {
+    send("lost");
+    harness->advance(1);
+    answerSend(*sends()[0], Json::object(), "sve1");
+    harness->tapAlertAction(localizedMessage("COMMON_OK"));
+    harness->advance(1);
+    std::shared_ptr<ChatView> row;
+    for (const auto& cell : vc->overScrollTableView->visibleCells())
+        if (auto chat = std::dynamic_pointer_cast<ChatView>(cell); chat && chat->__data == lastMessage())
+            row = chat;
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->buttonsLayout->isHidden());
+    EXPECT_TRUE(harness->tap(row->retryButton));
+    EXPECT_EQ(sends().size(), 2u);
+    EXPECT_TRUE(harness->tap(row->cancelButton));
+    EXPECT_EQ(vc->messageCount(), 21);
+    EXPECT_EQ(lastMessage()->chatType(), -1);
+}
+
+TEST_F(OlderRoomSendingTest, KeypadPutsEmoticonsAtTheCaretAndDeletesBack) {
+    harness->tap(vc->inputBar->imotiButton);
+    harness->advance(0.5);
+    EXPECT_EQ(vc->isImotiVisible, true);
+    EXPECT_FALSE(vc->imotiPad->isHidden());
+    const auto content = vc->contentFrame();
+    EXPECT_EQ(vc->imotiPad->frame(),
+              (ui::Rect{0, content.origin.y + content.size.height - 230, content.size.width, 230}));
+    EXPECT_EQ(vc->screenLayout->frame().size.height, content.size.height - 230);
+
+    vc->inputBar->inputEditText->setImotiText("ab");
+    vc->inputBar->inputEditText->setSelectedRange({1, 0});
+    harness->tap(vc->imotiPad->datas[0]->imotiButton);
+    EXPECT_EQ(vc->inputBar->inputEditText->imotiText(), "a/ㅋㅋ/b");
+    EXPECT_EQ(vc->inputBar->inputEditText->selectedRange().location, 2u);
+    EXPECT_TRUE(vc->inputBar->sendButton->isEnabled());
+    vc->inputBar->inputEditText->setImotiText("/헐/");
+    vc->onInputBackKey();
+    EXPECT_EQ(vc->inputBar->inputEditText->imotiText(), "");
+    EXPECT_FALSE(vc->inputBar->inputPlaceHolder->isHidden());
+
+    // A relayout keeps the keypad along the bottom.
+    vc->view()->setNeedsLayout();
+    harness->layout();
+    EXPECT_EQ(vc->screenLayout->frame().size.height, content.size.height - 230);
+
+    vc->hideKeyboard();
+    harness->advance(0.5);
+    EXPECT_EQ(vc->isImotiVisible, false);
+    EXPECT_TRUE(vc->imotiPad->isHidden());
+}
+
+TEST_F(OlderRoomSendingTest, NoOneElseLeftDisablesTheInput) {
+    Json room = roomJson();
+    room["chatterIdList"][1]["isExited"] = 1;
+    room["chatterIdList"][2]["isExited"] = 1;
+    typeText("draft");
+    vc->responseTcpData(0, 0, std::string("svok"), room.dump(), false, std::nullopt, RequestKey("roomInfo"));
+    harness->settle();
+    EXPECT_FALSE(vc->inputBar->sendButton->isEnabled());
+    EXPECT_FALSE(vc->inputBar->imotiButton->isEnabled());
+    EXPECT_FALSE(vc->inputBar->addImageButton->isEnabled());
+    EXPECT_FALSE(vc->inputBar->inputEditText->isEditable());
+    EXPECT_EQ(vc->inputBar->inputEditText->imotiText(), "");
+    EXPECT_EQ(vc->inputBar->inputPlaceHolder->text(), localizedMessage("PLACEHOLDERMESSAGENOCHATTER"));
+    // The users asked about are those still in the room.
+    EXPECT_EQ(last("tinyUserInfoList")->body()["userIds"], Json::array({"jiwoo.han"}));
+    vc->responseTcpData(0, 0, std::string("svok"), roomJson().dump(), false, std::nullopt,
+                        RequestKey("roomInfo"));
+    EXPECT_TRUE(vc->inputBar->inputEditText->isEditable());
+    EXPECT_EQ(vc->inputBar->inputEditText->imotiText(), "");
+    EXPECT_EQ(vc->inputBar->inputPlaceHolder->text(), localizedMessage("PLACEHOLDERMESSAGEINPUT"));
+}
+
+}  // namespace
