@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/TcpChannel.h"
 #include "core/_App.h"
 #include "core/_Server.h"
+#include "platform/foundation/RunLoop.h"
 #include "signin_lock/LockTestSupport.h"
 
 namespace memotest {
@@ -25,7 +27,18 @@ class CountingChannel : public TcpChannel {
                     std::int32_t requestType, const std::optional<std::string>& data,
                     const std::optional<std::string>& cacheKey, const RequestKey& requestKey,
                     bool isListener) override {
-        sent.push_back({commandCode, requestKey.asString().value_or(""), data.value_or("")});
+        const std::string key = requestKey.asString().value_or("");
+        sent.push_back({commandCode, key, data.value_or("")});
+        if (auto it = fail.find(key); it != fail.end()) {
+            // Answered here, as the framework would answer a failed exchange.
+            const std::int32_t status = it->second.first;
+            const std::optional<std::string> code = it->second.second;
+            fail.erase(it);
+            ui::RunLoop::main().async([receiver, status, code, requestKey] {
+                receiver->responseTcpData(status, 0, code, std::nullopt, false, std::nullopt, requestKey);
+            });
+            return true;
+        }
         return TcpChannel::requestTcp(receiver, commandCode, requestType, data, cacheKey, requestKey,
                                       isListener);
     }
@@ -35,6 +48,8 @@ class CountingChannel : public TcpChannel {
         std::string body;
     };
     std::vector<Sent> sent;
+    // The next request of the key gets this transport status and result code instead of going out.
+    std::map<std::string, std::pair<std::int32_t, std::optional<std::string>>> fail;
     long count(const std::string& key) const {
         long n = 0;
         for (const auto& s : sent)
