@@ -57,6 +57,36 @@ class HandOffDelegate : public AppDelegate {
     std::vector<HandOff> handOffs;
 };
 
+// The fixture's channel, counting what was answered: the overlay is shared with the session's own
+// requests, so its going is no sign that the screen's answer came.
+class CountingChannel : public orgtest::PassThroughChannel {
+  public:
+    class Relay : public TcpReceiverDelegate {
+      public:
+        Relay(std::shared_ptr<TcpReceiverDelegate> target, std::shared_ptr<int> answered)
+            : target_(std::move(target)), answered_(std::move(answered)) {}
+        void responseTcpData(std::int32_t status, std::int32_t type, const std::optional<std::string>& code,
+                             const std::optional<std::string>& data, bool cached,
+                             const std::optional<std::string>& cacheKey, const RequestKey& key) override {
+            ++*answered_;
+            target_->responseTcpData(status, type, code, data, cached, cacheKey, key);
+        }
+
+      private:
+        std::shared_ptr<TcpReceiverDelegate> target_;
+        std::shared_ptr<int> answered_;
+    };
+    bool requestTcp(const std::shared_ptr<TcpReceiverDelegate>& receiver, std::uint32_t code,
+                    std::int32_t type, const std::optional<std::string>& data,
+                    const std::optional<std::string>& cacheKey, const RequestKey& key,
+                    bool isListener) override {
+        return PassThroughChannel::requestTcp(std::make_shared<Relay>(receiver, answered), code, type, data,
+                                              cacheKey, key, isListener);
+    }
+    std::size_t pending() const { return sent.size() - static_cast<std::size_t>(*answered); }
+    std::shared_ptr<int> answered = std::make_shared<int>(0);
+};
+
 // Signed in as 한지우 against a development server of the tree's seed, one for the program.
 class TreeServerTest : public orgtest::OrgTest {
   protected:
@@ -77,6 +107,9 @@ class TreeServerTest : public orgtest::OrgTest {
         app->delegate = handOff;
         delegate = handOff;
         ASSERT_NO_FATAL_FAILURE(signIn());
+        counting = std::make_shared<CountingChannel>();
+        channel = counting;
+        TcpChannel::setCurrent(counting);
     }
 
     // The row of the list whose group or member has this name.
@@ -110,14 +143,16 @@ class TreeServerTest : public orgtest::OrgTest {
         ASSERT_TRUE(app->harness.tap(cell->convertPointTo({x, 30}, nullptr)));
         app->harness.advance(0.5);
     }
-    // The loading view is put up on the main queue: once it is up, until every answer took it down.
+    // Until every request of the screens has its answer.
     bool waitAnswer() {
-        app->harness.settle();
-        return waitForAnswer();
+        const bool answered = pumpUntil([this] { return counting->pending() == 0; });
+        app->harness.advance(0.5);
+        return answered;
     }
     bool shows(const std::string& text) { return static_cast<bool>(app->harness.findByText(text)); }
 
     std::shared_ptr<HandOffDelegate> handOff;
+    std::shared_ptr<CountingChannel> counting;
 };
 
 }  // namespace treetest
