@@ -110,6 +110,10 @@ BookMarkBaseLayout::BookMarkView::BookMarkView(std::string reuseIdentifier)
     addGestureRecognizer(captionTap);
 }
 
+BookMarkBaseLayout::BookMarkView::~BookMarkView() {
+    bookmarkImageView->setImageUrl(std::nullopt);
+}
+
 void BookMarkBaseLayout::BookMarkView::setData(const std::shared_ptr<RP_MyBookMarkItem_R>& item) {
     __data = item;
     if (!item)

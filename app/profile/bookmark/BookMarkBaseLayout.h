@@ -67,6 +67,8 @@ class BookMarkBaseLayout : public TableViewBaseLayout {
     class BookMarkView : public UIRelativeTableViewCell {
       public:
         explicit BookMarkView(std::string reuseIdentifier = DEF_BOOKMARKVIEW_NAME);
+        // A row that goes stops its preview's load (the request holds the image view).
+        ~BookMarkView() override;
         std::shared_ptr<RP_MyBookMarkItem_R> __data;
         std::weak_ptr<BookMarkBaseLayout> parentLayout;
         std::shared_ptr<NetworkImageView> bookmarkImageView;
