@@ -53,6 +53,24 @@ void markLinks(ui::AttributedString& text) {
     }
 }
 
+// A bubble picture stretching between its caps; caps that would meet inside a small picture are
+// cut back so one row and one column still stretch.
+std::shared_ptr<ui::Image> bubbleImage(const std::string& name, double left, double top, double right,
+                                       double bottom) {
+    auto picture = AppFunc::loadBundleImage(name);
+    if (picture) {
+        // The nine-patch marker frame is one pixel on every side.
+        const double width = picture->size().width - 2;
+        const double height = picture->size().height - 2;
+        if (left + right >= width)
+            (left > right ? left : right) -= left + right - width + 1;
+        if (top + bottom >= height)
+            (top > bottom ? top : bottom) -= top + bottom - height + 1;
+    }
+    return CommonFunc::createResizableNinePatchImage(picture, std::max(0.0, left), std::max(0.0, top),
+                                                     std::max(0.0, right), std::max(0.0, bottom), true);
+}
+
 }  // namespace
 
 ChatView::ChatView(ui::TableViewCellStyle style, std::string reuseIdentifier)
@@ -205,8 +223,7 @@ void ChatView::build() {
     addSubview(unreadTextView);
 
     myChatBackView = std::make_shared<ui::ImageView>();
-    myChatBackView->setImage(CommonFunc::createResizableNinePatchImage(
-        AppFunc::loadBundleImage("textbox_yellow.png"), 3, 27, 14, 3, true));
+    myChatBackView->setImage(bubbleImage("textbox_yellow.png", 3, 27, 14, 3));
     add(myChatBackView, false, true, 0, 0, 5, 0, 10, 0);
     myChatTextView = std::make_shared<ImotiTextView>();
     styleMessageText(*myChatTextView);
@@ -214,8 +231,7 @@ void ChatView::build() {
     add(myChatTextView, false, true, 0, 0, 12, 0, 24, 0);
 
     otherChatBackView = std::make_shared<ui::ImageView>();
-    otherChatBackView->setImage(CommonFunc::createResizableNinePatchImage(
-        AppFunc::loadBundleImage("textbox_white.png"), 14, 27, 3, 3, true));
+    otherChatBackView->setImage(bubbleImage("textbox_white.png", 14, 27, 3, 3));
     add(otherChatBackView, false, false, 0, 0, 25, 50, 0, 0);
     otherChatTextView = std::make_shared<ImotiTextView>();
     styleMessageText(*otherChatTextView);
