@@ -399,8 +399,10 @@ void DefaultNoteVC::openSendNote(const std::optional<std::string>& content,
         composer->originFiles = *files;
         composer->isReply = true;
     }
-    if (originMsgID)
+    if (originMsgID) {
         composer->originMsgID = originMsgID;
+        composer->isReply = true;  // a forward shows its carried-over files
+    }
     if (auto p = parent())
         p->setHidesBottomBarWhenPushed(true);
     sheetPanel = std::make_shared<SheetPanelController>();

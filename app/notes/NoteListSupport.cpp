@@ -15,6 +15,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Image.h"
+#include "platform/uikit/Application.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/TextField.h"
 #include "ui/popup/CommonDialog.h"
@@ -196,6 +197,11 @@ std::shared_ptr<ui::Image> image(std::string_view name) {
         if (key == name)
             return AppFunc::loadBundleImage(std::string(file));
     return nullptr;
+}
+
+bool isPad() {
+    auto app = ui::Application::shared();
+    return app && app->userInterfaceIdiom() == ui::UserInterfaceIdiom::pad;
 }
 
 bool isAccepted(std::int32_t status, const std::optional<std::string>& responseCode) {

@@ -79,6 +79,9 @@ void updateKeywordView(ui::View& keywordV, ui::TextField& keywordTF, ui::Button&
 // The images the note screens show, by the names the screens use ("send", "receive", "clear" ...).
 std::shared_ptr<ui::Image> image(std::string_view name);
 
+// The application runs on a tablet.
+bool isPad();
+
 bool isAccepted(std::int32_t status, const std::optional<std::string>& responseCode);
 // The alert of a failed answer: no title, the status's error text, one "COMMON_OK".
 void showError(const std::shared_ptr<ui::ViewController>& presenter,

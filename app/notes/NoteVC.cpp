@@ -5,6 +5,7 @@
 #include "notes/DefaultNoteVC.h"
 #include "notes/DeletedNoteVC.h"
 #include "notes/FavoriteNoteVC.h"
+#include "notes/NoteDetailRightMenuViewController.h"
 #include "notes/NoteDetailViewController.h"
 #include "notes/NoteRightMenuViewCotroller.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -30,6 +31,9 @@ void NoteVC::registerFactory() {
             if (auto item = value.asObject<RP_MsgCatItem_R>())
                 drawer->catalogData.push_back(item);
         return drawer;
+    };
+    factory.noteDetailMenu = [](const ui::Dictionary& userInfo) -> std::shared_ptr<ui::ViewController> {
+        return NoteDetailRightMenuViewController::fromUserInfo(userInfo);
     };
     factory.noteDetail = [](std::int64_t msgId) {
         auto detail = std::make_shared<NoteDetailViewController>();
