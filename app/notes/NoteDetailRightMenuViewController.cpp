@@ -126,6 +126,8 @@ void NoteDetailRightMenuViewController::viewDidLoad() {
             return;
         if (NoteListSupport::isPad())
             s->closeDrawer();
+        else if (auto presenter = s->presentingViewController())
+            presenter->dismiss(false);  // the menu with its delete sheet
         else
             s->dismiss(false);
     });

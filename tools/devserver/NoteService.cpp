@@ -461,7 +461,7 @@ Reply readMessage(State& state, Request& request) {
                                {"sndNM", note->senderName},
                                {"sndPoz", sender ? sender->position : std::string()},
                                {"sndGrp", departmentOf(data, note->sndId)},
-                               {"contentMsg", note->body},
+                               {"msg", note->body},
                                {"files", files},
                                {"isRead", note->isRead},
                                {"date", note->date},
@@ -478,7 +478,7 @@ Reply setReadMessage(State& state, Request& request) {
     if (!note)
         return Reply::refuse("svnf", "no such note");
     note->isRead = 1;
-    return Reply::ok();
+    return Reply::ok("{}");
 }
 
 Reply messageReceivers(State& state, Request& request) {
@@ -533,7 +533,7 @@ Reply deleteMessage(State& state, Request& request) {
                 kept.push_back(std::move(call));
         }
         calls = std::move(kept);
-        return Reply::ok();
+        return Reply::ok("{}");
     }
     const auto ids = idsOf(raw->msgID().value_or(""));
     if (!ids || ids->empty())
@@ -545,7 +545,7 @@ Reply deleteMessage(State& state, Request& request) {
             note.deleted = true;
             found = true;
         }
-    return found ? Reply::ok() : Reply::refuse("svnf", "no such note");
+    return found ? Reply::ok("{}") : Reply::refuse("svnf", "no such note");
 }
 
 // Members named by "toGroupIdList": a department (and the ones under it) or a buddy group of the

@@ -350,9 +350,9 @@ TEST_F(BoxListTest, RowOpensTheDetailOnTheRightOfTheTablet) {
     auto cell = row(1);
     ASSERT_TRUE(cell);
     app->harness.tap(cell->touchAreaBtn);
-    app->harness.settle();
+    waitForAnswers();  // the detail's loading overlay is down again
     app->harness.tap(row(0)->touchAreaBtn);
-    app->harness.settle();
+    waitForAnswers();
     ASSERT_EQ(right->viewControllers().size(), 2u);  // the second note replaced the first
     auto detail = std::dynamic_pointer_cast<NoteDetailViewController>(right->topViewController());
     ASSERT_TRUE(detail);

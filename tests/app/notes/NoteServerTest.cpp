@@ -64,7 +64,7 @@ TEST_F(NoteServerTest, TheSenderAndReceiversReadANoteWithItsReceiversAndNobodyEl
     const Json note = TestClient::json(jiwoo->call(kRead, Json{{"msgID", id}, {"isFull", 1}}));
     EXPECT_EQ(note["msgID"], id);
     EXPECT_FALSE(note["sndID"].get<std::string>().empty());
-    EXPECT_NE(note["contentMsg"].get<std::string>().find("</div><br><div>"), std::string::npos);
+    EXPECT_NE(note["msg"].get<std::string>().find("</div><br><div>"), std::string::npos);
     ASSERT_EQ(note["files"].size(), 2u);
     EXPECT_EQ(note["files"][0]["name"], "실적보고서.pdf");
     EXPECT_FALSE(note["sndPoz"].get<std::string>().empty());
