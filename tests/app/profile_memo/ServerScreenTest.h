@@ -15,6 +15,7 @@
 #include "core/TcpChannel.h"
 #include "core/_App.h"
 #include "core/_Server.h"
+#include "entity/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "signin_lock/LockTestSupport.h"
 
@@ -50,6 +51,17 @@ class CountingChannel : public TcpChannel {
     std::vector<Sent> sent;
     // The next request of the key gets this transport status and result code instead of going out.
     std::map<std::string, std::pair<std::int32_t, std::optional<std::string>>> fail;
+    // The body of the last request of the key; empty when none went out.
+    std::string lastBody(const std::string& key) const {
+        for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+            if (it->key == key)
+                return it->body;
+        return {};
+    }
+    // The last request of the key as JSON (null when none went out).
+    entity::Json lastJson(const std::string& key) const {
+        return entity::Json::parse(lastBody(key), nullptr, false);
+    }
     long count(const std::string& key) const {
         long n = 0;
         for (const auto& s : sent)
