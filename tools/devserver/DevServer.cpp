@@ -16,6 +16,7 @@
 #include <asio/ssl.hpp>
 
 #include "tools/devserver/BookmarkService.h"
+#include "tools/devserver/BuddyService.h"
 #include "tools/devserver/CallHistoryService.h"
 #include "tools/devserver/CertificateAuthority.h"
 #include "tools/devserver/ChatService.h"
@@ -148,6 +149,7 @@ void DevServer::start() {
     NoteService::registerIn(s.table);
     NotiConfigService::registerIn(s.table);
     HotlistService::registerIn(s.table);
+    BuddyService::registerIn(s.table);
     CallHistoryService::registerIn(s.table);
     IpPhoneService::registerIn(s.table);
     BookmarkService::registerIn(s.table);
