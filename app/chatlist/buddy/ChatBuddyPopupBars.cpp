@@ -137,6 +137,9 @@ Picker::ChatBuddyPopupTabBar::ChatBuddyPopupTabBar() {
     button2 = ControlHelper::createLinearButton(*buttonsLayout, false, ui::Color::whiteColor(), std::nullopt,
                                                 nullptr, nullptr, nullptr, nullptr, tabWidth, height, 0, 0, 0,
                                                 0, 12, localizedMessage("CHAT_TITLE_SECTION3"));
+    buttonsLayout->addSubview(button1);
+    buttonsLayout->addSubview(bar1);
+    buttonsLayout->addSubview(button2);
     backButtonLineView = std::make_shared<ui::View>();
     backButtonLineView->setBackgroundColor(ui::Color::whiteColor());
     auto lineParams = ControlHelper::addParams(*this, false, false, true, false, tabWidth, 2, 0, 0, 0, 0);

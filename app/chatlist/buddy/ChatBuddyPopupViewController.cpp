@@ -191,7 +191,6 @@ void ChatBuddyPopupViewController::groupCheckChanged(const std::shared_ptr<RP_Dp
             addGroupIcon(group);
     } else {
         removeGroupIcon(group);
-        groupIconRemoved(group);
     }
 }
 
@@ -204,8 +203,18 @@ void ChatBuddyPopupViewController::userCheckChanged(const std::shared_ptr<RP_Dpt
             addUserIcon(user);
     } else {
         removeUserIcon(user);
-        userIconRemoved(user);
     }
+}
+
+// However a choice goes (a chip, or a row unchecked on either page), no row of it stays marked.
+void ChatBuddyPopupViewController::removeGroupIcon(const std::shared_ptr<RP_DptGrp_R>& group) {
+    AddingLayoutPopupBaseViewController::removeGroupIcon(group);
+    groupIconRemoved(group);
+}
+
+void ChatBuddyPopupViewController::removeUserIcon(const std::shared_ptr<RP_DptUser_R>& user) {
+    AddingLayoutPopupBaseViewController::removeUserIcon(user);
+    userIconRemoved(user);
 }
 
 void ChatBuddyPopupViewController::groupIconRemoved(const std::shared_ptr<RP_DptGrp_R>& group) {

@@ -115,6 +115,8 @@ class ChatBuddyPopupViewController : public AddingLayoutPopupBaseViewController,
     void groupCheckChanged(const std::shared_ptr<RP_DptGrp_R>& group);
     void userCheckChanged(const std::shared_ptr<RP_DptUser_R>& user);
 
+    void removeGroupIcon(const std::shared_ptr<RP_DptGrp_R>& group) override;
+    void removeUserIcon(const std::shared_ptr<RP_DptUser_R>& user) override;
     void groupIconRemoved(const std::shared_ptr<RP_DptGrp_R>& group) override;
     void userIconRemoved(const std::shared_ptr<RP_DptUser_R>& user) override;
     void selectionChanged() override;
