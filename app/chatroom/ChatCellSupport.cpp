@@ -1,5 +1,7 @@
 #include "chatroom/ChatCellSupport.h"
 
+#include <algorithm>
+
 #include "chatroom/ImotiLabel.h"
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
@@ -185,4 +187,66 @@ ui::Size ChatCellSupport::pictureArea(const RP_ChatMessageItem_R& chat, bool own
     bool decoded = false;
     auto image = thumbnail(chat.chatContent_TypeImage().get(), &decoded);
     return pictureArea(image, decoded, own);
+}
+
+// --- row heights
+
+ChatRowHeights::Entry ChatRowHeights::Entry::of(const std::shared_ptr<RP_ChatMessageItem_R>& chat,
+                                                ChatCells kind) {
+    Entry e;
+    e.chat = chat;
+    e.kind = kind;
+    e.chatType = chat->chatType();
+    e.text = chat->chatContent();
+    e.picture = chat->chatContent_TypeImage();
+    if (e.picture) {
+        e.pictureShown = e.picture->isMobile();
+        e.pictureText = e.picture->thumbnaill() ? e.picture->thumbnaill()->size() : 0;
+    }
+    return e;
+}
+
+bool ChatRowHeights::Entry::fits(const std::shared_ptr<RP_ChatMessageItem_R>& other,
+                                 ChatCells otherKind) const {
+    if (height < 0 || chat != other || kind != otherKind || chatType != other->chatType() ||
+        text != other->chatContent() || picture != other->chatContent_TypeImage())
+        return false;
+    if (!picture)
+        return true;
+    return pictureShown == picture->isMobile() &&
+           pictureText == (picture->thumbnaill() ? picture->thumbnaill()->size() : 0);
+}
+
+std::size_t ChatRowHeights::knownCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.height >= 0; }));
+}
+
+void ChatRowHeights::follow(const entity::ModelList<RP_ChatMessageItem_R>& list, double width) {
+    const double message = ChatCellSupport::messageTextSize();
+    const double small = ChatCellSupport::smallTextSize();
+    if (width != width_ || message != messageTextSize_ || small != smallTextSize_) {
+        entries_.clear();
+        width_ = width;
+        messageTextSize_ = message;
+        smallTextSize_ = small;
+    }
+    const std::size_t n = list.size();
+    const std::size_t known = entries_.size();
+    if (n == known)
+        return;
+    if (n > known) {
+        // Older rows came in front when the old first row moved down by the difference.
+        const std::size_t added = n - known;
+        if (known > 0 && entries_.front().chat == list[added])
+            entries_.insert(entries_.begin(), added, Entry{});
+        else
+            entries_.resize(n);
+        return;
+    }
+    const std::size_t removed = known - n;
+    if (n > 0 && entries_[removed].chat == list.front())
+        entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(removed));
+    else
+        entries_.resize(n);
 }

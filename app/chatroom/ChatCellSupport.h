@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "chatroom/ChatMessageRules.h"
+#include "entity/models/ChatMessageModels.h"
 #include "platform/render/Font.h"
 #include "platform/render/Geometry.h"
 
@@ -30,8 +35,11 @@ struct ChatCellSupport {
 
     static constexpr const char* fileTitle = "[첨부 파일] ";
 
-    static ui::Font messageFont() { return ui::Font::named("Helvetica", 15); }
-    static ui::Font smallFont() { return ui::Font::named("Helvetica", 11); }
+    // Row heights depend on these two sizes (see ChatRowHeights).
+    static double messageTextSize() { return 15; }
+    static double smallTextSize() { return 11; }
+    static ui::Font messageFont() { return ui::Font::named("Helvetica", messageTextSize()); }
+    static ui::Font smallFont() { return ui::Font::named("Helvetica", smallTextSize()); }
     static ui::Font nameFont() { return ui::Font::named("Helvetica", 13); }
 
     static void showSenderPhoto(ProfileImageView& profile, const RP_ChatMessageItem_R& chat);
@@ -67,4 +75,51 @@ struct ChatCellSupport {
     // Bubble width available for text in a row of this width.
     static double bubbleTextWidth(double rowWidth) { return std::max(60.0, rowWidth * 0.62 - 20); }
     static ui::Size messageTextSize(const RP_ChatMessageItem_R& chat, double rowWidth);
+};
+
+// The heights of a table's message rows, measured once per message: laying out a message's text is
+// far dearer than a row, and a table asks every row's height at each reload. A height is kept
+// while the row holds the same message of the same kind, text and picture, at the same row width
+// and text sizes. The rows follow the list by position; a list that grew at its front (an older
+// page) or its back (newer messages) keeps the known heights of the rows it had.
+class ChatRowHeights {
+  public:
+    // Row `row`'s height; `measure` runs only when it is not known.
+    template <class Measure>
+    double height(const entity::ModelList<RP_ChatMessageItem_R>& list, std::size_t row, ChatCells kind,
+                  double width, Measure&& measure) {
+        follow(list, width);
+        const auto& chat = list[row];
+        Entry& entry = entries_[row];
+        if (!entry.fits(chat, kind)) {
+            entry = Entry::of(chat, kind);
+            entry.height = std::forward<Measure>(measure)();
+        }
+        return entry.height;
+    }
+    // Measured rows; for tests.
+    std::size_t knownCount() const;
+    void clear() { entries_.clear(); }
+
+  private:
+    struct Entry {
+        std::shared_ptr<RP_ChatMessageItem_R> chat;  // held, so another message never takes its address
+        ChatCells kind = ChatCells::date;
+        std::int32_t chatType = 0;
+        entity::Text text;
+        std::shared_ptr<RP_ChatType_Image_R> picture;
+        bool pictureShown = false;
+        std::size_t pictureText = 0;
+        double height = -1;
+
+        static Entry of(const std::shared_ptr<RP_ChatMessageItem_R>& chat, ChatCells kind);
+        bool fits(const std::shared_ptr<RP_ChatMessageItem_R>& chat, ChatCells kind) const;
+    };
+    // Lines the entries up with the list's rows; drops them all when a size they depend on changed.
+    void follow(const entity::ModelList<RP_ChatMessageItem_R>& list, double width);
+
+    std::vector<Entry> entries_;
+    double width_ = -1;
+    double messageTextSize_ = 0;
+    double smallTextSize_ = 0;
 };

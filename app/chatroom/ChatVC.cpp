@@ -418,9 +418,15 @@ std::shared_ptr<ui::TableViewCell> ChatVC::cellForRowAtIndexPath(ui::TableView& 
 }
 
 double ChatVC::heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
-    const auto& chat = *chatList.at(static_cast<std::size_t>(path.row));
+    const auto row = static_cast<std::size_t>(path.row);
+    const auto& chat = *chatList.at(row);
     const double width = table.bounds().size.width;
-    switch (ChatMessageRules::cellFor(chat, userId())) {
+    const ChatCells kind = ChatMessageRules::cellFor(chat, userId());
+    return rowHeights_.height(chatList, row, kind, width, [&] { return measureRow(chat, kind, width); });
+}
+
+double ChatVC::measureRow(const RP_ChatMessageItem_R& chat, ChatCells kind, double width) const {
+    switch (kind) {
         case ChatCells::date:
             return ChatDateCell::heightFor(chat, width);
         case ChatCells::notice:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chatroom/ChatCellSupport.h"
 #include "chatroom/ChatMessageRules.h"
 #include "chatroom/EmoticonViewDelegate.h"
 #include "entity/CommonAPIModel.h"
@@ -239,6 +240,8 @@ class ChatVC : public BaseVC,
     void buildInputExtras();
     void wireSearchAndCapture();
     void keyboardMove(double bottom, double offsetY, double duration, ui::AnimationOptions options);
+    double measureRow(const RP_ChatMessageItem_R& chat, ChatCells kind, double width) const;
     std::vector<std::shared_ptr<PictureUpload>> uploads_;
+    ChatRowHeights rowHeights_;
     std::optional<std::string> userId() const { return ChatMessageRules::currentUserId(); }
 };
