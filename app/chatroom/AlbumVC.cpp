@@ -98,6 +98,11 @@ std::optional<ui::Size> AlbumVC::sizeForItemAtIndexPath(ui::CollectionView& coll
     return ui::Size{side, side};
 }
 
+std::optional<ui::Size> AlbumVC::sizeForItemsInSection(ui::CollectionView& collectionView,
+                                                       ui::CollectionViewFlowLayout& layout, long section) {
+    return sizeForItemAtIndexPath(collectionView, layout, ui::IndexPath{section, 0});
+}
+
 std::shared_ptr<ui::CollectionViewCell> AlbumVC::cellForItemAtIndexPath(ui::CollectionView& collectionView,
                                                                         const ui::IndexPath& indexPath) {
     auto cell = collectionView.dequeueReusableCell<AlbumImageCell>(cellIdentifier, indexPath);

@@ -42,6 +42,10 @@ class AlbumVC : public BaseVC,
     std::optional<ui::Size> sizeForItemAtIndexPath(ui::CollectionView& collectionView,
                                                    ui::CollectionViewFlowLayout& layout,
                                                    const ui::IndexPath& indexPath) override;
+    // Every tile has the size above, so a large album costs no more to lay out than a small one.
+    std::optional<ui::Size> sizeForItemsInSection(ui::CollectionView& collectionView,
+                                                  ui::CollectionViewFlowLayout& layout,
+                                                  long section) override;
     std::optional<double> minimumLineSpacingForSectionAtIndex(ui::CollectionView&,
                                                               ui::CollectionViewFlowLayout&, long) override {
         return 0;

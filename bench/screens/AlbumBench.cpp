@@ -42,8 +42,13 @@ void AlbumOpen(benchmark::State& state) {
     screenbench::Stage stage;
     const auto files = pictures(count);
     for (auto _ : state) {
+        // The caller's list handed over and the last grid closed are not the opening.
+        state.PauseTiming();
+        stage.navigation.reset();
+        stage.harness().show(std::make_shared<ui::ViewController>());
         auto grid = std::make_shared<AlbumVC>();
         grid->files = files;
+        state.ResumeTiming();
         stage.show(grid);
         benchmark::DoNotOptimize(grid->imageCV->numberOfItemsInSection(0));
     }

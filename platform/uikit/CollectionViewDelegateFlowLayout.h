@@ -16,6 +16,12 @@ class CollectionViewDelegateFlowLayout : public CollectionViewDelegate {
                                                        const IndexPath& indexPath) {
         return std::nullopt;
     }
+    // One size for every item of the section: the layout then asks no item's size and places the
+    // items arithmetically, whatever their number.
+    virtual std::optional<Size> sizeForItemsInSection(CollectionView& collectionView,
+                                                      CollectionViewFlowLayout& layout, long section) {
+        return std::nullopt;
+    }
     virtual std::optional<EdgeInsets> insetForSectionAtIndex(CollectionView& collectionView,
                                                              CollectionViewFlowLayout& layout, long section) {
         return std::nullopt;

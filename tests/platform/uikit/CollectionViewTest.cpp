@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@ class Items : public CollectionViewDataSource, public CollectionViewDelegateFlow
   public:
     std::vector<std::vector<std::string>> sections{{}};
     std::map<IndexPath, Size> sizes;
+    std::optional<Size> common;  // every item's size, when set
     std::vector<IndexPath> selected;
 
     void fill(int count) {
@@ -59,6 +62,9 @@ class Items : public CollectionViewDataSource, public CollectionViewDelegateFlow
                                                const IndexPath& p) override {
         auto it = sizes.find(p);
         return it == sizes.end() ? std::nullopt : std::optional(it->second);
+    }
+    std::optional<Size> sizeForItemsInSection(CollectionView&, CollectionViewFlowLayout&, long) override {
+        return common;
     }
     void didSelectItemAtIndexPath(CollectionView&, const IndexPath& path) override {
         selected.push_back(path);
@@ -166,6 +172,95 @@ TEST(CollectionViewFlowLayout, PlacesItemsInLinesWithSpacingAndInsets) {
         }
         expectVisibleItemsRight(*view, *items);
     }
+}
+
+// Large grids: the items a rectangle meets are exactly those whose own frames meet it, wherever the
+// rectangle is, for items of one size (placed arithmetically) and of mixed sizes.
+TEST(CollectionViewFlowLayout, ARectangleMeetsTheItemsWhoseFramesMeetIt) {
+    struct Case {
+        const char* name;
+        CollectionViewScrollDirection direction;
+        bool mixed;
+    };
+    const Case cases[] = {
+        {"one size, vertical", CollectionViewScrollDirection::vertical, false},
+        {"one size, horizontal", CollectionViewScrollDirection::horizontal, false},
+        {"mixed sizes, vertical", CollectionViewScrollDirection::vertical, true},
+    };
+    constexpr int count = 5000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness harness;
+        auto items = std::make_shared<Items>();
+        items->fill(count);
+        if (c.mixed) {
+            for (long i = 0; i < count; i += 7) {
+                items->sizes[{0, i}] = {150, 70};
+            }
+        }
+        auto layout = std::make_shared<CollectionViewFlowLayout>();
+        layout->setItemSize({90, 40});
+        layout->setMinimumInteritemSpacing(10);
+        layout->setMinimumLineSpacing(5);
+        layout->setSectionInset({10, 15, 10, 15});
+        layout->setHeaderReferenceSize({30, 30});
+        layout->setFooterReferenceSize({20, 20});
+        layout->setScrollDirection(c.direction);
+        auto view = makeCollection({0, 0, 330, 200}, layout, items);
+        harness.show(view);
+        std::vector<Rect> frames;
+        for (long i = 0; i < count; ++i) {
+            frames.push_back(view->layoutAttributesForItemAtIndexPath({0, i})->frame);
+        }
+        const bool vertical = c.direction == CollectionViewScrollDirection::vertical;
+        const double length = vertical ? view->contentSize().height : view->contentSize().width;
+        for (double at : {-50.0, 0.0, 37.5, 1234.0, length / 2, length - 150, length - 10}) {
+            const Rect rect = vertical ? Rect{0, at, 330, 160} : Rect{at, 0, 160, 200};
+            std::vector<long> expected;
+            for (long i = 0; i < count; ++i) {
+                if (frames[static_cast<std::size_t>(i)].intersects(rect)) {
+                    expected.push_back(i);
+                }
+            }
+            std::vector<long> found;
+            int supplements = 0;
+            for (auto& a : layout->layoutAttributesForElementsInRect(rect)) {
+                if (a->representedElementCategory == CollectionElementCategory::cell) {
+                    found.push_back(a->indexPath.row);
+                    EXPECT_EQ(a->frame, frames[static_cast<std::size_t>(a->indexPath.row)]);
+                } else {
+                    ++supplements;
+                }
+            }
+            EXPECT_EQ(found, expected) << at;
+            EXPECT_EQ(supplements, (at < 30 ? 1 : 0) + (at + 160 > length - 20 ? 1 : 0)) << at;
+        }
+    }
+}
+
+TEST(CollectionViewFlowLayout, AGridOfOneSizeIsPlacedLineByLine) {
+    Harness harness;
+    auto items = std::make_shared<Items>();
+    items->fill(10000);
+    // The section's size stands for every item: no item is asked its own.
+    items->common = Size{110, 50};
+    items->sizes[{0, 3}] = {10, 10};
+    auto layout = std::make_shared<CollectionViewFlowLayout>();
+    layout->setItemSize({90, 40});
+    layout->setMinimumInteritemSpacing(0);
+    layout->setMinimumLineSpacing(0);
+    auto view = makeCollection({0, 0, 330, 400}, layout, items);
+    harness.show(view);
+    EXPECT_EQ(view->contentSize(), (Size{330, 3334 * 50}));
+    EXPECT_EQ(view->layoutAttributesForItemAtIndexPath({0, 3})->frame, (Rect{0, 50, 110, 50}));
+    EXPECT_EQ(view->layoutAttributesForItemAtIndexPath({0, 7001})->frame, (Rect{220, 2333 * 50, 110, 50}));
+    // The last line holds one item, centred.
+    EXPECT_EQ(view->layoutAttributesForItemAtIndexPath({0, 9999})->frame, (Rect{110, 3333 * 50, 110, 50}));
+    EXPECT_FALSE(view->layoutAttributesForItemAtIndexPath({0, 10000}));
+    view->setContentOffset({0, 3333 * 50 - 350});
+    harness.settle();
+    expectVisibleItemsRight(*view, *items);
+    EXPECT_EQ(view->indexPathsForVisibleItems().size(), 22u);
 }
 
 TEST(CollectionView, BuildsOnlyVisibleCellsReusesThemAndSelectsByTap) {
