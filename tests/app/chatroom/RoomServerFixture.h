@@ -32,6 +32,12 @@ inline constexpr int searchRoomSize = 700;
 inline bool isKeywordMessage(int seq) {
     return seq == 20 || seq == 300 || seq == 650;
 }
+// Rooms of 300 messages the user has read up to 100 of, for paging; one each for the cases that
+// change what the server keeps.
+inline constexpr const char* pagingRoom = "R000098";
+inline constexpr const char* pushRoom = "R000097";
+inline constexpr int pagingRoomSize = 300;
+inline constexpr int pagingRoomRead = 100;
 
 class RoomServerTest : public locktest::LockTest {
   protected:
@@ -58,6 +64,24 @@ class RoomServerTest : public locktest::LockTest {
                                       {{{"userId", "minsu.kim"}, {"read", searchRoomSize}},
                                        {{"userId", "jiwoo.han"}, {"read", searchRoomSize}}}},
                                      {"messages", messages}});
+        for (const char* room : {pagingRoom, pushRoom}) {
+            Json rows = Json::array();
+            for (int s = 1; s <= pagingRoomSize; ++s) {
+                char time[32];
+                std::snprintf(time, sizeof time, "2026-11-03 %02d:%02d:00", 8 + s / 60, s % 60);
+                rows.push_back({{"chatterId", s % 3 ? "minsu.kim" : "jiwoo.han"},
+                                {"time", time},
+                                {"content", "읽을 메시지 " + std::to_string(s)}});
+            }
+            seed["chatRooms"].push_back({{"roomId", room},
+                                         {"name", "페이지"},
+                                         {"created", "2026-11-01 09:00:00"},
+                                         {"members",
+                                          {{{"userId", "minsu.kim"}, {"read", pagingRoomSize}},
+                                           {{"userId", "jiwoo.han"}, {"read", pagingRoomRead}},
+                                           {{"userId", "soyeon.kwon"}, {"read", 250}}}},
+                                         {"messages", rows}});
+        }
         startServer({.name = "room-test", .seed = seed.dump()});
     }
     // The server's copy of a chat file.
