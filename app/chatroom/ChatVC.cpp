@@ -421,8 +421,15 @@ double ChatVC::heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath
     const auto row = static_cast<std::size_t>(path.row);
     const auto& chat = *chatList.at(row);
     const double width = table.bounds().size.width;
-    const ChatCells kind = ChatMessageRules::cellFor(chat, userId());
+    const ChatCells kind = ChatMessageRules::cellFor(chat, rowUser(path.row));
     return rowHeights_.height(chatList, row, kind, width, [&] { return measureRow(chat, kind, width); });
+}
+
+const std::optional<std::string>& ChatVC::rowUser(long row) {
+    if (row == 0 || row != rowUserRow_ + 1)
+        rowUser_ = userId();
+    rowUserRow_ = row;
+    return rowUser_;
 }
 
 double ChatVC::measureRow(const RP_ChatMessageItem_R& chat, ChatCells kind, double width) const {

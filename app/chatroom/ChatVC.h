@@ -241,7 +241,12 @@ class ChatVC : public BaseVC,
     void wireSearchAndCapture();
     void keyboardMove(double bottom, double offsetY, double duration, ui::AnimationOptions options);
     double measureRow(const RP_ChatMessageItem_R& chat, ChatCells kind, double width) const;
+    // The signed-in user for row kinds, read once per run of rows asked in order (a reload asks
+    // every row from the first) rather than once per row.
+    const std::optional<std::string>& rowUser(long row);
     std::vector<std::shared_ptr<PictureUpload>> uploads_;
     ChatRowHeights rowHeights_;
+    std::optional<std::string> rowUser_;
+    long rowUserRow_ = -1;
     std::optional<std::string> userId() const { return ChatMessageRules::currentUserId(); }
 };
