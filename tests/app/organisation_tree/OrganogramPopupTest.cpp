@@ -197,6 +197,29 @@ TEST_F(OrganogramPopupTest, APersonChosenInASearchAndInTheTreeIsDeliveredOnce) {
     EXPECT_TRUE(listener->groups.empty());
 }
 
+TEST_F(OrganogramPopupTest, TakingAChipBackInSearchModeClearsTheResultsRowAndKeepsTheOthers) {
+    answerTree({group(21, "플랫폼팀", 1)}, teamMembers());
+    tapStrip(0);
+    ASSERT_TRUE(app->harness.tap(picker->titleBar->searchButton));
+    EXPECT_EQ(picker->searchTitleBar->searchTextView->text(), "");
+    EXPECT_TRUE(picker->searchTitleBar->searchTextView->isFirstResponder());
+    answerSearch({user("minsu.kim", "김민수", 1), user("yuna.jung", "정유나", 2)});
+    tapStrip(0);
+    tapStrip(1);
+    ASSERT_EQ(picker->arrIcons.size(), 3U);
+    ASSERT_TRUE(app->harness.tap(picker->arrIcons[2]));  // 정유나
+    EXPECT_TRUE(BuddyListBaseLayout::asUser(list->searchList->at(0))->isCheck());
+    EXPECT_FALSE(BuddyListBaseLayout::asUser(list->searchList->at(1))->isCheck());
+    ASSERT_TRUE(app->harness.tap(picker->searchTitleBar->backButton));
+    EXPECT_FALSE(picker->titleBar->isHidden());
+    EXPECT_EQ(picker->arrIcons.size(), 2U);  // chips outlive the search
+    EXPECT_TRUE(BuddyListBaseLayout::asGroup(list->dataList->at(0))->isCheck());
+    EXPECT_TRUE(treeUser(1)->isCheck());
+    EXPECT_FALSE(treeUser(2)->isCheck());
+    ASSERT_TRUE(app->harness.tap(picker->arrIcons[0]));  // the department
+    EXPECT_FALSE(BuddyListBaseLayout::asGroup(list->dataList->at(0))->isCheck());
+}
+
 TEST_F(OrganogramPopupTest, MembersShownAsChosenAreAddedOnceAndGroupsStayUncheckedWithoutGroupSelection) {
     host->dismiss(false);
     app->harness.finishTransitions();
