@@ -12,7 +12,7 @@
 
 namespace {
 
-const ui::Color toastBackground() {
+ui::Color toastBackground() {
     return ui::Color::fromWhite(0, 0.8);
 }
 
