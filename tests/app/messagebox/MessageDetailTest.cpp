@@ -84,10 +84,12 @@ TEST_F(MessageDetailTest, ReadingStacksTheBarsByTheirNames) {
         EXPECT_EQ(detail->receiverTabBar->isHidden(), !c.toShown);
         EXPECT_EQ(detail->ccReceiverTabBar->isHidden(), !c.ccShown);
         EXPECT_EQ(detail->imgBar->isHidden(), !c.filesShown);
-        if (c.ccShown)
+        if (c.ccShown) {
             EXPECT_DOUBLE_EQ(topOf(detail->ccReceiverTabBar), c.ccTop);
-        if (c.filesShown)
+        }
+        if (c.filesShown) {
             EXPECT_DOUBLE_EQ(topOf(detail->imgBar), c.filesTop);
+        }
         EXPECT_DOUBLE_EQ(topOf(detail->messageEditText), c.pageTop);
         EXPECT_DOUBLE_EQ(detail->messageEditText->frame().origin.y, c.pageTop);
         host->dismiss(false);

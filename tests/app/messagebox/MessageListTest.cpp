@@ -55,10 +55,11 @@ TEST_F(MessageListTest, EachBoxAsksForItsClassAndCategoryOnEveryPage) {
             ASSERT_EQ(channel->count(key), 1u) << key;
             const auto body = channel->withKey(key).front().body();
             EXPECT_EQ(body["messageClass"], c.messageClass);
-            if (c.catId)
+            if (c.catId) {
                 EXPECT_EQ(body["catId"], *c.catId);
-            else
+            } else {
                 EXPECT_FALSE(body.contains("catId"));
+            }
             EXPECT_EQ(body["messageType"], 3);
             EXPECT_EQ(body["readMode"], 3);
             EXPECT_EQ(body["requestCount"], 15);
