@@ -57,12 +57,21 @@ std::string nameOf(const CompanyData& data, const json& call, const char* idKey,
     return {};
 }
 
+// The call's number, or the member's extension (else office line) when the seed gives none.
+std::string numberOf(const CompanyData& data, const json& call) {
+    if (auto number = call.value("phoneNumber", std::string()); !number.empty())
+        return number;
+    if (const Member* m = data.member(call.value("userId", std::string())))
+        return m->extension.empty() ? m->tel : m->extension;
+    return {};
+}
+
 json itemOf(const CompanyData& data, const json& call) {
     json item = {{"callSeq", call.value("callSeq", std::int64_t{0})},
                  {"callType", call.value("callType", 0)},
                  {"userId", call.value("userId", std::string())},
                  {"userName", nameOf(data, call, "userId", "userName")},
-                 {"phoneNumber", call.value("phoneNumber", std::string())},
+                 {"phoneNumber", numberOf(data, call)},
                  {"isRead", call.value("isRead", 0)},
                  {"date", call.value("time", std::string())},
                  {"duration", std::to_string(call.value("duration", 0))}};
