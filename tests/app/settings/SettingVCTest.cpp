@@ -83,8 +83,9 @@ TEST_F(SettingVCTest, FiveRowsWithTheirTextsAndOnlyVersionAndLoginIdShowAValue) 
         EXPECT_EQ(cell->lblCellTitle->text(), localizedMessage(expected.title));
         EXPECT_EQ(cell->lblInfo->text(), localizedMessage(expected.info));
         EXPECT_EQ(!cell->lblContent->isHidden(), expected.value.has_value()) << expected.name;
-        if (expected.value)
+        if (expected.value) {
             EXPECT_EQ(cell->lblContent->text(), *expected.value);
+        }
         EXPECT_TRUE(app->harness.findByText(localizedMessage(expected.title))) << expected.name;
     }
     ASSERT_TRUE(sortRow());
