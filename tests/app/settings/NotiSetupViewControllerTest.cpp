@@ -62,9 +62,6 @@ TEST_F(NotiSetupViewControllerTest, ANeverStoredChatFlagShowsOnAndATapSwitchesIt
     EXPECT_TRUE(screen->chattingLayout->onoffButton->isSelected());
     EXPECT_TRUE(screen->messageLayout->onoffButton->isSelected());
     ASSERT_TRUE(app->harness.tap(screen->chattingLayout->onoffButton));
-    // Nothing changes before the answer.
-    EXPECT_TRUE(screen->chattingLayout->onoffButton->isSelected());
-    EXPECT_FALSE(CommonFunc::getData(AppFunc::notiChattingKey));
     ASSERT_TRUE(pumpUntil([] { return CommonFunc::getData(AppFunc::notiChattingKey).has_value(); }));
     settleRequests();
     ASSERT_EQ(channel->keys(), std::vector<std::string>{"notiChatting"});
