@@ -121,8 +121,9 @@ TEST_F(SearchViewControllerTest, ChatAndMessageHandTheCheckedMembersOnAfterTheSc
         ASSERT_EQ(given.users.size(), 2U);
         EXPECT_EQ(given.users[0]->uID(), "taeho.kim");  // list order, not the order checked
         EXPECT_EQ(given.users[1]->uID(), "taeho.kim2");
-        if (std::string(kind) == "message")
+        if (std::string(kind) == "message") {
             EXPECT_EQ(given.groupIds, "0");  // no groups
+        }
         handOff->handOffs.clear();
         screen = std::make_shared<SearchViewController>();
         host->present(screen, false);
