@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_set>
 
 #include "chatroom/ChatMessageRules.h"
 #include "chatroom/older/ChatRoomViewController.h"
@@ -58,10 +59,15 @@ std::optional<std::size_t> ChatRoomViewController::indexOfObject(const RP_ChatMe
 void ChatRoomViewController::addChatList(const entity::ModelList<RP_ChatMessageItem_R>& list) {
     if (!dataList)
         dataList = std::make_shared<ListRows>();
+    // The listed ids once, not a scan of the whole list per message.
+    std::unordered_set<std::string> listed;
+    for (std::size_t i = 0; i < dataList->size(); ++i)
+        if (auto m = messageAt(i); m && m->chatId())
+            listed.insert(*m->chatId());
     for (const auto& m : list) {
         if (!m || m->chatType() < 1 || m->chatType() > 7)
             continue;
-        if (indexOfChatId(m->chatId()))
+        if (m->chatId() && !listed.insert(*m->chatId()).second)
             continue;
         m->setSortNum(m->chatSequence() > readSequence ? 1 : -1);
         dataList->push_back(m);
