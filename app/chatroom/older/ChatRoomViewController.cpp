@@ -116,6 +116,8 @@ void ChatRoomViewController::viewWillAppear(bool animated) {
     // Every appearance listens again: leaving the screen drops its listeners with its requests, and
     // what came meanwhile is fetched by the gap fill of the next pushed message.
     startListening();
+    // Texts left waiting when a send was dropped with the screen's requests go now.
+    sendNextWaiting();
 }
 
 void ChatRoomViewController::startListening() {
@@ -207,10 +209,8 @@ void ChatRoomViewController::sendReadChat(std::int32_t sequence) {
 
 void ChatRoomViewController::openAlbum(const Message&) {}
 
-void ChatRoomViewController::openFile(const Message& message) {
-    // The row reports it; the room only reads the file record.
-    (void)(message ? message->chatContent_TypeFile() : nullptr);
-}
+// No row offers a file to open; the room answers with nothing.
+void ChatRoomViewController::openFile(const Message&) {}
 
 void ChatRoomViewController::showChatterProfile(const Message&) {}
 

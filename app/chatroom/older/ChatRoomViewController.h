@@ -173,7 +173,7 @@ class ChatRoomViewController : public TableBaseViewController,
     void stopListening();
     void onPageAnswer(std::string_view key, bool ok, std::int32_t status,
                       const std::optional<std::string>& data);
-    void onNotiChat(const std::optional<std::string>& data);
+    void onNotiChat(const Message& message);
     void onNotiUnreadCount(const std::optional<std::string>& data);
     void onRoomInfo(const std::optional<std::string>& data);
     void onOwnMessageAnswer(const Message& key, bool ok, std::int32_t status, std::int32_t requestType,

@@ -65,7 +65,7 @@ void ChatRoomViewController::onResponse(std::int32_t status, std::int32_t reques
             // A type 9 push is not for the screen at all.
             if (pushed && pushed->chatType() == 9)
                 return;
-            onNotiChat(data);
+            onNotiChat(pushed);
         } else if (*key == K::notiUnreadCount) {
             if (ok)
                 onNotiUnreadCount(data);
@@ -191,8 +191,7 @@ void ChatRoomViewController::onPageAnswer(std::string_view key, bool ok, std::in
     overScrollTableView->unlockListView();
 }
 
-void ChatRoomViewController::onNotiChat(const std::optional<std::string>& data) {
-    auto message = decode<RP_ChatMessageItem_R>(data);
+void ChatRoomViewController::onNotiChat(const Message& message) {
     if (!message || message->roomId() != roomId)
         return;
     message->setSortNum(1);

@@ -231,6 +231,7 @@ void ChatRoomViewController::failDroppedSend() {
     inFlight_.reset();
     sending = false;
     stopSendLoadingTimer();
+    overScrollTableView->reloadData();
 }
 
 void ChatRoomViewController::startSendLoadingTimer() {
