@@ -1,20 +1,48 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "chatlist/buddy/ChatBuddyPopupVCDelegate.h"
 #include "entity/models/NoteMessageModels.h"
 #include "entity/models/OrganisationModels.h"
+#include "frameworks/communication/TcpReceiverDelegate.h"
+#include "messagebox/ReceiversViewController.h"
+#include "messagebox/compose/PickedPhoto.h"
+#include "platform/services/CachingImageManager.h"
+#include "platform/services/ImagePickerController.h"
+#include "platform/uikit/TextView.h"
 #include "ui/base/BaseViewController.h"
 
-// The older generation's message composer. Its openers set the receivers and, for a reply or a
-// forward, the message answered; until its screen is built it is a blank screen.
-class SendMessageViewController : public BaseViewController {
+class FileUpLoadManager;
+
+// The older generation's message composer: TO and CC members and groups from the buddy picker, an
+// emergency mark, camera pictures and, for a reply or a forward, the quote and files of the message
+// answered. Its openers set the receivers and the message answered before presenting it.
+class SendMessageViewController : public BaseViewController,
+                                  public TOorCCDelegate,
+                                  public ChatBuddyTODelegate,
+                                  public ChatBuddyCCDelegate,
+                                  public ui::ImagePickerControllerDelegate,
+                                  public TcpReceiverDelegate {
   public:
+    class SendMessageTitleBar;
+    class SendMessageTabBar;
+    class SendMessageCCTabBar;
+    class SendImageTabBar;
+
+    static constexpr double textTop = 111;
+    static constexpr double textTopWithPictures = 142;
+    static constexpr const char* noCameraMessage = "카메라를 지원하지 않는 기기입니다.";
+
     // Makes core's slide-out menu open this screen.
     static void registerFactory();
+
+    SendMessageViewController();
+    ~SendMessageViewController() override;
 
     // TO and CC members and groups; none until chosen.
     std::optional<entity::ModelList<RP_DptUser_R>> __users;
@@ -25,6 +53,12 @@ class SendMessageViewController : public BaseViewController {
     std::int64_t originMsgID = 0;
     std::optional<std::string> originMsg;
     std::optional<entity::ModelList<RP_GetMessageListItem_File_R>> originFiles;
+    std::shared_ptr<SendMessageTitleBar> titleBar;
+    std::shared_ptr<SendMessageTabBar> tabBar;
+    std::shared_ptr<SendMessageCCTabBar> ccTabBar;
+    std::shared_ptr<SendImageTabBar> imgBar;
+    std::shared_ptr<ui::TextView> messageEditText;
+    std::shared_ptr<ui::CachingImageManager> imageManager;
     // Per attached picture, by index: the 1024-pixel copy, the 120-pixel copy, the name sent.
     std::optional<std::vector<std::string>> resizedImagePathes;
     std::optional<std::vector<std::string>> thumbnailPathes;
@@ -36,5 +70,65 @@ class SendMessageViewController : public BaseViewController {
     std::shared_ptr<RP_SendMessage_S> sendTmp;
     std::shared_ptr<RP_SendMessage_R> recvTmp;
 
+    virtual std::string getToReceiverNames();
+    virtual std::string getCcReceiverNames();
+    virtual std::string getToUserIdList();
+    virtual std::string getCcUserIdList();
+    virtual std::optional<std::string> getToGroupIdList();
+    virtual std::optional<std::string> getCcGroupIdList();
+    virtual void openCamera();
+    virtual void clearImages();
+    virtual void setSelectedPhotos(const std::vector<PickedPhoto>& photos);
+    virtual void requestAssetImage(const ui::Asset& asset, int index);
+    virtual void setLocalFileName(const std::string& name, int index);
+    virtual void saveResizedImage(const std::shared_ptr<ui::Image>& image, int index, int kind);
+    virtual void sendMessage();
+    virtual void reSendMessage();
+    virtual void openToReceiverPicker();
+    virtual void openCcReceiverPicker();
+    virtual void setToReceivers(const ChosenGroups& groups, const ChosenUsers& users);
+    virtual void setCcReceivers(const ChosenGroups& groups, const ChosenUsers& users);
+    // One picture's upload under the new message's id; answers arrive under "uploadImage".
+    virtual void startUpload(const std::optional<std::string>& bytes, const std::string& fileName,
+                             std::int64_t msgId);
+
+    // The message body: one styled line per line of text (escaped), "<br>" for an empty one.
+    static std::string makeMessageHtml(const std::string& text);
+
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void onToBuddySelected(const ChosenGroups& groups, const ChosenUsers& users) override;
+    void onCcBuddySelected(const ChosenGroups& groups, const ChosenUsers& users) override;
+    void updateReceivers(const std::optional<ReceiverList>& users,
+                         const std::optional<ReceiverList>& delUsers,
+                         const std::optional<TOorCCMap>& dicTOorCC) override;
+    void didFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
+                                       const ui::ImagePickerInfo& info) override;
+    void responseTcpData(std::int32_t status, std::int32_t requestType,
+                         const std::optional<std::string>& responseCode,
+                         const std::optional<std::string>& data, bool isCached,
+                         const std::optional<std::string>& cacheKey, const RequestKey& requestKey) override;
+
+    // Back: the picture copies go with the screen.
+    void close();
+    void toggleEmergency();
+    bool isEmergency() const;
+    bool isSending() const { return sending_; }
+
+  private:
+    std::shared_ptr<SendMessageViewController> self();
+    void updateNames();
+    void showPictureBar(bool shown);
+    void sendBody(const std::string& key);
+    void failed(std::int32_t status);
+    void finished();
+    void removeCopies();
+
+    bool sending_ = false;
+    bool quoted_ = false;
+    int shotsThisSecond_ = 0;
+    std::string lastShotStamp_;
+    // Bumped by every change of the picture list: late pictures of an older list are dropped.
+    int pictureGeneration_ = 0;
+    std::vector<std::shared_ptr<FileUpLoadManager>> uploads_;
 };
