@@ -5,6 +5,7 @@
 #include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
 #include "platform/render/Color.h"
+#include "platform/uikit/LongPressGestureRecognizer.h"
 #include "ui/layout/ControlHelper.h"
 
 ChatRoomInputBar::ChatRoomInputBar() : ChatRoomInputBar(ui::Rect{}) {}
@@ -52,6 +53,13 @@ ChatRoomInputBar::ChatRoomInputBar(const ui::Rect& frame) : UIRelativeLayout(fra
     addImageButton->addTarget(
         alive_, [this](ui::Control&, const ui::Event*) { onAddImageClick(); },
         ui::ControlEvent::touchUpInside);
+    // A long press offers the photo library instead of the camera.
+    addImageButton->addGestureRecognizer(
+        std::make_shared<ui::LongPressGestureRecognizer>(alive_, [this](ui::GestureRecognizer& press) {
+            if (press.state() == ui::GestureRecognizerState::began)
+                if (auto screen = parentVC.lock())
+                    screen->openPhotoPicker();
+        }));
     imotiButton->addTarget(
         alive_, [this](ui::Control&, const ui::Event*) { toggleImotiPad(); },
         ui::ControlEvent::touchUpInside);

@@ -207,16 +207,8 @@ void ChatRoomViewController::sendReadChat(std::int32_t sequence) {
     send(CommandKey::readChat, EntityHandler::forClass<RP_ReadChat_S>().convertToJson(body));
 }
 
-void ChatRoomViewController::openAlbum(const Message&) {}
-
 // No row offers a file to open; the room answers with nothing.
 void ChatRoomViewController::openFile(const Message&) {}
-
-void ChatRoomViewController::showChatterProfile(const Message&) {}
-
-void ChatRoomViewController::openPdfFile(const std::string&) {}
-
-void ChatRoomViewController::openFileInOtherApp(const std::string&) {}
 
 void ChatRoomViewController::removeRoomFromList(const std::string& leftRoomId) {
     if (auto app = AppDelegate::shared(); app && app->dataManager)

@@ -7,26 +7,37 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "chatlist/buddy/ChatBuddyPopupVCDelegate.h"
 #include "chatroom/older/ChatRoomInputBar.h"
 #include "chatroom/older/ChatRoomTitleBar.h"
 #include "chatroom/older/ChatRoomViewControllerDelegate.h"
 #include "chatroom/older/ImotiKeyPadDelegate.h"
+#include "chatroom/photo/PhotoBucketVCDelegate.h"
 #include "entity/CommonAPIModel.h"
 #include "frameworks/communication/TcpReceiverDelegate.h"
 #include "platform/foundation/Timer.h"
+#include "platform/services/ImagePickerController.h"
 #include "platform/uikit/TextViewDelegate.h"
 #include "ui/base/OverScrollDelegate.h"
 #include "ui/base/TableBaseViewController.h"
+#include "ui/popup/CommonActionSheetViewController.h"
 #include "ui/popup/CommonDialog.h"
 
 class FileUpLoadManager;
+class ChatRoomSetupLayout;
 class ImotiKeyPad;
+class RP_DptUser_R;
 class RP_ChatFont;
 class RP_ChatMessageItem_R;
 class RP_ChatType_File_R;
 class RP_CreateChatRoom_R;
 class RP_TinyUserInfoItem_R;
+namespace ui {
+class CachingImageManager;
+class DocumentInteractionController;
+}  // namespace ui
 
 // The older generation's conversation screen: the room's messages as one sorted table between a
 // title bar and an input bar, an emoticon keypad in place of the keyboard, own messages listed at
@@ -37,7 +48,11 @@ class ChatRoomViewController : public TableBaseViewController,
                                public ImotiKeyPadDelegate,
                                public CommonDialogDelegate,
                                public ChatRoomViewControllerDelegate,
-                               public OverScrollDelegate {
+                               public OverScrollDelegate,
+                               public ui::ImagePickerControllerDelegate,
+                               public PhotoBucketVCDelegate,
+                               public ChatBuddyPopupVCDelegate,
+                               public CommonActionSheetViewControllerDelegate {
   public:
     using ChatRoomTitleBar = ::ChatRoomTitleBar;
     using ChatRoomInputBar = ::ChatRoomInputBar;
@@ -124,13 +139,45 @@ class ChatRoomViewController : public TableBaseViewController,
     void openAlbum(const Message& message) override;
     void openFile(const Message& message) override;
     void showChatterProfile(const Message& message) override;
-    virtual void openCamera() {}
-    virtual void openSetupPanel() {}
-    virtual void closeSetupPanel() {}
+    virtual void openCamera();
+    virtual void openSetupPanel();
+    virtual void closeSetupPanel();
     virtual void openPdfFile(const std::string& path);
     virtual void openFileInOtherApp(const std::string& path);
     // The room is gone from the user's list once the leave is answered.
     virtual void removeRoomFromList(const std::string& leftRoomId);
+
+    // --- pictures (ChatRoomPictures.cpp)
+    std::int32_t selectedImageCount = 0;
+    std::int32_t resizedImageCount = 0;
+    std::vector<std::string> resizedImagePathes;
+    std::vector<std::string> thumbnailPathes;
+    std::shared_ptr<ui::CachingImageManager> imageManager;
+    std::shared_ptr<ui::DocumentInteractionController> documentController;
+    // The photo picker, offered by a long press on the add-image button.
+    virtual void openPhotoPicker();
+    void didFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
+                                       const ui::ImagePickerInfo& info) override;
+    void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;
+    void onSelectedPhotos(const std::vector<std::shared_ptr<PhotoData>>& photos) override;
+    // The stored file's bytes as read back; none when nothing could be stored.
+    virtual std::optional<std::string> saveResizedImage(const std::shared_ptr<ui::Image>& image,
+                                                        std::int32_t index, std::int32_t kind);
+    virtual void uploadResizedImages();
+
+    // --- room actions (ChatRoomActions.cpp)
+    std::shared_ptr<ui::View> chatRoomSetupBackView;
+    std::shared_ptr<ChatRoomSetupLayout> chatRoomSetupLayout;
+    static constexpr double setupPanelWidth = 260;
+    static constexpr double setupPanelAnimation = 0.35;
+    virtual void toggleFavorite();
+    virtual void toggleAlarm();
+    virtual void confirmExit();
+    virtual void onExitAction(int actionCode);
+    void onSelectAction(int code) override { onExitAction(code); }
+    void onChatBuddySelected(const ChosenGroups& groups, const ChosenUsers& users) override;
+    virtual void openInvite();
+    virtual void onInviteUsersSelected(const entity::ModelList<RP_DptUser_R>& users);
 
     // --- answers
     void responseTcpData(std::int32_t status, std::int32_t requestType,
@@ -194,5 +241,12 @@ class ChatRoomViewController : public TableBaseViewController,
     // A member's read mark moved without the counts being taken again.
     bool countsStale_ = false;
     std::unique_ptr<FileUpLoadManager> uploads_;
+    struct PictureBatch;
+    void storePicture(const std::shared_ptr<PictureBatch>& batch, const std::shared_ptr<ui::Image>& image,
+                      std::int32_t index);
+    void uploadBatch(const PictureBatch& batch);
+    // One upload manager per picture, kept until its answer.
+    std::vector<std::shared_ptr<FileUpLoadManager>> pictureUploads_;
+    void layoutSetupPanel(bool open);
     bool observing_ = false;
 };

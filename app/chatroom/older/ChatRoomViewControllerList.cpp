@@ -142,10 +142,6 @@ bool ChatRoomViewController::hasNoOtherChatter() const {
     return true;
 }
 
-bool ChatRoomViewController::isOneToOneRoom() const {
-    return roomInfo && roomInfo->chatterIdList() && roomInfo->chatterIdList()->size() == 2;
-}
-
 double ChatRoomViewController::rowHeight(ui::TableView&, const ui::IndexPath& indexPath) {
     auto message = messageAt(static_cast<std::size_t>(indexPath.row));
     if (!message)

@@ -3,6 +3,8 @@
 
 #include "chatroom/ChatMessageRules.h"
 #include "chatroom/older/ChatRoomViewController.h"
+
+#include "chatlist/older/ChatRoomSetupLayout.h"
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
 #include "core/CommandTable.h"
@@ -89,6 +91,8 @@ void ChatRoomViewController::onResponse(std::int32_t status, std::int32_t reques
                 showErrorDialog(status);
             } else if (auto answer = decode<RP_SetFavorite_S>(data); answer && roomInfo) {
                 roomInfo->setFavorite(answer->isAdd());
+                if (chatRoomSetupLayout)
+                    chatRoomSetupLayout->setFavoriteSelected(answer->isAdd());
                 ui::NotificationCenter::defaultCenter().post("ChangedRoomFavorite", answer);
             }
         } else if (*key == K::exitChatRoom) {
