@@ -8,6 +8,28 @@ function(kavro_warnings target)
   endif()
 endfunction()
 
+# kavro_precompile(TARGET [SCREENS] [TESTS] [HEADERS ...]): the headers nearly every source of the
+# target parses, parsed once per target. SCREENS adds the view framework and the JSON model base the
+# screens include; TESTS adds GoogleTest. Most of a source's compile time was spent parsing these.
+option(KAVRO_PCH "Precompile the headers every source of a target includes" ON)
+function(kavro_precompile target)
+  if(NOT KAVRO_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "SCREENS;TESTS" "" "HEADERS" ${ARGN})
+  set(headers <algorithm> <chrono> <cstdint> <functional> <map> <memory> <optional> <set> <string>
+              <string_view> <unordered_map> <utility> <vector>)
+  if(ARG_SCREENS)
+    list(APPEND headers "${PROJECT_SOURCE_DIR}/entity/Json.h"
+         "${PROJECT_SOURCE_DIR}/platform/foundation/Value.h" "${PROJECT_SOURCE_DIR}/platform/uikit/Button.h"
+         "${PROJECT_SOURCE_DIR}/platform/uikit/ImageView.h" "${PROJECT_SOURCE_DIR}/platform/uikit/Label.h")
+  endif()
+  if(ARG_TESTS)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers} ${ARG_HEADERS})
+endfunction()
+
 # kavro_test(NAME [EACH_CASE] SOURCES... LIBS ...): one GoogleTest executable registered with ctest,
 # as one entry that runs every case in one process (a sanitized process per case cost several times
 # the tests). EACH_CASE, or KAVRO_TEST_EACH_CASE=ON for all, registers every case on its own, for a
@@ -18,6 +40,15 @@ function(kavro_test name)
   cmake_parse_arguments(ARG "EACH_CASE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   kavro_warnings(${name})
+  # A program of a single source gains nothing from a precompiled header.
+  list(LENGTH ARG_SOURCES count)
+  if(count GREATER 1)
+    set(screens)
+    if(ARG_LIBS MATCHES "(^|;)(app|core|ui)(;|$)")
+      set(screens SCREENS)
+    endif()
+    kavro_precompile(${name} TESTS ${screens})
+  endif()
   find_package(GTest REQUIRED)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(KAVRO_TEST_EACH_CASE OR ARG_EACH_CASE)
