@@ -97,6 +97,8 @@ void NoteDetailRightMenuViewController::viewDidLoad() {
     detailMemberView->addSubview(sortBtn);
     closeBtn = std::make_shared<ui::Button>();
     closeBtn->setImage(NoteListSupport::image("clear"), ui::ControlState::normal);
+    closeBtn->setBackgroundColor(*ui::Color::fromHex("8B8B8B"));
+    closeBtn->layer().cornerRadius = 18;
     closeBtn->addAction(on(&NoteDetailRightMenuViewController::closeDrawer), ui::ControlEvent::touchUpInside);
     detailMemberView->addSubview(closeBtn);
     detailMemberListTv = std::make_shared<ui::TableView>();

@@ -74,6 +74,8 @@ void NoteSelectTargetViewController::viewDidLoad() {
     titleL->setTextAlignment(ui::TextAlignment::center);
     closeBtn = std::make_shared<ui::Button>();
     closeBtn->setImage(NoteListSupport::image("clear"), ui::ControlState::normal);
+    closeBtn->setBackgroundColor(*ui::Color::fromHex("8B8B8B"));
+    closeBtn->layer().cornerRadius = 17;
     closeBtn->addAction(on(&NoteSelectTargetViewController::close), ui::ControlEvent::touchUpInside);
     panelV->addSubview(closeBtn);
     doneBtn = std::make_shared<ui::Button>(ui::ButtonType::system);

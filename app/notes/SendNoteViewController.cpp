@@ -91,6 +91,8 @@ void SendNoteViewController::viewDidLoad() {
     root.addSubview(topBarV);
     closeBtn = std::make_shared<ui::Button>();
     closeBtn->setImage(NoteListSupport::image("clear"), ui::ControlState::normal);
+    closeBtn->setBackgroundColor(*ui::Color::fromHex("8B8B8B"));
+    closeBtn->layer().cornerRadius = 16;
     closeBtn->addAction(on(&SendNoteViewController::close), ui::ControlEvent::touchUpInside);
     topBarV->addSubview(closeBtn);
     titleL = label(*topBarV, "쪽지 쓰기", 18, true, "000000");

@@ -20,6 +20,8 @@ TargetMemberCollectionViewCell::TargetMemberCollectionViewCell() {
     content.addSubview(memberDepartL);
     memberRemoveBtn = std::make_shared<ui::Button>();
     memberRemoveBtn->setImage(NoteListSupport::image("clear"), ui::ControlState::normal);
+    memberRemoveBtn->setBackgroundColor(*ui::Color::fromHex("8B8B8B"));
+    memberRemoveBtn->layer().cornerRadius = 11;
     content.addSubview(memberRemoveBtn);
 }
 
