@@ -289,6 +289,7 @@ void ChatBuddyListLayout::responseTcpData(std::int32_t status, std::int32_t requ
                                           const std::optional<std::string>& data, bool isCached,
                                           const std::optional<std::string>& cacheKey,
                                           const RequestKey& requestKey) {
+    // The base stops the loading view for every answer.
     ChatBuddyBaseLayout::responseTcpData(status, requestType, responseCode, data, isCached, cacheKey,
                                          requestKey);
     const std::string key = requestKey.asString().value_or("");
@@ -297,7 +298,6 @@ void ChatBuddyListLayout::responseTcpData(std::int32_t status, std::int32_t requ
     if (!succeeded(status, responseCode, data)) {
         if (auto parent = parentVC.lock())
             parent->showDialog(BaseViewController::errorMessageKey(status), nullptr, 0);
-        stopLoadingView();
         return;
     }
     if (key == CommandKey::groupDelete) {
@@ -338,5 +338,4 @@ void ChatBuddyListLayout::responseTcpData(std::int32_t status, std::int32_t requ
         clearAllChecks();
         updateCheckedCount();
     }
-    stopLoadingView();
 }
