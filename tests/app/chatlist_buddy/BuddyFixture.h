@@ -158,6 +158,10 @@ class BuddyServerTest : public orgtest::OrgTest {
         app->harness.settle();
         return waitForAnswer();
     }
+    // Until a list's first level is in.
+    bool firstRows(const BuddyListBaseLayout& list) {
+        return pumpUntil([&] { return list.dataList != nullptr; }) && answered();
+    }
     bool showsText(const std::string& text) { return static_cast<bool>(app->harness.findByText(text)); }
 
     std::shared_ptr<BuddyHost> host;

@@ -16,7 +16,7 @@ TEST_F(ChatBuddyBaseLayoutTest, TheRootIsAskedOnceAndListsTheOwnGroupsBySeq) {
     auto list = showList<ChatBuddyBaseLayout>();
     list->queryData();
     list->queryData();  // nothing changed in between: no second request
-    ASSERT_TRUE(answered());
+    ASSERT_TRUE(firstRows(*list));
     const auto sent = channel->withKey("dptList");
     ASSERT_EQ(sent.size(), 1U);
     EXPECT_EQ(sent[0].code, 0x02000001U);
@@ -39,7 +39,7 @@ TEST_F(ChatBuddyBaseLayoutTest, TheRootIsAskedOnceAndListsTheOwnGroupsBySeq) {
 TEST_F(ChatBuddyBaseLayoutTest, OwnGroupsSortUsersByNameAndDepartmentsBySeq) {
     auto list = showList<ChatBuddyBaseLayout>();
     list->queryData();
-    ASSERT_TRUE(answered());
+    ASSERT_TRUE(firstRows(*list));
     openRow(*list, "플랫폼 동료");
     ASSERT_TRUE(answered());
     // Plain text order of the names; the two called 김민수 are both there.
@@ -58,7 +58,7 @@ TEST_F(ChatBuddyBaseLayoutTest, OwnGroupsSortUsersByNameAndDepartmentsBySeq) {
 TEST_F(ChatBuddyBaseLayoutTest, ThreeLevelsDownGroupsComeBeforeUsers) {
     auto list = showList<ChatBuddyBaseLayout>();
     list->queryData();
-    ASSERT_TRUE(answered());
+    ASSERT_TRUE(firstRows(*list));
     openRow(*list, "자주 연락");
     ASSERT_TRUE(answered());
     EXPECT_EQ(rowNames(*list), (std::vector<std::string>{"영업 담당", "권소연", "홍상민"}));
@@ -72,7 +72,7 @@ TEST_F(ChatBuddyBaseLayoutTest, ThreeLevelsDownGroupsComeBeforeUsers) {
 TEST_F(ChatBuddyBaseLayoutTest, AnEmptyGroupGoesBackToTheLevelOnScreen) {
     auto list = showList<ChatBuddyBaseLayout>();
     list->queryData();
-    ASSERT_TRUE(answered());
+    ASSERT_TRUE(firstRows(*list));
     const auto before = rowNames(*list);
     openRow(*list, "빈 그룹");
     ASSERT_TRUE(answered());
@@ -90,7 +90,7 @@ TEST_F(ChatBuddyBaseLayoutTest, AnEmptyGroupGoesBackToTheLevelOnScreen) {
 TEST_F(ChatBuddyBaseLayoutTest, AFailedAnswerKeepsTheRowsAndTheirLevel) {
     auto list = showList<ChatBuddyBaseLayout>();
     list->queryData();
-    ASSERT_TRUE(answered());
+    ASSERT_TRUE(firstRows(*list));
     openRow(*list, "자주 연락");
     ASSERT_TRUE(answered());
     const auto before = rowNames(*list);
@@ -108,7 +108,7 @@ TEST_F(ChatBuddyBaseLayoutTest, AFailedAnswerKeepsTheRowsAndTheirLevel) {
 TEST_F(ChatBuddyBaseLayoutTest, AnotherKeyOnlyStopsTheLoadingView) {
     auto list = showList<ChatBuddyBaseLayout>();
     list->queryData();
-    ASSERT_TRUE(answered());
+    ASSERT_TRUE(firstRows(*list));
     const auto before = rowNames(*list);
     delegate->loadingView->startLoading();
     list->responseTcpData(0, 0, "svok", treetest::answer({}, {}), false, std::nullopt,

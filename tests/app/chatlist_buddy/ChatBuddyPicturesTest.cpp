@@ -28,7 +28,7 @@ class ChatBuddyPicturesTest : public BuddyServerTest,
 TEST_P(ChatBuddyPicturesTest, BuddyPageWithChecks) {
     auto page = showList<ChatBuddyListLayout>();
     page->queryData();
-    ASSERT_TRUE(answered());
+    ASSERT_TRUE(firstRows(*page));
     checkRow(*page, "자주 연락");
     checkRow(*page, "모바일팀");
     write("page_root");
@@ -51,8 +51,8 @@ TEST_P(ChatBuddyPicturesTest, PickerWithChips) {
     picker->prevSelectedUsers = entity::ModelList<RP_DptUser_R>{yuna};
     host->present(picker, true);
     app->harness.finishTransitions();
-    ASSERT_TRUE(answered());
-    ASSERT_TRUE(answered());
+    ASSERT_TRUE(firstRows(*picker->chatBuddyPopupLayout));
+    ASSERT_TRUE(firstRows(*picker->organogramPopupLayout));
     openRow(*picker->chatBuddyPopupLayout, "플랫폼 동료");
     checkRow(*picker->chatBuddyPopupLayout, "서하은");
     checkRow(*picker->chatBuddyPopupLayout, "신재현");
@@ -70,7 +70,7 @@ TEST_P(ChatBuddyPicturesTest, GroupChooser) {
     chooser->userIds = "ara.nam";
     host->present(chooser, true);
     app->harness.finishTransitions();
-    ASSERT_TRUE(answered());
+    ASSERT_TRUE(firstRows(*chooser->chatBuddyPopupLayout));
     checkRow(*chooser->chatBuddyPopupLayout, "자주 연락");
     write("chooser");
 }
@@ -78,7 +78,7 @@ TEST_P(ChatBuddyPicturesTest, GroupChooser) {
 TEST_P(ChatBuddyPicturesTest, GroupEditor) {
     auto page = showList<ChatBuddyListLayout>();
     page->queryData();
-    ASSERT_TRUE(answered());
+    ASSERT_TRUE(firstRows(*page));
     checkRow(*page, "자주 연락");
     page->openGroupEdit();
     app->harness.finishTransitions();

@@ -31,7 +31,7 @@ class ChatBuddyServerFlowsTest : public BuddyServerTest {
     std::shared_ptr<ChatBuddyListLayout> showPage() {
         auto page = showList<ChatBuddyListLayout>();
         page->queryData();
-        EXPECT_TRUE(answered());
+        EXPECT_TRUE(firstRows(*page));
         return page;
     }
     std::shared_ptr<ChatBuddyGrpEditViewController> editor() {
@@ -159,7 +159,7 @@ TEST_F(ChatBuddyServerFlowsTest, TheChooserOffersOwnGroupsOnlyWithOneCheckAndHan
     chooser->userIds = "ara.nam,jisoo.son";
     host->present(chooser, true);
     app->harness.finishTransitions();
-    ASSERT_TRUE(answered());
+    ASSERT_TRUE(firstRows(*chooser->chatBuddyPopupLayout));
     auto& list = *chooser->chatBuddyPopupLayout;
     // The department added to the tree is not offered; the server's order stays.
     EXPECT_EQ(rowNames(list), (std::vector<std::string>{"플랫폼 동료", "자주 연락", "빈 그룹"}));
@@ -199,7 +199,7 @@ TEST_F(ChatBuddyServerFlowsTest, TheChoosersBackButtonJoinsNothing) {
     chooser->delegate = hub;
     host->present(chooser, true);
     app->harness.finishTransitions();
-    ASSERT_TRUE(answered());
+    ASSERT_TRUE(firstRows(*chooser->chatBuddyPopupLayout));
     checkRow(*chooser->chatBuddyPopupLayout, "빈 그룹");
     ASSERT_TRUE(app->harness.tap(chooser->titleBar->backButton));
     app->harness.finishTransitions();
