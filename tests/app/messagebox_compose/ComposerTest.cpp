@@ -36,8 +36,9 @@ TEST_F(ComposeTest, NamesAndIdsOfMembersAndGroups) {
         EXPECT_EQ(screen->getToGroupIdList(), c.groupIds);
         // CC lists carry no type.
         screen->setCcReceivers(std::nullopt, c.users);
-        if (c.users && !c.users->empty())
+        if (c.users && !c.users->empty()) {
             EXPECT_EQ(screen->getCcUserIdList().find('|'), std::string::npos);
+        }
         screen->dismiss(false);
         harness().finishTransitions();
     }

@@ -76,8 +76,9 @@ TEST_F(ComposeTest, TheFirstBodyFollowsWhatWasComposed) {
         const auto body = sent.body();
         for (const auto& [key, value] : c.expected.items())
             EXPECT_EQ(body.value(key, Json()), value) << key;
-        if (!c.expected.contains("toGroupIdList"))
+        if (!c.expected.contains("toGroupIdList")) {
             EXPECT_FALSE(body.contains("toGroupIdList"));
+        }
         EXPECT_EQ(body.value("msg", Json()), styled + "안녕</span></div>") << body.dump();
         screen->dismiss(false);
         harness().finishTransitions();
