@@ -31,12 +31,12 @@ class OlderRoomPicturesTest : public PickerTest {
         return m.chatContent_TypeImage()->thumbnailImage()->size();
     }
     std::shared_ptr<PhotoData> assetPhoto(const std::string& album, std::size_t index) const {
-        auto assets = ui::PhotoLibrary::shared().fetchAssets(
-            *std::find_if(ui::PhotoLibrary::shared().fetchTopLevelUserCollections().begin(),
-                          ui::PhotoLibrary::shared().fetchTopLevelUserCollections().end(),
-                          [&](const auto& c) { return c.localizedTitle == album; }));
+        auto& library = ui::PhotoLibrary::shared();
+        const auto albums = library.fetchTopLevelUserCollections();
+        const auto it = std::find_if(albums.begin(), albums.end(),
+                                     [&](const auto& c) { return c.localizedTitle == album; });
         auto p = std::make_shared<PhotoData>();
-        p->phAsset = assets.objectAt(index);
+        p->phAsset = library.fetchAssets(*it).objectAt(index);
         return p;
     }
     static std::shared_ptr<PhotoData> readyPhoto(ui::Size size) {
