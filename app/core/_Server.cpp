@@ -37,10 +37,9 @@ std::string _Server::typeName(ServerType type) {
 
 std::string _Server::hostList(ServerType type) {
     auto host = setting("ServerHost." + typeName(type));
-    if (type == ServerType::Asis)
-        // The older live system names its two hosts itself.
-        return host.value_or(std::string(loopbackHost) + ", " + loopbackHost);
-    std::string one = host.value_or(loopbackHost);
+    if (type == ServerType::Asis && host)
+        return *host;  // the older live system names its two hosts itself
+    const std::string one = host.value_or(loopbackHost);
     return one + ", " + one;
 }
 
