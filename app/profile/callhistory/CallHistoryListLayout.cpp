@@ -1,6 +1,9 @@
 #include "profile/callhistory/CallHistoryListLayout.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "core/AppFunc.h"
 #include "core/CommandTable.h"
@@ -286,18 +289,22 @@ void CallHistoryListLayout::merge(ListRowsPtr& list, const std::vector<Call>& re
         list = std::make_shared<ListRows>();
     else
         previous = rowCount(list);
-    for (const auto& call : received) {
-        if (!call)
-            continue;
-        const bool known = std::any_of(list->begin(), list->end(), [&](const std::any& row) {
-            return std::any_cast<const Call&>(row)->callSeq() == call->callSeq();
-        });
-        if (!known)
+    // Known sequences in a set and each date parsed once: a page merged into a long history
+    // compared and parsed every pair before.
+    std::set<decltype(std::declval<const Call&>()->callSeq())> known;
+    for (const auto& row : *list)
+        known.insert(std::any_cast<const Call&>(row)->callSeq());
+    for (const auto& call : received)
+        if (call && known.insert(call->callSeq()).second)
             list->push_back(call);
-    }
-    std::stable_sort(list->begin(), list->end(), [](const std::any& a, const std::any& b) {
-        return compareByDate(std::any_cast<const Call&>(a), std::any_cast<const Call&>(b));
-    });
+    std::vector<std::pair<double, std::any>> dated;
+    dated.reserve(list->size());
+    for (auto& row : *list)
+        dated.emplace_back(secondsOf(std::any_cast<const Call&>(row)), std::move(row));
+    std::stable_sort(dated.begin(), dated.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = 0; i < dated.size(); ++i)
+        (*list)[i] = std::move(dated[i].second);
     if (firstPage && list->empty()) {
         overScrollTableView->reloadData();
         if (search) {
