@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -291,7 +292,7 @@ void CallHistoryListLayout::merge(ListRowsPtr& list, const std::vector<Call>& re
         previous = rowCount(list);
     // Known sequences in a set and each date parsed once: a page merged into a long history
     // compared and parsed every pair before.
-    std::set<decltype(std::declval<const Call&>()->callSeq())> known;
+    std::set<std::decay_t<decltype(std::declval<const Call&>()->callSeq())>> known;
     for (const auto& row : *list)
         known.insert(std::any_cast<const Call&>(row)->callSeq());
     for (const auto& call : received)
