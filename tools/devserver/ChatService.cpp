@@ -178,8 +178,7 @@ struct ChatService::SendControls {
 void ChatService::registerIn(CommandTable& table) {
     auto controls = std::make_shared<SendControls>();
     table.add(kSendChat, [controls](Request& request) { return sendChat(request, *controls); });
-    const char* enabled = std::getenv("KAVRO_DEVSERVER_TEST_CONTROLS");
-    if (enabled && std::string(enabled) == "1")
+    if (testControlsEnabled())
         table.add(kNextSendChat, [controls](Request& request) { return nextSendChat(request, *controls); });
     table.add(kChatRoomList, &ChatService::chatRoomList);
     table.add(kChatList, &ChatService::chatList);

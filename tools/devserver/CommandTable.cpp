@@ -1,7 +1,9 @@
 #include "tools/devserver/CommandTable.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/ServerWorld.h"
@@ -64,6 +66,11 @@ CommandTable::Reply CommandTable::finish(Request& request) {
         request.afterAnswer.clear();
         return Reply::refuse("svbr", "the request could not be handled");
     }
+}
+
+bool testControlsEnabled() {
+    const char* enabled = std::getenv("KAVRO_DEVSERVER_TEST_CONTROLS");
+    return enabled && std::string_view(enabled) == "1";
 }
 
 }  // namespace devserver

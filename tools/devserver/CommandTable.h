@@ -67,4 +67,8 @@ class CommandTable {
 // "0x0900000F"
 std::string hexCode(std::uint32_t commandCode);
 
+// Whether the server was started with KAVRO_DEVSERVER_TEST_CONTROLS=1: only then do services
+// register the requests that let a test steer their next answer.
+bool testControlsEnabled();
+
 }  // namespace devserver

@@ -128,8 +128,7 @@ void SettingsService::registerIn(CommandTable& table) {
     auto state = std::make_shared<SettingsState>();
     table.add(kSetUserMobileInfo, [state](Request& request) { return setUserMobileInfo(*state, request); });
     table.add(kSetChatMode, [state](Request& request) { return setChatMode(*state, request); });
-    const char* controls = std::getenv(testControlsVariable);
-    if (controls && std::string(controls) == "1")
+    if (testControlsEnabled())
         table.add(kAnswerNext, [state](Request& request) { return answerNext(*state, request); });
 }
 

@@ -15,7 +15,6 @@ class SettingsService {
     static constexpr std::uint32_t kSetUserMobileInfo = 0x01000010;
     static constexpr std::uint32_t kSetChatMode = 0x0D000020;
     static constexpr std::uint32_t kAnswerNext = 0x0F00F001;
-    static constexpr const char* testControlsVariable = "KAVRO_DEVSERVER_TEST_CONTROLS";
 
     static void registerIn(CommandTable& table);
 };
