@@ -17,6 +17,7 @@ void NetworkImageView::setImageUrl(const std::optional<std::string>& url) {
         CommHandler::resetHttpRequest(httpRequest);
         httpRequest.reset();
     }
+    imageUrl_ = url;
     if (!url) {
         receivedImage.reset();
         setImage(nullptr);

@@ -21,6 +21,8 @@ class NetworkImageView : public ui::ImageView, public HttpReceiverDelegate {
     explicit NetworkImageView(const ui::Rect& frame);
 
     virtual void setImageUrl(const std::optional<std::string>& url);
+    // The address last asked for, kept after its answer.
+    const std::optional<std::string>& imageUrl() const { return imageUrl_; }
 
     void responseHttpData(std::int32_t status, std::int32_t statusCode, std::int32_t requestType,
                           const std::optional<std::string>& data, bool isCached,
@@ -31,4 +33,7 @@ class NetworkImageView : public ui::ImageView, public HttpReceiverDelegate {
     std::shared_ptr<HttpRequest> httpRequest;
     std::shared_ptr<ui::Image> errorImage;
     std::shared_ptr<ui::Image> receivedImage;
+
+  private:
+    std::optional<std::string> imageUrl_;
 };

@@ -112,7 +112,7 @@ TEST_F(BookMarkTest, FolderIconsFollowTheGroupsItems) {
     auto withPreview = std::dynamic_pointer_cast<BookMarkBaseLayout::BookMarkView>(
         page.overScrollTableView->cellForRowAtIndexPath({0, 1}));
     ASSERT_TRUE(withPreview);
-    EXPECT_TRUE(withPreview->bookmarkImageView->httpRequest);
+    EXPECT_EQ(withPreview->bookmarkImageView->imageUrl(), "https://mail.kavro.example/og.png");
 }
 
 TEST_F(BookMarkTest, EachPageTakesOnlyItsOwnItems) {

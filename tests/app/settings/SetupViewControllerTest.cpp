@@ -272,6 +272,8 @@ TEST_F(SetupViewControllerTest, ChatModeSendsTheOppositeOfOneAndStoresWhatTheSer
             CommonFunc::setData(*c.stored, AppFunc::chatModeKey);
         channel->sent.clear();
         ASSERT_TRUE(app->harness.tap(row->onoffButton));
+        // The overlay may not be up yet when the tap returns: wait for the answer itself.
+        ASSERT_TRUE(pumpUntil([&] { return CommonFunc::getData(AppFunc::chatModeKey) == c.sent; }, 10));
         settleRequests();
         ASSERT_EQ(channel->keys(), std::vector<std::string>{"setChatMode"});
         EXPECT_EQ(channel->sent[0].code, setChatModeCode);
