@@ -1,6 +1,7 @@
 #include "tools/devserver/MemoService.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "entity/models/MemoBookmarkModels.h"
 #include "entity/models/ServerSettingModels.h"
@@ -71,14 +72,18 @@ void NotiConfigService::registerIn(CommandTable& table) {
 Reply NotiConfigService::setPushNotiConfig(Request& request) {
     auto body = parseBody<RP_NotifyPushNotiConfig>(request.frame);
     const std::string person = *request.client.signIn().userId;
-    auto& switches = request.world.data().pushConfigs[person];
+    // Every item is checked before any is stored: a refused request changes nothing.
+    std::vector<std::pair<std::string, int>> asked;
     for (const auto& item :
          body->pushNotiConfigs().value_or(entity::ModelList<RP_NotifyPushNotiConfigItem>{})) {
         const std::string type = item ? item->type().value_or("") : "";
         if (type.size() != 1 || type < "1" || type > "4")
             return Reply::refuse("sve1", "unknown notification type");
-        switches[type] = item->pushOff() == 0 ? 0 : 1;
+        asked.emplace_back(type, item->pushOff() == 0 ? 0 : 1);
     }
+    auto& switches = request.world.data().pushConfigs[person];
+    for (const auto& [type, off] : asked)
+        switches[type] = off;
     RP_NotifyPushNotiConfig all;
     entity::ModelList<RP_NotifyPushNotiConfigItem> items;
     for (const auto& [type, off] : switches) {

@@ -110,6 +110,23 @@ TEST_F(RoomServiceTest, MemosAndNotificationSwitches) {
     ASSERT_TRUE(pushed);
     EXPECT_EQ(TestClient::json(*pushed)["pushNotiConfigs"][0]["type"], "4");
     EXPECT_EQ(TestClient::json(*pushed)["pushNotiConfigs"][0]["pushOff"], 1);
+
+    // A request with one bad item is refused whole: the good item before it is not stored.
+    EXPECT_EQ(
+        jiwoo
+            ->call(0x08000020, Json{{"pushNotiConfigs",
+                                     {{{"type", "4"}, {"pushOff", 0}}, {{"type", "9"}, {"pushOff", 1}}}}})
+            .resultCode,
+        "sve1");
+    ASSERT_EQ(
+        jiwoo->call(0x08000020, Json{{"pushNotiConfigs", {{{"type", "1"}, {"pushOff", 0}}}}}).resultCode,
+        "svok");
+    pushed = jiwoo->push(0x08000022);
+    ASSERT_TRUE(pushed);
+    const auto configs = TestClient::json(*pushed)["pushNotiConfigs"];
+    ASSERT_EQ(configs.size(), 2u);
+    EXPECT_EQ(configs[1]["type"], "4");
+    EXPECT_EQ(configs[1]["pushOff"], 1);
 }
 
 }  // namespace
