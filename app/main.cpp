@@ -13,11 +13,13 @@
 #include "platform/host/DesktopHost.h"
 #include "platform/services/URLOpener.h"
 #include "profile/HotlistVC.h"
+#include "profile/MemberProfileViewController.h"
 #include "profile/MemoVC.h"
 #include "profile/MyProfileViewController.h"
 #include "profile/SettingVC.h"
 #include "profile/SetupViewController.h"
 #include "profile/VisualConferenceViewController.h"
+#include "profile/callhistory/CallHistoryDetailViewController.h"
 #include "signin/LoginVC.h"
 #include "signin/lock/LockScreens.h"
 
@@ -45,6 +47,8 @@ int main() {
     UnifiedBoxViewController::registerFactory();
     SetupViewController::registerFactory();
     MyProfileViewController::registerFactory();
+    MemberProfileViewController::registerFactory();
+    CallHistoryDetailViewController::registerFactory();
     VisualConferenceViewController::registerFactory();
 
     auto application = std::make_shared<CheckIdleUIApplication>();

@@ -1,47 +1,49 @@
 #include "core/MenuProfileLayout.h"
 
+#include "core/AppFunc.h"
 #include "core/MenuBaseViewController.h"
 #include "core/ScreenFactory.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/layout/ControlHelper.h"
 
-namespace {
-
-const ui::Color brandColor = ui::Color::fromRGB255(59, 89, 152);
-
-}  // namespace
-
 MenuProfileLayout::MenuProfileLayout() {
-    setBackgroundColor(brandColor);
-
+    backImageView = std::make_shared<ui::ImageView>(AppFunc::loadBundleImage("drawer_background.png"));
+    backImageView->setContentMode(ui::ContentMode::aspectFill);
+    backImageView->setClipsToBounds(true);
+    ControlHelper::addParams(*this, false, false, false, false, matchParentSize, matchParentSize, 0, 0, 0, 0)
+        ->baseView = backImageView;
     profileButton = std::make_shared<ProfileButton>();
-    ControlHelper::addParams(*this, false, false, false, false, 64, 64, 36, 16, 0, 0)->baseView =
-        profileButton;
-    presenseImageView = std::make_shared<ui::ImageView>();
-    ControlHelper::addParams(*this, false, false, false, false, 16, 16, 84, 64, 0, 0)->baseView =
+    profileButton->setClipsToBounds(true);
+    profileButton->layer().cornerRadius = 25;
+    ControlHelper::addParams(*this, false, true, false, false, 50, 50, 30, 0, 0, 0)->baseView = profileButton;
+    presenseImageView = std::make_shared<ui::ImageView>(AppFunc::loadBundleImage("presence_online.png"));
+    ControlHelper::addParams(*this, false, false, false, false, 20, 20, 65, 135, 0, 0)->baseView =
         presenseImageView;
     userNameTextView =
         ControlHelper::createLabel(*this, false, false, false, false, true, ui::Color::whiteColor(),
-                                   std::nullopt, matchParentSize, 22, 38, 92, 10, 0, 16);
-    deptNameTextView = ControlHelper::createLabel(*this, false, false, false, false, false,
-                                                  ui::Color::fromRGB255(220, 228, 245), std::nullopt,
-                                                  matchParentSize, 18, 62, 92, 10, 0, 12);
+                                   ui::Color::clearColor(), matchParentSize, 18, 90, 0, 0, 0, 14);
+    deptNameTextView =
+        ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
+                                   ui::Color::clearColor(), matchParentSize, 18, 110, 0, 0, 0, 10);
     lastStatusTextView =
         ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
-                                   std::nullopt, matchParentSize, 36, 108, 16, 16, 0, 12);
-    lastStatusTextView->setNumberOfLines(2);
+                                   ui::Color::clearColor(), matchParentSize, 18, 125, 0, 0, 0, 10);
+    for (const auto& label : {userNameTextView, deptNameTextView, lastStatusTextView})
+        label->setTextAlignment(ui::TextAlignment::center);
 
+    addSubview(backImageView);
     addSubview(profileButton);
     addSubview(presenseImageView);
     addSubview(userNameTextView);
     addSubview(deptNameTextView);
     addSubview(lastStatusTextView);
 
-    addGestureRecognizer(
-        std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { onTap(); }));
+    auto* raw = this;
+    addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        alive_, [raw](ui::GestureRecognizer&) { raw->openMyProfile(); }));
 }
 
-void MenuProfileLayout::onTap() {
+void MenuProfileLayout::openMyProfile() {
     auto parent = parentVC.lock();
     if (!parent)
         return;

@@ -16,11 +16,16 @@ class MenuProfileLayout : public UIRelativeLayout {
     MenuProfileLayout();
 
     std::weak_ptr<MenuBaseViewController> parentVC;
+    std::shared_ptr<ui::ImageView> backImageView;
     std::shared_ptr<ProfileButton> profileButton;
     std::shared_ptr<ui::ImageView> presenseImageView;
     std::shared_ptr<ui::Label> userNameTextView;
     std::shared_ptr<ui::Label> deptNameTextView;
     std::shared_ptr<ui::Label> lastStatusTextView;
 
-    void onTap();
+    // Closes the menu and presents the own profile.
+    void openMyProfile();
+
+  private:
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

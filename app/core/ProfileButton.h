@@ -1,23 +1,36 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "frameworks/communication/FileDownLoadManager.h"
+#include "frameworks/communication/TcpReceiverDelegate.h"
 #include "platform/uikit/Button.h"
 
-class ProfileImageView;
-
-// A round button showing a member's photo: the photo when the member has one (downloaded when
-// needed), else the placeholder.
-class ProfileButton : public ui::Button {
+// A round button showing a user's photo: the placeholder at once, then the photo of the latest
+// descriptor from its own download manager. Answers to requests a later descriptor replaced are
+// dropped by their counter.
+class ProfileButton : public ui::Button, public TcpReceiverDelegate {
   public:
+    static constexpr const char* placeholderFile = "profile_no_picture.png";
+
     ProfileButton();
 
-    std::shared_ptr<ProfileImageView> photoView;
+    std::shared_ptr<FileDownLoadManager> FDM;
+    std::optional<std::string> sPic;
+    std::optional<std::int64_t> nIndex = 0;
 
-    // The photo descriptor of the member ("name,size,date"); none or empty shows the placeholder.
-    void setProfileImage(const std::optional<std::string>& picturePath);
+    // The photo descriptor ("name,size,date"); none, fewer than three parts, a size that is no
+    // decimal number, or the no-photo file shows the placeholder and asks nothing.
+    virtual void setProfileImage(const std::optional<std::string>& picturePath);
 
-    void layoutSubviews() override;
+    void responseTcpData(std::int32_t status, std::int32_t requestType,
+                         const std::optional<std::string>& responseCode,
+                         const std::optional<std::string>& data, bool isCached,
+                         const std::optional<std::string>& cacheKey, const RequestKey& requestKey) override;
+
+  private:
+    void showImage(std::shared_ptr<ui::Image> image);
 };

@@ -31,6 +31,7 @@
 #include "tools/devserver/OperatorService.h"
 #include "tools/devserver/OrganisationService.h"
 #include "tools/devserver/PasswordService.h"
+#include "tools/devserver/ProfileService.h"
 #include "tools/devserver/RoomService.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/SettingsService.h"
@@ -167,6 +168,7 @@ void DevServer::start() {
         return true;
     });
     PasswordService::registerIn(s.table);
+    ProfileService::registerIn(s.table);
     SettingsService::registerIn(s.table);
 
     std::size_t threads = s.options.limits.passwordWorkers;

@@ -62,10 +62,44 @@ Reply personalNoti(CommandTable::Request& request, Notes& notes) {
     return Reply::ok(bodyOf(answer));
 }
 
+// Every viewer's private address book holds this entry (no private book is kept yet): no photo,
+// no extension, a second telephone.
+std::optional<RP_UserDetail_R> privateEntry(const std::string& id) {
+    if (id != HotlistService::kPrivateEntryId)
+        return std::nullopt;
+    RP_UserDetail_R entry;
+    entry.setUID(id);
+    entry.setUNM("한가람");
+    entry.setCNM("가람상사");
+    entry.setDept("구매팀");
+    entry.setPoz("과장");
+    entry.setBiz("02-777-1200");
+    entry.setTel2("02-777-1201");
+    entry.setMob1("010-7777-1202");
+    entry.setEml1("garam.han@garam.example");
+    entry.setPic("Thumbnail_photo-none.png,0,20200101000000");
+    entry.setUTY(2);
+    return entry;
+}
+
+RP_UserDetail_Memo_R memoOf(const Notes& notes, const std::string& viewer, const std::string& id) {
+    if (auto v = notes.memos.find(viewer); v != notes.memos.end())
+        if (auto p = v->second.find(id); p != v->second.end())
+            return p->second;
+    return {};
+}
+
 Reply getUserDetail(CommandTable::Request& request, Notes& notes) {
     auto body = parseBody<RP_UserDetail_S>(request.frame);
     const std::string viewer = me(request);
     const std::string id = body->uID().value_or(viewer);
+    if (body->uTY() == 2) {
+        auto entry = privateEntry(id);
+        if (!entry)
+            return Reply::refuse("svnf", "no such entry");
+        entry->setMemo(std::make_shared<RP_UserDetail_Memo_R>(memoOf(notes, viewer, id)));
+        return Reply::ok(bodyOf(*entry));
+    }
     const CompanyData& data = request.world.data();
     const Member* m = data.member(id);
     if (!m)
@@ -94,11 +128,7 @@ Reply getUserDetail(CommandTable::Request& request, Notes& notes) {
     answer.setTelSta(m->phoneStatus);
     if (auto it = notes.notices.find(m->userId); it != notes.notices.end())
         answer.setPersonalNotiInfo(encoded(it->second));
-    auto memo = std::make_shared<RP_UserDetail_Memo_R>();
-    if (auto v = notes.memos.find(viewer); v != notes.memos.end())
-        if (auto p = v->second.find(m->userId); p != v->second.end())
-            *memo = p->second;
-    answer.setMemo(memo);
+    answer.setMemo(std::make_shared<RP_UserDetail_Memo_R>(memoOf(notes, viewer, m->userId)));
     return Reply::ok(bodyOf(answer));
 }
 
@@ -106,7 +136,7 @@ Reply setUserMemo(CommandTable::Request& request, Notes& notes) {
     auto body = parseBody<RP_SetUserMemo_S>(request.frame);
     const std::string viewer = me(request);
     const std::string id = body->uID().value_or("");
-    if (!request.world.data().member(id))
+    if (!request.world.data().member(id) && !privateEntry(id))
         return Reply::refuse("svnf", "no such member");
     checkLength(body->memo());
     // The memo travels as the JSON text of a memo object; plain text is taken as it is.

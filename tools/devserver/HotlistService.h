@@ -19,6 +19,8 @@ class HotlistService {
     static constexpr int kFavourites = 7;
     // The longest notice, memo or group name taken.
     static constexpr std::size_t kMaxText = 4000;
+    // The private address-book entry every viewer has (kind 2).
+    static constexpr const char* kPrivateEntryId = "private.garam";
 
     static void registerIn(CommandTable& table);
 };
