@@ -34,7 +34,6 @@ class EditorTest : public OlderProfileTest {
     void confirm(const std::shared_ptr<EditBaseViewController>& editor, const std::string& typed) {
         editor->titleEditText->setText(typed);
         tapIn(editor->confirmButton);
-        pumpUntil([this] { return channel->sent.empty() || delegate->loadingView->refCnt <= 0; }, 10);
         settleRequests();
     }
     std::shared_ptr<LoginManager> login() const { return delegate->loginManager; }

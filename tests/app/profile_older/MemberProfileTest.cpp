@@ -210,8 +210,6 @@ TEST_F(MemberProfileTest, MemoIsSavedForBothKindsAndOnlyTheMemoRowChanges) {
         EXPECT_EQ(editor->currentIndex, 6);
         editor->titleEditText->setText(" 점심 약속 " + std::to_string(kind) + " ");
         tapIn(editor->confirmButton);
-        pumpUntil([&] { return channel->count("setUserMemo") > 0 && delegate->loadingView->refCnt <= 0; },
-                  10);
         settleRequests();
 
         const auto sent = channel->lastJson("setUserMemo");

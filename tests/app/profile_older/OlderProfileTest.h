@@ -24,7 +24,40 @@
 
 namespace olderprofile {
 
-using memotest::CountingChannel;
+// Records every request and counts those still waiting for their answer.
+class CountingChannel : public memotest::CountingChannel {
+  public:
+    bool requestTcp(const std::shared_ptr<TcpReceiverDelegate>& receiver, std::uint32_t commandCode,
+                    std::int32_t requestType, const std::optional<std::string>& data,
+                    const std::optional<std::string>& cacheKey, const RequestKey& requestKey,
+                    bool isListener) override {
+        ++*outstanding;
+        return memotest::CountingChannel::requestTcp(std::make_shared<Answered>(receiver, outstanding),
+                                                     commandCode, requestType, data, cacheKey, requestKey,
+                                                     isListener);
+    }
+    std::shared_ptr<int> outstanding = std::make_shared<int>(0);
+
+  private:
+    class Answered : public TcpReceiverDelegate {
+      public:
+        Answered(std::shared_ptr<TcpReceiverDelegate> receiver, std::shared_ptr<int> count)
+            : receiver_(std::move(receiver)), count_(std::move(count)) {}
+        void responseTcpData(std::int32_t status, std::int32_t requestType,
+                             const std::optional<std::string>& responseCode,
+                             const std::optional<std::string>& data, bool isCached,
+                             const std::optional<std::string>& cacheKey,
+                             const RequestKey& requestKey) override {
+            --*count_;
+            receiver_->responseTcpData(status, requestType, responseCode, data, isCached, cacheKey,
+                                       requestKey);
+        }
+
+      private:
+        std::shared_ptr<TcpReceiverDelegate> receiver_;
+        std::shared_ptr<int> count_;
+    };
+};
 
 class OlderProfileTest : public locktest::LockTest {
   public:
@@ -70,7 +103,7 @@ class OlderProfileTest : public locktest::LockTest {
     // Until every answer has come and the overlay has gone.
     void settleRequests() {
         app->harness.settle();
-        pumpUntil([this] { return delegate->loadingView->refCnt <= 0; }, 10);
+        pumpUntil([this] { return *channel->outstanding <= 0; }, 20);
         app->harness.advance(0.5);
         app->harness.settle();
     }
