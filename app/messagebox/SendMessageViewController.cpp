@@ -22,8 +22,20 @@
 
 namespace {
 
-std::string joinedNames(const std::optional<entity::ModelList<RP_DptUser_R>>& users,
-                        const std::optional<entity::ModelList<RP_DptGrp_R>>& groups) {
+std::optional<std::string> groupIds(const std::optional<entity::ModelList<RP_DptGrp_R>>& groups) {
+    if (!groups || groups->empty())
+        return std::nullopt;
+    std::string out;
+    for (const auto& group : *groups)
+        out += std::to_string(group->gID()) + ",";
+    out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+std::string SendMessageViewController::namesOf(const std::optional<entity::ModelList<RP_DptUser_R>>& users,
+                                               const std::optional<entity::ModelList<RP_DptGrp_R>>& groups) {
     std::string out;
     if (users)
         for (const auto& user : *users) {
@@ -40,17 +52,25 @@ std::string joinedNames(const std::optional<entity::ModelList<RP_DptUser_R>>& us
     return out;
 }
 
-std::optional<std::string> groupIds(const std::optional<entity::ModelList<RP_DptGrp_R>>& groups) {
-    if (!groups || groups->empty())
-        return std::nullopt;
+std::string SendMessageViewController::toIdsOf(const std::optional<entity::ModelList<RP_DptUser_R>>& users) {
     std::string out;
-    for (const auto& group : *groups)
-        out += std::to_string(group->gID()) + ",";
-    out.pop_back();
+    if (users)
+        for (const auto& user : *users)
+            out += user->getUserId().value_or("") + "|" + std::to_string(user->uTY()) + ",";
+    if (!out.empty())
+        out.pop_back();
     return out;
 }
 
-}  // namespace
+std::string SendMessageViewController::ccIdsOf(const std::optional<entity::ModelList<RP_DptUser_R>>& users) {
+    std::string out;
+    if (users)
+        for (const auto& user : *users)
+            out += user->getUserId().value_or("") + ",";
+    if (!out.empty())
+        out.pop_back();
+    return out;
+}
 
 void SendMessageViewController::registerFactory() {
     ScreenFactory::shared().olderSendMessage = [] { return std::make_shared<SendMessageViewController>(); };
@@ -124,31 +144,19 @@ void SendMessageViewController::updateNames() {
 }
 
 std::string SendMessageViewController::getToReceiverNames() {
-    return joinedNames(__users, __groups);
+    return namesOf(__users, __groups);
 }
 
 std::string SendMessageViewController::getCcReceiverNames() {
-    return joinedNames(__ccUsers, __ccGroups);
+    return namesOf(__ccUsers, __ccGroups);
 }
 
 std::string SendMessageViewController::getToUserIdList() {
-    std::string out;
-    if (__users)
-        for (const auto& user : *__users)
-            out += user->getUserId().value_or("") + "|" + std::to_string(user->uTY()) + ",";
-    if (!out.empty())
-        out.pop_back();
-    return out;
+    return toIdsOf(__users);
 }
 
 std::string SendMessageViewController::getCcUserIdList() {
-    std::string out;
-    if (__ccUsers)
-        for (const auto& user : *__ccUsers)
-            out += user->getUserId().value_or("") + ",";
-    if (!out.empty())
-        out.pop_back();
-    return out;
+    return ccIdsOf(__ccUsers);
 }
 
 std::optional<std::string> SendMessageViewController::getToGroupIdList() {

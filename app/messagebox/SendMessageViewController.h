@@ -115,20 +115,30 @@ class SendMessageViewController : public BaseViewController,
     bool isEmergency() const;
     bool isSending() const { return sending_; }
 
-  private:
+  protected:
+    // The rules of the receiver texts: names with positions, then groups; TO ids with their type;
+    // CC ids bare.
+    static std::string namesOf(const std::optional<entity::ModelList<RP_DptUser_R>>& users,
+                               const std::optional<entity::ModelList<RP_DptGrp_R>>& groups);
+    static std::string toIdsOf(const std::optional<entity::ModelList<RP_DptUser_R>>& users);
+    static std::string ccIdsOf(const std::optional<entity::ModelList<RP_DptUser_R>>& users);
+    // The part of the request that differs between the composers: groups and the body's form.
+    virtual void fillBody(RP_SendMessage_S& request, const std::string& text);
     std::shared_ptr<SendMessageViewController> self();
     void updateNames();
     void showPictureBar(bool shown);
+    void removeCopies();
+    // Bumped by every change of the picture list: late pictures of an older list are dropped.
+    int pictureGeneration_ = 0;
+
+  private:
     void sendBody(const std::string& key);
     void failed(std::int32_t status);
     void finished();
-    void removeCopies();
 
     bool sending_ = false;
     bool quoted_ = false;
     int shotsThisSecond_ = 0;
     std::string lastShotStamp_;
-    // Bumped by every change of the picture list: late pictures of an older list are dropped.
-    int pictureGeneration_ = 0;
     std::vector<std::shared_ptr<FileUpLoadManager>> uploads_;
 };

@@ -26,6 +26,14 @@ void CommandTable::add(std::uint32_t commandCode, Handler handler, Access access
         throw std::logic_error("command code registered twice: " + hexCode(commandCode));
 }
 
+void CommandTable::wrap(std::uint32_t commandCode, Wrapper wrapper) {
+    const auto it = handlers_.find(commandCode);
+    if (it == handlers_.end())
+        throw std::logic_error("no handler to stand in front of: " + hexCode(commandCode));
+    it->second.handler = [next = std::move(it->second.handler),
+                          wrapper = std::move(wrapper)](Request& request) { return wrapper(request, next); };
+}
+
 CommandTable::Reply CommandTable::dispatch(Request& request) const {
     const auto it = handlers_.find(request.frame.commandCode);
     if (it == handlers_.end())

@@ -49,6 +49,10 @@ class CommandTable {
 
     void add(std::uint32_t commandCode, Handler handler, Access access = Access::SignedIn);
     bool has(std::uint32_t commandCode) const { return handlers_.count(commandCode) != 0; }
+    // Puts a handler in front of the one a code has: it answers what is its own and hands the rest
+    // to `next` (two services that share a code, told apart by the body).
+    using Wrapper = std::function<Reply(Request&, const Handler& next)>;
+    void wrap(std::uint32_t commandCode, Wrapper wrapper);
 
     // The answer to one request: the handler's, or "svuc" for an unknown code, "sve2" before a
     // sign-in, "svbr" for a body that is not what the command expects.

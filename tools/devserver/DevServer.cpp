@@ -35,6 +35,7 @@
 #include "tools/devserver/RoomService.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/SettingsService.h"
+#include "tools/devserver/ShortMessageService.h"
 #include "tools/devserver/SignInService.h"
 #include "tools/devserver/WorkerPool.h"
 
@@ -148,6 +149,7 @@ void DevServer::start() {
     RoomService::registerIn(s.table);
     MemoService::registerIn(s.table);
     NoteService::registerIn(s.table);
+    ShortMessageService::registerIn(s.table);
     NotiConfigService::registerIn(s.table);
     HotlistService::registerIn(s.table);
     BuddyService::registerIn(s.table);

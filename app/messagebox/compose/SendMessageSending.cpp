@@ -111,9 +111,6 @@ void SendMessageViewController::sendMessage() {
     sendTmp = std::make_shared<RP_SendMessage_S>();
     sendTmp->setRcvID(getToUserIdList());
     sendTmp->setCcID(getCcUserIdList());
-    sendTmp->setToGroupIdList(toGroups);
-    sendTmp->setCcGroupIdList(getCcGroupIdList());
-    sendTmp->setMsgContent(makeMessageHtml(text));
     sendTmp->setReceipt(0);
     sendTmp->setRefMsgID(originMsgID);
     sendTmp->setMsgID(0);
@@ -121,11 +118,18 @@ void SendMessageViewController::sendMessage() {
     sendTmp->setMsgTY(0);
     sendTmp->setFiles(files);
     sendTmp->setContentTY(0);
-    sendTmp->setMsgRtf(std::string());
-    sendTmp->setMsgText(text);
+    fillBody(*sendTmp, text);
     sending_ = true;
     startLoadingView();
     sendBody(std::string(CommandKey::sendMessage));
+}
+
+void SendMessageViewController::fillBody(RP_SendMessage_S& request, const std::string& text) {
+    request.setToGroupIdList(getToGroupIdList());
+    request.setCcGroupIdList(getCcGroupIdList());
+    request.setMsgContent(makeMessageHtml(text));
+    request.setMsgRtf(std::string());
+    request.setMsgText(text);
 }
 
 void SendMessageViewController::sendBody(const std::string& key) {

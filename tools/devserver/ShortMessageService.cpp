@@ -1,0 +1,258 @@
+#include "tools/devserver/ShortMessageService.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "entity/models/NoteMessageModels.h"
+#include "entity/models/ShortMessageCallModels.h"
+#include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/WireBody.h"
+
+namespace devserver {
+
+namespace {
+
+using Reply = CommandTable::Reply;
+using Request = CommandTable::Request;
+using nlohmann::json;
+
+constexpr std::size_t maxTextBytes = 2000;
+constexpr std::size_t maxReceivers = 100;
+
+struct ShortMessage {
+    std::int64_t id = 0;
+    std::int32_t messageType = 2;  // 1 sent by the owner, 2 received
+    std::string text;
+    std::string sndId;
+    std::string senderName;
+    std::string receiverNames;
+    std::string date;  // "yyyy-MM-dd HH:mm:ss"
+};
+
+struct State {
+    // Newest first.
+    std::unordered_map<std::string, std::vector<ShortMessage>> boxes;
+    std::int64_t nextId = 700000;
+};
+
+std::string localText(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+    return buffer;
+}
+
+std::string nameOf(const CompanyData& data, const std::string& userId) {
+    const Member* m = data.member(userId);
+    return m ? m->name : userId;
+}
+
+// Received from three colleagues and sent to two, over the last weeks; one received today.
+std::vector<ShortMessage> seedBox(const CompanyData& data, const std::string& owner, State& state) {
+    std::vector<const Member*> others;
+    for (const auto& m : data.members)
+        if (m.userId != owner && m.masterUserId.empty())
+            others.push_back(&m);
+    std::vector<ShortMessage> box;
+    if (others.size() < 3)
+        return box;
+    struct Made {
+        std::int32_t messageType;
+        std::size_t other;
+        const char* text;
+        int hoursBack;
+    };
+    static const Made made[] = {
+        {2, 0, "회의실 변경: 3층 소회의실", 1}, {1, 0, "확인했습니다", 2},
+        {2, 1, "오늘 점심 같이 하실래요?", 30}, {2, 2, "택배가 1층에 도착했습니다\n수령 부탁드립니다", 75},
+        {1, 1, "10분 늦습니다", 200},           {2, 0, "내일 출장 일정 공유드립니다", 500},
+    };
+    const std::time_t now = std::time(nullptr);
+    for (const auto& m : made) {
+        ShortMessage message;
+        message.id = state.nextId++;
+        message.messageType = m.messageType;
+        message.text = m.text;
+        const Member* other = others[m.other];
+        message.sndId = m.messageType == 1 ? owner : other->userId;
+        message.senderName = m.messageType == 1 ? nameOf(data, owner) : other->name;
+        message.receiverNames = m.messageType == 1 ? other->name : nameOf(data, owner);
+        message.date = localText(now - static_cast<std::time_t>(m.hoursBack) * 3600);
+        // The first one stays on today even just after midnight.
+        if (m.hoursBack == 1 && message.date.substr(0, 10) != localText(now).substr(0, 10))
+            message.date = localText(now).substr(0, 10) + " 00:00:00";
+        box.push_back(std::move(message));
+    }
+    return box;
+}
+
+std::vector<ShortMessage>& boxOf(State& state, const CompanyData& data, const std::string& owner) {
+    auto it = state.boxes.find(owner);
+    if (it == state.boxes.end())
+        it = state.boxes.emplace(owner, seedBox(data, owner, state)).first;
+    return it->second;
+}
+
+json itemOf(const ShortMessage& message) {
+    json item = {{"messageId", message.id},
+                 {"messageClass", ShortMessageService::kShortMessageClass},
+                 {"messageType", message.messageType},
+                 {"recvType", 0},
+                 {"title", message.text},
+                 {"senderName", message.senderName},
+                 {"receiverNames", message.receiverNames},
+                 {"ccNames", ""},
+                 {"isRead", 1},
+                 {"favType", 0},
+                 {"date", message.date}};
+    // Only a received one names its sender by id; a sent one has only the receivers' names.
+    if (message.messageType == 2)
+        item["sndId"] = message.sndId;
+    return item;
+}
+
+bool isDay(const std::optional<std::string>& text) {
+    return text && text->size() == 8 && std::all_of(text->begin(), text->end(), ::isdigit);
+}
+
+std::string dayOf(const std::string& date) {
+    return date.size() < 10 ? std::string() : date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
+}
+
+Reply messageList(State& state, Request& request, const RP_GetMessageList_S& body) {
+    auto& box = boxOf(state, request.world.data(), *request.client.signIn().userId);
+    const std::size_t offset = body.currentCount() > 0 ? static_cast<std::size_t>(body.currentCount()) : 0;
+    const std::size_t wanted =
+        std::min(body.requestCount() > 0 ? static_cast<std::size_t>(body.requestCount()) : std::size_t{20},
+                 request.world.settings().limits.maxPageSize);
+    const auto from = isDay(body.sDate()) ? *body.sDate() : std::string();
+    const auto to = isDay(body.eDate()) ? *body.eDate() : std::string();
+    const std::string filter = body.searchType() == 1 ? body.filter().value_or("") : std::string();
+    json list = json::array();
+    std::size_t matched = 0;
+    for (const auto& message : box) {
+        if ((body.messageType() == 1 || body.messageType() == 2) && message.messageType != body.messageType())
+            continue;
+        const auto day = dayOf(message.date);
+        if ((!from.empty() && day < from) || (!to.empty() && day > to))
+            continue;
+        if (!filter.empty() && message.text.find(filter) == std::string::npos &&
+            message.senderName.find(filter) == std::string::npos &&
+            message.receiverNames.find(filter) == std::string::npos)
+            continue;
+        if (matched++ < offset)
+            continue;
+        list.push_back(itemOf(message));
+        if (list.size() >= wanted)
+            break;
+    }
+    return Reply::ok(dumpBody({{"messages", list}}));
+}
+
+// "12,7,30": every id a decimal number.
+std::optional<std::vector<std::int64_t>> idsOf(const std::string& text) {
+    std::vector<std::int64_t> ids;
+    std::size_t start = 0;
+    while (!text.empty() && start <= text.size()) {
+        const auto end = std::min(text.find(',', start), text.size());
+        std::int64_t id = 0;
+        const char* first = text.data() + start;
+        const char* last = text.data() + end;
+        auto [ptr, ec] = std::from_chars(first, last, id);
+        if (ec != std::errc() || ptr != last || first == last)
+            return std::nullopt;
+        ids.push_back(id);
+        start = end + 1;
+    }
+    return ids;
+}
+
+// Only the caller's own copies go.
+Reply deleteMessages(State& state, Request& request, const RP_DeleteMessage_S& body) {
+    const auto ids = idsOf(body.msgID().value_or(""));
+    if (!ids || ids->empty())
+        return Reply::refuse("svbr", "no short message ids");
+    auto& box = boxOf(state, request.world.data(), *request.client.signIn().userId);
+    const auto before = box.size();
+    box.erase(std::remove_if(box.begin(), box.end(),
+                             [&](const ShortMessage& m) {
+                                 return std::find(ids->begin(), ids->end(), m.id) != ids->end();
+                             }),
+              box.end());
+    return box.size() != before ? Reply::ok("{}") : Reply::refuse("svnf", "no such short message");
+}
+
+// The sender is the member signed in, whatever name and number the body gives; receivers are the
+// members whose office number a `to` entry names (others are outside numbers: only named).
+Reply sendShortMessage(State& state, Request& request) {
+    auto body = parseBody<RP_SendShortMessage_S>(request.frame);
+    const auto& data = request.world.data();
+    const std::string sender = *request.client.signIn().userId;
+    const std::string text = body->msgContent().value_or("");
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        return Reply::refuse("svbr", "no text");
+    if (text.size() > maxTextBytes)
+        return Reply::refuse("svbr", "the text is too long");
+    if (!body->to() || body->to()->empty())
+        return Reply::refuse("svbr", "no receivers");
+    if (body->to()->size() > maxReceivers)
+        return Reply::refuse("svbr", "too many receivers");
+    std::string names;
+    std::vector<std::string> receivers;
+    for (const auto& to : *body->to()) {
+        const auto number = to ? to->no().value_or("") : std::string();
+        if (number.empty())
+            return Reply::refuse("svbr", "a receiver without a number");
+        names += (names.empty() ? "" : ", ") + to->nm().value_or(number);
+        for (const auto& m : data.members)
+            if (m.masterUserId.empty() && m.tel == number &&
+                std::find(receivers.begin(), receivers.end(), m.userId) == receivers.end())
+                receivers.push_back(m.userId);
+    }
+    ShortMessage message;
+    message.text = text;
+    message.sndId = sender;
+    message.senderName = nameOf(data, sender);
+    message.receiverNames = names;
+    message.date = nowText();
+    ShortMessage sent = message;
+    sent.id = state.nextId++;
+    sent.messageType = 1;
+    auto& own = boxOf(state, data, sender);
+    own.insert(own.begin(), sent);
+    for (const auto& id : receivers) {
+        ShortMessage received = message;
+        received.id = state.nextId++;
+        received.messageType = 2;
+        received.receiverNames = nameOf(data, id);
+        auto& theirs = boxOf(state, data, id);
+        theirs.insert(theirs.begin(), received);
+    }
+    return Reply::ok(dumpBody({{"msgID", sent.id}, {"delivered", receivers.size()}}));
+}
+
+}  // namespace
+
+void ShortMessageService::registerIn(CommandTable& table) {
+    auto state = std::make_shared<State>();
+    table.add(kSendShortMessage, [state](Request& r) { return sendShortMessage(*state, r); });
+    table.wrap(kMessageList, [state](Request& r, const CommandTable::Handler& next) {
+        auto body = parseBody<RP_GetMessageList_S>(r.frame);
+        return body->messageClass() == kShortMessageClass ? messageList(*state, r, *body) : next(r);
+    });
+    table.wrap(kDeleteMessage, [state](Request& r, const CommandTable::Handler& next) {
+        const json raw = json::parse(r.frame.body, nullptr, false);
+        if (!raw.is_object() || raw.value("msgType", json()) != json(kShortMessageDelete))
+            return next(r);
+        return deleteMessages(*state, r, *parseBody<RP_DeleteMessage_S>(r.frame));
+    });
+}
+
+}  // namespace devserver
