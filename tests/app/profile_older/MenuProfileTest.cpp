@@ -85,6 +85,13 @@ TEST_F(MenuProfileTest, OpeningTheMenuAsksForThePhotoEachTimeAndATapOpensTheOwnP
     settleRequests();
     EXPECT_TRUE(std::dynamic_pointer_cast<MyProfileViewController>(hub->presentedViewController()));
     ScreenFactory::shared() = saved;
+
+    restartAsTablet();
+    auto tabletHub = std::make_shared<CommunicationViewController>();
+    present(root, tabletHub);
+    tabletHub->openMenu(false);
+    app->harness.settle();
+    picture("older_menu_open_tablet");
 }
 
 }  // namespace
