@@ -25,6 +25,7 @@ class DeviceManagementClient;
 class LoadingView;
 class LoginManager;
 class RP_CreateChatRoom_R;
+class RP_DptGrp_R;
 class RP_DptUser_R;
 class StartViewController;
 
@@ -155,9 +156,10 @@ class AppDelegate : public ui::ApplicationDelegate,
     virtual void openUnifiedBox();
     virtual void showInvitationDialog(const std::optional<std::string>& roomId,
                                       const std::optional<std::string>& inviteChatterId);
+    using Groups = std::vector<std::shared_ptr<RP_DptGrp_R>>;
     using Users = std::vector<std::shared_ptr<RP_DptUser_R>>;
     virtual void createChatRoomOnHome(const Users& users);
-    virtual void sendMessageOnHome(const Users& groups, const Users& users);
+    virtual void sendMessageOnHome(const Groups& groups, const Users& users);
     virtual void addBuddiesOnHome(const std::string& groupIds, const std::string& userIds);
     // Dismisses the presented chains and pops the start navigation to its root.
     void returnToRoot();

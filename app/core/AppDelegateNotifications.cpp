@@ -308,7 +308,7 @@ void AppDelegate::createChatRoomOnHome(const Users& users) {
         hub->requestCreateChatRoom({}, users, {});
 }
 
-void AppDelegate::sendMessageOnHome(const Users& groups, const Users& users) {
+void AppDelegate::sendMessageOnHome(const Groups& groups, const Users& users) {
     returnToRoot();
     if (auto hub = hubAtRoot(rootVC))
         hub->presentSendMessage(groups, users);

@@ -108,9 +108,12 @@ Reply OrganisationService::dptList(CommandTable::Request& request) {
     switch (body->gTY()) {
         case kOrganisation:
             if (body->parent() == 1) {
-                // The departments from the company down to this one.
-                for (const Department* d : data.pathTo(body->gID()))
-                    groups.push_back(groupOf(*d, data));
+                // The departments above this one, its parent first, up to the company.
+                auto path = data.pathTo(body->gID());
+                if (!path.empty())
+                    path.pop_back();
+                for (auto it = path.rbegin(); it != path.rend(); ++it)
+                    groups.push_back(groupOf(**it, data));
                 break;
             }
             for (const auto& d : data.departments)

@@ -43,7 +43,7 @@ class HandOffDelegate : public AppDelegate {
         bool whilePresented = false;
     };
     void createChatRoomOnHome(const Users& users) override { record({"chat", users, "", ""}); }
-    void sendMessageOnHome(const Users& groups, const Users& users) override {
+    void sendMessageOnHome(const Groups& groups, const Users& users) override {
         record({"message", users, std::to_string(groups.size()), ""});
     }
     void addBuddiesOnHome(const std::string& groupIds, const std::string& userIds) override {

@@ -258,7 +258,7 @@ TEST_F(DevServerTest, MemberSearchAndDepartmentsAnswerFromTheSeed) {
     EXPECT_THAT(ids(division["users"]), ElementsAre("taeyang.lim"));
 
     const Json path = TestClient::json(client->call(kDptList, Json{{"gTY", 2}, {"gID", 22}, {"parent", 1}}));
-    EXPECT_THAT(ids(path["grps"]), ElementsAre("1", "20", "22"));
+    EXPECT_THAT(ids(path["grps"]), ElementsAre("20", "1"));
 
     const Json buddies = TestClient::json(client->call(kDptList, Json{{"gTY", 7}, {"gID", 7002}}));
     EXPECT_THAT(ids(buddies["grps"]), ElementsAre("7003"));

@@ -1,0 +1,302 @@
+// The hub's paging, title bars, action codes, sign-in and short message.
+
+#include <gtest/gtest.h>
+
+#include "HubFixture.h"
+#include "messagebox/SendMessageViewController.h"
+#include "messagebox/shortmessage/SendIPTMsgViewController.h"
+#include "signin/LoginViewController.h"
+
+namespace hubtest {
+namespace {
+
+TEST_F(HubTest, TabsAndDragsChangePageLoadNeighboursAndClearChecksAndSearch) {
+    showHub();
+    EXPECT_EQ(boldTab(), 1);
+    EXPECT_EQ(visibleBar(), "main");
+    EXPECT_TRUE(hub->titleBar->searchButton->isHidden());
+    EXPECT_EQ(roomPage->count("queryData"), 1);  // page 1 shown: page 2 loaded ahead
+
+    // Tab 3: the organisation page and both neighbours load; the search button comes.
+    tapTab(3);
+    EXPECT_DOUBLE_EQ(hub->pageLayout->contentOffset().x, 2 * pageWidth());
+    EXPECT_EQ(boldTab(), 3);
+    auto markParams = findLayoutParams(hub->tabBar.get(), hub->tabBar->backButtonView.get());
+    ASSERT_TRUE(markParams);
+    EXPECT_DOUBLE_EQ(markParams->leftMargin, 2 * pageWidth() / 4);
+    EXPECT_EQ(roomPage->count("queryData"), 2);
+    organisationLoaded();
+    EXPECT_FALSE(hub->titleBar->searchButton->isHidden());
+
+    // Search mode and a check on the organisation page, then a drag to page 4 ends both.
+    ASSERT_TRUE(app->harness.tap(hub->titleBar->searchButton));
+    EXPECT_EQ(visibleBar(), "search");
+    EXPECT_TRUE(hub->organogramListLayout->isSearchMode);
+    hub->selectSubMenu(50);
+    ASSERT_FALSE(hub->organogramListLayout->isSearchMode);
+    checkRow(*hub->organogramListLayout, "개발본부");
+    EXPECT_EQ(visibleBar(), "organisation");
+    hub->startSearch();
+    tapTab(4);
+    EXPECT_EQ(boldTab(), 4);
+    EXPECT_EQ(visibleBar(), "main");
+    EXPECT_TRUE(hub->titleBar->searchButton->isHidden());
+    EXPECT_EQ(hub->organogramListLayout->checkedCounts().groups(), 0);
+    EXPECT_FALSE(hub->organogramListLayout->isSearchMode);
+
+    // Scrolling by hand: the page under the offset counts; within a page only the mark moves.
+    hub->pageLayout->setContentOffset({2.6 * pageWidth(), 0});
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(boldTab(), 4);
+    hub->pageLayout->setContentOffset({2.4 * pageWidth(), 0});
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(boldTab(), 3);
+    EXPECT_DOUBLE_EQ(findLayoutParams(hub->tabBar.get(), hub->tabBar->backButtonView.get())->leftMargin,
+                     2.4 * pageWidth() / 4);
+    EXPECT_FALSE(hub->titleBar->searchButton->isHidden());
+    hub->moveToPage(3);
+    app->harness.settle();
+
+    // The tab of the current page changes nothing.
+    const auto before = roomPage->calls.size();
+    tapTab(3);
+    EXPECT_EQ(roomPage->calls.size(), before);
+    EXPECT_EQ(boldTab(), 3);
+}
+
+TEST_F(HubTest, SelectionMarkFollowsTheOffsetUpToTheFourthTab) {
+    showHub();
+    struct Case {
+        double offset;
+        double mark;
+    };
+    for (const Case& c : {Case{375, 93.75}, Case{480, 120}, Case{1125, 240}, Case{0, 0}}) {
+        hub->tabBar->moveSelectionMark(c.offset);
+        for (const auto& view : {hub->tabBar->backButtonView, hub->tabBar->backButtonLineView})
+            EXPECT_DOUBLE_EQ(findLayoutParams(hub->tabBar.get(), view.get())->leftMargin, c.mark) << c.offset;
+    }
+    hub->tabBar->selectTab(5);
+    EXPECT_EQ(boldTab(), 0);
+    EXPECT_TRUE(logged("default"));
+}
+
+TEST_F(HubTest, TheBarFollowsPageSearchModeAndCounts) {
+    showHub();
+    struct Case {
+        int page;
+        bool search;
+        int groups;
+        int users;
+        std::string bar;
+    };
+    const Case cases[] = {
+        {1, false, 0, 0, "main"},        {1, false, 1, 2, "buddy"},        {2, false, 0, 0, "main"},
+        {2, false, 0, 3, "room"},        {2, true, 0, 0, "search"},        {2, true, 0, 1, "room"},
+        {3, false, 0, 0, "main"},        {3, false, 0, 3, "organisation"}, {3, true, 0, 0, "search"},
+        {3, true, 2, 0, "organisation"}, {4, false, 0, 0, "main"},
+    };
+    for (const auto& c : cases) {
+        hub->moveToPage(c.page);
+        app->harness.settle();
+        if (c.search)
+            hub->startSearch();
+        switch (c.page) {
+            case 1:
+                hub->updateChatBuddyTitleBar(c.groups, 0, c.users, 0);
+                break;
+            case 2:
+                hub->updateChatRoomTitleBar(c.groups + c.users);
+                break;
+            case 3:
+                hub->updateOrganogramTitleBar(c.groups, c.users);
+                break;
+            default:
+                hub->showMainTitleBar();
+        }
+        EXPECT_EQ(visibleBar(), c.bar)
+            << "page " << c.page << " search " << c.search << " count " << c.groups + c.users;
+        hub->selectSubMenu(50);
+        hub->moveToPage(4 - (c.page % 2));  // leave the page so the next case arrives fresh
+        app->harness.settle();
+    }
+    // A selection bar shows the sum and its buttons as the counts ask.
+    hub->updateChatBuddyTitleBar(0, 0, 0, 2);
+    EXPECT_TRUE(hub->chatBuddyTitleBar->subMenuButton->isHidden());
+    EXPECT_EQ(hub->chatBuddyTitleBar->selCntTextView->text(), "2");
+    hub->updateChatRoomTitleBar(2);
+    EXPECT_TRUE(hub->chatRoomTitleBar->editRoomButton->isHidden());
+    hub->updateChatRoomTitleBar(1);
+    EXPECT_FALSE(hub->chatRoomTitleBar->editRoomButton->isHidden());
+}
+
+TEST_F(HubTest, ActionCodesRouteToThePagesAndUnknownCodesOnlyLog) {
+    showHub();
+    tapTab(3);
+    organisationLoaded();
+    checkRow(*hub->organogramListLayout, "개발본부");
+    ASSERT_EQ(visibleBar(), "organisation");
+    // Code 30 (the bar's back button): checks cleared, the main bar back.
+    ASSERT_TRUE(app->harness.tap(hub->organogramTitleBar->backButton));
+    EXPECT_EQ(hub->organogramListLayout->checkedCounts().groups(), 0);
+    EXPECT_EQ(visibleBar(), "main");
+
+    // Code 32: a message to the checked rows, then the checks go.
+    checkRow(*hub->organogramListLayout, "개발본부");
+    ASSERT_TRUE(app->harness.tap(hub->organogramTitleBar->newMessageButton));
+    app->harness.finishTransitions();
+    auto composer = std::dynamic_pointer_cast<SendMessageViewController>(hub->presentedViewController());
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(composer->__groups);
+    ASSERT_EQ(composer->__groups->size(), 1U);
+    EXPECT_EQ(composer->__groups->front()->gID(), 20);
+    EXPECT_EQ(visibleBar(), "main");
+    composer->dismiss(false);
+    app->harness.finishTransitions();
+
+    // The chat-room bar's buttons go to the room page by its own names.
+    hub->chatRoomTitleBar->onEdit();
+    hub->chatRoomTitleBar->onExit();
+    hub->chatRoomTitleBar->onBackClick();
+    EXPECT_EQ(roomPage->count("openRoomNameEdit"), 1);
+    EXPECT_EQ(roomPage->count("confirmExitChecked"), 1);
+    EXPECT_GE(roomPage->count("clearChecks"), 1);
+
+    const auto sent = channel->sent.size();
+    logLines.clear();
+    for (int code : {40, 41, 42, 43, 99})
+        hub->selectSubMenu(code);
+    EXPECT_EQ(std::count(logLines.begin(), logLines.end(), "default"), 5);
+    EXPECT_EQ(channel->sent.size(), sent);
+    EXPECT_FALSE(hub->presentedViewController());
+}
+
+TEST_F(HubTest, SearchGoesToTheCurrentPageOnly) {
+    showHub();
+    hub->startSearch();  // page 1: nothing
+    EXPECT_EQ(visibleBar(), "main");
+    hub->search("김");
+    EXPECT_EQ(roomPage->count("search 김"), 0);
+    tapTab(2);
+    ASSERT_TRUE(app->harness.tap(hub->titleBar->searchButton));
+    EXPECT_EQ(visibleBar(), "search");
+    EXPECT_TRUE(roomPage->searchMode);
+    EXPECT_EQ(hub->searchTitleBar->searchTextView->text(), "");
+    // The clear button follows the typed text; the clear button empties the field and stays.
+    auto& field = *hub->searchTitleBar->searchTextView;
+    EXPECT_TRUE(hub->searchTitleBar->shouldChangeCharactersInRange(field, {0, 0}, "김"));
+    field.setText("김");
+    EXPECT_FALSE(hub->searchTitleBar->clearButton->isHidden());
+    hub->searchTitleBar->shouldChangeCharactersInRange(field, {0, 1}, "");
+    EXPECT_TRUE(hub->searchTitleBar->clearButton->isHidden());
+    hub->searchTitleBar->textFieldShouldReturn(field);
+    EXPECT_EQ(roomPage->count("search 김"), 1);
+    ASSERT_TRUE(app->harness.tap(hub->searchTitleBar->backButton));
+    EXPECT_EQ(visibleBar(), "main");
+    EXPECT_FALSE(roomPage->searchMode);
+}
+
+TEST_F(HubTest, PasswordCheckAlwaysSignsInAndTheCoverGoesWithThePresentation) {
+    delegate->pwdCheck = 1;
+    showAtRoot();
+    EXPECT_TRUE(logged("loadSignIn()"));
+    app->harness.finishTransitions();
+    app->harness.settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(hub->presentedViewController()));
+    EXPECT_TRUE(hub->noBlinkScreen->isHidden());
+}
+
+TEST_F(HubTest, ASignInAskedForUnderAnotherScreenComesWhenItHasGone) {
+    showHub();
+    hub->presentSendMessage(CommunicationViewController::GroupList(),
+                            CommunicationViewController::UserList());
+    app->harness.finishTransitions();
+    ASSERT_TRUE(hub->presentedViewController());
+    delegate->pwdCheck = 1;
+    hub->noBlinkScreen->setHidden(false);
+    hub->loadSignIn();
+    app->harness.settle();
+    EXPECT_TRUE(hub->noBlinkScreen->isHidden());  // never the cover alone over the other screen
+    EXPECT_FALSE(std::dynamic_pointer_cast<LoginViewController>(hub->presentedViewController()));
+    hub->presentedViewController()->dismiss(false);
+    app->harness.finishTransitions();
+    app->harness.settle();
+    app->harness.finishTransitions();
+    EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(hub->presentedViewController()));
+}
+
+TEST_F(HubTest, ShortMessageNamesItsReceiversInOneLine) {
+    showHub();
+    hub->openShortMessage(std::nullopt);
+    hub->openShortMessage(entity::ModelList<RP_DptUser_R>{});
+    app->harness.settle();
+    EXPECT_FALSE(hub->presentedViewController());
+
+    auto first = person("u1", std::nullopt, "김태호");
+    first->setPoz("책임");
+    first->setTel1("02-1234");
+    auto second = person(std::nullopt, std::nullopt, "이아라");
+    hub->openShortMessage(entity::ModelList<RP_DptUser_R>{first, second});
+    app->harness.finishTransitions();
+    auto composer = std::dynamic_pointer_cast<SendIPTMsgViewController>(hub->presentedViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->dispUserNames, "김태호 책임, 이아라");
+    ASSERT_TRUE(composer->sendTo);
+    ASSERT_EQ(composer->sendTo->size(), 2U);
+    EXPECT_EQ((*composer->sendTo)[0]->no(), "02-1234");
+    EXPECT_FALSE((*composer->sendTo)[1]->no());
+    EXPECT_EQ(composer->userIds, (std::vector<std::string>{"u1", ""}));
+}
+
+TEST_F(HubTest, ExtraFunctionsOpenAMessageAndAnswerThePickerByFlags) {
+    showHub();
+    tapTab(4);
+    auto page = hub->etcFuncLayout;
+    ASSERT_TRUE(app->harness.tap(page->dummy2Layout));
+    ASSERT_TRUE(app->harness.tap(page->profileLayout));  // no editor registered: nothing
+    app->harness.settle();
+    EXPECT_FALSE(hub->presentedViewController());
+    ASSERT_TRUE(app->harness.tap(page->sendMessageLayout));
+    app->harness.finishTransitions();
+    auto composer = std::dynamic_pointer_cast<SendMessageViewController>(hub->presentedViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_FALSE(composer->__users);
+    EXPECT_FALSE(composer->__groups);
+    composer->dismiss(false);
+    app->harness.finishTransitions();
+
+    struct Case {
+        std::optional<bool> isMessage;
+        std::optional<bool> isSMS;
+        bool withUsers;
+        std::string opens;
+    };
+    const Case cases[] = {{std::nullopt, std::nullopt, true, "nothing"},
+                          {true, std::nullopt, false, "message"},
+                          {std::nullopt, true, true, "short message"},
+                          {std::nullopt, true, false, "nothing"}};
+    for (const auto& c : cases) {
+        page->isMessage = c.isMessage;
+        page->isSMS = c.isSMS;
+        ChosenUsers users;
+        if (c.withUsers)
+            users = entity::ModelList<RP_DptUser_R>{person("u1", std::nullopt, "김태호")};
+        page->onChatBuddySelected(entity::ModelList<RP_DptGrp_R>{department(21)}, users);
+        app->harness.finishTransitions();
+        auto shown = hub->presentedViewController();
+        std::string opened = "nothing";
+        if (auto message = std::dynamic_pointer_cast<SendMessageViewController>(shown)) {
+            opened = "message";
+            EXPECT_EQ(message->__groups->size(), 1U);
+        } else if (std::dynamic_pointer_cast<SendIPTMsgViewController>(shown)) {
+            opened = "short message";
+        }
+        EXPECT_EQ(opened, c.opens);
+        if (shown) {
+            shown->dismiss(false);
+            app->harness.finishTransitions();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace hubtest
