@@ -5,6 +5,7 @@
 #include "messagebox/SendMessageViewController.h"
 #include "organisation/CommunicationViewController.h"
 #include "platform/uikit/TapGestureRecognizer.h"
+#include "profile/MyProfileEditViewController.h"
 #include "ui/layout/ControlHelper.h"
 
 EtcFuncLayout::EtcCellLayout::EtcCellLayout() {
@@ -17,11 +18,6 @@ EtcFuncLayout::EtcCellLayout::EtcCellLayout() {
     textView->setTextAlignment(ui::TextAlignment::center);
     addSubview(imageView);
     addSubview(textView);
-}
-
-EtcFuncLayout::ProfileEditorMaker& EtcFuncLayout::profileEditorMaker() {
-    static ProfileEditorMaker value;
-    return value;
 }
 
 EtcFuncLayout::EtcFuncLayout() : EtcFuncLayout(ui::Rect{}) {}
@@ -58,11 +54,11 @@ EtcFuncLayout::EtcFuncLayout(const ui::Rect& frame) : UIRelativeLayout(frame) {
 
 void EtcFuncLayout::openMyProfileEdit() {
     auto hub = parentVC.lock();
-    auto& make = profileEditorMaker();
-    if (!hub || !make)
+    if (!hub)
         return;
-    if (auto editor = make())
-        hub->present(editor, true);
+    auto editor = std::make_shared<MyProfileEditViewController>();
+    editor->cellEditDelegate = std::dynamic_pointer_cast<MyProfileEditCellVCDelegate>(sharedView());
+    hub->present(editor, true);
 }
 
 void EtcFuncLayout::openChatBuddyForNewMessage() {

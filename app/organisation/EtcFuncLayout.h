@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -8,13 +7,16 @@
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/ViewController.h"
+#include "profile/MyProfileEditCellVCDelegate.h"
 #include "ui/layout/UIRelativeLayout.h"
 
 class CommunicationViewController;
 
 // The hub's extra-functions page: a row of four cells, of which two open the own-profile editor
 // and a new message. It also answers the buddy picker by its two flags.
-class EtcFuncLayout : public UIRelativeLayout, public ChatBuddyPopupVCDelegate {
+class EtcFuncLayout : public UIRelativeLayout,
+                      public MyProfileEditCellVCDelegate,
+                      public ChatBuddyPopupVCDelegate {
   public:
     class EtcCellLayout : public UIRelativeLayout {
       public:
@@ -22,11 +24,6 @@ class EtcFuncLayout : public UIRelativeLayout, public ChatBuddyPopupVCDelegate {
         std::shared_ptr<ui::ImageView> imageView;
         std::shared_ptr<ui::Label> textView;
     };
-
-    // Makes the editor of the signed-in user's profile; the profile screens register it. Empty:
-    // the profile cell opens nothing.
-    using ProfileEditorMaker = std::function<std::shared_ptr<ui::ViewController>()>;
-    static ProfileEditorMaker& profileEditorMaker();
 
     EtcFuncLayout();
     explicit EtcFuncLayout(const ui::Rect& frame);
@@ -42,5 +39,7 @@ class EtcFuncLayout : public UIRelativeLayout, public ChatBuddyPopupVCDelegate {
 
     virtual void openMyProfileEdit();
     virtual void openChatBuddyForNewMessage();
+    // The own-profile editor's report of an edited row: nothing on this page shows it.
+    void onProfileEdited(int, const std::string&) override {}
     void onChatBuddySelected(const ChosenGroups& groups, const ChosenUsers& users) override;
 };

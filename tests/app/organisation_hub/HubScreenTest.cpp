@@ -5,6 +5,7 @@
 #include "HubFixture.h"
 #include "messagebox/SendMessageViewController.h"
 #include "messagebox/shortmessage/SendIPTMsgViewController.h"
+#include "profile/MyProfileEditViewController.h"
 #include "signin/LoginViewController.h"
 
 namespace hubtest {
@@ -252,9 +253,16 @@ TEST_F(HubTest, ExtraFunctionsOpenAMessageAndAnswerThePickerByFlags) {
     tapTab(4);
     auto page = hub->etcFuncLayout;
     ASSERT_TRUE(app->harness.tap(page->dummy2Layout));
-    ASSERT_TRUE(app->harness.tap(page->profileLayout));  // no editor registered: nothing
     app->harness.settle();
     EXPECT_FALSE(hub->presentedViewController());
+    ASSERT_TRUE(app->harness.tap(page->profileLayout));
+    app->harness.finishTransitions();
+    auto editor = std::dynamic_pointer_cast<MyProfileEditViewController>(hub->presentedViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->cellEditDelegate, std::static_pointer_cast<MyProfileEditCellVCDelegate>(page));
+    editor->dismiss(false);
+    app->harness.finishTransitions();
+    ASSERT_TRUE(waitForAnswer());
     ASSERT_TRUE(app->harness.tap(page->sendMessageLayout));
     app->harness.finishTransitions();
     auto composer = std::dynamic_pointer_cast<SendMessageViewController>(hub->presentedViewController());
