@@ -1,6 +1,7 @@
 #include "core/AppFunc.h"
 #include "core/MenuProfileLayout.h"
 #include "core/ScreenFactory.h"
+#include "frameworks/quenbylib/CommonFunc.h"
 #include "organisation/CommunicationViewController.h"
 #include "platform/render/Image.h"
 #include "profile/MyProfileViewController.h"
@@ -65,6 +66,8 @@ TEST_F(MenuProfileTest, OpeningTheMenuAsksForThePhotoEachTimeAndATapOpensTheOwnP
     delegate->loginManager->loginData()->setPicturePath(std::string("jiwoo.han.jpg,1200,20200101"));
     const std::string marker = text("REPLACEMENTFORGROUP");
     delegate->loginManager->loginData()->setFullGroupPath("카브로" + marker + " 플랫폼" + marker);
+    // A silent re-sign-in is possible: the hub brings up no sign-in screen of its own.
+    CommonFunc::setData("Y", AppFunc::pinActiveKey);
     auto hub = std::make_shared<CommunicationViewController>();
     present(root, hub);
     hub->openMenu(false);
