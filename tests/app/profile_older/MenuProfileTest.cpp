@@ -90,6 +90,7 @@ TEST_F(MenuProfileTest, OpeningTheMenuAsksForThePhotoEachTimeAndATapOpensTheOwnP
     ScreenFactory::shared() = saved;
 
     restartAsTablet();
+    CommonFunc::setData("Y", AppFunc::pinActiveKey);
     auto tabletHub = std::make_shared<CommunicationViewController>();
     present(root, tabletHub);
     tabletHub->openMenu(false);
