@@ -9,6 +9,7 @@
 #include "core/_Utils.h"
 #include "entity/EntityHandler.h"
 #include "frameworks/communication/LoginManager.h"
+#include "notes/NoteBodyStyle.h"
 #include "notes/NoteDetailRightMenuViewController.h"
 #include "notes/NoteListSupport.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -667,8 +668,8 @@ void NoteDetailViewController::handleSwipe() {
         dismiss(false);
 }
 
-void NoteDetailViewController::didCommitNavigation(ui::WebView&, ui::NavigationID) {
-    // No script runs in this web view; the text scale is the page's body style.
+void NoteDetailViewController::didCommitNavigation(ui::WebView& shown, ui::NavigationID) {
+    scaleNoteBody(shown);
 }
 
 std::shared_ptr<ui::WebView> NoteDetailViewController::createWebViewWithConfiguration(

@@ -11,6 +11,7 @@
 #include "core/_Utils.h"
 #include "entity/EntityHandler.h"
 #include "frameworks/quenbylib/CommonFunc.h"
+#include "notes/NoteBodyStyle.h"
 #include "notes/NoteDetailViewController.h"
 #include "notes/NoteListSupport.h"
 #include "notes/SendNoteFileItemView.h"
@@ -502,8 +503,8 @@ void SendNoteViewController::hideKeyBoard() {
     view()->endEditing(true);
 }
 
-void SendNoteViewController::didFinishNavigation(ui::WebView&, ui::NavigationID) {
-    // No script runs in this web view; the text scale is the page's body style.
+void SendNoteViewController::didFinishNavigation(ui::WebView& shown, ui::NavigationID) {
+    scaleNoteBody(shown);
 }
 
 void SendNoteViewController::onKeyboardShow(double height, double, ui::AnimationOptions) {

@@ -131,7 +131,7 @@ TEST_F(BoxListTest, BoxTypeAndPeriodMakeTheRequest) {
 
 TEST_F(BoxListTest, BoxTableKeepsTheFixedRowsFirstAndSortsCategoriesBySeq) {
     openNotes();
-    // The seed's categories: 15 (seq 3), 16 (seq -1), 17 (seq 0).
+    // The seed's categories: 15 (seq 3), 16 (seq -1), 17 (seq 0), 18 (seq -4).
     std::vector<std::pair<int, std::string>> rows;
     for (const auto& item : box->catalogData)
         rows.emplace_back(item->catId(), item->catName().value_or(""));
@@ -143,6 +143,7 @@ TEST_F(BoxListTest, BoxTableKeepsTheFixedRowsFirstAndSortsCategoriesBySeq) {
         {2, localizedMessage("TEXTMESSAGENOTICEBOX")},
         {2, localizedMessage("TEXTMESSAGENONEBOX")},
         {2, localizedMessage("TEXTMESSAGEREMOVEBOX")},
+        {18, "보관"},
         {16, "거래처"},
         {17, "개인"},
         {15, "프로젝트"},

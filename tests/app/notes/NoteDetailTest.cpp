@@ -120,6 +120,7 @@ TEST_F(NoteDetailTest, ReadChainFillsTheNoteAndItsMemberLists) {
     EXPECT_FALSE(detail->sendNoteDate->text().empty());
     EXPECT_NE(detail->webView->page().text.text().find("분기 실적 보고서를 공유합니다."), std::string::npos)
         << detail->webView->page().text.text();
+    EXPECT_TRUE(shownScaled(*detail->webView, 1.5));  // no script runs: the body style scales it
     EXPECT_TRUE(detail->padDefaultV->isHidden());
     EXPECT_TRUE(detail->resendBtn->isHidden());
 

@@ -52,7 +52,7 @@ TEST_F(NotePagesTest, DrawerRowsPickThePageAndTheBox) {
     openNotes();
     auto drawer = openDrawer();
     ASSERT_TRUE(drawer);
-    EXPECT_EQ(drawer->rightMenuTV->numberOfRowsInSection(0), 10);
+    EXPECT_EQ(drawer->rightMenuTV->numberOfRowsInSection(0), 11);
     EXPECT_NEAR(drawer->layoutV->frame().minX(),
                 drawer->view()->bounds().width() - drawer->layoutV->frame().width(), 0.5);
     auto& tabs = observe("CHANGE_NOTE_TAB");
@@ -93,7 +93,7 @@ TEST_F(NotePagesTest, DrawerRowsPickThePageAndTheBox) {
         {6, 1, 99, "", "쪽지"},
         {2, 0, 7, "", "투자정보"},
         {5, 0, 1, "", "미분류"},
-        {9, 0, 15, "프로젝트", "프로젝트"},
+        {10, 0, 15, "프로젝트", "프로젝트"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);

@@ -18,6 +18,7 @@
 #include "notes/FavoriteNoteVC.h"
 #include "notes/NoteVC.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/WebView.h"
 #include "platform/uikit/NavigationController.h"
 #include "tests/app/signin_lock/LockTestSupport.h"
 
@@ -62,6 +63,22 @@ class TappedChannel : public TcpChannel {
     std::vector<Sent> sent;
     std::size_t answered = 0;
 };
+
+// Whether every run of a web view's shown text is `scale` times the size the page gave it.
+inline bool shownScaled(const ui::WebView& webView, double scale) {
+    const auto& page = webView.page().text;
+    const auto& shown = webView.textView()->attributedText();
+    if (page.text() != shown.text() || page.empty())
+        return false;
+    const auto size = [&](const ui::AttributedString& text, std::size_t at) {
+        const auto& font = text.attributesAt(at).font;
+        return font ? font->pointSize() : webView.textView()->font().pointSize();
+    };
+    for (std::size_t at = 0; at < page.length(); ++at)
+        if (size(shown, at) != scale * size(page, at))
+            return false;
+    return true;
+}
 
 // The notes tab in the main screen's tabs (phone) or the tablet's split screen, signed in as
 // jiwoo.han at the development server, which runs as its own program.

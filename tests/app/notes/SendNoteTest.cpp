@@ -201,6 +201,7 @@ TEST_F(SendNoteTest, AReplyAddsTheQuoteAndAForwardIsSentAgainUnderItsNewId) {
     openNotes();
     auto c = compose("<div>원문</div>", {member("yuna.jung", 1)});
     ASSERT_TRUE(c);
+    EXPECT_TRUE(shownScaled(*c->webView, 1.5));
     type(c, "답장");
     app->harness.tap(c->sendBtn);
     waitForSend(c);
