@@ -1,10 +1,13 @@
 #include "tools/devserver/NoteService.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -36,7 +39,10 @@ struct Note {
     std::string senderName;
     std::string receiverNames;
     std::string ccNames;
-    std::string date;  // "yyyy-MM-dd HH:mm:ss"
+    std::string date;  // "yyyy-MM-dd HH:mm:ss", which orders the box
+    // How the lists write the date: the server also answers the compact form, or none at all.
+    enum class DateForm { dashed, compact, none } dateForm = DateForm::dashed;
+    std::string emerYN;  // an investment notice's urgency, "" for none
     std::vector<std::string> files;
     std::vector<std::string> to;  // receivers' user ids
     std::vector<std::string> cc;
@@ -121,7 +127,7 @@ bool newerFirst(const Note& a, const Note& b) {
 // with files.
 Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& state) {
     Mailbox box;
-    box.categories = {{15, "프로젝트", 3}, {16, "거래처", -1}, {17, "개인", 0}};
+    box.categories = {{15, "프로젝트", 3}, {16, "거래처", -1}, {17, "개인", 0}, {18, "보관", -4}};
     for (const auto& seeded : data.notes) {
         if (seeded.value("owner", "") != owner)
             continue;
@@ -188,6 +194,13 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
             note.favType = n % 4 == 1 ? 1 : 0;
             note.deleted = n % 7 == 3;
             note.title = titles[n % 8];
+            if (note.messageClass == 7 && n % 10 == 3)
+                note.emerYN = "Y";
+            // Some notes in the server's compact date form, and the oldest with none.
+            if (n % 6 == 5)
+                note.dateForm = Note::DateForm::compact;
+            if (days == daysBack[std::size(daysBack) - 1] && k == 1)
+                note.dateForm = Note::DateForm::none;
             note.body = note.title + " 본문입니다.";
             if (n % 3 == 0)
                 note.files = {"자료_" + std::to_string(n) + ".pdf"};
@@ -258,6 +271,8 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
             note.body = m.body;
             note.files = m.files;
             note.isRead = m.messageType == 1 ? 1 : 0;
+            if (m.messageType == 1)
+                note.catId = 18;  // the note to oneself, filed in the box sorted among the fixed ones
             note.date = localText(now - 86400 * 3 - minutes * 60, "%Y-%m-%d %H:%M:%S");
             minutes += 10;
             box.notes.push_back(std::move(note));
@@ -290,6 +305,24 @@ Mailbox& mailboxOf(State& state, const CompanyData& data, const std::string& own
     return it->second;
 }
 
+// The date as the note's form writes it: "yyyy-MM-dd HH:mm:ss" or "yyyyMMddHHmmss".
+std::optional<std::string> shownDate(const Note& note) {
+    switch (note.dateForm) {
+        case Note::DateForm::dashed:
+            return note.date;
+        case Note::DateForm::compact: {
+            std::string compact;
+            for (char c : note.date)
+                if (std::isdigit(static_cast<unsigned char>(c)))
+                    compact += c;
+            return compact;
+        }
+        case Note::DateForm::none:
+            break;
+    }
+    return std::nullopt;
+}
+
 json itemOf(const Note& note) {
     json files = json::array();
     for (const auto& name : note.files)
@@ -304,8 +337,9 @@ json itemOf(const Note& note) {
                  {"ccNames", note.ccNames},
                  {"sndId", note.sndId},
                  {"isRead", note.isRead},
-                 {"favType", note.favType},
-                 {"date", note.date}};
+                 {"favType", note.favType}};
+    if (const auto date = shownDate(note))
+        item["date"] = *date;
     if (!files.empty())
         item["files"] = files;
     return item;
@@ -334,7 +368,8 @@ Reply messageList(State& state, Request& request) {
     const std::size_t wanted = std::min(counted(body->requestCount(), 20), maxPage);
     const auto from = isDay(body->sDate()) ? *body->sDate() : std::string();
     const auto to = isDay(body->eDate()) ? *body->eDate() : std::string();
-    const std::string filter = body->filter().value_or("");
+    // The keyword counts only in a search (1 in the message box, 100 in the note screens).
+    const std::string filter = body->searchType() != 0 ? body->filter().value_or("") : std::string();
     const auto catId = body->catId();
     json list = json::array();
     std::size_t matched = 0;
@@ -456,20 +491,24 @@ Reply readMessage(State& state, Request& request) {
     json files = json::array();
     for (const auto& name : note->files)
         files.push_back({{"name", name}, {"isMobile", true}});
-    return Reply::ok(dumpBody({{"msgID", note->id},
-                               {"sndID", note->sndId},
-                               {"sndNM", note->senderName},
-                               {"sndPoz", sender ? sender->position : std::string()},
-                               {"sndGrp", departmentOf(data, note->sndId)},
-                               {"msg", note->body},
-                               {"files", files},
-                               {"isRead", note->isRead},
-                               {"date", note->date},
-                               {"msgCls", note->messageClass},
-                               {"receipt", 0},
-                               {"recvType", note->recvType},
-                               {"reciverTONames", note->receiverNames},
-                               {"reciverCCNames", note->ccNames}}));
+    json answer = {{"msgID", note->id},
+                   {"sndID", note->sndId},
+                   {"sndNM", note->senderName},
+                   {"sndPoz", sender ? sender->position : std::string()},
+                   {"sndGrp", departmentOf(data, note->sndId)},
+                   {"msg", note->body},
+                   {"files", files},
+                   {"isRead", note->isRead},
+                   {"msgCls", note->messageClass},
+                   {"receipt", 0},
+                   {"recvType", note->recvType},
+                   {"reciverTONames", note->receiverNames},
+                   {"reciverCCNames", note->ccNames}};
+    if (const auto date = shownDate(*note))
+        answer["date"] = *date;
+    if (note->messageClass == 7)
+        answer["investInfo"] = note->emerYN.empty() ? json::object() : json{{"emerYN", note->emerYN}};
+    return Reply::ok(dumpBody(answer));
 }
 
 Reply setReadMessage(State& state, Request& request) {

@@ -6,6 +6,8 @@
 #include <set>
 #include <thread>
 
+#include "core/AppFunc.h"
+#include "entity/EntityHandler.h"
 #include "frameworks/communication/CommHandler.h"
 #include "messagebox/MessageDetailViewController.h"
 #include "messagebox/ReceiversViewController.h"
@@ -37,6 +39,21 @@ class RecordingChannel : public TcpChannel {
         return Json();
     }
     std::vector<std::pair<std::string, std::string>> sent;
+};
+
+// Keeps the data of a "svok" answer.
+class AnswerProbe : public TcpReceiverDelegate {
+  public:
+    explicit AnswerProbe(std::shared_ptr<std::optional<std::string>> answered)
+        : answered_(std::move(answered)) {}
+    void responseTcpData(std::int32_t status, std::int32_t, const std::optional<std::string>& code,
+                         const std::optional<std::string>& data, bool, const std::optional<std::string>&,
+                         const RequestKey&) override {
+        *answered_ = status == 0 && code == "svok" ? data.value_or("{}") : std::string("{\"messages\":null}");
+    }
+
+  private:
+    std::shared_ptr<std::optional<std::string>> answered_;
 };
 
 class SignInProbe : public LoginScreenDelegate {
@@ -129,27 +146,25 @@ class MessageBoxServerTest : public MessageBoxTest {
 
 TEST_F(MessageBoxServerTest, TheBoxListHoldsTheFixedAndTheUsersBoxes) {
     showBox(false);
-    ASSERT_TRUE(pumpUntil([&] { return boxNames().size() == 8; })) << boxNames().size();
-    EXPECT_EQ(boxNames(),
-              (std::vector<std::string>{
-                  localizedMessage("TEXTMESSAGEALLBOX"), localizedMessage("TEXTMESSAGEINVESTINFOBOX"),
-                  localizedMessage("TEXTMESSAGESYSTEMINFOBOX"), localizedMessage("TEXTMESSAGENONEBOX"),
-                  localizedMessage("TEXTMESSAGENOTICEBOX"), "거래처", "개인", "프로젝트"}));
+    ASSERT_TRUE(pumpUntil([&] { return boxNames().size() == 9; })) << boxNames().size();
+    EXPECT_EQ(
+        boxNames(),
+        (std::vector<std::string>{
+            localizedMessage("TEXTMESSAGEALLBOX"), localizedMessage("TEXTMESSAGEINVESTINFOBOX"),
+            localizedMessage("TEXTMESSAGESYSTEMINFOBOX"), "보관", localizedMessage("TEXTMESSAGENONEBOX"),
+            localizedMessage("TEXTMESSAGENOTICEBOX"), "거래처", "개인", "프로젝트"}));
     EXPECT_EQ(recording->count("categoryList"), 1u);
     EXPECT_EQ(recording->count("chatRoomHistory"), 1u);
 }
 
 TEST_F(MessageBoxServerTest, AnOpenBoxPagesNewestFirstUntilAPageAddsNothing) {
     showBox(false);
-    ASSERT_TRUE(pumpUntil([&] { return boxNames().size() == 8; }));
+    ASSERT_TRUE(pumpUntil([&] { return boxNames().size() == 9; }));
     box->onSelectPeriod(5);  // a year: the seeded mailbox has more than two pages
     harness().settle();      // the overlay goes up through the main queue
     ASSERT_TRUE(pumpUntil([&] { return !loadingShown(); }));
     tapBox(localizedMessage("TEXTMESSAGEALLBOX"));
     ASSERT_EQ(shownIds().size(), 15u);
-    const auto first = shownMessages();
-    for (std::size_t i = 1; i < first.size(); ++i)
-        EXPECT_GE(first[i - 1]->date().value_or(""), first[i]->date().value_or("")) << i;
     std::size_t shown = shownIds().size();
     for (int pages = 0; pages < 20 && list().moreDataPossible != false; ++pages) {
         list().overScroll(1);
@@ -161,11 +176,78 @@ TEST_F(MessageBoxServerTest, AnOpenBoxPagesNewestFirstUntilAPageAddsNothing) {
     EXPECT_GT(shown, 30u);
     const auto ids = shownIds();
     EXPECT_EQ(std::set<std::int64_t>(ids.begin(), ids.end()).size(), ids.size());
+    // The server writes dates in both of its forms and one message with none: newest first by
+    // time across the forms, the undated one last.
+    const auto all = shownMessages();
+    const auto time = [](const auto& m) {
+        const auto date = AppFunc::parseServerDate(m->date());
+        return date ? ui::timeIntervalSince1970(*date) : 0.0;
+    };
+    bool compact = false;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        compact = compact || all[i]->date().value_or("").find('-') == std::string::npos;
+        if (i > 0)
+            EXPECT_GE(time(all[i - 1]), time(all[i])) << i;
+    }
+    EXPECT_TRUE(compact);
+    EXPECT_FALSE(all.back()->date());
+}
+
+TEST_F(MessageBoxServerTest, AKeywordFiltersOnlyInASearchAndInvestmentNoticesTellTheirUrgency) {
+    showBox(false);
+    ASSERT_TRUE(pumpUntil([&] { return boxNames().size() == 9; }));
+    box->onSelectPeriod(5);
+    harness().settle();
+    ASSERT_TRUE(pumpUntil([&] { return !loadingShown(); }));
+    tapBox(localizedMessage("TEXTMESSAGEINVESTINFOBOX"));
+    const auto notices = shownMessages();
+    ASSERT_GE(notices.size(), 2u);
+    for (const auto& notice : notices)
+        EXPECT_EQ(notice->messageClass(), 7);
+
+    // Each notice's read answer carries its urgency, "Y" for some and none for the others.
+    std::set<std::string> urgencies;
+    for (const auto& notice : notices) {
+        list().openDetail(notice);
+        harness().finishTransitions();
+        auto detail = std::dynamic_pointer_cast<MessageDetailViewController>(box->presentedViewController());
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(pumpUntil([&] { return detail->readMsg != nullptr; }));
+        const auto& info = detail->readMsg->investInfo();
+        urgencies.insert(info ? info->emerYN().value_or("") : "-");
+        detail->dismiss(false);
+        harness().finishTransitions();
+    }
+    EXPECT_EQ(urgencies, (std::set<std::string>{"", "Y"}));
+
+    // A keyword outside a search is not a filter.
+    const auto sent = recording->count("messageList");
+    RP_GetMessageList_S request;
+    request.setMessageClass(7);
+    request.setMessageType(3);
+    request.setReadMode(3);
+    request.setCurrentCount(0);
+    request.setRequestCount(15);
+    request.setFilter(std::string("없는 낱말"));
+    std::vector<std::size_t> found;
+    for (int searchType : {0, 1}) {
+        request.setSearchType(searchType);
+        auto answered = std::make_shared<std::optional<std::string>>();
+        TcpChannel::current().requestTcp(
+            std::make_shared<AnswerProbe>(answered), 0x05000005, 0,
+            EntityHandler::forClass<RP_GetMessageList_S>().convertToJson(request), std::nullopt,
+            RequestKey(std::string("messageList")), false);
+        ASSERT_TRUE(pumpUntil([&] { return answered->has_value(); }));
+        found.push_back(Json::parse(**answered)["messages"].size());
+    }
+    EXPECT_GE(found[0], notices.size());
+    EXPECT_EQ(found[1], 0u);
+    EXPECT_EQ(recording->count("messageList"), sent + 2);
 }
 
 TEST_F(MessageBoxServerTest, ReadingAMessageMarksItsRowAndListsItsReceivers) {
     showBox(false);
-    ASSERT_TRUE(pumpUntil([&] { return boxNames().size() == 8; }));
+    ASSERT_TRUE(pumpUntil([&] { return boxNames().size() == 9; }));
     tapBox(localizedMessage("TEXTMESSAGEALLBOX"));
     const auto messages = shownMessages();
     auto unread = std::find_if(messages.begin(), messages.end(),
@@ -193,7 +275,7 @@ TEST_F(MessageBoxServerTest, ReadingAMessageMarksItsRowAndListsItsReceivers) {
 
 TEST_F(MessageBoxServerTest, DeletedMessagesLeaveTheBoxForGood) {
     showBox(false);
-    ASSERT_TRUE(pumpUntil([&] { return boxNames().size() == 8; }));
+    ASSERT_TRUE(pumpUntil([&] { return boxNames().size() == 9; }));
     tapBox(localizedMessage("TEXTMESSAGEALLBOX"));
     auto messages = shownMessages();
     ASSERT_GE(messages.size(), 3u);
