@@ -51,7 +51,8 @@ Reply RoomService::changeRoomName(Request& request) {
     room->name = name;
     RP_ChangeRoomName_S answer;
     answer.setRoomId(room->roomId);
-    answer.setRoomName(formEncode(name));
+    // Read back into the request's own class, which takes the name as sent.
+    answer.setRoomName(name);
     return Reply::ok(bodyOf(answer));
 }
 
