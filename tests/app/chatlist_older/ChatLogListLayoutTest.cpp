@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "OlderListFixture.h"
 #include "chatlist/older/ChatLogListLayout.h"
 #include "chatlist/older/ChatLogViewController.h"
@@ -29,13 +31,20 @@ class ChatLogListLayoutTest : public OlderListTest {
     // The first page of a period, then every further page the list asks for.
     long allPages(int tag) {
         logs->setDurationOption(tag);
-        logs->queryData();
-        EXPECT_TRUE(waitForAnswer());
+        firstPage([&] { logs->queryData(); });
         for (int i = 0; i < 10 && logs->moreDataPossible == true; ++i) {
             logs->overScroll(1);
             EXPECT_TRUE(pumpUntil([&] { return !logs->overScrollTableView->isLockListView; }));
         }
         return logs->overScrollTableView->numberOfRowsInSection(0);
+    }
+    // Runs what asks for a first page and waits until the new list is in.
+    void firstPage(const std::function<void()>& ask) {
+        const void* before = logs->shownList().get();
+        ask();
+        app->harness.settle();
+        EXPECT_TRUE(pumpUntil([&] { return logs->shownList().get() != before && logs->shownList(); }));
+        EXPECT_TRUE(waitForAnswer());
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
@@ -66,7 +75,11 @@ class ChatLogListLayoutTest : public OlderListTest {
         return count;
     }
     void deleteMarked() {
+        const auto asked = bodies("deleteChatRoom").size();
         logs->deleteChecked();  // what OK in the confirmation runs
+        ASSERT_EQ(bodies("deleteChatRoom").size(), asked + 1);
+        const auto shown = logs->shownList()->size();
+        ASSERT_TRUE(pumpUntil([&] { return logs->shownList()->size() != shown; }));
         ASSERT_TRUE(waitForAnswer());
     }
 
@@ -99,9 +112,9 @@ TEST_F(ChatLogListLayoutTest, PagesFollowNewestFirstAndTellTwoStaysInOneRoomApar
     showLogs();
     EXPECT_EQ(allPages(7), 38);
     const auto more = bodies("chatRoomHistoryMore");
-    ASSERT_GE(more.size(), 2u);
-    EXPECT_EQ(more[0]["currentCount"], 15);
-    EXPECT_EQ(more[1]["currentCount"], 30);
+    ASSERT_GE(more.size(), 2u);  // the shorter first list may have asked at its end too
+    EXPECT_EQ(more[more.size() - 2]["currentCount"], 15);
+    EXPECT_EQ(more.back()["currentCount"], 30);
     const auto all = names();
     EXPECT_EQ(std::count(all.begin(), all.end(), "지난방2"), 2);  // left twice: two logs
     auto& rows = *logs->dataList;
@@ -161,8 +174,7 @@ TEST_F(ChatLogListLayoutTest, ADeleteAnswerTakesTheSentRoomsOutOfBothLists) {
     EXPECT_EQ(allPages(7), 38);
     logs->isSearchMode = true;
     logs->searchList.reset();
-    logs->search("지난 방 2");
-    ASSERT_TRUE(waitForAnswer());
+    firstPage([&] { logs->search("지난 방 2"); });
     ASSERT_EQ(bodies("chatRoomHistory").back()["filter"], "지난방2");
     ASSERT_GE(rowOf("지난방2"), 0);
     tapLog(rowOf("지난방2"), 20);

@@ -38,7 +38,8 @@ class ChatLogViewerTest : public OlderListTest {
     // The history id the server gave the seeded log (the first log of the room).
     int historyOf(const std::string& room) {
         int found = 0;
-        for (const auto& log : olderSeed()["chatLogs"]) {
+        const auto seed = olderSeed();
+        for (const auto& log : seed["chatLogs"]) {
             ++found;
             if (log["roomId"] == room)
                 return found;
@@ -154,7 +155,7 @@ TEST_F(ChatLogViewerTest, RecreateLeavesAndStartsARoomWithTheMembersOnTheHub) {
     ASSERT_TRUE(app->harness.tap(viewer->titleBar->recreateButton));
     app->harness.finishTransitions();
     ASSERT_TRUE(waitForAnswer());
-    EXPECT_FALSE(hub->presentedViewController());
+    EXPECT_NE(hub->presentedViewController(), viewer);  // the hub then opens the new room
     ASSERT_EQ(bodies("createRoom").size(), 1u);
     const auto chatters = bodies("createRoom")[0]["chatterList"];
     EXPECT_NE(std::find(chatters.begin(), chatters.end(), "minsu.kim"), chatters.end());

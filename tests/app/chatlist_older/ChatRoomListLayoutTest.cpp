@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "OlderListFixture.h"
+#include "chatlist/older/ChatLogListLayout.h"
 #include "chatlist/older/ChatRoomNameEditViewController.h"
 #include "chatroom/older/ChatRoomViewController.h"
 #include "core/DataManager.h"
@@ -157,6 +158,16 @@ TEST_F(ChatRoomListLayoutTest, LeavingTakesTheFirstCheckedRoomWithoutALog) {
     EXPECT_EQ(page->overScrollTableView->numberOfRowsInSection(0), 14);
     EXPECT_TRUE(page->roomList->at(static_cast<std::size_t>(rowOf("프로젝트 09")))->isCheck());
     EXPECT_EQ(visibleBar(), "room");
+    // The server kept no log of it: every stored log, whatever its day, is still a seeded one.
+    auto logs = std::make_shared<ChatLogListLayout>();
+    logs->startDate.clear();
+    logs->endDate.clear();
+    logs->countPerPage = 100;
+    logs->queryData();
+    ASSERT_TRUE(pumpUntil([&] { return logs->dataList != nullptr; }));
+    EXPECT_EQ(logs->dataList->size(), 40u);
+    for (const auto& row : *logs->dataList)
+        EXPECT_NE(ChatLogListLayout::logAt(ListRows{row}, 0)->roomId(), "A07");
 }
 
 TEST_F(ChatRoomListLayoutTest, RenameSendsTheTrimmedNameAndClearsEveryCheck) {
