@@ -112,9 +112,10 @@ TEST_F(ChatLogListLayoutTest, PagesFollowNewestFirstAndTellTwoStaysInOneRoomApar
     showLogs();
     EXPECT_EQ(allPages(7), 38);
     const auto more = bodies("chatRoomHistoryMore");
-    ASSERT_GE(more.size(), 2u);  // the shorter first list may have asked at its end too
-    EXPECT_EQ(more[more.size() - 2]["currentCount"], 15);
-    EXPECT_EQ(more.back()["currentCount"], 30);
+    ASSERT_GE(more.size(), 3u);  // the shorter first list may have asked at its end too
+    EXPECT_EQ(more[more.size() - 3]["currentCount"], 15);
+    EXPECT_EQ(more[more.size() - 2]["currentCount"], 30);
+    EXPECT_EQ(more.back()["currentCount"], 38);  // nothing more: paging ends
     const auto all = names();
     EXPECT_EQ(std::count(all.begin(), all.end(), "지난방2"), 2);  // left twice: two logs
     auto& rows = *logs->dataList;

@@ -159,7 +159,7 @@ TEST_F(ChatRoomListLayoutTest, LeavingTakesTheFirstCheckedRoomWithoutALog) {
     EXPECT_TRUE(page->roomList->at(static_cast<std::size_t>(rowOf("프로젝트 09")))->isCheck());
     EXPECT_EQ(visibleBar(), "room");
     // The server kept no log of it: every stored log, whatever its day, is still a seeded one.
-    auto logs = std::make_shared<ChatLogListLayout>();
+    auto logs = std::make_shared<ChatLogListLayout>(ui::Rect{0, 0, 320, 480});
     logs->startDate.clear();
     logs->endDate.clear();
     logs->countPerPage = 100;
