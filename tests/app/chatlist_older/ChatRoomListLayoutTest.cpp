@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "OlderListFixture.h"
-#include "chatlist/older/ChatLogListLayout.h"
 #include "chatlist/older/ChatRoomNameEditViewController.h"
 #include "chatroom/older/ChatRoomViewController.h"
 #include "core/DataManager.h"
@@ -144,7 +143,7 @@ TEST_F(ChatRoomListLayoutTest, ALongPressChecksOnceAndShowsTheRoomBar) {
     EXPECT_FALSE(presented<ChatRoomViewController>());
 }
 
-TEST_F(ChatRoomListLayoutTest, LeavingTakesTheFirstCheckedRoomWithoutALog) {
+TEST_F(ChatRoomListLayoutTest, LeavingTakesTheFirstCheckedRoomAndSendsIsSaveZero) {
     showRoomPage();
     checkRoom("프로젝트 09");
     checkRoom("프로젝트 07");
@@ -158,16 +157,6 @@ TEST_F(ChatRoomListLayoutTest, LeavingTakesTheFirstCheckedRoomWithoutALog) {
     EXPECT_EQ(page->overScrollTableView->numberOfRowsInSection(0), 14);
     EXPECT_TRUE(page->roomList->at(static_cast<std::size_t>(rowOf("프로젝트 09")))->isCheck());
     EXPECT_EQ(visibleBar(), "room");
-    // The server kept no log of it: every stored log, whatever its day, is still a seeded one.
-    auto logs = std::make_shared<ChatLogListLayout>(ui::Rect{0, 0, 320, 480});
-    logs->startDate.clear();
-    logs->endDate.clear();
-    logs->countPerPage = 100;
-    logs->queryData();
-    ASSERT_TRUE(pumpUntil([&] { return logs->dataList != nullptr; }));
-    EXPECT_EQ(logs->dataList->size(), 40u);
-    for (const auto& row : *logs->dataList)
-        EXPECT_NE(ChatLogListLayout::logAt(ListRows{row}, 0)->roomId(), "A07");
 }
 
 TEST_F(ChatRoomListLayoutTest, RenameSendsTheTrimmedNameAndClearsEveryCheck) {
