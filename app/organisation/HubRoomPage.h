@@ -10,8 +10,8 @@
 class BaseViewController;
 class RP_ChatRoomListItem_R;
 
-// What the hub asks of its chat-room page. The page itself belongs to the chat list; until it is
-// built the hub shows an empty stand-in, and a build that has it sets `maker` to wrap it.
+// What the hub asks of its chat-room page. The page itself belongs to the chat list
+// (`ChatRoomListLayout`); a test may set `maker` to put another page in its place.
 class HubRoomPage {
   public:
     using Maker = std::function<std::shared_ptr<HubRoomPage>(const ui::Rect& frame)>;
@@ -34,6 +34,6 @@ class HubRoomPage {
     virtual void resetRows() = 0;
 
     static Maker& maker();
-    // The page the hub shows: the registered one, else the empty stand-in.
+    // The page the hub shows: the registered one, else the chat list's.
     static std::shared_ptr<HubRoomPage> make(const ui::Rect& frame);
 };

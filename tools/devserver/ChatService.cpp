@@ -225,7 +225,24 @@ Reply ChatService::roomInfo(Request& request) {
     if (!found)
         return notAMember();
     ChatRoom& room = *found;
-    return Reply::ok(bodyOf(describe(room, request.world.data(), me)));
+    RP_CreateChatRoom_R info = describe(room, request.world.data(), me);
+    if (room.member(me)->exited) {
+        // The members as they were at the latest stored leave.
+        const auto& logs = request.world.data().chatLogs;
+        for (auto it = logs.rbegin(); it != logs.rend(); ++it) {
+            if (it->owner != me || it->roomId != room.roomId)
+                continue;
+            entity::ModelList<RP_CreateChatRoom_ChatterId_R> chatters;
+            for (const auto& id : it->chatterIds) {
+                auto chatter = std::make_shared<RP_CreateChatRoom_ChatterId_R>();
+                chatter->setChatterId(id);
+                chatters.push_back(std::move(chatter));
+            }
+            info.setChatterIdList(std::move(chatters));
+            break;
+        }
+    }
+    return Reply::ok(bodyOf(info));
 }
 
 Reply ChatService::chatList(Request& request) {
@@ -238,13 +255,22 @@ Reply ChatService::chatList(Request& request) {
         return notAMember();
     ChatRoom& room = *found;
     const RoomMember& self = *room.member(me);
-    if (body->historyId() >= 1 && self.exited && self.historyId != body->historyId())
-        return notAMember();
-    const int32_t last = self.exited ? self.exitedSequence : INT32_MAX;
+    int32_t last = self.exited ? self.exitedSequence : INT32_MAX;
+    int32_t entered = self.enteredSequence;
+    if (body->historyId() >= 1) {
+        // A stored log: the messages from entering up to leaving that time.
+        const auto& logs = request.world.data().chatLogs;
+        const auto log = std::find_if(logs.begin(), logs.end(), [&](const ChatLog& l) {
+            return l.owner == me && l.roomId == room.roomId && l.historyId == body->historyId();
+        });
+        if (log == logs.end())
+            return notAMember();
+        last = log->exitedSequence;
+        entered = log->enteredSequence;
+    }
     const std::size_t maxPage = request.world.settings().limits.maxPageSize;
     const std::size_t count =
         body->chatCount() > 0 ? std::min(static_cast<std::size_t>(body->chatCount()), maxPage) : 50;
-    const int32_t entered = self.enteredSequence;
 
     entity::ModelList<RP_ChatMessageItem_R> page;
     if (body->direction() == 1) {
@@ -473,9 +499,15 @@ Reply ChatService::exitChatRoom(Request& request) {
         return notAMember();
     ChatRoom& room = *found;
     RoomMember& member = *room.member(me);
+    const auto chatters = room.activeMemberIds();
     member.exited = true;
     member.exitedSequence = room.lastSequence;
     member.historyId = request.world.data().nextHistoryId();
+    // Only a leave that asks to save keeps the conversation as a log.
+    if (body->isSave() != 0)
+        request.world.data().chatLogs.push_back({me, room.roomId, member.historyId,
+                                                 displayName(room, request.world.data(), me), nowText(),
+                                                 member.enteredSequence, member.exitedSequence, chatters});
 
     RP_NotiExitChatRoom_R left;
     left.setRoomId(room.roomId);

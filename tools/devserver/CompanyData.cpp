@@ -1,5 +1,6 @@
 #include "tools/devserver/CompanyData.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <set>
@@ -74,6 +75,16 @@ std::shared_ptr<RP_ChatMessageItem_R> seededMessage(const ChatRoom& room, const 
     message->setChatTime(text(entry, "time", true));
     message->setChatType(number(entry, "type", 1));
     message->setChatContent(text(entry, "content"));
+    if (entry.contains("image") && entry.at("image").is_object()) {
+        const json& picture = entry.at("image");
+        auto image = std::make_shared<RP_ChatType_Image_R>();
+        image->setFileName(text(picture, "fileName"));
+        image->setFileSize(number(picture, "fileSize"));
+        image->setFileId(text(picture, "fileId"));
+        image->setUniqueFileName(text(picture, "uniqueFileName"));
+        image->setThumbnaill(text(picture, "thumbnaill"));
+        message->setChatContent_TypeImage(image);
+    }
     auto font = std::make_shared<RP_ChatFont>();
     font->setFont("맑은 고딕, 10pt");
     font->setForeColor("Black");
@@ -187,6 +198,8 @@ CompanyData CompanyData::parse(const json& seed) {
             member.readSequence = number(m, "read");
             member.favorite = number(m, "favorite");
             member.noti = number(m, "noti", 1);
+            member.exited = m.value("exited", false);
+            member.exitedSequence = number(m, "exitedSequence");
             room.members.push_back(member);
         }
         int32_t sequence = 0;
@@ -200,6 +213,25 @@ CompanyData CompanyData::parse(const json& seed) {
             member.readSequence = std::min(member.readSequence, sequence);
         if (!data.rooms.emplace(room.roomId, std::move(room)).second)
             bad("room id used twice");
+    }
+
+    for (const json& l : array(seed, "chatLogs")) {
+        ChatLog log;
+        log.owner = text(l, "owner", true);
+        log.roomId = text(l, "roomId", true);
+        if (!data.member(log.owner) || !data.room(log.roomId))
+            bad("chat log of " + log.owner + " names an unknown member or room");
+        log.historyId = number(l, "historyId");
+        if (log.historyId < 1)
+            log.historyId = data.nextHistoryId();
+        else
+            data.nextHistory_ = std::max(data.nextHistory_, log.historyId + 1);
+        log.roomName = text(l, "name");
+        log.createdDate = text(l, "created", true);
+        log.enteredSequence = number(l, "entered", 1);
+        log.exitedSequence = number(l, "exited", data.room(log.roomId)->lastSequence);
+        log.chatterIds = texts(l, "members");
+        data.chatLogs.push_back(std::move(log));
     }
 
     for (const char* key : {"notes", "memos", "bookmarks", "callHistory"}) {

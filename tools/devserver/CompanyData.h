@@ -69,6 +69,19 @@ struct RoomMember {
     int32_t historyId = 0;
 };
 
+// A left room's conversation as one member keeps it: the messages from entering up to leaving, the
+// members then. A member who leaves the same room twice keeps two.
+struct ChatLog {
+    std::string owner;
+    std::string roomId;
+    int32_t historyId = 0;
+    std::string roomName;
+    std::string createdDate;  // when it was stored: "yyyy-MM-dd HH:mm:ss"
+    int32_t enteredSequence = 1;
+    int32_t exitedSequence = 0;
+    std::vector<std::string> chatterIds;
+};
+
 // An invitation waiting for the invited member's answer.
 struct Invitation {
     std::string invitee;
@@ -108,6 +121,7 @@ class CompanyData {
     std::vector<Member> members;
     std::vector<BuddyGroup> buddyGroups;
     std::map<std::string, ChatRoom> rooms;
+    std::vector<ChatLog> chatLogs;
     // Kept as the seed holds them, for the services that serve them.
     nlohmann::json notes = nlohmann::json::array();
     nlohmann::json memos = nlohmann::json::array();

@@ -19,6 +19,7 @@
 #include "tools/devserver/BuddyService.h"
 #include "tools/devserver/CallHistoryService.h"
 #include "tools/devserver/CertificateAuthority.h"
+#include "tools/devserver/ChatLogService.h"
 #include "tools/devserver/ChatService.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/CommandTable.h"
@@ -147,6 +148,7 @@ void DevServer::start() {
     OrganisationService::registerIn(s.table);
     ChatService::registerIn(s.table);
     RoomService::registerIn(s.table);
+    ChatLogService::registerIn(s.table);
     MemoService::registerIn(s.table);
     NoteService::registerIn(s.table);
     ShortMessageService::registerIn(s.table);

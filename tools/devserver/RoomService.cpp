@@ -29,65 +29,15 @@ Reply notAMember() {
     return Reply::refuse("sve1", "not a member of that room");
 }
 
-bool matches(const std::string& name, const std::string& filter) {
-    return filter.empty() || name.find(filter) != std::string::npos;
-}
-
 }  // namespace
 
 void RoomService::registerIn(CommandTable& table) {
-    table.add(kChatRoomHistory, &RoomService::chatRoomHistory);
     table.add(kChangeRoomName, &RoomService::changeRoomName);
     table.add(kChatterInvite, &RoomService::chatterInvite);
     table.add(kSetFavorite, &RoomService::setFavorite);
     table.add(kSetNoti, &RoomService::setNoti);
     table.add(kAcceptInvitation, &RoomService::acceptInvitation);
     table.add(kRejectInvitation, &RoomService::rejectInvitation);
-}
-
-Reply RoomService::chatRoomHistory(Request& request) {
-    auto body = parseBody<RP_ChatLogList_S>(request.frame);
-    const CompanyData& data = request.world.data();
-    const std::size_t maxPage = request.world.settings().limits.maxPageSize;
-    const std::string filter = body->filter().value_or("");
-
-    entity::ModelList<RP_ChatLogListItem_R> rows;
-    for (const auto& [id, room] : data.rooms) {
-        const RoomMember* self = room.member(me(request));
-        if (!self || !self->exited)
-            continue;
-        const std::string name = ChatService::displayName(room, data, me(request));
-        if (!matches(name, filter))
-            continue;
-        auto row = std::make_shared<RP_ChatLogListItem_R>();
-        row->setRoomId(room.roomId);
-        row->setHistoryId(self->historyId);
-        row->setRoomName(formEncode(name));
-        row->setCreatedDate(room.createdTime);
-        row->setLastChatSequence(self->exitedSequence);
-        for (auto it = room.messages.rbegin(); it != room.messages.rend(); ++it) {
-            if ((*it)->chatSequence() <= self->exitedSequence) {
-                row->setLastChatDate((*it)->chatTime());
-                break;
-            }
-        }
-        const auto ids = room.activeMemberIds();
-        row->setChatterCount(static_cast<int32_t>(ids.size()));
-        row->setDispUserIds(entity::ValueList(ids.begin(), ids.end()));
-        rows.push_back(std::move(row));
-    }
-    const std::size_t offset =
-        body->currentCount() > 0 ? static_cast<std::size_t>(body->currentCount()) - 1 : 0;
-    const std::size_t count = body->requestCount() > 0
-                                  ? std::min(static_cast<std::size_t>(body->requestCount()), maxPage)
-                                  : maxPage;
-    entity::ModelList<RP_ChatLogListItem_R> page;
-    for (std::size_t i = offset; i < rows.size() && page.size() < count; ++i)
-        page.push_back(rows[i]);
-    RP_ChatLogList_R answer;
-    answer.setRoomType(body->roomType());
-    answer.setRoomList(std::move(page));
-    return Reply::ok(bodyOf(answer));
 }
 
 Reply RoomService::changeRoomName(Request& request) {
@@ -101,7 +51,8 @@ Reply RoomService::changeRoomName(Request& request) {
     room->name = name;
     RP_ChangeRoomName_S answer;
     answer.setRoomId(room->roomId);
-    answer.setRoomName(formEncode(name));
+    // Read back into the request's own class, which takes the name as sent.
+    answer.setRoomName(name);
     return Reply::ok(bodyOf(answer));
 }
 

@@ -6,14 +6,13 @@
 
 namespace devserver {
 
-// Family 0x09 beyond the list and the messages: the rooms the user left, renaming, favourites, the
+// Family 0x09 beyond the list, the messages and the stored logs: renaming, favourites, the
 // room's notification switch, inviting members and the answers to an invitation that asked first.
 class RoomService {
   public:
     static constexpr std::uint32_t kChangeRoomName = 0x09000005;
     static constexpr std::uint32_t kChatterInvite = 0x09000009;
     static constexpr std::uint32_t kSetFavorite = 0x0900000A;
-    static constexpr std::uint32_t kChatRoomHistory = 0x0900000B;
     static constexpr std::uint32_t kSetNoti = 0x09000010;
     static constexpr std::uint32_t kAcceptInvitation = 0x09000033;
     static constexpr std::uint32_t kRejectInvitation = 0x09000034;
@@ -28,7 +27,6 @@ class RoomService {
     using Request = CommandTable::Request;
     using Reply = CommandTable::Reply;
 
-    static Reply chatRoomHistory(Request& request);
     static Reply changeRoomName(Request& request);
     static Reply chatterInvite(Request& request);
     static Reply setFavorite(Request& request);

@@ -60,8 +60,6 @@ void ChatRoomViewController::openSetupPanel() {
     chatRoomSetupLayout->parentVC = self();
     chatRoomSetupLayout->dataList = chatterInfoList;
     chatRoomSetupLayout->setFavoriteSelected(roomInfo->favorite());
-    chatRoomSetupLayout->overScrollTableView->setDataSource(
-        std::static_pointer_cast<ui::TableViewDataSource>(chatRoomSetupLayout));
     chatRoomSetupLayout->overScrollTableView->reloadData();
     layoutSetupPanel(false);
     std::weak_ptr<ChatRoomViewController> weak = self();

@@ -102,13 +102,13 @@ TEST_F(OlderRoomActionsTest, FavouriteRoundTripSetsTheStarAndTellsOthers) {
     std::shared_ptr<void> told;
     auto token = ui::NotificationCenter::defaultCenter().addObserverForName(
         "ChangedRoomFavorite", nullptr, false, [&](const ui::Notification& n) { told = n.object; });
-    harness->tap(vc->chatRoomSetupLayout->favoriteButton);
+    harness->tap(vc->chatRoomSetupLayout->favoriteLayout->baseButton);
     const auto* request = last("setFavorite");
     ASSERT_TRUE(request);
     EXPECT_EQ(request->body(), (Json{{"roomId", "R1"}, {"isAdd", 1}}));
     answer("setFavorite", request->body());
     EXPECT_EQ(vc->roomInfo->favorite(), 1);
-    EXPECT_TRUE(vc->chatRoomSetupLayout->favoriteButton->isSelected());
+    EXPECT_TRUE(vc->chatRoomSetupLayout->favoriteLayout->onoffButton->isSelected());
     EXPECT_TRUE(told);
     vc->toggleFavorite();
     EXPECT_EQ(count("setFavorite"), 2u);

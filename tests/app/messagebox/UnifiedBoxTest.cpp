@@ -108,6 +108,9 @@ TEST_F(StorageBoxTest, SearchBarStatesAndPagingEndsSearch) {
     harness().type("회의 록\n");
     ASSERT_EQ(channel->count("chatRoomHistory"), 2u);
     EXPECT_EQ(channel->withKey("chatRoomHistory").back().body()["filter"], "회의록");
+    // The log page's loading overlay stays up until its answer.
+    channel->answer("chatRoomHistory", Json{{"roomList", Json::array()}});
+    settle();
 
     ASSERT_TRUE(harness().tap(box->tabBar->button1));
     EXPECT_FALSE(box->chatLogListLayout->isSearchMode);

@@ -1,0 +1,166 @@
+// The chat-log viewer against the development server: the 200-message log with pictures.
+
+#include <gtest/gtest.h>
+
+#include "OlderListFixture.h"
+#include "chatlist/older/ChatLogViewController.h"
+#include "chatroom/AlbumViewController.h"
+#include "core/StartViewController.h"
+#include "entity/models/ChatMessageModels.h"
+#include "entity/models/OrganisationModels.h"
+#include "messagebox/ReceiversViewController.h"
+
+namespace olderlisttest {
+namespace {
+
+class ChatLogViewerTest : public OlderListTest {
+  protected:
+    // The hub at the root of the start navigation, as the application has it, and the viewer over it.
+    void openLog(const std::string& room, int lastSequence) {
+        hub = std::make_shared<CommunicationViewController>();
+        start = std::make_shared<StartViewController>();
+        start->setViewControllers({hub});
+        start->setNavigationBarHidden(true);
+        delegate->rootVC = start;
+        app->harness.show(start);
+        app->harness.settle();
+        ASSERT_TRUE(waitForAnswer());
+        viewer = std::make_shared<ChatLogViewController>();
+        viewer->roomId = room;
+        viewer->roomName = "사진기록방";
+        viewer->historyId = historyOf(room);
+        viewer->lastChatSequence = lastSequence;
+        hub->present(viewer, true);
+        app->harness.finishTransitions();
+        ASSERT_TRUE(pumpUntil([&] { return viewer->chatterInfoList.has_value(); })) << sentKeys();
+        app->harness.settle();
+    }
+    // The history id the server gave the seeded log (the first log of the room).
+    int historyOf(const std::string& room) {
+        int found = 0;
+        const auto seed = olderSeed();
+        for (const auto& log : seed["chatLogs"]) {
+            ++found;
+            if (log["roomId"] == room)
+                return found;
+        }
+        return 0;
+    }
+    std::vector<int> sequences() const {
+        std::vector<int> out;
+        for (long i = 0; i < viewer->messageCount(); ++i)
+            out.push_back(viewer->messageAt(static_cast<std::size_t>(i))->chatSequence());
+        return out;
+    }
+    void pullAtTop() {
+        viewer->overScrollTableView->lockListView();  // as the table does before it reports
+        viewer->overScroll(0);
+        ASSERT_TRUE(pumpUntil([&] { return !viewer->overScrollTableView->isLockListView; }));
+        app->harness.advance(0.5);
+    }
+
+    std::shared_ptr<StartViewController> start;
+    std::shared_ptr<ChatLogViewController> viewer;
+};
+
+TEST_F(ChatLogViewerTest, ShowsTheNewestPageAndTheMembers) {
+    openLog("L01", 200);
+    const auto first = bodies("chatList").back();
+    EXPECT_EQ(first, (entity::Json{{"roomId", "L01"},
+                                   {"historyId", historyOf("L01")},
+                                   {"direction", 0},
+                                   {"chatCount", 20},
+                                   {"chatSequence", 200}}));
+    EXPECT_EQ(bodies("roomInfo").back(), (entity::Json{{"roomId", "L01"}}));
+    EXPECT_EQ(bodies("tinyUserInfoList").back()["userIds"],
+              (entity::Json{"jiwoo.han", "minsu.kim", "soyeon.kwon"}));
+    EXPECT_EQ(sequences().size(), 20u);
+    EXPECT_EQ(sequences().front(), 181);
+    EXPECT_EQ(sequences().back(), 200);
+    EXPECT_EQ(viewer->titleBar->titleTextView->text(), "사진기록방");
+    std::string names;
+    for (const auto& member : *viewer->chatterInfoList)
+        names += (names.empty() ? "" : ",") + member->userName().value_or("");
+    EXPECT_EQ(viewer->tabBar->chattersTextView->text(), names);
+    EXPECT_EQ(std::count(names.begin(), names.end(), ','), 2);
+    // The last message is on screen.
+    const auto table = viewer->overScrollTableView;
+    const auto last = table->rectForRowAtIndexPath(ui::IndexPath::forRow(19, 0));
+    EXPECT_LE(last.origin.y + last.size.height, table->contentOffset().y + table->bounds().size.height + 1);
+}
+
+TEST_F(ChatLogViewerTest, OlderPagesKeepTheReadPlaceAndEndAtTheTop) {
+    openLog("L01", 200);
+    pullAtTop();
+    EXPECT_EQ(bodies("prevList").back()["chatSequence"], 180);
+    EXPECT_EQ(sequences().size(), 40u);
+    EXPECT_EQ(sequences().front(), 161);
+    // The message that was first is just below the top, the one before it at the top.
+    const auto table = viewer->overScrollTableView;
+    EXPECT_NEAR(table->contentOffset().y, table->rectForRowAtIndexPath(ui::IndexPath::forRow(19, 0)).origin.y,
+                1);
+    for (int page = 0; page < 8; ++page)
+        pullAtTop();
+    EXPECT_EQ(sequences().size(), 200u);
+    EXPECT_EQ(viewer->prevDataPossible, true);
+    pullAtTop();  // nothing older: paging ends
+    EXPECT_EQ(viewer->prevDataPossible, false);
+    const auto asked = bodies("prevList").size();
+    pullAtTop();
+    EXPECT_EQ(bodies("prevList").size(), asked);
+}
+
+TEST_F(ChatLogViewerTest, APullAtTheTopWithNoMessageAsksNothing) {
+    viewer = std::make_shared<ChatLogViewController>();
+    viewer->roomId = "L03";
+    viewer->historyId = 4;
+    viewer->lastChatSequence = 8;
+    viewer->overScrollTableView->lockListView();
+    viewer->overScroll(0);
+    EXPECT_FALSE(viewer->overScrollTableView->isLockListView);
+    EXPECT_TRUE(bodies("prevList").empty());
+}
+
+TEST_F(ChatLogViewerTest, TheAlbumStartsAtTheTappedPictureAmongTheLoadedOnes) {
+    openLog("L01", 200);
+    std::shared_ptr<RP_ChatMessageItem_R> tapped;
+    for (long i = 0; i < viewer->messageCount(); ++i)
+        if (viewer->messageAt(static_cast<std::size_t>(i))->chatSequence() == 200)
+            tapped = viewer->messageAt(static_cast<std::size_t>(i));
+    ASSERT_TRUE(tapped);
+    viewer->openAlbum(tapped);
+    app->harness.finishTransitions();
+    auto album = std::dynamic_pointer_cast<AlbumViewController>(viewer->presentedViewController());
+    ASSERT_TRUE(album);
+    ASSERT_TRUE(album->files);
+    EXPECT_EQ(album->files->size(), 2u);  // 190 and 200
+    EXPECT_EQ(album->startPage, 1);
+    EXPECT_EQ(album->imageType, 5);
+}
+
+TEST_F(ChatLogViewerTest, TheMemberButtonListsTheMembers) {
+    openLog("L01", 200);
+    ASSERT_TRUE(app->harness.tap(viewer->tabBar->detailButton));
+    app->harness.finishTransitions();
+    auto list = std::dynamic_pointer_cast<ReceiversViewController>(viewer->presentedViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->userIds, (std::vector<std::string>{"jiwoo.han", "minsu.kim", "soyeon.kwon"}));
+    EXPECT_EQ(list->titleBar->titleTextView->text(), "사진기록방");
+    EXPECT_EQ(list->tabBar->recvTitleTextView->text(), localizedMessage("TEXTCHATTERLIST"));
+}
+
+TEST_F(ChatLogViewerTest, RecreateLeavesAndStartsARoomWithTheMembersOnTheHub) {
+    openLog("L02", 3);
+    EXPECT_EQ(sequences(), (std::vector<int>{1, 2, 3}));  // the first stay only
+    ASSERT_TRUE(app->harness.tap(viewer->titleBar->recreateButton));
+    app->harness.finishTransitions();
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_NE(hub->presentedViewController(), viewer);  // the hub then opens the new room
+    ASSERT_EQ(bodies("createRoom").size(), 1u);
+    const auto chatters = bodies("createRoom")[0]["chatterList"];
+    EXPECT_NE(std::find(chatters.begin(), chatters.end(), "minsu.kim"), chatters.end());
+    EXPECT_NE(std::find(chatters.begin(), chatters.end(), "soyeon.kwon"), chatters.end());
+}
+
+}  // namespace
+}  // namespace olderlisttest
