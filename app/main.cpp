@@ -10,6 +10,7 @@
 #include "notes/NoteVC.h"
 #include "organisation/CommunicationViewController.h"
 #include "organisation/SearchViewController.h"
+#include "organisation/privateaddr/PrivateAddrUserEditViewController.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/services/URLOpener.h"
 #include "profile/HotlistVC.h"
@@ -48,6 +49,7 @@ int main() {
     SetupViewController::registerFactory();
     MyProfileViewController::registerFactory();
     MemberProfileViewController::registerFactory();
+    PrivateAddrUserEditViewController::registerFactory();
     CallHistoryDetailViewController::registerFactory();
     VisualConferenceViewController::registerFactory();
 

@@ -15,6 +15,7 @@
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 
+#include "tools/devserver/AddressBookService.h"
 #include "tools/devserver/BookmarkService.h"
 #include "tools/devserver/BuddyService.h"
 #include "tools/devserver/CallHistoryService.h"
@@ -155,6 +156,7 @@ void DevServer::start() {
     NotiConfigService::registerIn(s.table);
     HotlistService::registerIn(s.table);
     BuddyService::registerIn(s.table);
+    AddressBookService::registerIn(s.table);
     CallHistoryService::registerIn(s.table);
     IpPhoneService::registerIn(s.table);
     BookmarkService::registerIn(s.table);
