@@ -531,6 +531,11 @@ void CommunicationViewController::showToastKey(const std::string& key) {
     showToast(localizedMessage(key), ui::Color(0, 0, 0, 0.8), ui::Color::whiteColor(), 2.5F);
 }
 
+void CommunicationViewController::presentComposer(const std::shared_ptr<ui::ViewController>& composer) {
+    if (composer)
+        present(composer, true);
+}
+
 void CommunicationViewController::requestCreateChatRoom(const Groups& groups, const Users& users,
                                                         const Users& invitees) {
     requestCreateChatRoom(GroupList(groups), UserList(users), UserList(invitees));

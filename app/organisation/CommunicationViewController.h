@@ -18,6 +18,7 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/ScrollView.h"
 #include "platform/uikit/TextFieldDelegate.h"
+#include "profile/CommunicationVCDelegate.h"
 #include "ui/layout/InsetTextField.h"
 #include "ui/layout/UILinearLayout.h"
 #include "ui/layout/UIRelativeLayout.h"
@@ -41,6 +42,7 @@ class CommunicationViewController : public MenuBaseViewController,
                                     public SubMenuVCDelegate,
                                     public ChatBuddyGroupSelPopupVCDelegate,
                                     public ChatBuddyHubDelegate,
+                                    public CommunicationVCDelegate,
                                     public CheckedCountsReceiver,
                                     public ui::ScrollViewDelegate,
                                     public TcpReceiverDelegate {
@@ -233,6 +235,8 @@ class CommunicationViewController : public MenuBaseViewController,
     void onBuddyGroupSelected(const std::optional<std::string>& groupIds,
                               const std::optional<std::string>& userIds, std::int32_t groupId) override;
     void presentSendMessage(const GroupList& groups, const UserList& users) override;
+    // A composer a member profile opened over the hub.
+    void presentComposer(const std::shared_ptr<ui::ViewController>& composer) override;
     void presentSendMessage(const Groups& groups, const Users& users) override;
     void handleCommunicationResponse(std::int32_t status, const std::optional<std::string>& responseCode,
                                      const std::optional<std::string>& data, const std::string& requestKey);

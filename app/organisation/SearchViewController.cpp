@@ -15,6 +15,8 @@
 #include "organisation/tree/DptGroupView.h"
 #include "organisation/tree/DptUserView.h"
 #include "platform/foundation/Log.h"
+#include "platform/uikit/NavigationController.h"
+#include "profile/CommunicationVCDelegate.h"
 #include "ui/layout/ControlHelper.h"
 
 namespace {
@@ -288,7 +290,13 @@ void SearchViewController::openProfile(const std::shared_ptr<RP_DptUser_R>& user
     if (!user || !maker)
         return;
     const bool stands = user->ruID() && !user->ruID()->empty();
-    auto profile = stands ? maker(user->ruID(), 1) : maker(user->uID(), user->uTY());
+    // The hub presents from its navigation when it has one.
+    auto below = presentingViewController();
+    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(below))
+        below = navigation->topViewController();
+    const std::weak_ptr<CommunicationVCDelegate> hub =
+        std::dynamic_pointer_cast<CommunicationVCDelegate>(below);
+    auto profile = stands ? maker(user->ruID(), 1, hub) : maker(user->uID(), user->uTY(), hub);
     if (profile)
         present(profile, true);
 }

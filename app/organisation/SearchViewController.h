@@ -15,6 +15,7 @@
 #include "ui/layout/InsetTextField.h"
 #include "ui/layout/UIRelativeLayout.h"
 
+class CommunicationVCDelegate;
 class RP_DptUser_R;
 
 // The older generation's member search, opened from the slide-out menu: a keyword in a blue bar,
@@ -68,10 +69,10 @@ class SearchViewController : public TableBaseViewController, public TcpReceiverD
         std::shared_ptr<ui::Button> addBuddyButton;
     };
 
-    // Until the older profile screen is built the profile folder registers its maker here; without
-    // one a member's row opens nothing.
+    // The profile folder registers its maker here; without one a member's row opens nothing. `hub`
+    // is the hub screen the search was opened from, if it was, for the profile's chat and message.
     using ProfileMaker = std::function<std::shared_ptr<ui::ViewController>(
-        const std::optional<std::string>& uID, std::int32_t uTY)>;
+        const std::optional<std::string>& uID, std::int32_t uTY, std::weak_ptr<CommunicationVCDelegate> hub)>;
     static ProfileMaker& memberProfileMaker();
 
     // Makes core's slide-out menu open this screen.

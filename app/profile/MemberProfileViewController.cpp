@@ -123,10 +123,12 @@ MemberProfileViewController::PrivateAddrEditorMaker& MemberProfileViewController
 }
 
 void MemberProfileViewController::registerFactory() {
-    SearchViewController::memberProfileMaker() = [](const std::optional<std::string>& id, std::int32_t kind) {
+    SearchViewController::memberProfileMaker() = [](const std::optional<std::string>& id, std::int32_t kind,
+                                                    std::weak_ptr<CommunicationVCDelegate> hub) {
         auto screen = std::make_shared<MemberProfileViewController>();
         screen->uID = id;
         screen->uTY = kind;
+        screen->communicationVCDelegate = std::move(hub);
         return screen;
     };
 }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "HubFixture.h"
+#include "core/ScreenFactory.h"
 #include "messagebox/SendMessageViewController.h"
 #include "messagebox/shortmessage/SendIPTMsgViewController.h"
+#include "organisation/SearchViewController.h"
+#include "profile/MemberProfileViewController.h"
 #include "profile/MyProfileEditViewController.h"
 #include "signin/LoginViewController.h"
 
@@ -304,6 +307,31 @@ TEST_F(HubTest, ExtraFunctionsOpenAMessageAndAnswerThePickerByFlags) {
             app->harness.finishTransitions();
         }
     }
+}
+
+// A member profile opened from the member search over the hub may start a chat or a message
+// through the hub; opened over any other screen it may not.
+TEST_F(HubTest, TheMemberSearchOverTheHubHandsTheHubToTheProfile) {
+    SearchViewController::registerFactory();
+    MemberProfileViewController::registerFactory();
+    showHub();
+    hub->openSearch();
+    app->harness.finishTransitions();
+    auto search = std::dynamic_pointer_cast<SearchViewController>(hub->presentedViewController());
+    ASSERT_TRUE(search);
+    search->openProfile(person("u1", std::nullopt, "김태호"));
+    app->harness.finishTransitions();
+    auto profile = std::dynamic_pointer_cast<MemberProfileViewController>(search->presentedViewController());
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->communicationVCDelegate.lock(),
+              std::static_pointer_cast<CommunicationVCDelegate>(hub));
+    EXPECT_EQ(profile->uID, "u1");
+    ASSERT_TRUE(waitForAnswer());
+    profile->dismiss(false);
+    search->dismiss(false);
+    app->harness.finishTransitions();
+    ScreenFactory::shared().olderSearch = nullptr;
+    SearchViewController::memberProfileMaker() = nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/LocalizedMessage.h"
 #include "organisation/SearchViewController.h"
 #include "organisation/tree/DptUserView.h"
+#include "profile/CommunicationVCDelegate.h"
 
 namespace treetest {
 namespace {
@@ -16,6 +17,7 @@ class ProfileStandIn : public ui::ViewController {
   public:
     std::optional<std::string> uID;
     std::int32_t uTY = 0;
+    std::weak_ptr<CommunicationVCDelegate> hub;
 };
 
 class SearchViewControllerTest : public TreeServerTest {
@@ -23,10 +25,12 @@ class SearchViewControllerTest : public TreeServerTest {
     void SetUp() override {
         TreeServerTest::SetUp();
         SearchViewController::memberProfileMaker() = [this](const std::optional<std::string>& uID,
-                                                            std::int32_t uTY) {
+                                                            std::int32_t uTY,
+                                                            std::weak_ptr<CommunicationVCDelegate> hub) {
             auto profile = std::make_shared<ProfileStandIn>();
             profile->uID = uID;
             profile->uTY = uTY;
+            profile->hub = std::move(hub);
             profiles.push_back(profile);
             return profile;
         };
@@ -159,6 +163,7 @@ TEST_F(SearchViewControllerTest, BackFromAProfileTheSelectionBarStaysWithTheChec
     ASSERT_EQ(profiles.size(), 1U);
     EXPECT_EQ(profiles[0]->uID, "r2");
     EXPECT_EQ(profiles[0]->uTY, 1);
+    EXPECT_TRUE(profiles[0]->hub.expired());  // opened over another screen than the hub
     EXPECT_EQ(screen->presentedViewController(), profiles[0]);
     profiles[0]->dismiss(false);
     app->harness.finishTransitions();
