@@ -226,7 +226,7 @@ void ChatRowHeights::follow(const entity::ModelList<RP_ChatMessageItem_R>& list,
     const double message = ChatCellSupport::messageTextSize();
     const double small = ChatCellSupport::smallTextSize();
     if (width != width_ || message != messageTextSize_ || small != smallTextSize_) {
-        entries_.clear();
+        clear();
         width_ = width;
         messageTextSize_ = message;
         smallTextSize_ = small;
@@ -238,15 +238,21 @@ void ChatRowHeights::follow(const entity::ModelList<RP_ChatMessageItem_R>& list,
     if (n > known) {
         // Older rows came in front when the old first row moved down by the difference.
         const std::size_t added = n - known;
-        if (known > 0 && entries_.front().chat == list[added])
+        if (known > 0 && entries_.front().chat == list[added]) {
             entries_.insert(entries_.begin(), added, Entry{});
-        else
+            checked_.insert(checked_.begin(), added, Checked{});
+        } else {
             entries_.resize(n);
+            checked_.resize(n);
+        }
         return;
     }
     const std::size_t removed = known - n;
-    if (n > 0 && entries_[removed].chat == list.front())
+    if (n > 0 && entries_[removed].chat == list.front()) {
         entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(removed));
-    else
+        checked_.erase(checked_.begin(), checked_.begin() + static_cast<std::ptrdiff_t>(removed));
+    } else {
         entries_.resize(n);
+        checked_.resize(n);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,11 +96,30 @@ class ChatRowHeights {
             entry = Entry::of(chat, kind);
             entry.height = std::forward<Measure>(measure)();
         }
+        checked_[row] = {chat.get(), entry.height, generation_};
         return entry.height;
     }
+    // Row `row`'s height when the row holds the message it was measured or checked for since the
+    // last recheckAll, without looking into the message: none when it must go through height().
+    // A reload of a long list then reads one small record per row.
+    std::optional<double> checkedHeight(const entity::ModelList<RP_ChatMessageItem_R>& list, std::size_t row,
+                                        double width) {
+        follow(list, width);
+        if (row >= checked_.size())
+            return std::nullopt;
+        const Checked& c = checked_[row];
+        if (c.chat != list[row].get() || c.generation != generation_)
+            return std::nullopt;
+        return c.height;
+    }
+    // Messages may have changed in place: each row is checked again at its next height().
+    void recheckAll() { ++generation_; }
     // Measured rows; for tests.
     std::size_t knownCount() const;
-    void clear() { entries_.clear(); }
+    void clear() {
+        entries_.clear();
+        checked_.clear();
+    }
 
   private:
     struct Entry {
@@ -118,7 +138,17 @@ class ChatRowHeights {
     // Lines the entries up with the list's rows; drops them all when a size they depend on changed.
     void follow(const entity::ModelList<RP_ChatMessageItem_R>& list, double width);
 
+    // What a row held when last checked, beside its entry; the entry holds the message, so no other
+    // takes its address meanwhile.
+    struct Checked {
+        const RP_ChatMessageItem_R* chat = nullptr;
+        double height = -1;
+        std::uint64_t generation = 0;
+    };
+
     std::vector<Entry> entries_;
+    std::vector<Checked> checked_;
+    std::uint64_t generation_ = 1;
     double width_ = -1;
     double messageTextSize_ = 0;
     double smallTextSize_ = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "entity/CommonAPIModel.h"
+#include "entity/Fields.h"
 #include "platform/foundation/Date.h"
 
 class RP_ChatMessageItem_R;
@@ -57,4 +58,35 @@ struct ChatMessageRules {
     // older than the start date when one is given.
     static bool matchesSearch(const RP_ChatMessageItem_R& chat, std::string_view keyword,
                               std::optional<ui::Date> since);
+};
+
+// A room's unread figures kept as updateUnreadCounts gives them, without a pass over every row at
+// each change: rows are counted as they come in (a page in front, messages behind), and a member's
+// moved read mark recounts only the rows between its old and its new mark. Anything else (members
+// joining or leaving, another list, rows out of sequence order) counts every row again.
+class ChatUnreadCounts {
+  public:
+    void update(const RP_CreateChatRoom_R* roomInfo, const entity::ModelList<RP_ChatMessageItem_R>& chats);
+
+  private:
+    struct Mark {
+        bool present = false;
+        entity::Text id;
+        std::int32_t exited = 0;
+        std::int32_t read = 0;
+        bool counts() const { return present && exited == 0; }
+        bool sameMember(const Mark& other) const {
+            return present == other.present && exited == other.exited && id == other.id;
+        }
+    };
+    void count(const entity::ModelList<RP_ChatMessageItem_R>& chats, std::size_t from, std::size_t to) const;
+
+    std::vector<Mark> marks_;
+    std::vector<std::int32_t> reads_;  // of the members who count
+    // The counted list's ends, held so that no other message takes their addresses.
+    std::shared_ptr<RP_ChatMessageItem_R> first_;
+    std::shared_ptr<RP_ChatMessageItem_R> last_;
+    std::size_t size_ = 0;
+    bool counted_ = false;
+    bool ascending_ = false;
 };

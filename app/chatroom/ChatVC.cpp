@@ -283,21 +283,23 @@ void ChatVC::refreshRoom() {
     chatterCount->setText(std::to_string(roomInfo->chatterIdList() ? roomInfo->chatterIdList()->size() : 0));
     view()->setNeedsLayout();
     updateUnreadCounts();
-    reloadChatTable();
+    reloadRows();
 }
 
 void ChatVC::updateUnreadCounts() {
-    ChatMessageRules::updateUnreadCounts(roomInfo.get(), chatList);
+    unreadCounts_.update(roomInfo.get(), chatList);
 }
 
 void ChatVC::reloadChatTable() {
+    // From outside the room a shown message may have changed in place.
+    rowHeights_.recheckAll();
+    reloadRows();
+}
+
+void ChatVC::reloadRows() {
     ui::View::performWithoutAnimation([&] { tableView->reloadData(); });
     // A capture frame follows its rows after every reload.
-    auto weak = weakSelf();
-    tableView->performBatchUpdates([weak] {
-        if (auto s = weak.lock())
-            s->updateCaptureArea();
-    });
+    updateCaptureArea();
 }
 
 void ChatVC::requestRoomInfo() {
@@ -419,8 +421,12 @@ std::shared_ptr<ui::TableViewCell> ChatVC::cellForRowAtIndexPath(ui::TableView& 
 
 double ChatVC::heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     const auto row = static_cast<std::size_t>(path.row);
-    const auto& chat = *chatList.at(row);
     const double width = table.bounds().size.width;
+    // The room changes its messages only by adding and replacing them, so a row that still holds
+    // its message keeps its height without a look at the message.
+    if (const auto known = rowHeights_.checkedHeight(chatList, row, width))
+        return *known;
+    const auto& chat = *chatList.at(row);
     const ChatCells kind = ChatMessageRules::cellFor(chat, rowUser(path.row));
     return rowHeights_.height(chatList, row, kind, width, [&] { return measureRow(chat, kind, width); });
 }

@@ -132,6 +132,7 @@ class ChatVC : public BaseVC,
     bool isLastRowVisible() const;
     void refreshRoom();
     void updateUnreadCounts();
+    // Reloads the table, every row's height checked against its message.
     void reloadChatTable();
     void requestRoomInfo();
     void requestMembers();
@@ -245,7 +246,10 @@ class ChatVC : public BaseVC,
     // every row from the first) rather than once per row.
     const std::optional<std::string>& rowUser(long row);
     std::vector<std::shared_ptr<PictureUpload>> uploads_;
+    // Reloads the table after the room added or replaced messages.
+    void reloadRows();
     ChatRowHeights rowHeights_;
+    ChatUnreadCounts unreadCounts_;
     std::optional<std::string> rowUser_;
     long rowUserRow_ = -1;
     std::optional<std::string> userId() const { return ChatMessageRules::currentUserId(); }

@@ -1,16 +1,19 @@
 // The chat room: opening a room of 70 and of 100,000 messages (room information, members and the
 // first page answered, the rows laid out), and with 70 or 100,000 messages loaded, one live
-// message appended plus one scroll step. The figures are the ratios of the two sizes' costs.
+// message appended plus one scroll step. The figures are the ratios of the two sizes' costs. A
+// room of 100,000 is past what the development server keeps of a room, so the answers are canned.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "bench/screens/ScreenBench.h"
 #include "chatroom/ChatVC.h"
 #include "core/ChatData.h"
+#include "entity/models/ChatRoomModels.h"
 #include "entity/models/OrganisationModels.h"
 #include "platform/uikit/NavigationController.h"
 
@@ -100,10 +103,18 @@ void ChatRoomPushAndScroll(benchmark::State& state) {
     auto vc = room.open(loaded, page(1, loaded));
     auto& table = *vc->tableView;
     const double step = table.bounds().size.height;
-    long sequence = loaded;
+    const std::string push = message(loaded + 1).dump();
     bool up = true;
     for (auto _ : state) {
-        const std::string push = message(++sequence).dump();
+        // The same room at every step: the last push taken back, its read marks with it.
+        state.PauseTiming();
+        vc->chatList.resize(static_cast<std::size_t>(loaded));
+        vc->roomInfo->setTotalChatCount(static_cast<std::int32_t>(loaded));
+        for (const auto& member : *vc->roomInfo->chatterIdList())
+            member->setReadSequence(std::min(member->readSequence(), static_cast<std::int32_t>(loaded)));
+        vc->refreshRoom();
+        room.stage.harness().settle();
+        state.ResumeTiming();
         vc->responseTcpData(0, 0, std::string("svok"), push, false, std::nullopt, RequestKey("notiChat"));
         room.stage.harness().settle();
         // One screen up, then back down to the newest rows.

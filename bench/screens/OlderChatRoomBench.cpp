@@ -75,7 +75,11 @@ void OlderRoomPush(benchmark::State& state) {
     long sequence = listed;
     for (auto _ : state) {
         state.PauseTiming();
-        *vc->dataList = shown;  // the same number of rows at every step
+        // The same number of rows at every step, kept as the room keeps a page's rows: sorted (and
+        // so indexed) and counted.
+        *vc->dataList = shown;
+        vc->sortChatList();
+        vc->updateUnreadCounts();
         const std::string push = message(++sequence).dump();
         state.ResumeTiming();
         vc->responseTcpData(0, 0, std::string("svok"), push, false, std::nullopt, RequestKey("notiChat"));

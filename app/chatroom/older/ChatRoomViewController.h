@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "chatlist/buddy/ChatBuddyPopupVCDelegate.h"
@@ -227,19 +228,50 @@ class ChatRoomViewController : public TableBaseViewController,
                             const std::optional<std::string>& data);
     void onFileAnswer(const std::shared_ptr<RP_ChatType_File_R>& file, bool ok, std::int32_t status,
                       const std::optional<std::string>& data);
-    std::optional<std::size_t> indexOfChatId(const std::optional<std::string>& chatId) const;
-    std::optional<std::size_t> indexOfObject(const RP_ChatMessageItem_R* message) const;
+    std::optional<std::size_t> indexOfChatId(const std::optional<std::string>& chatId);
+    std::optional<std::size_t> indexOfObject(const RP_ChatMessageItem_R* message);
+    // Inserts in sort order; the caller counts the entry's unread figure right after.
     void insertSorted(const Message& message);
+    // The list's entry at `row` without a copy of its pointer; none for other rows.
+    const RP_ChatMessageItem_R* entryAt(std::size_t row) const;
     void sendNextWaiting();
     // A send whose request was dropped with the screen's requests can no longer be answered.
     void failDroppedSend();
 
+    // Where the list's entries are, so that a push or an answer finds its entry without a pass over
+    // every row. The room's own changes keep it; a list changed elsewhere (another list, another
+    // size) is indexed again at the next look-up or sort.
+    struct ListState {
+        const ListRows* list = nullptr;
+        std::size_t size = 0;
+        bool matches(const ListRowsPtr& rows) const {
+            return rows && rows.get() == list && rows->size() == size;
+        }
+    };
+    void syncIndex();
+    void reindex();
+    // The row of an entry of the list; needs the index in step.
+    std::optional<std::size_t> rowOf(const RP_ChatMessageItem_R* message) const;
+    std::optional<std::size_t> scanChatId(const std::string& chatId) const;
+    // Recounts the rows whose figure the moved read marks changed, or every row.
+    void recountStale();
+    void recountBetween(std::int32_t low, std::int32_t high);
+
     std::unordered_map<const RP_ChatMessageItem_R*, CachedHeight> heights_;
+    // The last height of each row, read first at a reload: one small record per row.
+    std::vector<CachedHeight> rowHeights_;
+    ListState indexed_;
+    std::unordered_map<std::string, std::weak_ptr<RP_ChatMessageItem_R>> ids_;
+    bool uniqueIds_ = true;
+    // The list is in compareChatItems order.
+    bool ordered_ = false;
+    // Every entry's unread figure was counted (the list as it was then).
+    ListState counted_;
     Message inFlight_;
     // The last sequence of a gap being filled; 0 when none.
     std::int32_t lostUntil_ = 0;
-    // A member's read mark moved without the counts being taken again.
-    bool countsStale_ = false;
+    // Read marks that moved without the counts being taken again: (lower, higher] each.
+    std::vector<std::pair<std::int32_t, std::int32_t>> staleMarks_;
     std::unique_ptr<FileUpLoadManager> uploads_;
     struct PictureBatch;
     void storePicture(const std::shared_ptr<PictureBatch>& batch, const std::shared_ptr<ui::Image>& image,

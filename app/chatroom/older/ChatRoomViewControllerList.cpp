@@ -35,25 +35,100 @@ bool ChatRoomViewController::compareChatItems(const RP_ChatMessageItem_R& a, con
     return a.subSortNum() < b.subSortNum();
 }
 
-std::optional<std::size_t> ChatRoomViewController::indexOfChatId(
-    const std::optional<std::string>& chatId) const {
-    if (!chatId || !dataList)
+const RP_ChatMessageItem_R* ChatRoomViewController::entryAt(std::size_t row) const {
+    if (!dataList || row >= dataList->size())
+        return nullptr;
+    const auto* message = std::any_cast<Message>(&(*dataList)[row]);
+    return message ? message->get() : nullptr;
+}
+
+void ChatRoomViewController::syncIndex() {
+    if (!indexed_.matches(dataList))
+        reindex();
+}
+
+void ChatRoomViewController::reindex() {
+    ids_.clear();
+    uniqueIds_ = true;
+    ordered_ = true;
+    indexed_ = {dataList.get(), dataList ? dataList->size() : 0};
+    if (!dataList)
+        return;
+    const RP_ChatMessageItem_R* previous = nullptr;
+    for (const auto& row : *dataList) {
+        const auto* message = std::any_cast<Message>(&row);
+        if (!message || !*message) {
+            ordered_ = false;
+            continue;
+        }
+        if (previous && compareChatItems(**message, *previous))
+            ordered_ = false;
+        previous = message->get();
+        if (const auto& id = (*message)->chatId()) {
+            auto [at, fresh] = ids_.try_emplace(*id, *message);
+            if (!fresh) {
+                uniqueIds_ = false;
+                at->second = *message;
+            }
+        }
+    }
+}
+
+std::optional<std::size_t> ChatRoomViewController::rowOf(const RP_ChatMessageItem_R* message) const {
+    if (!dataList || !message)
         return std::nullopt;
+    if (ordered_) {
+        // Its place in the order, then the entries that sort level with it.
+        auto at = std::lower_bound(dataList->begin(), dataList->end(), message,
+                                   [](const std::any& row, const RP_ChatMessageItem_R* m) {
+                                       const auto* x = std::any_cast<Message>(&row);
+                                       return x && *x && compareChatItems(**x, *m);
+                                   });
+        for (; at != dataList->end(); ++at) {
+            const auto* x = std::any_cast<Message>(&*at);
+            if (!x || !*x || compareChatItems(*message, **x))
+                break;
+            if (x->get() == message)
+                return static_cast<std::size_t>(at - dataList->begin());
+        }
+    }
+    for (std::size_t i = dataList->size(); i-- > 0;)
+        if (entryAt(i) == message)
+            return i;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> ChatRoomViewController::scanChatId(const std::string& chatId) const {
     for (std::size_t i = dataList->size(); i-- > 0;) {
-        auto m = messageAt(i);
-        if (m && m->chatId() && *m->chatId() == *chatId)
+        const auto* m = entryAt(i);
+        if (m && m->chatId() && *m->chatId() == chatId)
             return i;
     }
     return std::nullopt;
 }
 
-std::optional<std::size_t> ChatRoomViewController::indexOfObject(const RP_ChatMessageItem_R* message) const {
+std::optional<std::size_t> ChatRoomViewController::indexOfChatId(const std::optional<std::string>& chatId) {
+    if (!chatId || !dataList)
+        return std::nullopt;
+    syncIndex();
+    if (!uniqueIds_)
+        return scanChatId(*chatId);
+    const auto found = ids_.find(*chatId);
+    if (found == ids_.end())
+        return std::nullopt;
+    if (const auto message = found->second.lock())
+        if (const auto row = rowOf(message.get()); row && message->chatId() == chatId)
+            return row;
+    // The indexed entry left the list or took another id.
+    ids_.erase(found);
+    return scanChatId(*chatId);
+}
+
+std::optional<std::size_t> ChatRoomViewController::indexOfObject(const RP_ChatMessageItem_R* message) {
     if (!dataList)
         return std::nullopt;
-    for (std::size_t i = dataList->size(); i-- > 0;)
-        if (messageAt(i).get() == message)
-            return i;
-    return std::nullopt;
+    syncIndex();
+    return rowOf(message);
 }
 
 void ChatRoomViewController::addChatList(const entity::ModelList<RP_ChatMessageItem_R>& list) {
@@ -96,11 +171,14 @@ void ChatRoomViewController::sortChatList() {
         const auto* y = std::any_cast<Message>(&b);
         return x && y && *x && *y && compareChatItems(**x, **y);
     });
+    reindex();
 }
 
 void ChatRoomViewController::insertSorted(const Message& message) {
     if (!dataList)
         dataList = std::make_shared<ListRows>();
+    const bool indexed = indexed_.matches(dataList);
+    const bool counted = counted_.matches(dataList);
     // The list is sorted already: the new entry goes after every entry that does not rank above it.
     auto at = std::upper_bound(dataList->begin(), dataList->end(), message,
                                [](const Message& m, const std::any& b) {
@@ -108,6 +186,18 @@ void ChatRoomViewController::insertSorted(const Message& message) {
                                    return y && *y && compareChatItems(*m, **y);
                                });
     dataList->insert(at, message);
+    if (indexed) {
+        ++indexed_.size;
+        if (message && message->chatId()) {
+            auto [entry, fresh] = ids_.try_emplace(*message->chatId(), message);
+            if (!fresh) {
+                uniqueIds_ = false;
+                entry->second = message;
+            }
+        }
+    }
+    if (counted)
+        ++counted_.size;
 }
 
 std::int32_t ChatRoomViewController::unreadCountFor(const RP_ChatMessageItem_R& message) const {
@@ -127,9 +217,64 @@ std::int32_t ChatRoomViewController::unreadCountFor(const RP_ChatMessageItem_R& 
 void ChatRoomViewController::updateUnreadCounts() {
     if (!roomInfo || !dataList)
         return;
-    for (std::size_t i = 0; i < dataList->size(); ++i)
-        if (auto m = messageAt(i))
-            m->setUnreadCount(unreadCountFor(*m));
+    // The marks that count, taken once for all rows (as unreadCountFor takes them).
+    std::vector<std::int32_t> reads;
+    if (roomInfo->chatterIdList()) {
+        const auto me = ChatMessageRules::currentUserId();
+        for (const auto& member : *roomInfo->chatterIdList())
+            if (member && member->isExited() == 0 &&
+                !(member->chatterId() && me && *member->chatterId() == *me))
+                reads.push_back(member->readSequence());
+    }
+    for (const auto& row : *dataList) {
+        const auto* message = std::any_cast<Message>(&row);
+        if (!message || !*message)
+            continue;
+        const std::int32_t sequence = (*message)->chatSequence();
+        std::int32_t unread = 0;
+        for (const std::int32_t read : reads)
+            if (read < sequence)
+                ++unread;
+        (*message)->setUnreadCount(unread);
+    }
+    counted_ = {dataList.get(), dataList->size()};
+}
+
+void ChatRoomViewController::recountStale() {
+    if (staleMarks_.empty())
+        return;
+    syncIndex();
+    if (!ordered_ || !counted_.matches(dataList)) {
+        updateUnreadCounts();
+    } else {
+        for (const auto& [low, high] : staleMarks_)
+            recountBetween(low, high);
+    }
+    staleMarks_.clear();
+}
+
+void ChatRoomViewController::recountBetween(std::int32_t low, std::int32_t high) {
+    // The list is in order: by sort group, then by sequence within a group.
+    const auto begin = dataList->begin();
+    const auto end = dataList->end();
+    auto sortNumOf = [](const std::any& row) { return std::any_cast<Message>(&row)->get()->sortNum(); };
+    for (auto group = begin; group != end;) {
+        const std::int32_t sortNum = sortNumOf(*group);
+        const auto groupEnd =
+            std::partition_point(group, end, [&](const std::any& row) { return sortNumOf(row) <= sortNum; });
+        auto atOrBelow = [](std::int32_t mark) {
+            return [mark](const std::any& row) {
+                return std::any_cast<Message>(&row)->get()->chatSequence() <= mark;
+            };
+        };
+        const auto from = std::partition_point(group, groupEnd, atOrBelow(low));
+        const auto to = std::partition_point(from, groupEnd, atOrBelow(high));
+        for (auto at = from; at != to; ++at) {
+            auto& message = **std::any_cast<Message>(&*at);
+            message.setUnreadCount(unreadCountFor(message));
+        }
+        group = groupEnd;
+    }
 }
 
 bool ChatRoomViewController::hasNoOtherChatter() const {
@@ -143,9 +288,12 @@ bool ChatRoomViewController::hasNoOtherChatter() const {
 }
 
 double ChatRoomViewController::rowHeight(ui::TableView&, const ui::IndexPath& indexPath) {
-    auto message = messageAt(static_cast<std::size_t>(indexPath.row));
-    if (!message)
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    const Message* entry =
+        dataList && row < dataList->size() ? std::any_cast<Message>(&(*dataList)[row]) : nullptr;
+    if (!entry || !*entry)
         return 0;
+    const Message& message = *entry;
     if (isScrollToBottom2 == true && !scrollToBottomTimer) {
         std::weak_ptr<ChatRoomViewController> weak = self();
         scrollToBottomTimer = ui::Timer::scheduledTimer(scrollDelay, false, [weak](ui::Timer&) {
@@ -154,12 +302,23 @@ double ChatRoomViewController::rowHeight(ui::TableView&, const ui::IndexPath& in
         });
     }
     // Measuring text is the costly part of a reload: a row's height is kept until its entry changes.
+    // The row's last record answers first. Records compare owners, not addresses, so a message at a
+    // freed one's address is never taken for it.
+    auto holds = [&](const CachedHeight& known) {
+        return !known.message.owner_before(message) && !message.owner_before(known.message) &&
+               known.failed == message->isFailed();
+    };
+    if (row < rowHeights_.size() && holds(rowHeights_[row]))
+        return rowHeights_[row].height;
     auto& cached = heights_[message.get()];
-    if (cached.message.lock() != message || cached.failed != message->isFailed()) {
+    if (!holds(cached)) {
         cached.message = message;
         cached.failed = message->isFailed();
         cached.height = ChatView::heightForMessage(*message);
     }
+    if (row >= rowHeights_.size())
+        rowHeights_.resize(std::max(row + 1, dataList->size()));
+    rowHeights_[row] = cached;
     return cached.height;
 }
 

@@ -203,18 +203,24 @@ void ChatRoomViewController::onNotiChat(const Message& message) {
 
     if (auto at = indexOfChatId(message->chatId())) {
         // The server's copy of a listed message (usually the pending own one) takes its place.
-        message->setUnreadCount(messageAt(*at)->unreadCount());
+        const auto* listed = entryAt(*at);
+        message->setUnreadCount(listed->unreadCount());
+        if (ordered_ && compareChatItems(*message, *listed) != compareChatItems(*listed, *message)) {
+            // It sorts elsewhere than the entry it replaces: the order holds while its neighbours allow.
+            const auto* before = *at > 0 ? entryAt(*at - 1) : nullptr;
+            const auto* after = entryAt(*at + 1);
+            ordered_ = (!before || !compareChatItems(*message, *before)) &&
+                       (!after || !compareChatItems(*after, *message));
+        }
         (*dataList)[*at] = message;
+        ids_[*message->chatId()] = message;
         overScrollTableView->reloadRowsAtIndexPaths({ui::IndexPath{0, static_cast<long>(*at)}},
                                                     ui::TableViewRowAnimation::none);
     } else {
+        // Counts change only with read marks: only rows between a moved mark's two places change.
+        recountStale();
         insertSorted(message);
-        // Counts change only with read marks; a full pass is due only after one changed unseen.
-        if (countsStale_)
-            updateUnreadCounts();
-        else
-            message->setUnreadCount(unreadCountFor(*message));
-        countsStale_ = false;
+        message->setUnreadCount(unreadCountFor(*message));
         overScrollTableView->reloadData();
         scrollToBottom();
     }
@@ -222,8 +228,9 @@ void ChatRoomViewController::onNotiChat(const Message& message) {
         for (const auto& member : *roomInfo->chatterIdList())
             if (member && member->chatterId() == message->chatterId() &&
                 member->readSequence() != message->chatSequence()) {
+                staleMarks_.emplace_back(std::min(member->readSequence(), message->chatSequence()),
+                                         std::max(member->readSequence(), message->chatSequence()));
                 member->setReadSequence(message->chatSequence());
-                countsStale_ = true;
             }
     }
     const std::int32_t sequence = message->chatSequence();
@@ -254,7 +261,7 @@ void ChatRoomViewController::onNotiUnreadCount(const std::optional<std::string>&
         return;
     ChatMessageRules::applyUnreadPush(*roomInfo, roomInfo->roomId().value_or(""), *push);
     updateUnreadCounts();
-    countsStale_ = false;
+    staleMarks_.clear();
     overScrollTableView->reloadData();
 }
 
@@ -270,7 +277,7 @@ void ChatRoomViewController::onRoomInfo(const std::optional<std::string>& data) 
             if (member && member->isExited() == 0 && member->chatterId())
                 ids.push_back(*member->chatterId());
     updateUnreadCounts();
-    countsStale_ = false;
+    staleMarks_.clear();
     RP_TinyUserInfoList_S users;
     users.setUserIds(ids);
     send(K::tinyUserInfoList, EntityHandler::forClass<RP_TinyUserInfoList_S>().convertToJson(users));

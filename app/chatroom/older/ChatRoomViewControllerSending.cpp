@@ -257,7 +257,16 @@ void ChatRoomViewController::cancelFailedChat(const Message& message) {
     auto at = indexOfChatId(message->chatId());
     if (!at)
         return;
+    // What is left stays in order, indexed and counted.
+    const bool indexed = indexed_.matches(dataList);
+    const bool counted = counted_.matches(dataList);
     dataList->erase(dataList->begin() + static_cast<std::ptrdiff_t>(*at));
+    if (indexed) {
+        --indexed_.size;
+        ids_.erase(*message->chatId());
+    }
+    if (counted)
+        --counted_.size;
     overScrollTableView->reloadData();
 }
 
