@@ -214,6 +214,8 @@ Reply completeBuddyLevel(CommandTable::Request& request, Reply reply) {
 
 }  // namespace
 
+// Besides its own codes it stands in front of two: a delete of several groups at once, and the
+// buddy tree's levels, which it completes.
 void BuddyService::registerIn(CommandTable& table) {
     table.add(kGroupAdd, &groupAdd);
     table.add(kUserJoin, &userJoin);
