@@ -1,6 +1,8 @@
 #include "tools/devserver/BuddyService.h"
 
 #include <algorithm>
+#include <charconv>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,12 +135,101 @@ Reply userDelete(CommandTable::Request& request) {
     return Reply::ok(bodyOf(answer));
 }
 
+// Several groups at once ("7001,7002"): each goes with the groups under it. Ids that name none of
+// the caller's groups (gone meanwhile) are skipped, so the answer names only what went; a piece
+// that is no number refuses the whole request before anything changes.
+Reply groupsDelete(CommandTable::Request& request, const std::string& text) {
+    std::set<int32_t> named;
+    for (const auto& piece : idsOf(text)) {
+        int32_t id = 0;
+        const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), id);
+        if (error != std::errc() || end != piece.data() + piece.size())
+            throw BadRequest("gID must be group ids: " + piece);
+        named.insert(id);
+    }
+    CompanyData& data = request.world.data();
+    const std::string owner = me(request);
+    std::set<int32_t> gone;
+    for (const auto& g : data.buddyGroups)
+        if (g.owner == owner && named.count(g.id))
+            gone.insert(g.id);
+    if (gone.empty())
+        return Reply::refuse("svnf", "no such group");
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& g : data.buddyGroups)
+            if (g.owner == owner && gone.count(g.parentId) && gone.insert(g.id).second)
+                grew = true;
+    }
+    std::erase_if(data.buddyGroups,
+                  [&](const BuddyGroup& g) { return g.owner == owner && gone.count(g.id); });
+    std::string ids;
+    for (int32_t g : gone)
+        ids += (ids.empty() ? "" : ",") + std::to_string(g);
+    RP_GroupDelete_R answer;
+    answer.setGID(ids);
+    answer.setGTY(OrganisationService::kBuddies);
+    answer.setATY(0);
+    return Reply::ok(bodyOf(answer));
+}
+
+// What a buddy level's rows carry beyond the tree's own answer: a concurrent post names its person
+// (ruID), and a group counts everything below it, groups as well as people.
+Reply completeBuddyLevel(CommandTable::Request& request, Reply reply) {
+    if (reply.resultCode != "svok")
+        return reply;
+    auto level = EntityHandler::forClass<RP_DptList_R>().convert<RP_DptList_R>(std::string_view(reply.body));
+    if (!level)
+        return reply;
+    const CompanyData& data = request.world.data();
+    const std::string owner = me(request);
+    if (level->users())
+        for (const auto& user : *level->users())
+            if (const Member* m = user && user->uID() ? data.member(*user->uID()) : nullptr;
+                m && !m->masterUserId.empty() && m->masterUserId != m->userId)
+                user->setRuID(m->masterUserId);
+    if (level->grps())
+        for (const auto& group : *level->grps()) {
+            if (!group)
+                continue;
+            int32_t count = 0;
+            if (group->gID() > OrganisationService::kJoinedDepartmentBase) {
+                const int32_t department = group->gID() - OrganisationService::kJoinedDepartmentBase;
+                for (const auto& d : data.departments)
+                    count += d.parentId == department && d.id != department;
+                for (const auto& m : data.members)
+                    count += m.deptId == department;
+            } else {
+                for (const auto& g : data.buddyGroups)
+                    count += g.owner == owner && g.parentId == group->gID();
+                for (const auto& g : data.buddyGroups)
+                    if (g.owner == owner && g.id == group->gID())
+                        count += static_cast<int32_t>(g.members.size());
+            }
+            group->setCCnt(count);
+        }
+    reply.body = bodyOf(*level);
+    return reply;
+}
+
 }  // namespace
 
+// Besides its own codes it stands in front of two: a delete of several groups at once, and the
+// buddy tree's levels, which it completes.
 void BuddyService::registerIn(CommandTable& table) {
     table.add(kGroupAdd, &groupAdd);
     table.add(kUserJoin, &userJoin);
     table.add(kUserDelete, &userDelete);
+    table.wrap(HotlistService::kGroupDelete, [](CommandTable::Request& r, const CommandTable::Handler& next) {
+        const auto text = parseBody<RP_GroupDelete_S>(r.frame)->gID().value_or("");
+        return text.find(',') == std::string::npos ? next(r) : groupsDelete(r, text);
+    });
+    table.wrap(OrganisationService::kDptList,
+               [](CommandTable::Request& r, const CommandTable::Handler& next) {
+                   if (parseBody<RP_DptList_S>(r.frame)->gTY() != OrganisationService::kBuddies)
+                       return next(r);
+                   return completeBuddyLevel(r, next(r));
+               });
 }
 
 }  // namespace devserver

@@ -16,5 +16,6 @@ class BucketData {
     std::optional<std::int64_t> pictureCount;
     // A ready cover, shown in preference to one asked of the library.
     std::shared_ptr<ui::Image> bucketImage;
-    std::optional<ui::FetchResult<ui::Asset>> phGroup;
+    // Shared with the photos of the grid, which point into it.
+    std::shared_ptr<const ui::FetchResult<ui::Asset>> phGroup;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "chatroom/photo/PhotoGridLayout.h"
 #include "core/LocalizedMessage.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/PhotoLibrary.h"
@@ -35,7 +36,7 @@ void PhotoBucketViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::clearColor());
     screenLayout->setBackgroundColor(ui::Color::clearColor());
 
-    gridLayout_ = std::make_shared<PinterestStyleViewLayout>();
+    gridLayout_ = std::make_shared<PhotoGridLayout>();
     gridLayout_->delegate = std::static_pointer_cast<PinterestStyleViewLayoutDelegate>(me);
     computeColumns();
 
@@ -103,7 +104,7 @@ void PhotoBucketViewController::loadBuckets() {
         bucket->type = 0;
         bucket->bucketName = album.localizedTitle;
         bucket->pictureCount = static_cast<std::int64_t>(assets.count());
-        bucket->phGroup = std::move(assets);
+        bucket->phGroup = std::make_shared<const ui::FetchResult<ui::Asset>>(std::move(assets));
         bucketList->push_back(std::move(bucket));
     };
     for (const auto& album : library.fetchAssetCollections(ui::AssetCollectionType::smartAlbum))
@@ -124,14 +125,17 @@ void PhotoBucketViewController::selectBucket(std::size_t index) {
     isBucket = false;
     titleBar->confirmButton->setHidden(false);
     photoList.emplace();
-    if (const auto& group = (*bucketList)[index]->phGroup) {
-        photoList->reserve(group->count());
-        for (const auto& asset : *group) {
-            auto photo = std::make_shared<PhotoData>();
-            photo->type = 1;
-            photo->checked = false;
-            photo->phAsset = asset;
-            photoList->push_back(std::move(photo));
+    if (const auto group = (*bucketList)[index]->phGroup) {
+        // One block for the whole album: each photo shares it and the album's asset list.
+        const auto& assets = group->all();
+        auto block = std::make_shared<std::vector<PhotoData>>(assets.size());
+        photoList->reserve(assets.size());
+        for (std::size_t i = 0; i < assets.size(); ++i) {
+            auto& photo = (*block)[i];
+            photo.type = 1;
+            photo.checked = false;
+            photo.phAsset = std::shared_ptr<const ui::Asset>(group, &assets[i]);
+            photoList->emplace_back(block, &photo);
         }
     }
     selectedPhotoCount = 0;

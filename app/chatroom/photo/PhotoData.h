@@ -15,7 +15,8 @@ class PhotoData {
     std::optional<bool> checked;
     // 0 while not picked; else its place in the picking order plus the picker's start index.
     std::int32_t order = 0;
-    std::optional<ui::Asset> phAsset;
+    // Points into the album's own list: a large album is not copied photo by photo.
+    std::shared_ptr<const ui::Asset> phAsset;
     // For a photo without an asset.
     std::shared_ptr<ui::Image> fullImage;
 };

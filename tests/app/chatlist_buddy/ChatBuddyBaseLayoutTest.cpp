@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BuddyFixture.h"
 #include "tests/app/organisation_tree/RecordingChannel.h"
 #include "tests/app/organisation_tree/TreeTestSupport.h"
@@ -34,6 +36,13 @@ TEST_F(ChatBuddyBaseLayoutTest, TheRootIsAskedOnceAndListsTheOwnGroupsBySeq) {
     EXPECT_EQ(image("플랫폼 동료"), "list_icon_folder1_yellow.png");
     EXPECT_EQ(image("빈 그룹"), "list_icon_folder1_grey.png");
     EXPECT_EQ(image("모바일팀"), "list_icon_folder1_green.png");
+    // A group counts everything below it: 자주 연락 holds a group and two people, 모바일팀 its six.
+    auto count = [&](const std::string& name) {
+        return BuddyListBaseLayout::asGroup(list->dataList->at(rowOf(*list, name)))->cCnt();
+    };
+    EXPECT_EQ(count("자주 연락"), 3);
+    EXPECT_EQ(count("빈 그룹"), 0);
+    EXPECT_EQ(count("모바일팀"), 6);
 }
 
 TEST_F(ChatBuddyBaseLayoutTest, OwnGroupsSortUsersByNameAndDepartmentsBySeq) {
@@ -44,6 +53,14 @@ TEST_F(ChatBuddyBaseLayoutTest, OwnGroupsSortUsersByNameAndDepartmentsBySeq) {
     ASSERT_TRUE(answered());
     // Plain text order of the names; the two called 김민수 are both there.
     EXPECT_EQ(rowNames(*list), (std::vector<std::string>{"김민수", "김민수", "서하은", "신재현", "오서준"}));
+    // The concurrent post names the person it belongs to; the other 김민수 has no second id.
+    std::vector<std::string> realIds;
+    for (long row = 0; row < 2; ++row) {
+        auto user = BuddyListBaseLayout::asUser(list->dataList->at(row));
+        realIds.push_back(user->uID().value_or("") + ">" + user->ruID().value_or("-"));
+    }
+    std::sort(realIds.begin(), realIds.end());
+    EXPECT_EQ(realIds, (std::vector<std::string>{"minsu.kim.qa>minsu.kim", "minsu.kim>-"}));
     EXPECT_EQ(list->groupTitleBar->groupNameTextView->text(), "플랫폼 동료");
     list->goToParentGroup();
     ASSERT_TRUE(answered());

@@ -149,6 +149,45 @@ TEST_F(ChatBuddyServerFlowsTest, MembersJoinAGroupAndPeopleLeaveEveryGroup) {
     EXPECT_EQ(rowOf(*page, "오서준"), -1);
 }
 
+TEST_F(ChatBuddyServerFlowsTest, DeletedGroupsAndPeopleGoAsTheServerNamesThem) {
+    auto page = showPage();
+    // Another screen of the user's deletes 빈 그룹 first.
+    auto other = std::make_shared<ChatBuddyListLayout>(ui::Rect{});
+    other->queryData();
+    ASSERT_TRUE(pumpUntil([&] { return other->dataList != nullptr; }) && answered());
+    BuddyListBaseLayout::asGroup(other->dataList->at(static_cast<std::size_t>(rowOf(*other, "빈 그룹"))))
+        ->setIsCheck(true);
+    other->deleteChecked();
+    ASSERT_TRUE(answered());
+    // Here both groups, in row order: the server names only the one still there.
+    checkRow(*page, "빈 그룹");
+    checkRow(*page, "플랫폼 동료");
+    channel->sent.clear();
+    page->deleteChecked();
+    ASSERT_TRUE(answered());
+    ASSERT_EQ(channel->withKey("groupDelete").size(), 1U);
+    EXPECT_EQ(channel->withKey("groupDelete")[0].body()["gID"], "7001,7005");
+    EXPECT_EQ(rowNames(*page), (std::vector<std::string>{"자주 연락", "빈 그룹", "모바일팀"}));
+    EXPECT_EQ(host->counts.back(), (std::vector<int>{1, 0, 0, 0}));
+    // A group and a person of one level: the group goes with the group under it, the person leaves.
+    openRow(*page, "자주 연락");
+    checkRow(*page, "권소연");
+    checkRow(*page, "영업 담당");
+    channel->sent.clear();
+    page->deleteChecked();
+    ASSERT_TRUE(answered());
+    ASSERT_TRUE(pumpUntil([&] { return rowNames(*page).size() == 1; }));
+    EXPECT_EQ(channel->sent[0].key, "groupDelete");
+    EXPECT_EQ(channel->sent[0].body()["gID"], "7003");
+    EXPECT_EQ(channel->sent[1].body()["uID"], "soyeon.kwon");
+    EXPECT_EQ(rowNames(*page), (std::vector<std::string>{"홍상민"}));
+    // The server kept what it answered.
+    page->isChanged = true;
+    page->queryData();
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(rowNames(*page), (std::vector<std::string>{"홍상민"}));
+}
+
 TEST_F(ChatBuddyServerFlowsTest, TheChooserOffersOwnGroupsOnlyWithOneCheckAndHandsBackTheIds) {
     host = std::make_shared<BuddyHost>();
     app->harness.show(host);

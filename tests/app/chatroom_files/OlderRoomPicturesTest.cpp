@@ -36,7 +36,7 @@ class OlderRoomPicturesTest : public PickerTest {
         const auto it = std::find_if(albums.begin(), albums.end(),
                                      [&](const auto& c) { return c.localizedTitle == album; });
         auto p = std::make_shared<PhotoData>();
-        p->phAsset = library.fetchAssets(*it).objectAt(index);
+        p->phAsset = std::make_shared<const ui::Asset>(library.fetchAssets(*it).objectAt(index));
         return p;
     }
     static std::shared_ptr<PhotoData> readyPhoto(ui::Size size) {
