@@ -144,12 +144,12 @@ TEST_F(OlderRoomActionsServerTest, FavouriteRoundTripAndALocalNotificationSwitch
     std::shared_ptr<void> told;
     auto token = ui::NotificationCenter::defaultCenter().addObserverForName(
         "ChangedRoomFavorite", nullptr, false, [&](const ui::Notification& n) { told = n.object; });
-    app->harness.tap(vc->chatRoomSetupLayout->favoriteButton);
+    app->harness.tap(vc->chatRoomSetupLayout->favoriteLayout->baseButton);
     ASSERT_TRUE(pumpUntil([&] { return told != nullptr; }));
     ui::NotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(*channel->last("setFavorite"), (Json{{"roomId", kGroupRoom}, {"isAdd", 1}}));
     EXPECT_EQ(vc->roomInfo->favorite(), 1);
-    EXPECT_TRUE(vc->chatRoomSetupLayout->favoriteButton->isSelected());
+    EXPECT_TRUE(vc->chatRoomSetupLayout->favoriteLayout->onoffButton->isSelected());
 
     // The switch is the device's own: flipped here, nothing asked of the server.
     const auto before = channel->sent.size();
