@@ -204,8 +204,9 @@ TEST_F(ChatRoomListLayoutTest, SearchCases) {
         page->search(c.keyword);
         app->harness.settle();
         EXPECT_EQ(shownNames(), c.rows);
-        if (c.toast)
+        if (c.toast) {
             EXPECT_TRUE(showsText(localizedMessage(c.toast)));
+        }
         app->harness.advance(3);
     }
 }

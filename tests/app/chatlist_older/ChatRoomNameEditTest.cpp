@@ -87,14 +87,16 @@ TEST_F(ChatRoomNameEditTest, Cases) {
         openEditor("A04", "점심 모임");
         confirm(c.typed);
         ASSERT_EQ(bodies("changeRoomName").size(), before + (c.sent ? 1 : 0));
-        if (c.sent)
+        if (c.sent) {
             EXPECT_EQ(bodies("changeRoomName").back(),
                       (entity::Json{{"roomId", "A04"}, {"roomName", *c.sent}}));
+        }
         EXPECT_EQ(open(), !c.closes);
         const bool accepted = c.sent && !c.dialog;
         ASSERT_EQ(listener->renamed.size(), heard + (accepted ? 1 : 0));
-        if (accepted)
+        if (accepted) {
             EXPECT_EQ(listener->renamed.back()->roomName(), *c.sent);
+        }
         if (c.dialog) {
             EXPECT_TRUE(alertSays(localizedMessage(c.dialog)));
             EXPECT_EQ(editor->titleEditText->text(), c.typed);  // kept for another try

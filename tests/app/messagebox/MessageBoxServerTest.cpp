@@ -186,8 +186,9 @@ TEST_F(MessageBoxServerTest, AnOpenBoxPagesNewestFirstUntilAPageAddsNothing) {
     bool compact = false;
     for (std::size_t i = 0; i < all.size(); ++i) {
         compact = compact || all[i]->date().value_or("").find('-') == std::string::npos;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(time(all[i - 1]), time(all[i])) << i;
+        }
     }
     EXPECT_TRUE(compact);
     EXPECT_FALSE(all.back()->date());

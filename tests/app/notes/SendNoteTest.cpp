@@ -415,8 +415,9 @@ TEST_F(SendNoteTest, ChooserSearchesTicksSwitchesAndHandsBackItsLists) {
     app->harness.tap(chip(*chooser->toMemberCV, 1)->memberRemoveBtn);
     EXPECT_EQ(chooser->toMemberL->text(), "1명");
     const long bothRow = rowOf("eunji.cho");
-    if (bothRow >= 0)
+    if (bothRow >= 0) {
         EXPECT_TRUE(chooser->searchList[static_cast<std::size_t>(bothRow)]->isCheck());
+    }
     chooser->ccMemberCV->layoutIfNeeded();
     app->harness.tap(chip(*chooser->ccMemberCV, 1)->memberRemoveBtn);
     EXPECT_FALSE(chooser->searchList[static_cast<std::size_t>(other)]->isCheck());
