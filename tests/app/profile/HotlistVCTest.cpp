@@ -250,6 +250,8 @@ TEST_F(ProfileScreenTest, LongPressMenuPerRowKindAndGroupRename) {
     popup = app->harness.findFirst<EditPopupView>();
     popup->editTextField->setText("Close Contacts");
     ASSERT_TRUE(app->harness.tap(popup->confirmButton));
+    // The rename's answer asks for the list again; the overlay goes between the two answers.
+    pumpUntil([this] { return rowOf("Close Contacts") >= 0; }, 10);
     settleRequests();
     EXPECT_EQ(listNames(), (std::vector<std::string>{"플랫폼 동료", "Close Contacts"}));
 
