@@ -626,7 +626,26 @@ void TableView::layoutSubviews() {
     if (!loaded_ || bounds().width() != measuredWidth_) {
         measure();
     }
+    // A keyboard coming up shrinks the table: the row being edited is brought into view, or its cell
+    // would be recycled and the focus lost.
+    if (bounds().height() < laidOutHeight_) {
+        scrollFirstResponderRowIntoView();
+    }
+    laidOutHeight_ = bounds().height();
     tile();
+}
+
+void TableView::scrollFirstResponderRowIntoView() {
+    auto first = std::dynamic_pointer_cast<View>(Responder::currentFirstResponder());
+    if (!first) {
+        return;
+    }
+    for (const auto& [path, cell] : visible_) {
+        if (first->isDescendantOf(cell.get())) {
+            scrollToRowAtIndexPath(path, TableViewScrollPosition::none, false);
+            return;
+        }
+    }
 }
 
 void TableView::contentOffsetDidChange() {

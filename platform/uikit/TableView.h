@@ -164,6 +164,7 @@ class TableView : public ScrollView {
     double resolvedFooterHeight(long section);
     // Places the cells, headers and footers of the rows inside the bounds.
     void tile();
+    void scrollFirstResponderRowIntoView();
     void tilePass();
     void tileSupplements(Supplement kind, long firstSection, long lastSection);
     void recycle(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell, bool tell);
@@ -203,6 +204,7 @@ class TableView : public ScrollView {
     ListUpdates pending_;
     TilePasses tiling_;
     double measuredWidth_ = -1;
+    double laidOutHeight_ = 0;
 };
 
 template <class T>

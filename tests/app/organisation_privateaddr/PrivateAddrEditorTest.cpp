@@ -211,6 +211,26 @@ TEST_F(ContactEditorTest, ReturnMovesToTheNextRowButNotPastTheMemoAndRowsHaveThe
     EXPECT_EQ(cell(0)->contentEditText->traits().returnKeyType, ui::ReturnKeyType::next);
 }
 
+TEST_F(ContactEditorTest, ALowRowTappedBeforeAnyKeyboardKeepsTheFocusAndStaysInView) {
+    present(editing(stored()));
+    auto& table = *editor->overScrollTableView;
+    const long last = Editor::rowCountValue - 1;
+    auto low = std::dynamic_pointer_cast<Editor::PrivateEditView>(
+        table.cellForRowAtIndexPath(ui::IndexPath::forRow(last, 0)));
+    ASSERT_TRUE(low) << "the last row is on screen before the keyboard";
+    ASSERT_TRUE(app->harness.tap(low->contentEditText));
+    app->harness.advance(0.5);
+    table.layoutIfNeeded();
+    EXPECT_TRUE(low->contentEditText->isFirstResponder());
+    auto shown = table.cellForRowAtIndexPath(ui::IndexPath::forRow(last, 0));
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown == low);
+    const auto frame = table.rectForRowAtIndexPath(ui::IndexPath::forRow(last, 0));
+    EXPECT_LE(frame.maxY(), table.contentOffset().y + table.bounds().size.height + 0.5);
+    ASSERT_TRUE(app->harness.type("메모"));
+    EXPECT_EQ(low->contentEditText->text(), "월요일 오전 통화메모");
+}
+
 TEST_F(ContactEditorTest, AnImportFillsTheRowsAtOnceByLabel) {
     ui::ContactStore::setFolder(documents / "contacts");
     ui::ContactStore::setAuthorizationStatus(ui::ContactAuthorizationStatus::authorized);

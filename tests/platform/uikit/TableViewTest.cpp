@@ -7,6 +7,7 @@
 #include "platform/uikit/Button.h"
 #include "platform/uikit/RefreshControl.h"
 #include "platform/uikit/TableView.h"
+#include "platform/uikit/TextField.h"
 #include "tests/support/Harness.h"
 #include "tests/support/ScrollDriver.h"
 
@@ -237,6 +238,31 @@ TEST_F(TableFixture, ScrollToRowPlacesTheRowAtThePosition) {
         EXPECT_DOUBLE_EQ(table->contentOffset().y, c.expected);
         expectVisibleRowsRight(*table, *rows);
     }
+}
+
+TEST_F(TableFixture, ShrinkingKeepsTheRowBeingEditedInViewAndItsFocus) {
+    show(20);
+    harness.settle();
+    // Shrinking with nothing edited moves nothing.
+    table->setFrame({0, 0, 390, 300});
+    harness.settle();
+    EXPECT_EQ(table->contentOffset().y, 0);
+    table->setFrame({0, 0, 390, 440});
+    harness.settle();
+
+    auto cell = table->cellForRowAtIndexPath({0, 8});
+    ASSERT_TRUE(cell);
+    auto field = std::make_shared<TextField>(Rect{0, 0, 200, 30});
+    cell->contentView()->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    // As a keyboard would: the table loses its lower half.
+    table->setFrame({0, 0, 390, 220});
+    harness.settle();
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 8}), cell);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 9 * 44 - 220);
+    expectVisibleRowsRight(*table, *rows);
+    field->resignFirstResponder();
 }
 
 TEST_F(TableFixture, AnimatedScrollEndsOnTheRunLoop) {
