@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "entity/models/MemberDetailModels.h"
 #include "entity/models/OrganisationModels.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/HotlistService.h"
@@ -368,6 +369,45 @@ Reply userModify(CommandTable::Request& request, Books& books) {
     return saved(*c, book);
 }
 
+// A contact of the asker's own book, shown as a profile; the contact's memo is the asker's memo.
+Reply userDetail(CommandTable::Request& request, Books& books, const Handler& next) {
+    auto body = parseBody<RP_UserDetail_S>(request.frame);
+    const Contact* c = body->uTY() == 2 ? books.of(request).contact(body->uID().value_or("")) : nullptr;
+    if (!c)
+        return next(request);
+    RP_UserDetail_R answer;
+    answer.setUID(c->id);
+    answer.setUNM(c->name);
+    answer.setCNM(c->company);
+    answer.setDept(c->dept);
+    answer.setPoz(c->position);
+    answer.setBiz(c->biz);
+    answer.setTel1(c->tel1);
+    answer.setTel2(c->tel2);
+    answer.setMob1(c->mobile);
+    answer.setEml1(c->email1);
+    answer.setPic(c->pic.empty() ? std::string("Thumbnail_photo-none.png,0,20200101000000") : c->pic);
+    answer.setUTY(2);
+    auto memo = std::make_shared<RP_UserDetail_Memo_R>();
+    memo->setMemo(c->memo);
+    answer.setMemo(memo);
+    return Reply::ok(bodyOf(answer));
+}
+
+Reply userMemo(CommandTable::Request& request, Books& books, const Handler& next) {
+    auto body = parseBody<RP_SetUserMemo_S>(request.frame);
+    Contact* c = books.of(request).contact(body->uID().value_or(""));
+    if (!c)
+        return next(request);
+    checkLength(body->memo());
+    c->memo = HotlistService::memoText(body->memo().value_or(""));
+    RP_SetUserMemo_S answer;
+    answer.setUID(c->id);
+    answer.setUTY(body->uTY());
+    answer.setMemo(c->memo);
+    return Reply::ok(bodyOf(answer));
+}
+
 }  // namespace
 
 void AddressBookService::registerIn(CommandTable& table) {
@@ -386,6 +426,11 @@ void AddressBookService::registerIn(CommandTable& table) {
     table.wrap(kUserDelete, [books](CommandTable::Request& r, const Handler& next) {
         return userDelete(r, *books, next);
     });
+    table.wrap(HotlistService::kGetUserDetail, [books](CommandTable::Request& r, const Handler& next) {
+        return userDetail(r, *books, next);
+    });
+    table.wrap(HotlistService::kSetUserMemo,
+               [books](CommandTable::Request& r, const Handler& next) { return userMemo(r, *books, next); });
     table.add(kUserAdd, [books](CommandTable::Request& r) { return userAdd(r, *books); });
     table.add(kUserModify, [books](CommandTable::Request& r) { return userModify(r, *books); });
 }

@@ -139,17 +139,10 @@ Reply setUserMemo(CommandTable::Request& request, Notes& notes) {
     if (!request.world.data().member(id) && !privateEntry(id))
         return Reply::refuse("svnf", "no such member");
     checkLength(body->memo());
-    // The memo travels as the JSON text of a memo object; plain text is taken as it is.
-    RP_UserDetail_Memo_R memo;
-    const auto json = entity::Json::parse(body->memo().value_or(""), nullptr, false);
-    if (json.is_object() && json.contains("memo") && json["memo"].is_string())
-        memo.setMemo(json["memo"].get<std::string>());
-    else
-        memo.setMemo(body->memo().value_or(""));
     auto& kept = notes.memos[viewer][id];
     if (!kept.postItId())
         kept.setPostItId(std::to_string(notes.nextPostIt++));
-    kept.setMemo(memo.memo());
+    kept.setMemo(HotlistService::memoText(body->memo().value_or("")));
     RP_SetUserMemo_S answer;
     answer.setUID(id);
     answer.setUTY(body->uTY());
@@ -224,6 +217,13 @@ void HotlistService::registerIn(CommandTable& table) {
     table.add(kSetUserMemo, [notes](CommandTable::Request& r) { return setUserMemo(r, *notes); });
     table.add(kGroupModify, &groupModify);
     table.add(kGroupDelete, &groupDelete);
+}
+
+std::string HotlistService::memoText(const std::string& sent) {
+    const auto json = entity::Json::parse(sent, nullptr, false);
+    if (json.is_object() && json.contains("memo") && json["memo"].is_string())
+        return json["memo"].get<std::string>();
+    return sent;
 }
 
 }  // namespace devserver

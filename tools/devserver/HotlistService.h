@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "tools/devserver/CommandTable.h"
 
@@ -23,6 +24,8 @@ class HotlistService {
     static constexpr const char* kPrivateEntryId = "private.garam";
 
     static void registerIn(CommandTable& table);
+    // A memo as setUserMemo sends it: the JSON text of a memo object, or plain text taken as it is.
+    static std::string memoText(const std::string& sent);
 };
 
 }  // namespace devserver

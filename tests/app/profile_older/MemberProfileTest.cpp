@@ -199,8 +199,8 @@ TEST_F(MemberProfileTest, FailedRefreshKeepsTheRows) {
 
 TEST_F(MemberProfileTest, MemoIsSavedForBothKindsAndOnlyTheMemoRowChanges) {
     for (const auto& [id, kind] : std::vector<std::pair<std::string, std::int32_t>>{
-             {kMember, 1}, {devserver::HotlistService::kPrivateEntryId, 2}}) {
-        SCOPED_TRACE(kind);
+             {kMember, 1}, {devserver::HotlistService::kPrivateEntryId, 2}, {"pa.1001", 2}}) {
+        SCOPED_TRACE(id);
         open(id, kind);
         const auto before = contents(*profile);
         tapIn(cellAt(*profile, rowCount(profile->dataList) - 1)->button1);
