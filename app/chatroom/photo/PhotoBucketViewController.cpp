@@ -84,6 +84,7 @@ void PhotoBucketViewController::showGrid(bool grid) {
 void PhotoBucketViewController::loadBuckets() {
     bucketList.emplace();
     photoList.emplace();
+    selection_ = std::make_shared<PhotoSelection>(startSelectIndex);
     isBucket = true;
     selectedPhotoCount = 0;
     if (!imageManager) {
@@ -124,20 +125,9 @@ void PhotoBucketViewController::selectBucket(std::size_t index) {
         return;
     isBucket = false;
     titleBar->confirmButton->setHidden(false);
-    photoList.emplace();
-    if (const auto group = (*bucketList)[index]->phGroup) {
-        // One block for the whole album: each photo shares it and the album's asset list.
-        const auto& assets = group->all();
-        auto block = std::make_shared<std::vector<PhotoData>>(assets.size());
-        photoList->reserve(assets.size());
-        for (std::size_t i = 0; i < assets.size(); ++i) {
-            auto& photo = (*block)[i];
-            photo.type = 1;
-            photo.checked = false;
-            photo.phAsset = std::shared_ptr<const ui::Asset>(group, &assets[i]);
-            photoList->emplace_back(block, &photo);
-        }
-    }
+    // Only the album's count is needed here: the records are made as cells show them.
+    selection_ = std::make_shared<PhotoSelection>(startSelectIndex);
+    photoList.emplace((*bucketList)[index]->phGroup, selection_);
     selectedPhotoCount = 0;
     photoGridView->reloadData();
     showGrid(true);
@@ -146,30 +136,19 @@ void PhotoBucketViewController::selectBucket(std::size_t index) {
 void PhotoBucketViewController::togglePhoto(std::size_t index) {
     if (!photoList || index >= photoList->size())
         return;
-    const auto& p = (*photoList)[index];
+    const auto p = (*photoList)[index];
     const bool checked = p->checked.value_or(false);
     if (!checked && selectedPhotoCount >= maximumSelectCount) {
         if (maximumSelectCount != 1)
             return;
         // A single choice moves to the tapped photo.
-        for (const auto& photo : *photoList) {
-            photo->checked = false;
-            photo->order = 0;
-        }
-        selectedPhotoCount = 0;
+        selection_->clear();
     }
-    if (!checked) {
-        ++selectedPhotoCount;
-        p->order = selectedPhotoCount + startSelectIndex;
-        p->checked = true;
-    } else {
-        --selectedPhotoCount;
-        for (const auto& photo : *photoList)
-            if (photo != p && photo->order > p->order)
-                --photo->order;
-        p->checked = false;
-        p->order = 0;
-    }
+    if (checked)
+        selection_->remove(p);
+    else
+        selection_->add(p);
+    selectedPhotoCount = selection_->count();
     photoGridView->reloadData();
 }
 
@@ -188,13 +167,8 @@ void PhotoBucketViewController::onDialogResult(int buttonIndex, int tag) {
     }
     if (tag != confirmTag || buttonIndex != 1)
         return;
-    std::vector<std::shared_ptr<PhotoData>> chosen;
-    for (int k = 1; k <= selectedPhotoCount; ++k)
-        for (const auto& photo : *photoList)
-            if (photo->checked.value_or(false) && photo->order == startSelectIndex + k) {
-                chosen.push_back(photo);
-                break;
-            }
+    // Picking order; the numbers are dense.
+    const auto chosen = selection_->inOrder();
     if (auto receiver = delegate.lock())
         receiver->onSelectedPhotos(chosen);
     dismiss(true);

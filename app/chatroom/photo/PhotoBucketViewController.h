@@ -5,11 +5,13 @@
 #include <optional>
 #include <vector>
 
+#include "chatroom/photo/AlbumPhotos.h"
 #include "chatroom/photo/BucketData.h"
 #include "chatroom/photo/BucketView.h"
 #include "chatroom/photo/PhotoBucketTitleBar.h"
 #include "chatroom/photo/PhotoBucketVCDelegate.h"
 #include "chatroom/photo/PhotoData.h"
+#include "chatroom/photo/PhotoSelection.h"
 #include "chatroom/photo/PhotoView.h"
 #include "platform/services/CachingImageManager.h"
 #include "platform/uikit/CollectionView.h"
@@ -52,7 +54,8 @@ class PhotoBucketViewController : public BaseViewController,
     double landscapeColumnWidth = 0;
     std::shared_ptr<ui::CachingImageManager> imageManager;
     std::optional<std::vector<std::shared_ptr<BucketData>>> bucketList;
-    std::optional<std::vector<std::shared_ptr<PhotoData>>> photoList;
+    // The open album's photos, made as the grid shows them.
+    std::optional<AlbumPhotos> photoList;
     std::shared_ptr<ui::TableView> bucketTableView;
     std::shared_ptr<ui::CollectionView> photoGridView;
     std::optional<bool> isBucket;
@@ -93,5 +96,6 @@ class PhotoBucketViewController : public BaseViewController,
     std::shared_ptr<PhotoBucketViewController> self();
     void showGrid(bool grid);
     std::shared_ptr<PinterestStyleViewLayout> gridLayout_;
+    std::shared_ptr<PhotoSelection> selection_ = std::make_shared<PhotoSelection>();
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

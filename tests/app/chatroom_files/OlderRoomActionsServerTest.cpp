@@ -20,6 +20,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/app/signin_lock/LockTestSupport.h"
+#include "ui/popup/CommonActionSheetViewController.h"
 
 namespace {
 
@@ -122,6 +123,23 @@ class OlderRoomActionsServerTest : public locktest::LockTest {
         app->harness.finishTransitions();
         open(id);
     }
+    // The room's sheet, once it has slid in: the row with that title tapped as a person does (the
+    // title lets touches through to the row's button), then the sheet slides out.
+    bool tapSheetRow(const std::string& title) {
+        app->harness.advance(CommonActionSheetViewController::slideSeconds + 0.1);
+        auto sheet =
+            std::dynamic_pointer_cast<CommonActionSheetViewController>(vc->presentedViewController());
+        if (!sheet || !sheet->actionButtons)
+            return false;
+        for (const auto& row : *sheet->actionButtons)
+            if (row->titleTextView->text() == title) {
+                const bool tapped = app->harness.tap(row->backButton);
+                app->harness.advance(CommonActionSheetViewController::slideSeconds + 0.1);
+                app->harness.finishTransitions();
+                return tapped;
+            }
+        return false;
+    }
     std::vector<std::string> activeMembers() const {
         std::vector<std::string> out;
         for (const auto& c : *vc->roomInfo->chatterIdList())
@@ -164,32 +182,29 @@ TEST_F(OlderRoomActionsServerTest, FavouriteRoundTripAndALocalNotificationSwitch
     EXPECT_EQ(vc->roomInfo->favorite(), 1);
 }
 
-// Off until the alert left up after opening a room with the full side panel is explained: the
-// leave sheet and the invitation answer find another screen presented.
-TEST_F(OlderRoomActionsServerTest, DISABLED_OnlyYesLeavesAndTheRoomGoesFromTheList) {
+TEST_F(OlderRoomActionsServerTest, OnlyYesLeavesAndTheRoomGoesFromTheList) {
     auto listed = std::make_shared<RP_ChatRoomListItem_R>();
     listed->setRoomId(std::string(kLeaveRoom));
     delegate->dataManager->chatRoomList->push_back(listed);
     open(kLeaveRoom);
     vc->confirmExit();
     app->harness.finishTransitions();
-    ASSERT_TRUE(app->harness.tapText("아니오"));
-    app->harness.finishTransitions();
+    ASSERT_TRUE(tapSheetRow("아니오"));
     app->harness.advance(0.5);
     EXPECT_EQ(channel->count("exitChatRoom"), 0u);
     EXPECT_EQ(root->presentedViewController(), vc);
 
     vc->confirmExit();
     app->harness.finishTransitions();
-    ASSERT_TRUE(app->harness.tapText("예"));
+    ASSERT_TRUE(tapSheetRow("예"));
     ASSERT_TRUE(pumpUntil([&] { return root->presentedViewController() == nullptr; }));
     app->harness.finishTransitions();
     EXPECT_EQ(*channel->last("exitChatRoom"), (Json{{"roomId", kLeaveRoom}, {"isSave", 1}}));
     EXPECT_TRUE(delegate->dataManager->chatRoomList->empty());
 }
 
-// Off until the alert left up after opening a room with the full side panel is explained: the
-// leave sheet and the invitation answer find another screen presented.
+// Off until the room takes the server's bodiless "svok" to an invitation as the success it is: it
+// shows the communication error over the room, and the next screen finds it still presented.
 TEST_F(OlderRoomActionsServerTest, DISABLED_InvitationsSkipMembersAndAOneToOneRoomBecomesANewRoom) {
     open(kGroupRoom);
     // Everyone chosen is in already: told, nothing sent.

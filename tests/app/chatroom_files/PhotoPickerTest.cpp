@@ -109,6 +109,56 @@ TEST_F(PickerTest, LimitOfOneMovesTheSingleChoice) {
     EXPECT_EQ(picker->selectedPhotoCount, 1);
 }
 
+// Records are made as cells show them and only a few are kept: a picked photo stays the same
+// record, with its number, however many others are made after it.
+TEST_F(PickerTest, PickedPhotosOfALargeAlbumKeepTheirRecordsAndNumbers) {
+    const long count = static_cast<long>(AlbumPhotos::cacheLimit) * 2;
+    auto name = [](long i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "img%04ld.png", i);
+        return std::string(text);
+    };
+    fs::create_directories(library / "큰 앨범");
+    for (long i = 0; i < count; ++i)
+        fs::create_hard_link(library / "여행" / "beach.png", library / "큰 앨범" / name(i));
+    openPicker();
+    openAlbum("큰 앨범");
+    ASSERT_EQ(picker->photoList->size(), static_cast<std::size_t>(count));
+    tapPhoto(0);  // A
+    tapPhoto(1);  // B
+    const auto a = photo(0);
+    const auto unpicked = photo(2);
+    tapPhoto(count - 1);              // C
+    tapPhoto(count - 2);              // D
+    for (long i = 0; i < count; ++i)  // every record asked for once: more than are kept
+        EXPECT_EQ(photo(static_cast<std::size_t>(i))->phAsset->localIdentifier, "큰 앨범/" + name(i));
+    EXPECT_EQ(photo(0), a);
+    EXPECT_NE(photo(2), unpicked);
+    EXPECT_EQ(photo(2)->order, 0);
+    tapPhoto(0);  // A unchecked
+    EXPECT_EQ(orders(), [&] {
+        std::vector<int> expected(static_cast<std::size_t>(count), 0);
+        expected[1] = 1;
+        expected[static_cast<std::size_t>(count - 1)] = 2;
+        expected[static_cast<std::size_t>(count - 2)] = 3;
+        return expected;
+    }());
+    EXPECT_EQ(picker->selectedPhotoCount, 3);
+    picker->photoGridView->setContentOffset({0, 0});
+    harness->settle();
+    auto cell = std::dynamic_pointer_cast<PhotoView>(picker->photoGridView->cellForItemAtIndexPath({0, 1}));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->checkView->isHidden());
+
+    picker->onConfirm();
+    harness->settle();
+    ASSERT_TRUE(harness->tapAlertAction(localizedMessage("COMMON_OK")));
+    ASSERT_EQ(receiver->received.size(), 3u);
+    EXPECT_EQ(receiver->received[0]->phAsset->localIdentifier, "큰 앨범/" + name(1));
+    EXPECT_EQ(receiver->received[1]->phAsset->localIdentifier, "큰 앨범/" + name(count - 1));
+    EXPECT_EQ(receiver->received[2]->phAsset->localIdentifier, "큰 앨범/" + name(count - 2));
+}
+
 TEST_F(PickerTest, CancelKeepsTheChoiceBackDropsIt) {
     openPicker();
     openAlbum("가족");
