@@ -105,8 +105,9 @@ TEST_P(ChatPushCaseServerTest, TheNextMessageIsAddedAndShownAsThePlaceAndLockAll
     ASSERT_TRUE(vc->isLastRowVisible());
     if (c.scrolledAway)
         scrollAway();
-    if (c.locked)
+    if (c.locked) {
         ASSERT_TRUE(app->harness.tap(vc->lockB));
+    }
     const double offset = vc->tableView->contentOffset().y;
     const int before = lastSequence();
     const std::size_t listed = vc->chatList.size();
