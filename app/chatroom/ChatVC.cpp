@@ -659,7 +659,8 @@ void ChatVC::scrollViewDidScroll(ui::ScrollView& scrollView) {
 }
 
 void ChatVC::sendReadChat() {
-    if (!roomInfo)
+    // A room the user left keeps no read mark: the server refuses one.
+    if (!roomInfo || isExited)
         return;
     const std::int32_t last = chatList.empty() ? 1 : chatList.back()->chatSequence();
     if (last < roomInfo->readSequence())

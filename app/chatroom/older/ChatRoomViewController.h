@@ -235,6 +235,12 @@ class ChatRoomViewController : public TableBaseViewController,
     // The list's entry at `row` without a copy of its pointer; none for other rows.
     const RP_ChatMessageItem_R* entryAt(std::size_t row) const;
     void sendNextWaiting();
+    // Sets an entry's failed state. Only the room marks entries failed, so while none it marked is
+    // still failed no listed entry is, and a reload need not read every row's state.
+    void markFailed(const Message& message, bool failed);
+    void pruneFailed();
+    // The entry left the list: its state no longer counts.
+    void forgetFailed(const RP_ChatMessageItem_R* message);
     // A send whose request was dropped with the screen's requests can no longer be answered.
     void failDroppedSend();
 
@@ -258,6 +264,8 @@ class ChatRoomViewController : public TableBaseViewController,
     void recountBetween(std::int32_t low, std::int32_t high);
 
     std::unordered_map<const RP_ChatMessageItem_R*, CachedHeight> heights_;
+    // Entries marked failed that may still be.
+    std::vector<std::weak_ptr<RP_ChatMessageItem_R>> failed_;
     // The last height of each row, read first at a reload: one small record per row.
     std::vector<CachedHeight> rowHeights_;
     ListState indexed_;

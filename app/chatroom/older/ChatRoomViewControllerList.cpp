@@ -145,6 +145,8 @@ void ChatRoomViewController::addChatList(const entity::ModelList<RP_ChatMessageI
         if (m->chatId() && !listed.insert(*m->chatId()).second)
             continue;
         m->setSortNum(m->chatSequence() > readSequence ? 1 : -1);
+        // The server's copies are never failed; only the room marks its own entries so.
+        m->setIsFailed(false);
         dataList->push_back(m);
     }
     if (isReadSeqAdded != true) {
@@ -287,6 +289,29 @@ bool ChatRoomViewController::hasNoOtherChatter() const {
     return true;
 }
 
+void ChatRoomViewController::markFailed(const Message& message, bool failed) {
+    if (!message)
+        return;
+    message->setIsFailed(failed);
+    if (failed)
+        failed_.push_back(message);
+    pruneFailed();
+}
+
+void ChatRoomViewController::pruneFailed() {
+    std::erase_if(failed_, [](const std::weak_ptr<RP_ChatMessageItem_R>& entry) {
+        const auto message = entry.lock();
+        return !message || !message->isFailed();
+    });
+}
+
+void ChatRoomViewController::forgetFailed(const RP_ChatMessageItem_R* message) {
+    std::erase_if(failed_, [message](const std::weak_ptr<RP_ChatMessageItem_R>& entry) {
+        const auto listed = entry.lock();
+        return !listed || listed.get() == message;
+    });
+}
+
 double ChatRoomViewController::rowHeight(ui::TableView&, const ui::IndexPath& indexPath) {
     const auto row = static_cast<std::size_t>(indexPath.row);
     const Message* entry =
@@ -304,16 +329,21 @@ double ChatRoomViewController::rowHeight(ui::TableView&, const ui::IndexPath& in
     // Measuring text is the costly part of a reload: a row's height is kept until its entry changes.
     // The row's last record answers first. Records compare owners, not addresses, so a message at a
     // freed one's address is never taken for it.
+    // A reload asks from the first row: what is no longer failed is let go there. Without failed
+    // entries no row's state is read, which would touch every message of the list.
+    if (row == 0)
+        pruneFailed();
+    const bool failed = !failed_.empty() && message->isFailed();
     auto holds = [&](const CachedHeight& known) {
         return !known.message.owner_before(message) && !message.owner_before(known.message) &&
-               known.failed == message->isFailed();
+               known.failed == failed;
     };
     if (row < rowHeights_.size() && holds(rowHeights_[row]))
         return rowHeights_[row].height;
     auto& cached = heights_[message.get()];
     if (!holds(cached)) {
         cached.message = message;
-        cached.failed = message->isFailed();
+        cached.failed = failed;
         cached.height = ChatView::heightForMessage(*message);
     }
     if (row >= rowHeights_.size())

@@ -212,6 +212,7 @@ void ChatRoomViewController::onNotiChat(const Message& message) {
             ordered_ = (!before || !compareChatItems(*message, *before)) &&
                        (!after || !compareChatItems(*after, *message));
         }
+        forgetFailed(listed);
         (*dataList)[*at] = message;
         ids_[*message->chatId()] = message;
         overScrollTableView->reloadRowsAtIndexPaths({ui::IndexPath{0, static_cast<long>(*at)}},
@@ -306,9 +307,9 @@ void ChatRoomViewController::onOwnMessageAnswer(const Message& key, bool ok, std
             inFlight_.reset();
         }
         if (entry) {
-            entry->setIsFailed(!ok);
+            markFailed(entry, !ok);
             if (key != entry)
-                key->setIsFailed(!ok);
+                markFailed(key, !ok);
             if (ok) {
                 overScrollTableView->reloadData();
                 scrollToBottom();
@@ -326,7 +327,7 @@ void ChatRoomViewController::onOwnMessageAnswer(const Message& key, bool ok, std
                 sending = false;
                 inFlight_.reset();
             }
-            entry->setIsFailed(true);
+            markFailed(entry, true);
             showErrorDialogWithDelegate(
                 status,
                 std::shared_ptr<CommonDialogDelegate>(self(), static_cast<CommonDialogDelegate*>(this)),

@@ -226,8 +226,7 @@ void ChatRoomViewController::sendNextWaiting() {
 void ChatRoomViewController::failDroppedSend() {
     if (sending != true)
         return;
-    if (inFlight_)
-        inFlight_->setIsFailed(true);
+    markFailed(inFlight_, true);
     inFlight_.reset();
     sending = false;
     stopSendLoadingTimer();
@@ -260,6 +259,7 @@ void ChatRoomViewController::cancelFailedChat(const Message& message) {
     // What is left stays in order, indexed and counted.
     const bool indexed = indexed_.matches(dataList);
     const bool counted = counted_.matches(dataList);
+    forgetFailed(entryAt(*at));
     dataList->erase(dataList->begin() + static_cast<std::ptrdiff_t>(*at));
     if (indexed) {
         --indexed_.size;

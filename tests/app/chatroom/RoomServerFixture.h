@@ -38,6 +38,15 @@ inline constexpr const char* pagingRoom = "R000098";
 inline constexpr const char* pushRoom = "R000097";
 inline constexpr int pagingRoomSize = 300;
 inline constexpr int pagingRoomRead = 100;
+// Rooms of 80 messages everyone read, where seojun.oh and soyeon.kwon speak while the user is in them.
+inline constexpr const char* liveRoom = "R000096";
+inline constexpr const char* gapRoom = "R000094";
+inline constexpr int liveRoomSize = 80;
+// A room the user left after 30 of its 40 messages, kept as a log under its history id.
+inline constexpr const char* leftRoom = "R000095";
+inline constexpr int leftRoomSize = 40;
+inline constexpr int leftAt = 30;
+inline constexpr int leftRoomHistory = 41;
 
 class RoomServerTest : public locktest::LockTest {
   protected:
@@ -82,6 +91,41 @@ class RoomServerTest : public locktest::LockTest {
                                            {{"userId", "soyeon.kwon"}, {"read", 250}}}},
                                          {"messages", rows}});
         }
+        auto chatter = [](int s) { return s % 2 ? "minsu.kim" : "jiwoo.han"; };
+        auto rows = [&](int count, const std::string& text) {
+            Json out = Json::array();
+            for (int s = 1; s <= count; ++s) {
+                char time[32];
+                std::snprintf(time, sizeof time, "2026-11-04 %02d:%02d:00", 8 + s / 60, s % 60);
+                out.push_back(
+                    {{"chatterId", chatter(s)}, {"time", time}, {"content", text + std::to_string(s)}});
+            }
+            return out;
+        };
+        for (const char* room : {liveRoom, gapRoom})
+            seed["chatRooms"].push_back({{"roomId", room},
+                                         {"name", "지금 대화"},
+                                         {"created", "2026-11-01 09:00:00"},
+                                         {"members",
+                                          {{{"userId", "seojun.oh"}, {"read", liveRoomSize}},
+                                           {{"userId", "jiwoo.han"}, {"read", liveRoomSize}},
+                                           {{"userId", "soyeon.kwon"}, {"read", liveRoomSize}}}},
+                                         {"messages", rows(liveRoomSize, "지금 ")}});
+        seed["chatRooms"].push_back(
+            {{"roomId", leftRoom},
+             {"name", "떠난 방"},
+             {"created", "2026-11-01 09:00:00"},
+             {"members",
+              {{{"userId", "minsu.kim"}, {"read", leftRoomSize}},
+               {{"userId", "jiwoo.han"}, {"read", leftAt}, {"exited", true}, {"exitedSequence", leftAt}}}},
+             {"messages", rows(leftRoomSize, "떠나기 전후 ")}});
+        seed["chatLogs"].push_back({{"owner", "jiwoo.han"},
+                                    {"roomId", leftRoom},
+                                    {"historyId", leftRoomHistory},
+                                    {"name", "떠난 방"},
+                                    {"created", "2026-11-04 09:00:00"},
+                                    {"exited", leftAt},
+                                    {"members", {"minsu.kim", "jiwoo.han"}}});
         startServer({.name = "room-test", .seed = seed.dump()});
     }
     // The server's copy of a chat file.
