@@ -107,8 +107,9 @@ void ChatRoomViewController::onResponse(std::int32_t status, std::int32_t reques
                 });
             }
         } else if (*key == K::chatterInvite) {
-            // Every refusal is told but a time-out, whose outcome is unknown.
-            if (!ok && status != timeoutStatus)
+            // The answer carries no body: "svok" alone is the success. Every refusal is told but a
+            // time-out, whose outcome is unknown.
+            if ((status != 0 || responseCode != "svok") && status != timeoutStatus)
                 showErrorDialog(status);
         } else if (*key == K::notiChatterInvite) {
             auto invited = ok ? decode<RP_NotiInvitedChatter_R>(data) : nullptr;

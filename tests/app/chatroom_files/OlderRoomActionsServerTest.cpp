@@ -203,9 +203,8 @@ TEST_F(OlderRoomActionsServerTest, OnlyYesLeavesAndTheRoomGoesFromTheList) {
     EXPECT_TRUE(delegate->dataManager->chatRoomList->empty());
 }
 
-// Off until the room takes the server's bodiless "svok" to an invitation as the success it is: it
-// shows the communication error over the room, and the next screen finds it still presented.
-TEST_F(OlderRoomActionsServerTest, DISABLED_InvitationsSkipMembersAndAOneToOneRoomBecomesANewRoom) {
+// The server answers an invitation with a bodiless "svok"; no error may be left over the room.
+TEST_F(OlderRoomActionsServerTest, InvitationsSkipMembersAndAOneToOneRoomBecomesANewRoom) {
     open(kGroupRoom);
     // Everyone chosen is in already: told, nothing sent.
     vc->onInviteUsersSelected(people({"minsu.kim", "soyeon.kwon"}));
