@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include "core/EmoticonNames.h"
 #include "core/_Server.h"
@@ -33,8 +35,58 @@ bool flagWithDefault(const std::string& key, bool missing) {
     return *value == "Y";
 }
 
+// Building an ICU formatter costs far more than using one, and a list redraw formats every row:
+// formatters are kept per thread, one for each pattern, locale and zone asked for. The reference
+// holds until the next call.
+const ui::DateFormatter& formatter(std::string_view pattern, const ui::Locale& locale,
+                                   const ui::TimeZone& zone) {
+    thread_local std::unordered_map<std::string, std::unique_ptr<ui::DateFormatter>> formatters;
+    std::string key;
+    key.reserve(pattern.size() + locale.identifier().size() + zone.identifier().size() + 2);
+    key.append(pattern).append(1, '\0').append(locale.identifier()).append(1, '\0').append(zone.identifier());
+    if (auto it = formatters.find(key); it != formatters.end())
+        return *it->second;
+    if (formatters.size() >= 64)
+        formatters.clear();  // only ever a handful; a bound all the same
+    auto made = std::make_unique<ui::DateFormatter>(std::string(pattern), locale, zone);
+    return *formatters.emplace(std::move(key), std::move(made)).first->second;
+}
+
+// Seconds since 1970 of a well-formed server time ("yyyy-MM-dd HH:mm:ss" or "yyyyMMddHHmmss",
+// ASCII digits, a real day and time, from 1989 on when Seoul's offset has stayed +9); none for any
+// other text, which is left to ICU.
+std::optional<double> plainSeoulTime(std::string_view text) {
+    const bool dashed = text.size() == 19;
+    if (!dashed && text.size() != 14)
+        return std::nullopt;
+    static constexpr std::array<int, 6> dashedAt{0, 5, 8, 11, 14, 17};
+    static constexpr std::array<int, 6> compactAt{0, 4, 6, 8, 10, 12};
+    if (dashed && (text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':'))
+        return std::nullopt;
+    std::array<int, 6> field{};
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const auto at = static_cast<std::size_t>(dashed ? dashedAt[i] : compactAt[i]);
+        const std::size_t width = i == 0 ? 4 : 2;
+        for (std::size_t k = at; k < at + width; ++k) {
+            if (text[k] < '0' || text[k] > '9')
+                return std::nullopt;
+            field[i] = field[i] * 10 + (text[k] - '0');
+        }
+    }
+    const auto [year, month, day, hour, minute, second] = field;
+    if (year < 1989 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year(year),
+                                           std::chrono::month(static_cast<unsigned>(month)),
+                                           std::chrono::day(static_cast<unsigned>(day))};
+    if (!date.ok())
+        return std::nullopt;
+    const auto days = std::chrono::sys_days(date).time_since_epoch().count();
+    return static_cast<double>(days) * 86400 + hour * 3600 + minute * 60 + second - 9 * 3600;
+}
+
 std::string format(const char* pattern, ui::Date date, const ui::TimeZone& zone = ui::TimeZone::current()) {
-    return ui::DateFormatter(pattern, ui::Locale::current(), zone).stringFromDate(date);
+    return formatter(pattern, ui::Locale::current(), zone).stringFromDate(date);
 }
 
 std::map<std::string, ui::SystemSoundID>& soundTable() {
@@ -125,7 +177,24 @@ std::string lastPinType() {
 // --- images
 
 std::shared_ptr<ui::Image> loadBundleImage(const std::string& fileName) {
-    return ui::Image::fromBundle(fileName);
+    // Rows redraw the same few icons all the time: each file is decoded once. Images are immutable,
+    // so one can be handed out to every caller. The bundle's place is part of the key; a missing file
+    // is looked for again next time.
+    static std::mutex mutex;
+    static auto* images = new std::unordered_map<std::string, std::shared_ptr<ui::Image>>;
+    const auto key =
+        (ui::Image::bundleRoot() / "assets" / "images" / std::filesystem::path(fileName).filename()).string();
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = images->find(key); it != images->end())
+            return it->second;
+    }
+    auto image = ui::Image::fromBundle(fileName);
+    if (image) {
+        std::lock_guard lock(mutex);
+        images->emplace(key, image);
+    }
+    return image;
 }
 
 std::optional<std::string> presenceIconFile(std::int32_t presence) {
@@ -240,12 +309,24 @@ std::shared_ptr<ui::Image> resizeImage(const std::shared_ptr<ui::Image>& image, 
 
 // --- dates
 
-std::optional<ui::Date> parseServerDate(const std::optional<std::string>& text) {
+std::optional<ui::Date> parseServerDate(const std::optional<std::string>& text,
+                                        const ui::TimeZone& deviceZone) {
     if (!text)
         return std::nullopt;
+    if (auto seconds = plainSeoulTime(*text)) {
+        // Read in Seoul, then written and read again in the device's zone: where that zone never
+        // moves its clocks the round trip keeps the moment, so ICU can be spared.
+        const auto& zone = deviceZone.identifier();
+        if (zone == serverZone || zone == "UTC" || zone == "Etc/UTC" || zone == "GMT" || zone == "Etc/GMT")
+            return ui::fromTimeIntervalSince1970(*seconds);
+    }
     const char* pattern = ui::Text::graphemeCount(*text) == 14 ? shortServerFormat : longServerFormat;
-    return ui::DateFormatter(pattern, ui::Locale::current(), ui::TimeZone::current())
-        .dateFromString(convertServerDate(*text));
+    const std::string local = convertServerDate(*text);
+    return formatter(pattern, ui::Locale::current(), ui::TimeZone::current()).dateFromString(local);
+}
+
+std::optional<ui::Date> parseServerDate(const std::optional<std::string>& text) {
+    return text ? parseServerDate(text, ui::TimeZone::current()) : std::nullopt;
 }
 
 std::string serverTimeText(const std::optional<std::string>& text) {
@@ -406,11 +487,12 @@ void playSound(const std::string& name) {
 std::string convertServerDate(const std::string& text) {
     const char* pattern =
         text.find('-') != std::string::npos ? AppFunc::longServerFormat : AppFunc::shortServerFormat;
-    auto date = ui::DateFormatter(pattern, ui::Locale::current(), ui::TimeZone::seoul()).dateFromString(text);
+    const auto locale = ui::Locale::current();
+    auto date = AppFunc::formatter(pattern, locale, ui::TimeZone::seoul()).dateFromString(text);
     if (!date)
         return text;
     auto zone = ui::TimeZone::current();
     if (zone.identifier() == AppFunc::serverZone)
         return text;
-    return ui::DateFormatter(pattern, ui::Locale::current(), zone).stringFromDate(*date);
+    return AppFunc::formatter(pattern, locale, zone).stringFromDate(*date);
 }

@@ -13,6 +13,14 @@
 #include "frameworks/quenbylib/CommonFunc.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/TimeZone.h"
+
+namespace AppFunc {
+// AppFunc's reading of a server time with the device's zone looked up once by the caller, who
+// reads thousands in a row; the same result as parseServerDate(text).
+std::optional<ui::Date> parseServerDate(const std::optional<std::string>& text,
+                                        const ui::TimeZone& deviceZone);
+}  // namespace AppFunc
 
 namespace {
 
@@ -26,6 +34,21 @@ std::string idText(const entity::Json& value) {
     if (value.is_number())
         return value.dump();
     return {};
+}
+
+// Seconds since 1970 of a room's last message through the memo of parsed times; 0 without a time
+// or one that does not parse.
+double roomTimeIn(std::unordered_map<std::string, double>& parsed, const RP_ChatRoomListItem_R& room,
+                  const ui::TimeZone& deviceZone) {
+    const auto& text = room.lastChatTime();
+    if (!text)
+        return 0;
+    if (auto it = parsed.find(*text); it != parsed.end())
+        return it->second;
+    auto date = AppFunc::parseServerDate(text, deviceZone);
+    const double seconds = date ? ui::timeIntervalSince1970(*date) : 0;
+    parsed.emplace(*text, seconds);
+    return seconds;
 }
 
 }  // namespace
@@ -62,15 +85,7 @@ void DataManager::send(std::uint32_t code, const std::optional<std::string>& bod
 // --- order
 
 double DataManager::roomTime(const RP_ChatRoomListItem_R& room) {
-    const auto& text = room.lastChatTime();
-    if (!text)
-        return 0;
-    if (auto it = parsedTimes_.find(*text); it != parsedTimes_.end())
-        return it->second;
-    auto date = AppFunc::parseServerDate(text);
-    const double seconds = date ? ui::timeIntervalSince1970(*date) : 0;
-    parsedTimes_.emplace(*text, seconds);
-    return seconds;
+    return roomTimeIn(parsedTimes_, room, ui::TimeZone::current());
 }
 
 void DataManager::sortRoomList() {
@@ -86,9 +101,10 @@ void DataManager::sortRoomList() {
     };
     std::vector<Keyed> keyed;
     keyed.reserve(chatRoomList->size());
+    const auto zone = ui::TimeZone::current();  // looking it up is slow, and it is the same for every room
     for (auto& room : *chatRoomList) {
         const bool favourite = room && room->favorite() == 1;
-        keyed.push_back({favourite, room ? roomTime(*room) : 0, std::move(room)});
+        keyed.push_back({favourite, room ? roomTimeIn(parsedTimes_, *room, zone) : 0, std::move(room)});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.favourite != b.favourite)

@@ -27,6 +27,23 @@ Message asMessage(const std::any& row) {
     return std::any_cast<const Message&>(row);
 }
 
+bool earlier(const std::any& a, const std::any& b) {
+    return std::any_cast<const Message&>(a)->chatSequence() <
+           std::any_cast<const Message&>(b)->chatSequence();
+}
+
+// Rows in sequence order, equal sequences as they stood. The rows before `added` are mostly in
+// order already: then only the new ones are sorted and merged in, which gives the same rows.
+void sortBySequence(ListRows& rows, std::size_t added) {
+    const auto middle = rows.begin() + static_cast<std::ptrdiff_t>(std::min(added, rows.size()));
+    if (!std::is_sorted(rows.begin(), middle, earlier)) {
+        std::stable_sort(rows.begin(), rows.end(), earlier);
+        return;
+    }
+    std::stable_sort(middle, rows.end(), earlier);
+    std::inplace_merge(rows.begin(), middle, rows.end(), earlier);
+}
+
 }  // namespace
 
 // --- bars
@@ -186,16 +203,38 @@ void ChatLogViewController::loadPrevPage(int direction) {
     }
 }
 
+ChatLogViewController::RowsSeen ChatLogViewController::rowsSeen() const {
+    if (!dataList)
+        return {};
+    RowsSeen seen{dataList.get(), dataList->size()};
+    if (!dataList->empty()) {
+        seen.first = asMessage(dataList->front()).get();
+        seen.last = asMessage(dataList->back()).get();
+    }
+    return seen;
+}
+
+void ChatLogViewController::syncChatIds() {
+    const RowsSeen now = rowsSeen();
+    if (now.list == indexed_.list && now.size == indexed_.size && now.first == indexed_.first &&
+        now.last == indexed_.last)
+        return;
+    chatIds_.clear();
+    if (dataList)
+        for (const auto& row : *dataList)
+            chatIds_.insert(asMessage(row)->chatId());
+    indexed_ = now;
+}
+
 void ChatLogViewController::appendMessages(const entity::ModelList<RP_ChatMessageItem_R>& messages) {
+    syncChatIds();
     for (const auto& message : messages) {
         if (message->chatType() < 1 || message->chatType() > 7)
             continue;
-        const bool known = std::any_of(dataList->begin(), dataList->end(), [&](const std::any& row) {
-            return asMessage(row)->chatId() == message->chatId();
-        });
-        if (!known)
+        if (chatIds_.insert(message->chatId()).second)
             dataList->push_back(message);
     }
+    indexed_ = rowsSeen();
 }
 
 void ChatLogViewController::onPage(const std::string& key, bool ok, const std::optional<std::string>& data,
@@ -211,10 +250,8 @@ void ChatLogViewController::onPage(const std::string& key, bool ok, const std::o
         if (answer->chatList()) {
             appendMessages(*answer->chatList());
             if (messageCount() != before) {
-                std::stable_sort(dataList->begin(), dataList->end(),
-                                 [](const std::any& a, const std::any& b) {
-                                     return asMessage(a)->chatSequence() < asMessage(b)->chatSequence();
-                                 });
+                sortBySequence(*dataList, static_cast<std::size_t>(before));
+                indexed_ = rowsSeen();
                 overScrollTableView->reloadData();
             }
         }
@@ -290,7 +327,19 @@ void ChatLogViewController::responseTcpData(std::int32_t status, std::int32_t,
 double ChatLogViewController::rowHeight(ui::TableView&, const ui::IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= messageCount())
         return 0;
-    return ChatView::heightForMessage(*messageAt(static_cast<std::size_t>(indexPath.row)));
+    const Message& message =
+        std::any_cast<const Message&>((*dataList)[static_cast<std::size_t>(indexPath.row)]);
+    // Heights of messages no longer shown are let go now and then.
+    if (heights_.size() > 2 * dataList->size() + 1024)
+        heights_.clear();
+    auto& cached = heights_[message.get()];
+    const bool same = !cached.message.owner_before(message) && !message.owner_before(cached.message);
+    if (!same || cached.failed != message->isFailed()) {
+        cached.message = message;
+        cached.failed = message->isFailed();
+        cached.height = ChatView::heightForMessage(*message);
+    }
+    return cached.height;
 }
 
 std::shared_ptr<ui::TableViewCell> ChatLogViewController::cellForRow(ui::TableView& tableView,

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "chatroom/older/ChatRoomViewControllerDelegate.h"
 #include "entity/CommonAPIModel.h"
@@ -93,6 +95,27 @@ class ChatLogViewController : public TableBaseViewController,
                          const std::optional<std::string>& cacheKey, const RequestKey& requestKey) override;
 
   private:
+    // The chat ids of the rows, so a page is checked against them in its own length. Rebuilt when
+    // the rows were changed from outside (another list, another length or other ends).
+    struct RowsSeen {
+        const ListRows* list = nullptr;
+        std::size_t size = 0;
+        const void* first = nullptr;
+        const void* last = nullptr;
+    };
+    RowsSeen rowsSeen() const;
+    void syncChatIds();
+    std::unordered_set<std::optional<std::string>> chatIds_;
+    RowsSeen indexed_;
+    // Measuring text is the costly part of a reload: a message's height is kept while it is the
+    // same message (compared by owner, never by a reused address) and its failed mark is unchanged.
+    struct CachedHeight {
+        std::weak_ptr<RP_ChatMessageItem_R> message;
+        bool failed = false;
+        double height = 0;
+    };
+    std::unordered_map<const RP_ChatMessageItem_R*, CachedHeight> heights_;
+
     std::shared_ptr<ChatLogViewController> self() const;
     void sendPage(const std::string& key, std::int32_t sequence);
     template <class Body>

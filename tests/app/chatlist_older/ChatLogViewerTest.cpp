@@ -121,6 +121,45 @@ TEST_F(ChatLogViewerTest, APullAtTheTopWithNoMessageAsksNothing) {
     EXPECT_TRUE(bodies("prevList").empty());
 }
 
+// Pages answered by hand, with repeated chat ids: within a page, against the rows held, and against
+// rows dropped from the list from outside in between.
+TEST_F(ChatLogViewerTest, RepeatedChatIdsAreTakenOnceAndTheRowsStayInSequenceOrder) {
+    viewer = std::make_shared<ChatLogViewController>();
+    viewer->roomId = "L1";
+    auto answer = [&](const char* key, const std::vector<std::pair<std::string, int>>& messages) {
+        json list = json::array();
+        for (const auto& [id, sequence] : messages)
+            list.push_back({{"roomId", "L1"},
+                            {"chatId", id},
+                            {"chatSequence", sequence},
+                            {"chatterId", "minsu.kim"},
+                            {"chatTime", "2023-11-15 10:00:00"},
+                            {"chatType", id == "notice" ? 9 : 1},
+                            {"chatContent", id}});
+        viewer->responseTcpData(0, 0, std::string("svok"),
+                                json{{"roomId", "L1"}, {"historyId", 1}, {"chatList", list}}.dump(), false,
+                                std::nullopt, RequestKey(key));
+    };
+    auto ids = [&] {
+        std::vector<std::string> out;
+        for (long i = 0; i < viewer->messageCount(); ++i)
+            out.push_back(viewer->messageAt(static_cast<std::size_t>(i))->chatId().value_or("?"));
+        return out;
+    };
+    answer("chatList", {{"c12", 12}, {"c11", 11}, {"c10", 10}, {"c11", 11}});
+    EXPECT_EQ(ids(), (std::vector<std::string>{"c10", "c11", "c12"}));
+    // An older page that repeats a shown message and has two messages with one sequence.
+    answer("prevList", {{"c10", 10}, {"c9", 9}, {"c8b", 8}, {"c8a", 8}, {"notice", 7}, {"c9", 9}});
+    EXPECT_EQ(ids(), (std::vector<std::string>{"c8b", "c8a", "c9", "c10", "c11", "c12"}));
+    EXPECT_TRUE(viewer->prevDataPossible);
+    // Only shown rows count: the two oldest dropped from outside come back with the next page.
+    viewer->dataList->erase(viewer->dataList->begin(), viewer->dataList->begin() + 2);
+    answer("prevList", {{"c8a", 8}, {"c8b", 8}, {"c9", 9}});
+    EXPECT_EQ(ids(), (std::vector<std::string>{"c8a", "c8b", "c9", "c10", "c11", "c12"}));
+    answer("prevList", {{"c8a", 8}, {"c12", 12}});
+    EXPECT_EQ(ids().size(), 6u);
+}
+
 TEST_F(ChatLogViewerTest, TheAlbumStartsAtTheTappedPictureAmongTheLoadedOnes) {
     openLog("L01", 200);
     std::shared_ptr<RP_ChatMessageItem_R> tapped;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "core/EmoticonNames.h"
 #include "core/ProfileData.h"
 #include "core/_Server.h"
 #include "frameworks/quenbylib/CommonFunc.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Image.h"
@@ -106,6 +108,83 @@ TEST_F(AppFuncTest, ServerTimesMoveFromSeoulIntoTheDevicesZone) {
     }
 }
 
+// The texts follow every change of the device's zone and locale, back and forth, as a formatter
+// made for each call gives them.
+TEST_F(AppFuncTest, DateTextsFollowEachChangeOfZoneAndLocale) {
+    const auto instant = ui::fromTimeIntervalSince1970(1706661000);  // 2024-01-31 00:30:00 UTC
+    struct Case {
+        const char* zone;
+        const char* locale;
+    };
+    for (const auto& c : std::vector<Case>{{"America/New_York", "en_US"},
+                                           {"UTC", "ko_KR"},
+                                           {"America/New_York", "ko_KR"},
+                                           {"UTC", "en_US"},
+                                           {"Asia/Seoul", "ko_KR"},
+                                           {"America/New_York", "en_US"}}) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.locale);
+        ASSERT_TRUE(ui::TimeZone::setCurrent(c.zone));
+        ui::Locale::setCurrent(c.locale);
+        const auto made = [](const char* pattern, ui::Date date) {
+            return ui::DateFormatter(pattern, ui::Locale::current(), ui::TimeZone::current())
+                .stringFromDate(date);
+        };
+        for (const char* text : {"20240131093000", "2024-01-31 09:30:00"}) {
+            auto date = AppFunc::parseServerDate(std::string(text));
+            ASSERT_TRUE(date) << text;
+            EXPECT_DOUBLE_EQ(ui::timeIntervalSince1970(*date), 1706661000) << text;
+        }
+        EXPECT_EQ(convertServerDate("2024-01-31 09:30:00"), made("yyyy-MM-dd HH:mm:ss", instant));
+        EXPECT_EQ(AppFunc::timeText(instant), made("a HH:mm", instant));
+        EXPECT_EQ(AppFunc::dateTimeText(instant), made("yyyy-MM-dd HH:mm", instant));
+        EXPECT_FALSE(AppFunc::parseServerDate(std::string("2024-13-31 09:30:00")));
+    }
+    ui::Locale::setCurrent("en_US");
+    const auto english = AppFunc::timeText(instant);
+    ui::Locale::setCurrent("ko_KR");
+    EXPECT_NE(AppFunc::timeText(instant), english);  // the locale is part of the text
+}
+
+// Every server time reads as the formatters read it: Seoul's text written into the device's zone
+// and read there.
+TEST_F(AppFuncTest, ServerTimesReadAsTheFormattersReadThem) {
+    const std::vector<const char*> texts{"2024-01-31 09:30:00", "20240131093000",
+                                         "2024-02-29 23:59:59", "20240229000000",
+                                         "2023-02-29 10:00:00", "2023-04-31 10:00:00",
+                                         "2024-13-01 10:00:00", "2024-01-31 24:00:00",
+                                         "2024-01-31 09:60:00", "2024-01-31 09:30:60",
+                                         "2024-00-10 10:00:00", "2024-01-00 10:00:00",
+                                         "1989-01-01 05:00:00", "1988-06-01 12:00:00",
+                                         "1970-01-01 09:00:00", "2000-01-01 00:00:00",
+                                         "2023-12-31 23:59:59", "2024-03-10 16:30:00",
+                                         "2024-11-03 15:30:00", "2024-1-31 09:30:00",
+                                         "2024-01-31T09:30:00", "2024/01/31 09:30:00",
+                                         "2024013109300a",      "+2024-01-31 09:30:0",
+                                         "2024-01-31 09:30",    "",
+                                         "99990101000000"};
+    for (const char* zone : {"Asia/Seoul", "UTC", "Etc/UTC", "America/New_York"}) {
+        ASSERT_TRUE(ui::TimeZone::setCurrent(zone));
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(zone) + " " + text);
+            const std::string t = text;
+            const char* pattern = t.size() == 14 ? "yyyyMMddHHmmss" : "yyyy-MM-dd HH:mm:ss";
+            const char* written = t.find('-') != std::string::npos ? "yyyy-MM-dd HH:mm:ss" : "yyyyMMddHHmmss";
+            const auto locale = ui::Locale::current();
+            std::string local = t;
+            if (auto seoul = ui::DateFormatter(written, locale, ui::TimeZone::seoul()).dateFromString(t);
+                seoul && ui::TimeZone::current().identifier() != "Asia/Seoul")
+                local = ui::DateFormatter(written, locale, ui::TimeZone::current()).stringFromDate(*seoul);
+            const auto expected =
+                ui::DateFormatter(pattern, locale, ui::TimeZone::current()).dateFromString(local);
+            const auto read = AppFunc::parseServerDate(t);
+            ASSERT_EQ(read.has_value(), expected.has_value());
+            if (read) {
+                EXPECT_EQ(ui::timeIntervalSince1970(*read), ui::timeIntervalSince1970(*expected));
+            }
+        }
+    }
+}
+
 TEST_F(AppFuncTest, UnreadableServerTimes) {
     ui::TimeZone::setCurrent("UTC");
     EXPECT_EQ(convertServerDate("2024/01/31"), "2024/01/31");
@@ -196,6 +275,32 @@ TEST_F(AppFuncTest, EveryNamedImageIsInTheBundle) {
         EXPECT_TRUE(AppFunc::callStatusIconName(code)) << code;
     }
     EXPECT_FALSE(AppFunc::loadBundleImage("no_such_image.png"));
+}
+
+// A bundle image is decoded once and shared; another bundle root, or a file that appears later, is
+// read from its own place.
+TEST_F(AppFuncTest, BundleImagesAreSharedPerFileOfTheBundle) {
+    const auto first = AppFunc::loadBundleImage("list_icon_favorite_on.png");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(AppFunc::loadBundleImage("list_icon_favorite_on.png"), first);
+    const auto other = AppFunc::loadBundleImage("list_icon_favorite_off.png");
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, first);
+
+    const auto root = documents / "bundle";
+    std::filesystem::create_directories(root / "assets" / "images");
+    useBundle(root);
+    EXPECT_FALSE(AppFunc::loadBundleImage("list_icon_favorite_on.png"));
+    ASSERT_TRUE(ui::Image::filled(ui::Color::fromRGB255(255, 0, 0), {3, 2})
+                    ->writePng(root / "assets" / "images" / "list_icon_favorite_on.png"));
+    const auto red = AppFunc::loadBundleImage("list_icon_favorite_on.png");
+    ASSERT_TRUE(red);
+    EXPECT_EQ(red->pixelWidth(), 3);
+    EXPECT_EQ(red->pixel(1, 1), (ui::Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(AppFunc::loadBundleImage("list_icon_favorite_on.png"), red);
+
+    useBundle(coretest::repositoryResources());
+    EXPECT_EQ(AppFunc::loadBundleImage("list_icon_favorite_on.png"), first);
 }
 
 TEST_F(AppFuncTest, PresenceAndCallStatusIcons) {
