@@ -89,6 +89,9 @@ std::shared_ptr<ui::Image> resizeImage(const std::shared_ptr<ui::Image>& image, 
 // --- dates: the server writes Seoul time, "yyyy-MM-dd HH:mm:ss" or "yyyyMMddHHmmss"
 inline constexpr const char* serverZone = "Asia/Seoul";
 std::optional<ui::Date> parseServerDate(const std::optional<std::string>& text);
+// The same, with the device's zone looked up once by a caller that reads thousands in a row.
+std::optional<ui::Date> parseServerDate(const std::optional<std::string>& text,
+                                        const ui::TimeZone& deviceZone);
 std::string serverTimeText(const std::optional<std::string>& text);
 // "a HH:mm" in the device's locale and zone.
 std::string timeText(std::optional<ui::Date> date);

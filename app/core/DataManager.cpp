@@ -15,13 +15,6 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/TimeZone.h"
 
-namespace AppFunc {
-// AppFunc's reading of a server time with the device's zone looked up once by the caller, who
-// reads thousands in a row; the same result as parseServerDate(text).
-std::optional<ui::Date> parseServerDate(const std::optional<std::string>& text,
-                                        const ui::TimeZone& deviceZone);
-}  // namespace AppFunc
-
 namespace {
 
 constexpr const char* changedRoomFavorite = "ChangedRoomFavorite";
