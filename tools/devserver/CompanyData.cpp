@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "entity/EntityHandler.h"
 #include "entity/Json.h"
 #include "tools/devserver/WireBody.h"
 
@@ -74,7 +75,19 @@ std::shared_ptr<RP_ChatMessageItem_R> seededMessage(const ChatRoom& room, const 
     message->setChatterInfo(sender->name + " " + sender->position);
     message->setChatTime(text(entry, "time", true));
     message->setChatType(number(entry, "type", 1));
-    message->setChatContent(text(entry, "content"));
+    if (entry.contains("content") && entry.at("content").is_object()) {
+        // A file or an own emoticon: the content is read as the wire carries it for the type.
+        const json wire{{"chatType", message->chatType()}, {"chatContent", entry.at("content")}};
+        auto typed =
+            EntityHandler::forClass<RP_ChatMessageItem_R>().convert<RP_ChatMessageItem_R>(wire.dump());
+        if (!typed || (!typed->chatContent_TypeFile() && !typed->chatContent_TypeUserEmoticon()))
+            bad("message content that does not fit its type in room " + room.roomId);
+        message->setChatContent(typed->chatContent());
+        message->setChatContent_TypeFile(typed->chatContent_TypeFile());
+        message->setChatContent_TypeUserEmoticon(typed->chatContent_TypeUserEmoticon());
+    } else {
+        message->setChatContent(text(entry, "content"));
+    }
     if (entry.contains("image") && entry.at("image").is_object()) {
         const json& picture = entry.at("image");
         auto image = std::make_shared<RP_ChatType_Image_R>();

@@ -81,4 +81,29 @@ TEST_F(ChatPagingServerTest, AnOwnMessageWhileReadingOlderOnesOpensTheNewestPage
     EXPECT_TRUE(vc->notiV->isHidden());
 }
 
+TEST_F(ChatPagingServerTest, EveryKindOfMessageOfAPageGetsItsRow) {
+    openRoom(roomservertest::kindsRoom);
+    std::vector<int> types;
+    for (const auto& chat : vc->chatList)
+        types.push_back(chat->chatType());
+    // Only pushed messages of types 8 and 9 are dropped; a page lists what the history holds.
+    EXPECT_EQ(types, (std::vector<int>{4, 2, 1, 1, 3, 6, 7, 8, 9, 1}));
+    ASSERT_EQ(vc->chatList.size(), 10u);
+    EXPECT_EQ(vc->chatList[4]->chatContent(), "분기 보고서.pdf");
+    ASSERT_TRUE(vc->chatList[4]->chatContent_TypeFile());
+    EXPECT_EQ(vc->chatList[4]->chatContent_TypeFile()->fileSize(), 20480);
+    EXPECT_EQ(vc->chatList[6]->chatContent(), "감사 인사");
+
+    const std::vector<std::string> cells = {
+        "ChatDateCell",    "ChatNoticeCell",  "ChatMessageCell", "ChatMessageMyCell", "ChatMessageCell",
+        "ChatImageMyCell", "ChatMessageCell", "ChatMessageCell", "ChatMessageCell",   "ChatMessageCell"};
+    for (long row = 0; row < static_cast<long>(cells.size()); ++row) {
+        vc->tableView->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::middle, false);
+        vc->tableView->layoutIfNeeded();
+        auto cell = vc->tableView->cellForRowAtIndexPath({0, row});
+        ASSERT_TRUE(cell) << row;
+        EXPECT_EQ(cell->reuseIdentifier(), cells[static_cast<std::size_t>(row)]) << row;
+    }
+}
+
 }  // namespace

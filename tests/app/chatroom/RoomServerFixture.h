@@ -47,6 +47,8 @@ inline constexpr const char* leftRoom = "R000095";
 inline constexpr int leftRoomSize = 40;
 inline constexpr int leftAt = 30;
 inline constexpr int leftRoomHistory = 41;
+// A room with a message of every kind, read to its end.
+inline constexpr const char* kindsRoom = "R000093";
 
 class RoomServerTest : public locktest::LockTest {
   protected:
@@ -126,6 +128,41 @@ class RoomServerTest : public locktest::LockTest {
                                     {"created", "2026-11-04 09:00:00"},
                                     {"exited", leftAt},
                                     {"members", {"minsu.kim", "jiwoo.han"}}});
+        Json kinds = Json::array();
+        const Json kindRows[] = {
+            {{"type", 4}, {"chatterId", "minsu.kim"}, {"content", "2026년 11월 5일 목요일"}},
+            {{"type", 2}, {"chatterId", "minsu.kim"}, {"content", "김민수님이 들어왔습니다."}},
+            {{"type", 1}, {"chatterId", "minsu.kim"}, {"content", "자료 보냅니다"}},
+            {{"type", 1}, {"chatterId", "jiwoo.han"}, {"content", "네 고맙습니다"}},
+            {{"type", 3},
+             {"chatterId", "minsu.kim"},
+             {"content",
+              {{"fileName", "분기 보고서.pdf"},
+               {"fileSize", 20480},
+               {"fileId", "F93"},
+               {"uniqueFileName", "u93-report.pdf"}}}},
+            {{"type", 6}, {"chatterId", "jiwoo.han"}, {"content", "좋아요"}},
+            {{"type", 7},
+             {"chatterId", "minsu.kim"},
+             {"content", {{"name", "감사 인사"}, {"imageType", "gif"}, {"thumbnaill", ""}}}},
+            {{"type", 8}, {"chatterId", "minsu.kim"}, {"content", "시스템 8"}},
+            {{"type", 9}, {"chatterId", "minsu.kim"}, {"content", "시스템 9"}},
+            {{"type", 1}, {"chatterId", "minsu.kim"}, {"content", "끝"}},
+        };
+        int minute = 0;
+        for (Json row : kindRows) {
+            char time[32];
+            std::snprintf(time, sizeof time, "2026-11-05 09:%02d:00", minute++);
+            row["time"] = time;
+            kinds.push_back(row);
+        }
+        seed["chatRooms"].push_back({{"roomId", kindsRoom},
+                                     {"name", "여러 종류"},
+                                     {"created", "2026-11-05 09:00:00"},
+                                     {"members",
+                                      {{{"userId", "minsu.kim"}, {"read", kinds.size()}},
+                                       {{"userId", "jiwoo.han"}, {"read", kinds.size()}}}},
+                                     {"messages", kinds}});
         startServer({.name = "room-test", .seed = seed.dump()});
     }
     // The server's copy of a chat file.
