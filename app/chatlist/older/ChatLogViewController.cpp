@@ -350,6 +350,8 @@ std::shared_ptr<ui::TableViewCell> ChatLogViewController::cellForRow(ui::TableVi
         tableView.dequeueReusableCellWithIdentifier(DEF_CHATVIEW_NAME, indexPath));
     cell->parentVC = std::static_pointer_cast<ChatRoomViewControllerDelegate>(self());
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::none);
+    // The row places its time against its own height: a reused cell still has its last row's.
+    cell->setFrame({0, 0, tableView.bounds().width(), rowHeight(tableView, indexPath)});
     cell->setData(messageAt(static_cast<std::size_t>(indexPath.row)));
     return cell;
 }

@@ -5,6 +5,7 @@
 #include "OlderListFixture.h"
 #include "chatlist/older/ChatLogViewController.h"
 #include "chatroom/AlbumViewController.h"
+#include "chatroom/older/ChatView.h"
 #include "core/StartViewController.h"
 #include "entity/models/ChatMessageModels.h"
 #include "entity/models/OrganisationModels.h"
@@ -87,6 +88,25 @@ TEST_F(ChatLogViewerTest, ShowsTheNewestPageAndTheMembers) {
     const auto table = viewer->overScrollTableView;
     const auto last = table->rectForRowAtIndexPath(ui::IndexPath::forRow(19, 0));
     EXPECT_LE(last.origin.y + last.size.height, table->contentOffset().y + table->bounds().size.height + 1);
+}
+
+TEST_F(ChatLogViewerTest, EveryRowsTimeSitsAtItsOwnRowsFootAfterScrollingPastPictures) {
+    openLog("L01", 200);
+    const auto table = viewer->overScrollTableView;
+    // Up and down again, so picture rows' cells come back for text rows and the other way round.
+    for (long row : {0L, 19L, 0L, 19L}) {
+        table->scrollToRowAtIndexPath(ui::IndexPath::forRow(row, 0), ui::TableViewScrollPosition::none,
+                                      false);
+        table->layoutIfNeeded();
+        for (const auto& path : table->indexPathsForVisibleRows()) {
+            auto cell = std::dynamic_pointer_cast<ChatView>(table->cellForRowAtIndexPath(path));
+            ASSERT_TRUE(cell);
+            if (cell->chatDateTextView->isHidden())
+                continue;
+            EXPECT_DOUBLE_EQ(cell->chatDateTextView->frame().origin.y, cell->bounds().size.height - 17)
+                << "row " << path.row;
+        }
+    }
 }
 
 TEST_F(ChatLogViewerTest, OlderPagesKeepTheReadPlaceAndEndAtTheTop) {
