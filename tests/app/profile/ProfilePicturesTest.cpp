@@ -12,21 +12,38 @@ class ProfilePicturesTest : public ProfileScreenTest {
         ASSERT_TRUE(
             app->harness.snapshot()->writePng(uitest::screensFolder() / ("profile_" + name + ".png")));
     }
+    bool firstIsMember() const {
+        return hotlist->dataList && !hotlist->dataList->empty() &&
+               std::dynamic_pointer_cast<RP_DptUser_R>(hotlist->dataList->front());
+    }
+    bool openedProfileLoaded() {
+        const bool loaded = pumpUntil(
+            [this] {
+                auto profile = presentedProfile();
+                return profile && profile->userDetail;
+            },
+            20);
+        settleRequests();
+        return loaded;
+    }
     void pictures(const std::string& size) {
         showHotlist();
         picture("hotlist_root_" + size);
         ASSERT_TRUE(app->harness.tap(itemCell(rowOf("플랫폼 동료"))->cellButton));
+        // The overlay may go between answers: wait for the members themselves.
+        ASSERT_TRUE(
+            pumpUntil([this] { return hotlist->currentGroupName == "플랫폼 동료" && firstIsMember(); }, 20));
         settleRequests();
         picture("hotlist_sublevel_" + size);
 
         ASSERT_TRUE(app->harness.tap(itemCell(0)->cellButton));
-        settleRequests();
+        ASSERT_TRUE(openedProfileLoaded());
         picture("member_profile_" + size);
         presentedProfile()->onClickBack();
         app->harness.advance(1);
 
         ASSERT_TRUE(app->harness.tap(myCell()->profileButton));
-        settleRequests();
+        ASSERT_TRUE(openedProfileLoaded());
         picture("own_profile_" + size);
         presentedProfile()->onClickBack();
         app->harness.advance(1);
