@@ -349,8 +349,7 @@ TEST_F(ProfileScreenTest, MemberRowsOpenTheMemberProfileAndTheOwnRowTheOwnOne) {
     EXPECT_EQ(profile->gNM, "플랫폼 동료");
     EXPECT_FALSE(profile->isMyProfile);
     EXPECT_EQ(profile->profileTableView->numberOfRowsInSection(0), 10);
-    profile->onClickBack();
-    app->harness.advance(1);
+    closeProfile();
 
     ASSERT_TRUE(app->harness.tap(myCell()->profileButton));
     settleRequests();

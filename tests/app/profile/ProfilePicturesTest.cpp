@@ -39,14 +39,12 @@ class ProfilePicturesTest : public ProfileScreenTest {
         ASSERT_TRUE(app->harness.tap(itemCell(0)->cellButton));
         ASSERT_TRUE(openedProfileLoaded());
         picture("member_profile_" + size);
-        presentedProfile()->onClickBack();
-        app->harness.advance(1);
+        closeProfile();
 
         ASSERT_TRUE(app->harness.tap(myCell()->profileButton));
         ASSERT_TRUE(openedProfileLoaded());
         picture("own_profile_" + size);
-        presentedProfile()->onClickBack();
-        app->harness.advance(1);
+        closeProfile();
 
         // The deployment here names no conference service: the screen stays as it opens.
         auto link =

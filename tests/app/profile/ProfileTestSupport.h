@@ -140,6 +140,13 @@ class ProfileScreenTest : public locktest::LockTest {
     std::shared_ptr<ProfileVC> presentedProfile() const {
         return std::dynamic_pointer_cast<ProfileVC>(nav->presentedViewController());
     }
+    // Back from the presented profile. The list under it asks the server again as it reappears, and
+    // its loading overlay takes the touches until the answer is in.
+    void closeProfile() {
+        presentedProfile()->onClickBack();
+        app->harness.advance(1);
+        settleRequests();
+    }
 
     ScreenFactory saved;
     std::shared_ptr<HotlistVC> hotlist;
