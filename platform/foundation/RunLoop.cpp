@@ -1,5 +1,6 @@
 #include "platform/foundation/RunLoop.h"
 
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -269,6 +270,31 @@ void RunLoop::wakeUp() {
         wakeRequested_ = true;
     }
     wake_.notify_all();
+}
+
+std::shared_ptr<void> RunLoop::beginBackgroundWork() {
+    {
+        std::lock_guard lock(mutex_);
+        ++backgroundWork_;
+    }
+    return std::shared_ptr<void>(nullptr, [this](void*) {
+        {
+            std::lock_guard lock(mutex_);
+            --backgroundWork_;
+        }
+        backgroundDone_.notify_all();
+    });
+}
+
+std::size_t RunLoop::backgroundWorkCount() const {
+    std::lock_guard lock(mutex_);
+    return backgroundWork_;
+}
+
+bool RunLoop::waitForBackgroundWork(double seconds) {
+    std::unique_lock lock(mutex_);
+    return backgroundDone_.wait_for(lock, std::chrono::duration<double>(seconds),
+                                    [this] { return backgroundWork_ == 0; });
 }
 
 std::optional<double> RunLoop::nextDeadline() const {

@@ -71,6 +71,14 @@ class RunLoop {
     // Any thread: ends the current wait of `run`/`runOnce` early.
     void wakeUp();
 
+    // Work done off the main thread whose answer comes back through `async`. The token is held
+    // until the answer is queued (or the work is dropped); tests on the virtual clock wait for it so
+    // the screens they look at are complete. Any thread.
+    std::shared_ptr<void> beginBackgroundWork();
+    std::size_t backgroundWorkCount() const;
+    // Real time: blocks until no background work is outstanding, at most `seconds`; true when none is.
+    bool waitForBackgroundWork(double seconds);
+
     // When the earliest timer is due, on this run loop's clock.
     std::optional<double> nextDeadline() const;
     std::size_t timerCount() const;
@@ -112,6 +120,8 @@ class RunLoop {
     bool virtual_ = false;
     double virtualNow_ = 0;
     Date virtualStart_{};
+    std::size_t backgroundWork_ = 0;
+    std::condition_variable backgroundDone_;
     bool stopRequested_ = false;
     bool wakeRequested_ = false;
 };

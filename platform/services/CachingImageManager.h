@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -42,12 +41,21 @@ using ImageRequestID = std::int32_t;
 // is scaled down (never up) to fit or fill the target with its ratio kept; with exact resizing the
 // (cropped) picture is made exactly the target size, filled or fitted. Results come once, on the
 // main queue; a cancelled request is never answered.
+//
+// Pictures not in the cache are decoded on a worker thread of the manager's own, in the order asked,
+// so that a scrolling grid never waits for them; a request cancelled before its turn is not decoded.
+// The cache itself belongs to the main thread.
 class CachingImageManager : public std::enable_shared_from_this<CachingImageManager> {
   public:
     static constexpr Size maximumSize{-1, -1};
     static constexpr std::size_t cacheLimit = 64;
 
     using ResultHandler = std::function<void(std::shared_ptr<Image>, const ImageResultInfo&)>;
+
+    CachingImageManager() = default;
+    ~CachingImageManager();
+    CachingImageManager(const CachingImageManager&) = delete;
+    CachingImageManager& operator=(const CachingImageManager&) = delete;
 
     ImageRequestID requestImage(const Asset& asset, Size targetSize, ImageContentMode contentMode,
                                 const std::optional<ImageRequestOptions>& options,
@@ -67,16 +75,34 @@ class CachingImageManager : public std::enable_shared_from_this<CachingImageMana
 
   private:
     using Key = std::tuple<std::string, double, double, int, bool, double, double, double, double>;
+    // A picture to decode; `request` 0 only fills the cache.
+    struct Job {
+        ImageRequestID request = 0;
+        Key key;
+        Asset asset;
+        Size targetSize;
+        ImageContentMode contentMode = ImageContentMode::aspectFit;
+        std::optional<ImageRequestOptions> options;
+        std::shared_ptr<void> backgroundWork;  // held until the answer is on the main queue
+    };
+    class Worker;
+
     static Key keyFor(const Asset& asset, Size targetSize, ImageContentMode contentMode,
                       const std::optional<ImageRequestOptions>& options);
-    std::shared_ptr<Image> render(const Asset& asset, Size targetSize, ImageContentMode contentMode,
-                                  const std::optional<ImageRequestOptions>& options, std::string& error);
+    static std::shared_ptr<Image> render(const Asset& asset, Size targetSize, ImageContentMode contentMode,
+                                         const std::optional<ImageRequestOptions>& options,
+                                         std::string& error);
+    void enqueue(Job job);
+    // On the main queue, for a decoded job.
+    void finished(ImageRequestID request, const Key& key, std::shared_ptr<Image> image,
+                  const std::string& error);
     void remember(const Key& key, std::shared_ptr<Image> image);
 
     ImageRequestID nextRequest_ = 1;
-    std::set<ImageRequestID> pending_;  // asked and neither answered nor cancelled
+    std::map<ImageRequestID, ResultHandler> pending_;  // asked and neither answered nor cancelled
     std::map<Key, std::shared_ptr<Image>> cache_;
-    std::list<Key> order_;  // least recently used first
+    std::list<Key> order_;            // least recently used first
+    std::shared_ptr<Worker> worker_;  // made with the first decode
 };
 
 }  // namespace ui

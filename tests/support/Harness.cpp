@@ -43,11 +43,22 @@ void Harness::layout() {
 void Harness::settle() {
     RunLoop::main().advance(0);
     layout();
+    finishBackgroundWork();
 }
 
 void Harness::advance(double seconds) {
     RunLoop::main().advance(seconds);
     layout();
+    finishBackgroundWork();
+}
+
+void Harness::finishBackgroundWork() {
+    // A laid-out screen may start more (thumbnails of the rows it now shows).
+    auto& loop = RunLoop::main();
+    while (waitsForBackgroundWork_ && loop.backgroundWorkCount() > 0 && loop.waitForBackgroundWork(10)) {
+        loop.advance(0);
+        layout();
+    }
 }
 
 std::shared_ptr<Touch> Harness::touchDown(Point point, int tapCount) {

@@ -32,9 +32,12 @@ class Harness {
     // Adds the view to the window and lays the window out.
     void show(const std::shared_ptr<View>& view);
     void layout();
-    // Drains the main queue at the current time and lays out.
+    // Drains the main queue at the current time and lays out; then, unless told not to, waits (in
+    // real time) for work started off the main thread and takes its answers in the same way.
     void settle();
     void advance(double seconds);
+    // Off for measuring what the main thread alone spends; `settle` then leaves such work running.
+    void setWaitsForBackgroundWork(bool waits) { waitsForBackgroundWork_ = waits; }
 
     // --- touches (window coordinates)
     // Down and up at one point. True when a view other than the window took the touch.
@@ -79,7 +82,10 @@ class Harness {
     std::shared_ptr<Image> snapshot(double scale = 1);
 
   private:
+    void finishBackgroundWork();
+
     std::shared_ptr<WindowBase> window_;
+    bool waitsForBackgroundWork_ = true;
 };
 
 }  // namespace ui::test

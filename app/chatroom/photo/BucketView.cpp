@@ -31,12 +31,13 @@ void BucketView::setData(const std::shared_ptr<BucketData>& bucket) {
     bucketNameTextView->setText(bucket ? bucket->bucketName.value_or("") : "");
     imageCountTextView->setText(bucket ? std::to_string(bucket->pictureCount.value_or(0)) : "");
     bucketImageView->setImage(nullptr);
+    thumbnail_.cancel();
     if (bucket && bucket->bucketImage) {
         bucketImageView->setTag(bucketImageView->tag() + 1);
         bucketImageView->setImage(bucket->bucketImage);
         bucketImageView->setHighlightedImage(nullptr);
     } else if (bucket && bucket->phGroup && bucket->phGroup->count() > 0) {
-        requestSquareThumbnail(phcImageManager.lock(), bucket->phGroup->objectAt(0), bucketImageView);
+        thumbnail_.request(phcImageManager.lock(), bucket->phGroup->objectAt(0), bucketImageView);
     }
     setNeedsLayout();
 }

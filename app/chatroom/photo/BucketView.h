@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "chatroom/photo/BucketData.h"
+#include "chatroom/photo/PhotoThumbnail.h"
 #include "platform/services/CachingImageManager.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
@@ -22,4 +23,7 @@ class BucketView : public UIRelativeTableViewCell {
     std::shared_ptr<BucketData> __bucketData;
 
     virtual void setData(const std::shared_ptr<BucketData>& bucket);
+
+  private:
+    ThumbnailRequest thumbnail_;
 };

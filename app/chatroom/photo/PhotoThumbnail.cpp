@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-void requestSquareThumbnail(const std::shared_ptr<ui::CachingImageManager>& manager, const ui::Asset& asset,
-                            const std::shared_ptr<ui::ImageView>& target) {
+void ThumbnailRequest::request(const std::shared_ptr<ui::CachingImageManager>& manager,
+                               const ui::Asset& asset, const std::shared_ptr<ui::ImageView>& target) {
+    cancel();
     const int tag = target->tag() + 1;
     target->setTag(tag);
     if (!manager || asset.pixelWidth <= 0 || asset.pixelHeight <= 0)
@@ -17,10 +18,18 @@ void requestSquareThumbnail(const std::shared_ptr<ui::CachingImageManager>& mana
     options.resizeMode = ui::ImageRequestResizeMode::exact;
     options.normalizedCropRect = ui::Rect{x / w, y / h, side / w, side / h};
     std::weak_ptr<ui::ImageView> weak = target;
-    manager->requestImage(asset, {180, 180}, ui::ImageContentMode::aspectFill, options,
-                          [weak, tag](std::shared_ptr<ui::Image> image, const ui::ImageResultInfo&) {
-                              auto view = weak.lock();
-                              if (view && image && view->tag() == tag)
-                                  view->setImage(std::move(image));
-                          });
+    manager_ = manager;
+    id_ = manager->requestImage(asset, {180, 180}, ui::ImageContentMode::aspectFill, options,
+                                [weak, tag](std::shared_ptr<ui::Image> image, const ui::ImageResultInfo&) {
+                                    auto view = weak.lock();
+                                    if (view && image && view->tag() == tag)
+                                        view->setImage(std::move(image));
+                                });
+}
+
+void ThumbnailRequest::cancel() {
+    if (auto manager = manager_.lock(); manager && id_ != 0)
+        manager->cancelImageRequest(id_);
+    manager_.reset();
+    id_ = 0;
 }

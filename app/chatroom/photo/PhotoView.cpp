@@ -42,11 +42,12 @@ void PhotoView::setData(const std::shared_ptr<PhotoData>& photo) {
     __photoData = photo;
     setChecked(photo && photo->checked.value_or(false));
     photoImageView->setImage(nullptr);
+    thumbnail_.cancel();
     if (photo && photo->photoImage) {
         photoImageView->setTag(photoImageView->tag() + 1);
         photoImageView->setImage(photo->photoImage);
     } else if (photo && photo->phAsset) {
-        requestSquareThumbnail(phcImageManager.lock(), *photo->phAsset, photoImageView);
+        thumbnail_.request(phcImageManager.lock(), *photo->phAsset, photoImageView);
     }
     setNeedsLayout();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "chatroom/photo/PhotoData.h"
+#include "chatroom/photo/PhotoThumbnail.h"
 #include "platform/services/CachingImageManager.h"
 #include "platform/uikit/ImageView.h"
 #include "ui/layout/UIRelativeCollectionViewCell.h"
@@ -27,4 +28,6 @@ class PhotoView : public UIRelativeCollectionViewCell {
 
   private:
     void build();
+
+    ThumbnailRequest thumbnail_;
 };

@@ -1,6 +1,6 @@
 // The older room's actions against the development server, run beside the tests as its own program
-// with a seed of its own: the company's seed plus a group room, a one-to-one room (its id marked
-// "-002" after the first character) and a room to leave.
+// with a seed of its own: the company's seed plus a group room (one member left it), a one-to-one
+// room (its id marked "-002" after the first character) and a room to leave.
 
 #include <gtest/gtest.h>
 
@@ -54,10 +54,13 @@ class PassThroughChannel : public TcpChannel {
     std::vector<std::pair<std::string, Json>> sent;
 };
 
-Json room(const std::string& id, const std::string& name, std::initializer_list<const char*> members) {
+Json room(const std::string& id, const std::string& name, std::initializer_list<const char*> members,
+          std::initializer_list<const char*> left = {}) {
     Json list = Json::array();
     for (const char* m : members)
         list.push_back({{"userId", m}, {"read", 2}});
+    for (const char* m : left)
+        list.push_back({{"userId", m}, {"read", 1}, {"exited", true}, {"exitedSequence", 1}});
     return {{"roomId", id},
             {"name", name},
             {"created", "2026-11-01 09:00:00"},
@@ -82,7 +85,8 @@ class OlderRoomActionsServerTest : public locktest::LockTest {
     static void SetUpTestSuite() {
         Json seed = Json::parse(std::ifstream(locktest::repositoryResources().parent_path() / "tools" /
                                               "devserver" / "seed" / "company.json"));
-        seed["chatRooms"].push_back(room(kGroupRoom, "점심 모임", {"jiwoo.han", "minsu.kim", "soyeon.kwon"}));
+        seed["chatRooms"].push_back(
+            room(kGroupRoom, "점심 모임", {"jiwoo.han", "minsu.kim", "soyeon.kwon"}, {"haeun.seo"}));
         seed["chatRooms"].push_back(room(kOneToOne, "", {"jiwoo.han", "minsu.kim"}));
         seed["chatRooms"].push_back(room(kLeaveRoom, "떠날 방", {"jiwoo.han", "minsu.kim", "haeun.seo"}));
         startServer({.name = "older-room-actions-test", .seed = seed.dump()});
@@ -211,15 +215,16 @@ TEST_F(OlderRoomActionsServerTest, InvitationsSkipMembersAndAOneToOneRoomBecomes
     app->harness.settle();
     EXPECT_TRUE(toastShown(localizedMessage("TOASTWARNINGINVITECHATROOM")));
     EXPECT_EQ(channel->count("chatterInvite"), 0u);
-    vc->onInviteUsersSelected(people({"minsu.kim", "seojun.oh"}));
+    // haeun.seo left the room before: invited again with a newcomer, both are members after.
+    vc->onInviteUsersSelected(people({"minsu.kim", "haeun.seo", "seojun.oh"}));
     ASSERT_TRUE(pumpUntil([&] { return channel->count("chatterInvite") == 1; }));
     waitForOverlayGone();
     EXPECT_EQ(*channel->last("chatterInvite"),
-              (Json{{"roomId", kGroupRoom}, {"chatterList", Json::array({"seojun.oh"})}}));
+              (Json{{"roomId", kGroupRoom}, {"chatterList", Json::array({"haeun.seo", "seojun.oh"})}}));
     EXPECT_TRUE(app->harness.alertTexts().empty());
     reopen(kGroupRoom);
     EXPECT_EQ(activeMembers(),
-              (std::vector<std::string>{"jiwoo.han", "minsu.kim", "seojun.oh", "soyeon.kwon"}));
+              (std::vector<std::string>{"haeun.seo", "jiwoo.han", "minsu.kim", "seojun.oh", "soyeon.kwon"}));
 
     reopen(kOneToOne);
     ASSERT_TRUE(vc->isOneToOneRoom());

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ class PhotoLibraryTest : public ::testing::Test {
     }
 
     static PhotoLibrary& library() { return PhotoLibrary::shared(); }
+    static Size maximumSize() { return CachingImageManager::maximumSize; }
+    // The decoding thread's pictures, taken on the main queue.
+    static void answer() {
+        ASSERT_TRUE(RunLoop::main().waitForBackgroundWork(10));
+        RunLoop::main().advance(0);
+    }
 
     // A picture whose modification date is `age` days before a fixed day, so the order is known.
     void picture(const std::string& name, double w, double h, int age) {
@@ -140,15 +147,62 @@ TEST_F(PhotoLibraryTest, ImageManagerAnswersSizedPicturesOnceUnlessCancelled) {
                                            [&](auto image, const auto&) { answers.push_back(image); });
     manager->cancelImageRequest(cancelled);
     EXPECT_TRUE(answers.empty());  // answers come on the main queue
-    RunLoop::main().advance(0);
+    answer();
 
     ASSERT_EQ(answers.size(), 1u);
     ASSERT_TRUE(answers[0]);
     EXPECT_EQ(answers[0]->pixelWidth(), 180);
     EXPECT_EQ(answers[0]->pixelHeight(), 180);
-    EXPECT_EQ(manager->cachedImageCount(), 2u);
+
+    // Asked again, the picture comes from the cache, still on the main queue and only once.
+    manager->requestImage(beach, {180, 180}, ImageContentMode::aspectFill, square,
+                          [&](auto image, const auto&) { answers.push_back(image); });
+    EXPECT_EQ(RunLoop::main().backgroundWorkCount(), 0u);
+    EXPECT_EQ(answers.size(), 1u);
+    answer();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1], answers[0]);
+
     manager->stopCachingImagesForAllAssets();
     EXPECT_EQ(manager->cachedImageCount(), 0u);
+}
+
+TEST_F(PhotoLibraryTest, ImageManagerAnswersInTheOrderAskedAndReportsWhatCannotBeRead) {
+    auto manager = std::make_shared<CachingImageManager>();
+    auto broken = *library().fetchAsset("Trips/mountain.png");
+    FileManager::writeAtomically(root / "Trips/mountain.png", "no longer a picture");
+    std::vector<std::string> order;
+    std::optional<std::string> error;
+    for (const char* id : {"top.png", "Trips/beach.png", "Family/dinner.png"}) {
+        manager->requestImage(*library().fetchAsset(id), {20, 20}, ImageContentMode::aspectFit, std::nullopt,
+                              [&order, id](auto image, const auto&) {
+                                  if (image)
+                                      order.push_back(id);
+                              });
+    }
+    manager->requestImage(broken, {20, 20}, ImageContentMode::aspectFit, std::nullopt,
+                          [&](auto image, const ImageResultInfo& info) {
+                              EXPECT_FALSE(image);
+                              error = info.error;
+                          });
+    answer();
+    EXPECT_EQ(order, (std::vector<std::string>{"top.png", "Trips/beach.png", "Family/dinner.png"}));
+    EXPECT_EQ(error, "the picture cannot be read");
+}
+
+TEST_F(PhotoLibraryTest, AManagerReleasedWithPicturesStillToDecodeAnswersNothing) {
+    int answers = 0;
+    {
+        auto manager = std::make_shared<CachingImageManager>();
+        for (const char* id : {"top.png", "Trips/beach.png", "Trips/mountain.png", "Family/dinner.png"})
+            manager->requestImage(*library().fetchAsset(id), maximumSize(), ImageContentMode::aspectFit,
+                                  std::nullopt, [&](auto, const auto&) { ++answers; });
+        manager->startCachingImages({*library().fetchAsset("top.png")}, {10, 10}, ImageContentMode::aspectFit,
+                                    std::nullopt);
+    }
+    answer();
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(RunLoop::main().backgroundWorkCount(), 0u);
 }
 
 }  // namespace
