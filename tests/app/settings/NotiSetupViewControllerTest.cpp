@@ -106,9 +106,13 @@ TEST_F(NotiSetupViewControllerTest, TwoQuickTapsEndInTheStateTheyAskedFor) {
     signIn();
     presentScreen();
     settleRequests();
-    // The second touch-up comes before the first answer (and before the overlay is up).
-    ASSERT_TRUE(app->harness.tap(screen->chattingLayout->onoffButton));
-    screen->chattingLayout->onoffButton->sendActions(ui::ControlEvent::touchUpInside);
+    // The second touch-up comes before the first answer is taken (and before the overlay is up):
+    // answers are taken only when the main queue runs, which it does not between the two.
+    const auto& button = screen->chattingLayout->onoffButton;
+    const auto centre = button->convertPointTo(button->bounds().center(), app->harness.window().get());
+    ASSERT_TRUE(app->harness.viewAt(centre)->isDescendantOf(button.get()));
+    button->sendActions(ui::ControlEvent::touchUpInside);
+    button->sendActions(ui::ControlEvent::touchUpInside);
     pumpUntil([] { return false; }, 1.5);
     settleRequests();
     EXPECT_EQ(CommonFunc::getData(AppFunc::notiChattingKey), "N");

@@ -361,9 +361,13 @@ TEST_F(SetupViewControllerTest, TwoQuickTapsOnTheNotificationsSwitchEndInTheStat
     CommonFunc::setData("a1b2c3", AppFunc::apnsPushKey);
     AppFunc::setNotiActive(true);
     channel->sent.clear();
-    // Both taps come before any answer (the second's touch-up before the overlay is up): both ask
-    // for off.
-    ASSERT_TRUE(app->harness.tap(row->onoffButton));
+    // Both taps come before any answer is taken (the second's touch-up before the overlay is up):
+    // both ask for off. Answers are taken only when the main queue runs, which it does not between
+    // the two.
+    const auto centre =
+        row->onoffButton->convertPointTo(row->onoffButton->bounds().center(), app->harness.window().get());
+    ASSERT_TRUE(app->harness.viewAt(centre)->isDescendantOf(row->onoffButton.get()));
+    row->onoffButton->sendActions(ui::ControlEvent::touchUpInside);
     row->onoffButton->sendActions(ui::ControlEvent::touchUpInside);
     // Every answer lands (a flip per answer would end back on).
     pumpUntil([] { return false; }, 1.5);
