@@ -77,9 +77,10 @@ TEST_F(HubTest, MyGroupAnswersMakeThePathAndOnlyFailuresAskAgain) {
         const auto from = channel->sent.size();
         page->queryData();
         EXPECT_EQ(bodies("myGroup", from).size(), 1U);
+        // The overlay may go with the department list before the path's answer: wait for the path.
+        ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(page->myGroup); }));
         ASSERT_TRUE(waitForAnswer());
     }
-    ASSERT_TRUE(page->myGroup);
     const auto from = channel->sent.size();
     page->isChanged = true;
     page->queryData();
