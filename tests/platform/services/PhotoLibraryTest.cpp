@@ -190,6 +190,20 @@ TEST_F(PhotoLibraryTest, ImageManagerAnswersInTheOrderAskedAndReportsWhatCannotB
     EXPECT_EQ(error, "the picture cannot be read");
 }
 
+TEST_F(PhotoLibraryTest, OnTheRealClockADecodedPictureWakesTheWaitingRunLoop) {
+    RunLoop::main().useRealClock();
+    auto manager = std::make_shared<CachingImageManager>();
+    std::shared_ptr<Image> answer;
+    manager->requestImage(*library().fetchAsset("top.png"), {20, 20}, ImageContentMode::aspectFit,
+                          std::nullopt, [&](auto image, const auto&) { answer = image; });
+    // Each turn waits up to a minute for work: only the answer coming in ends the wait early.
+    const auto start = std::chrono::steady_clock::now();
+    while (!answer && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        RunLoop::main().runOnce(60);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->pixelWidth(), 20);
+}
+
 TEST_F(PhotoLibraryTest, AManagerReleasedWithPicturesStillToDecodeAnswersNothing) {
     int answers = 0;
     {
