@@ -17,7 +17,7 @@
 namespace ui {
 
 // The main thread's run loop: the main queue, timers and delayed calls. Everything but `async`,
-// `wakeUp` and `stop` belongs to the main thread.
+// `wakeUp`, `stop` and the background-work count belongs to the main thread.
 //
 // Two clocks: the real one, and a virtual one for tests, where time moves only through
 // `advance(seconds)`: due timers fire in deadline order (equal deadlines in the order the timers

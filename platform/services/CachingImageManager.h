@@ -44,7 +44,8 @@ using ImageRequestID = std::int32_t;
 //
 // Pictures not in the cache are decoded on a worker thread of the manager's own, in the order asked,
 // so that a scrolling grid never waits for them; a request cancelled before its turn is not decoded.
-// The cache itself belongs to the main thread.
+// The cache itself belongs to the main thread. Made with make_shared: answers find their manager
+// through a weak reference.
 class CachingImageManager : public std::enable_shared_from_this<CachingImageManager> {
   public:
     static constexpr Size maximumSize{-1, -1};
