@@ -13,6 +13,7 @@
 #include "chatroom/ChatNoticeCell.h"
 #include "chatroom/ImotiTextView.h"
 #include "core/API.h"
+#include "core/Answers.h"
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
 #include "core/CommandTable.h"
@@ -45,13 +46,6 @@ constexpr double topHeight = 50;
 constexpr double bottomHeight = 50;
 constexpr int firstPageSize = 70;
 constexpr int firstPageBefore = 20;
-
-template <class T>
-std::shared_ptr<T> decode(const std::optional<std::string>& data) {
-    if (!data)
-        return nullptr;
-    return EntityHandler::forClass<T>().template convert<T>(*data);
-}
 
 std::shared_ptr<ui::Button> textButton(const std::string& title, const ui::Color& color) {
     auto button = std::make_shared<ui::Button>();
@@ -816,9 +810,9 @@ void ChatVC::responseTcpData(std::int32_t status, std::int32_t,
     if (!answerSucceeded(status, responseCode))
         return;
     if (*key == CommandKey::notiChat) {
-        onNewChat(decode<RP_ChatMessageItem_R>(data));
+        onNewChat(decodeAnswer<RP_ChatMessageItem_R>(data));
     } else if (*key == CommandKey::notiInvite) {
-        auto push = decode<RP_NotiInvitedChatter_R>(data);
+        auto push = decodeAnswer<RP_NotiInvitedChatter_R>(data);
         if (!push || push->roomId() != roomId || !roomInfo)
             return;
         // Members already known keep their read marks; new ones have read nothing yet.
@@ -841,7 +835,7 @@ void ChatVC::responseTcpData(std::int32_t status, std::int32_t,
         roomInfo->setChatterIdList(members);
         refreshRoom();
     } else if (*key == CommandKey::notiUnread) {
-        auto push = decode<RP_NotiUnreadChatterCount_R>(data);
+        auto push = decodeAnswer<RP_NotiUnreadChatterCount_R>(data);
         if (push && roomInfo && ChatMessageRules::applyUnreadPush(*roomInfo, roomId, *push))
             refreshRoom();
     }

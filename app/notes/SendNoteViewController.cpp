@@ -18,6 +18,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Text.h"
 #include "platform/render/Image.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/popup/CommonDialog.h"
@@ -25,27 +26,12 @@
 
 namespace {
 
-std::string trimmed(const std::string& text) {
+std::string trimmedNoteText(const std::string& text) {
     const char* space = " \t\r\n\v\f";
     const auto first = text.find_first_not_of(space);
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 std::shared_ptr<ui::Label> label(ui::View& parent, const std::string& text, double size, bool bold,
@@ -139,7 +125,7 @@ void SendNoteViewController::viewDidLoad() {
     root.addSubview(webView);
 
     if (!content.empty())
-        webView->loadHTMLString(replaceAll(content, "\n", "<br>") +
+        webView->loadHTMLString(ui::Text::replacingOccurrences(content, "\n", "<br>") +
                                 "<meta name=\"viewport\" content=\"device-width, initial-scale=1\">");
     if (isReply) {
         updateTargetNames();
@@ -315,7 +301,7 @@ std::string SendNoteViewController::getCcMemberIds() {
 void SendNoteViewController::sendMessage() {
     if (isSending)
         return;
-    const auto text = trimmed(messageTV->text());
+    const auto text = trimmedNoteText(messageTV->text());
     if (text.empty()) {
         _Utils::shared().showToast(localizedMessage("TOASTWARNINGEMPTYMESAGE"),
                                    ui::Color::fromRGBA(0, 0, 0, 0.8), ui::Color::whiteColor(), 2.5f);
@@ -436,8 +422,9 @@ void SendNoteViewController::handleResponse(std::int32_t status,
                         if (auto s = weak.lock())
                             s->handleResponse(status, code, data, key, attempt);
                     }),
-                f.filePath ? readFile(*f.filePath) : std::nullopt, f.name, FileUpLoadManager::destMessage,
-                recvTmp->msgID(), AppFunc::uniqueFileName(), RequestKey(std::string("uploadImage")));
+                f.filePath ? ui::FileManager::read(*f.filePath) : std::nullopt, f.name,
+                FileUpLoadManager::destMessage, recvTmp->msgID(), AppFunc::uniqueFileName(),
+                RequestKey(std::string("uploadImage")));
         }
     } else if (key == "uploadImage") {
         if (++uploadedImageCount == static_cast<int>(files.size()))

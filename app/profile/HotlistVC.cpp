@@ -49,11 +49,6 @@ std::weak_ptr<HotlistVC>& currentHotlist() {
     return value;
 }
 
-std::shared_ptr<LoginManager> loginManager() {
-    auto app = AppDelegate::shared();
-    return app ? app->loginManager : nullptr;
-}
-
 entity::Json jsonOf(const Model& model) {
     entity::Json json = entity::Json::object();
     model.setDataToDic(json);
@@ -180,7 +175,7 @@ void HotlistVC::viewDidLoad() {
 
 void HotlistVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     if (manager && manager->isLogined() && !_App::shared().isBackground)
         refreshList();
 }
@@ -520,7 +515,7 @@ void HotlistVC::onNotifyStatusChanged(const ui::Notification& notification) {
 void HotlistVC::updateUserStatus(const std::shared_ptr<RP_NotifyStatusChanged_R>& status) {
     if (!status)
         return;
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     if (manager && status->uID() == manager->getUserId()) {
         manager->setStatus(status->sta());
         tableView->reloadData();
@@ -576,7 +571,7 @@ void HotlistVC::toggleStatusChooser() {
     statusSelectView = StatusSelectView::loadFromNib();
     statusSelectView->delegate = std::static_pointer_cast<SelectStatusDelegate>(self());
     // The present presence is marked.
-    if (auto manager = loginManager())
+    if (auto manager = AppDelegate::sharedLoginManager())
         statusSelectView->currentStatus = manager->getStatus();
     statusSelectView->updateCurrentStatus();
     statusSelectView->setFrame({view()->bounds().width() - 148, y + 120, StatusSelectView::panelWidth,
@@ -591,7 +586,7 @@ void HotlistVC::toggleStatusChooser() {
 
 void HotlistVC::requestSetMyStatus(int code) {
     RP_MyStatus_S body;
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     body.setUID(manager ? manager->getUserId() : std::nullopt);
     body.setSta(code);
     showLoading();
@@ -603,7 +598,7 @@ void HotlistVC::requestSetMyStatus(int code) {
 void HotlistVC::openMyProfile() {
     auto screen = std::make_shared<ProfileVC>();
     screen->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     if (manager && manager->loginData())
         screen->uID = manager->loginData()->userId();
     screen->uTY = 1;

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool isBlank(const std::string& text) {
+bool isBlankField(const std::string& text) {
     return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
 }
 
@@ -48,7 +48,7 @@ void ProfileMainCell::setCellData() {
     profileImage->setPic(userInfo->pic());
     statusImage->setImage(_Utils::shared().presenceImage(userInfo->sta()));
     loginPlatformView->setHidden(!isMyProfile);
-    if (isMyProfile && isBlank(notice))
+    if (isMyProfile && isBlankField(notice))
         notice = emptyOwnNotice;
     lblNotice->setText(notice);
 }

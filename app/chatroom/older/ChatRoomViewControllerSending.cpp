@@ -28,7 +28,7 @@ std::string newChatId() {
     return id;
 }
 
-bool isBlank(const std::string& text) {
+bool isBlankMessage(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
@@ -147,7 +147,7 @@ void ChatRoomViewController::onInputBackKey() {
 
 void ChatRoomViewController::sendInputText() {
     const std::string text = inputBar->inputEditText->imotiText();
-    if (isBlank(text))
+    if (isBlankMessage(text))
         return;
     inputBar->inputEditText->resignFirstResponder();
     if (isImotiVisible != false)

@@ -12,50 +12,20 @@
 #include "entity/EntityHandler.h"
 #include "frameworks/communication/FileUpLoadManager.h"
 #include "messagebox/SendMessageViewController.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Text.h"
 #include "platform/render/Color.h"
 #include "platform/uikit/TextView.h"
 #include "ui/popup/CommonDialog.h"
 
 namespace {
 
-std::string trimmed(const std::string& text) {
+std::string trimmedMessageText(const std::string& text) {
     const char* space = " \t\r\n\v\f";
     const auto first = text.find_first_not_of(space);
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text)
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    return out;
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 }  // namespace
@@ -70,7 +40,7 @@ std::string SendMessageViewController::makeMessageHtml(const std::string& text) 
             html += "<br>";
         else
             html += "<div><span style=\"font-family:'맑은 고딕'; font-size:9pt; color:#000000;\">" +
-                    escaped(piece) + "</span></div>";
+                    ui::Text::escapingHTML(piece) + "</span></div>";
         if (end == std::string::npos)
             break;
         start = end + 1;
@@ -82,7 +52,7 @@ void SendMessageViewController::sendMessage() {
     // One exchange at a time: a second tap while one runs would make a second message.
     if (sending_)
         return;
-    const auto text = trimmed(messageEditText->text());
+    const auto text = trimmedMessageText(messageEditText->text());
     if (text.empty()) {
         showToast(localizedMessage("TOASTWARNINGEMPTYMESAGE"), ui::Color::fromRGBA(0, 0, 0, 0.8),
                   ui::Color::whiteColor(), 2.5f);
@@ -190,7 +160,7 @@ void SendMessageViewController::responseTcpData(std::int32_t status, std::int32_
                                       ? paths[static_cast<std::size_t>(i)]
                                       : std::string();
                 startLoadingView();
-                startUpload(path.empty() ? std::nullopt : readFile(path),
+                startUpload(path.empty() ? std::nullopt : ui::FileManager::read(path),
                             localFileNames->at(static_cast<std::size_t>(i)), recvTmp->msgID());
             }
         } else if (originFiles && !originFiles->empty()) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string trimmed(const std::string& text) {
+std::string trimmedShortMessage(const std::string& text) {
     const char* space = " \t\r\n\v\f";
     const auto first = text.find_first_not_of(space);
     if (first == std::string::npos)
@@ -151,7 +151,7 @@ void SendIPTMsgViewController::sendShortMessage() {
     // One exchange at a time: a second tap would send the message twice.
     if (sending_)
         return;
-    const auto text = trimmed(messageEditText->text());
+    const auto text = trimmedShortMessage(messageEditText->text());
     if (text.empty())
         return;
     RP_SendShortMessage_S request;

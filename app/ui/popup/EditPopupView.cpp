@@ -5,13 +5,12 @@
 #include "core/LocalizedMessage.h"
 #include "platform/render/Font.h"
 #include "platform/uikit/TapGestureRecognizer.h"
+#include "ui/views/Palette.h"
 
 namespace {
 
 constexpr double boxHeight = 150;
-const ui::Color accent = ui::Color::fromRGB255(38, 137, 232);
-
-bool isBlank(const std::string& text) {
+bool isBlankName(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
     });
@@ -32,7 +31,7 @@ std::shared_ptr<EditPopupView> EditPopupView::loadFromNib() {
     popup->confirmButton = std::make_shared<ui::Button>();
     popup->confirmButton->setTitle(localizedMessage("COMMON_OK"), ui::ControlState::normal);
     popup->confirmButton->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
-    popup->confirmButton->setBackgroundColor(accent);
+    popup->confirmButton->setBackgroundColor(palette::accent);
     popup->confirmButton->layer().cornerRadius = 8;
     std::weak_ptr<EditPopupView> weak = popup;
     popup->confirmButton->addTarget(
@@ -106,7 +105,7 @@ void EditPopupView::confirm() {
         }
     } else if (editType == editGroupName) {
         // A rename without its group has nothing to rename: nothing is sent.
-        if (!isBlank(text) && delegate && grp) {
+        if (!isBlankName(text) && delegate && grp) {
             delegate->requestGroupModify(grp, text);
         }
     }
