@@ -27,6 +27,7 @@
 #include "tests/app/ui/support/AppFixture.h"
 #include "tests/support/DevServerProcess.h"
 #include "ui/popup/LoadingView.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace locktest {
 
@@ -92,8 +93,8 @@ class LockTest : public ::testing::Test {
     void SetUp() override { start(ui::UserInterfaceIdiom::phone); }
 
     void start(ui::UserInterfaceIdiom idiom) {
-        documents = root() / ("documents-" + std::to_string(counter()++));
-        fs::create_directories(documents);
+        scratch = std::make_unique<testsupport::TemporaryFolder>("kavro-documents");
+        documents = scratch->make("documents");
         ui::FileManager::setDocumentsDirectory(documents);
         ui::Bundle::main().setBundlePath(repositoryResources());
         ui::Image::setBundleRoot(repositoryResources());
@@ -161,11 +162,8 @@ class LockTest : public ::testing::Test {
 
     bool toastShown(const std::string& text) const { return app->harness.findByText(text) != nullptr; }
 
-    static int& counter() {
-        static int value = 0;
-        return value;
-    }
 
+    std::unique_ptr<testsupport::TemporaryFolder> scratch;  // the documents folder lives here
     fs::path documents;
     std::unique_ptr<uitest::AppFixture> app;
     std::shared_ptr<RecordingDelegate> delegate;
