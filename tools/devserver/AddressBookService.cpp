@@ -13,6 +13,7 @@
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/HotlistService.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -102,24 +103,7 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-void checkLength(const std::optional<std::string>& text) {
-    if (text && text->size() > HotlistService::kMaxText)
-        throw BadRequest("the text is too long");
-}
-
-std::vector<std::string> partsOf(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(',', start), text.size());
-        if (end > start)
-            parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-std::shared_ptr<RP_DptGrp_R> rowOf(const Folder& f, const Book& book) {
+std::shared_ptr<RP_DptGrp_R> folderRow(const Folder& f, const Book& book) {
     auto row = std::make_shared<RP_DptGrp_R>();
     row->setGID(f.id);
     row->setGNM(f.name);
@@ -137,7 +121,7 @@ std::shared_ptr<RP_DptGrp_R> rowOf(const Folder& f, const Book& book) {
 }
 
 // A contact row names the contact's own department under gNM, as the book shows it.
-std::shared_ptr<RP_DptUser_R> rowOf(const Contact& c) {
+std::shared_ptr<RP_DptUser_R> contactRow(const Contact& c) {
     auto row = std::make_shared<RP_DptUser_R>();
     row->setUID(c.id);
     row->setUNM(c.name);
@@ -160,7 +144,7 @@ std::shared_ptr<RP_DptUser_R> rowOf(const Contact& c) {
     return row;
 }
 
-Reply dptList(CommandTable::Request& request, Books& books, const Handler& next) {
+Reply bookLevel(CommandTable::Request& request, Books& books, const Handler& next) {
     auto body = parseBody<RP_DptList_S>(request.frame);
     if (body->gTY() != AddressBookService::kType)
         return next(request);
@@ -171,10 +155,10 @@ Reply dptList(CommandTable::Request& request, Books& books, const Handler& next)
     entity::ModelList<RP_DptUser_R> users;
     for (const auto& f : book.folders)
         if (f.parentId == body->gID())
-            groups.push_back(rowOf(f, book));
+            groups.push_back(folderRow(f, book));
     for (const auto& c : book.contacts)
         if (c.groupId == body->gID())
-            users.push_back(rowOf(c));
+            users.push_back(contactRow(c));
     RP_DptList_R answer;
     answer.setGrps(std::move(groups));
     answer.setUsers(std::move(users));
@@ -193,14 +177,14 @@ Reply groupAnswer(const Folder& f) {
 }
 
 std::string folderName(const std::optional<std::string>& text) {
-    checkLength(text);
+    checkTextLength(text);
     std::string name = trimmed(text.value_or(""));
     if (name.empty())
         throw BadRequest("a group needs a name");
     return name;
 }
 
-Reply groupAdd(CommandTable::Request& request, Books& books, const Handler& next) {
+Reply addFolder(CommandTable::Request& request, Books& books, const Handler& next) {
     auto body = parseBody<RP_GroupAdd_S>(request.frame);
     if (body->gTY() != AddressBookService::kType)
         return next(request);
@@ -218,7 +202,7 @@ Reply groupAdd(CommandTable::Request& request, Books& books, const Handler& next
     return groupAnswer(book.folders.back());
 }
 
-Reply groupModify(CommandTable::Request& request, Books& books, const Handler& next) {
+Reply renameFolder(CommandTable::Request& request, Books& books, const Handler& next) {
     auto body = parseBody<RP_GroupModify_S>(request.frame);
     if (body->gTY() != AddressBookService::kType)
         return next(request);
@@ -232,14 +216,14 @@ Reply groupModify(CommandTable::Request& request, Books& books, const Handler& n
 
 // The folders named go with the folders and contacts under them; the answer names the folders
 // gone, joined by ",".
-Reply groupDelete(CommandTable::Request& request, Books& books, const Handler& next) {
+Reply deleteFolders(CommandTable::Request& request, Books& books, const Handler& next) {
     auto body = parseBody<RP_GroupDelete_S>(request.frame);
     if (body->gTY() != AddressBookService::kType)
         return next(request);
     Book& book = books.of(request);
     std::set<int32_t> gone;
     std::string named;
-    for (const auto& part : partsOf(body->gID().value_or(""))) {
+    for (const auto& part : commaSeparated(body->gID().value_or(""))) {
         int32_t id = 0;
         const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), id);
         if (ec != std::errc() || end != part.data() + part.size())
@@ -266,12 +250,12 @@ Reply groupDelete(CommandTable::Request& request, Books& books, const Handler& n
 
 // The buddy page sends "userDelete" with the same type: ids that are none of the caller's
 // contacts are its.
-Reply userDelete(CommandTable::Request& request, Books& books, const Handler& next) {
+Reply deleteContacts(CommandTable::Request& request, Books& books, const Handler& next) {
     auto body = parseBody<RP_UserDelete_S>(request.frame);
     if (body->gTY() != AddressBookService::kType)
         return next(request);
     Book& book = books.of(request);
-    const auto ids = partsOf(body->uID().value_or(""));
+    const auto ids = commaSeparated(body->uID().value_or(""));
     if (std::none_of(ids.begin(), ids.end(), [&](const std::string& id) { return book.contact(id); }))
         return next(request);
     std::string gone;
@@ -291,7 +275,7 @@ Reply userDelete(CommandTable::Request& request, Books& books, const Handler& ne
 
 // A field the request leaves out keeps what is stored; one it sends, even empty, replaces it.
 void take(std::string& field, const std::optional<std::string>& sent) {
-    checkLength(sent);
+    checkTextLength(sent);
     if (sent)
         field = *sent;
 }
@@ -335,7 +319,7 @@ void fill(Contact& c, const RP_UserAddModify_S& body) {
     take(c.pic, body.pic());
 }
 
-Reply userAdd(CommandTable::Request& request, Books& books) {
+Reply addContact(CommandTable::Request& request, Books& books) {
     auto body = parseBody<RP_UserAddModify_S>(request.frame);
     if (body->gTY() != AddressBookService::kType)
         throw BadRequest("only address-book entries are made here");
@@ -352,7 +336,7 @@ Reply userAdd(CommandTable::Request& request, Books& books) {
     return saved(book.contacts.back(), book);
 }
 
-Reply userModify(CommandTable::Request& request, Books& books) {
+Reply modifyContact(CommandTable::Request& request, Books& books) {
     auto body = parseBody<RP_UserAddModify_S>(request.frame);
     if (body->gTY() != AddressBookService::kType)
         throw BadRequest("only address-book entries are changed here");
@@ -370,7 +354,7 @@ Reply userModify(CommandTable::Request& request, Books& books) {
 }
 
 // A contact of the asker's own book, shown as a profile; the contact's memo is the asker's memo.
-Reply userDetail(CommandTable::Request& request, Books& books, const Handler& next) {
+Reply contactDetail(CommandTable::Request& request, Books& books, const Handler& next) {
     auto body = parseBody<RP_UserDetail_S>(request.frame);
     const Contact* c = body->uTY() == 2 ? books.of(request).contact(body->uID().value_or("")) : nullptr;
     if (!c)
@@ -394,12 +378,12 @@ Reply userDetail(CommandTable::Request& request, Books& books, const Handler& ne
     return Reply::ok(bodyOf(answer));
 }
 
-Reply userMemo(CommandTable::Request& request, Books& books, const Handler& next) {
+Reply contactMemo(CommandTable::Request& request, Books& books, const Handler& next) {
     auto body = parseBody<RP_SetUserMemo_S>(request.frame);
     Contact* c = books.of(request).contact(body->uID().value_or(""));
     if (!c)
         return next(request);
-    checkLength(body->memo());
+    checkTextLength(body->memo());
     c->memo = HotlistService::memoText(body->memo().value_or(""));
     RP_SetUserMemo_S answer;
     answer.setUID(c->id);
@@ -414,25 +398,26 @@ void AddressBookService::registerIn(CommandTable& table) {
     // Lives as long as the table's handlers; used on the I/O thread only.
     auto books = std::make_shared<Books>();
     table.wrap(kDptList,
-               [books](CommandTable::Request& r, const Handler& next) { return dptList(r, *books, next); });
+               [books](CommandTable::Request& r, const Handler& next) { return bookLevel(r, *books, next); });
     table.wrap(kGroupAdd,
-               [books](CommandTable::Request& r, const Handler& next) { return groupAdd(r, *books, next); });
+               [books](CommandTable::Request& r, const Handler& next) { return addFolder(r, *books, next); });
     table.wrap(kGroupModify, [books](CommandTable::Request& r, const Handler& next) {
-        return groupModify(r, *books, next);
+        return renameFolder(r, *books, next);
     });
     table.wrap(kGroupDelete, [books](CommandTable::Request& r, const Handler& next) {
-        return groupDelete(r, *books, next);
+        return deleteFolders(r, *books, next);
     });
     table.wrap(kUserDelete, [books](CommandTable::Request& r, const Handler& next) {
-        return userDelete(r, *books, next);
+        return deleteContacts(r, *books, next);
     });
     table.wrap(HotlistService::kGetUserDetail, [books](CommandTable::Request& r, const Handler& next) {
-        return userDetail(r, *books, next);
+        return contactDetail(r, *books, next);
     });
-    table.wrap(HotlistService::kSetUserMemo,
-               [books](CommandTable::Request& r, const Handler& next) { return userMemo(r, *books, next); });
-    table.add(kUserAdd, [books](CommandTable::Request& r) { return userAdd(r, *books); });
-    table.add(kUserModify, [books](CommandTable::Request& r) { return userModify(r, *books); });
+    table.wrap(HotlistService::kSetUserMemo, [books](CommandTable::Request& r, const Handler& next) {
+        return contactMemo(r, *books, next);
+    });
+    table.add(kUserAdd, [books](CommandTable::Request& r) { return addContact(r, *books); });
+    table.add(kUserModify, [books](CommandTable::Request& r) { return modifyContact(r, *books); });
 }
 
 }  // namespace devserver

@@ -13,7 +13,7 @@ namespace {
 using nlohmann::json;
 
 // The item as the list sends it; its nested items (for a group) get the same treatment.
-json itemOf(const json& seed, std::int64_t pid, bool isUser) {
+json bookmarkItem(const json& seed, std::int64_t pid, bool isUser) {
     json item = {{"type", seed.value("type", 0)},
                  {"id", seed.value("id", std::int64_t{0})},
                  {"pid", pid},
@@ -26,7 +26,7 @@ json itemOf(const json& seed, std::int64_t pid, bool isUser) {
     if (item["type"] == 1) {
         json nested = json::array();
         for (const auto& child : seed.value("bookmarks", json::array()))
-            nested.push_back(itemOf(child, item["id"].get<std::int64_t>(), isUser));
+            nested.push_back(bookmarkItem(child, item["id"].get<std::int64_t>(), isUser));
         item["bookmarks"] = nested;
     }
     return item;
@@ -52,7 +52,7 @@ CommandTable::Reply BookmarkService::myBookmarkList(CommandTable::Request& reque
     for (const auto& seed : request.world.data().bookmarks) {
         if (seed.value("owner", "") != owner)
             continue;
-        flatten(itemOf(seed, 0, seed.value("isUserGroup", true)), list);
+        flatten(bookmarkItem(seed, 0, seed.value("isUserGroup", true)), list);
     }
     return CommandTable::Reply::ok(dumpBody({{"bookmarks", list}}));
 }

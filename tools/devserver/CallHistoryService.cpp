@@ -8,6 +8,7 @@
 #include "entity/models/ShortMessageCallModels.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -38,18 +39,7 @@ void dateSeededCalls(CompanyData& data) {
     }
 }
 
-// "yyyyMMdd" of a "yyyy-MM-dd HH:mm:ss" time.
-std::string dayOf(const std::string& time) {
-    if (time.size() < 10)
-        return {};
-    return time.substr(0, 4) + time.substr(5, 2) + time.substr(8, 2);
-}
-
-bool isDay(const std::string& text) {
-    return text.size() == 8 && std::all_of(text.begin(), text.end(), ::isdigit);
-}
-
-std::string nameOf(const CompanyData& data, const json& call, const char* idKey, const char* nameKey) {
+std::string partyName(const CompanyData& data, const json& call, const char* idKey, const char* nameKey) {
     if (call.contains(nameKey))
         return call.value(nameKey, std::string());
     if (const Member* m = data.member(call.value(idKey, std::string())))
@@ -66,11 +56,11 @@ std::string numberOf(const CompanyData& data, const json& call) {
     return {};
 }
 
-json itemOf(const CompanyData& data, const json& call) {
+json callItem(const CompanyData& data, const json& call) {
     json item = {{"callSeq", call.value("callSeq", std::int64_t{0})},
                  {"callType", call.value("callType", 0)},
                  {"userId", call.value("userId", std::string())},
-                 {"userName", nameOf(data, call, "userId", "userName")},
+                 {"userName", partyName(data, call, "userId", "userName")},
                  {"phoneNumber", numberOf(data, call)},
                  {"isRead", call.value("isRead", 0)},
                  {"date", call.value("time", std::string())},
@@ -79,7 +69,7 @@ json itemOf(const CompanyData& data, const json& call) {
         item["memo"] = call.value("memo", std::string());
     if (call.contains("pickupPhoneNumber")) {
         item["pickupUserId"] = call.value("pickupUserId", std::string());
-        item["pickupUserName"] = nameOf(data, call, "pickupUserId", "pickupUserName");
+        item["pickupUserName"] = partyName(data, call, "pickupUserId", "pickupUserName");
         item["pickupPhoneNumber"] = call.value("pickupPhoneNumber", std::string());
     }
     return item;
@@ -115,7 +105,7 @@ Reply CallHistoryService::callHistoryList(Request& request) {
         const std::string day = dayOf(call.value("time", std::string()));
         if ((!sDate.empty() && day < sDate) || (!eDate.empty() && day > eDate))
             continue;
-        json item = itemOf(data, call);
+        json item = callItem(data, call);
         if (!filter.empty() && item["userName"].get<std::string>().find(filter) == std::string::npos &&
             item["phoneNumber"].get<std::string>().find(filter) == std::string::npos)
             continue;

@@ -14,6 +14,7 @@
 #include "entity/models/InvitationModels.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -100,10 +101,6 @@ ChatRoom* roomOf(Request& request, const std::optional<std::string>& roomId, con
 ChatRoom* roomOrLeft(Request& request, const std::optional<std::string>& roomId, const std::string& userId) {
     ChatRoom* room = request.world.data().room(roomId.value_or(""));
     return room && room->member(userId) ? room : nullptr;
-}
-
-Reply notAMember() {
-    return Reply::refuse("sve1", "not a member of that room");
 }
 
 std::string newChatId() {
@@ -223,7 +220,7 @@ Reply ChatService::roomInfo(Request& request) {
     const std::string me = *request.client.signIn().userId;
     ChatRoom* found = roomOrLeft(request, body->roomId(), me);
     if (!found)
-        return notAMember();
+        return notARoomMember();
     ChatRoom& room = *found;
     RP_CreateChatRoom_R info = describe(room, request.world.data(), me);
     if (room.member(me)->exited) {
@@ -252,7 +249,7 @@ Reply ChatService::chatList(Request& request) {
     ChatRoom* found = body->historyId() >= 1 ? roomOrLeft(request, body->roomId(), me)
                                              : roomOf(request, body->roomId(), me);
     if (!found)
-        return notAMember();
+        return notARoomMember();
     ChatRoom& room = *found;
     const RoomMember& self = *room.member(me);
     int32_t last = self.exited ? self.exitedSequence : INT32_MAX;
@@ -264,7 +261,7 @@ Reply ChatService::chatList(Request& request) {
             return l.owner == me && l.roomId == room.roomId && l.historyId == body->historyId();
         });
         if (log == logs.end())
-            return notAMember();
+            return notARoomMember();
         last = log->exitedSequence;
         entered = log->enteredSequence;
     }
@@ -411,7 +408,7 @@ Reply ChatService::sendChat(Request& request, SendControls& controls) {
     const std::string me = *request.client.signIn().userId;
     ChatRoom* found = roomOf(request, body->roomId(), me);
     if (!found)
-        return notAMember();
+        return notARoomMember();
     ChatRoom& room = *found;
     const SendControls::Next next = controls.take(me);
     if (!next.refusal.empty())
@@ -471,7 +468,7 @@ Reply ChatService::readChat(Request& request) {
     const std::string me = *request.client.signIn().userId;
     ChatRoom* found = roomOf(request, body->roomId(), me);
     if (!found)
-        return notAMember();
+        return notARoomMember();
     ChatRoom& room = *found;
     RoomMember& member = *room.member(me);
     const int32_t upTo = std::clamp(body->chatSequence(), 0, room.lastSequence);
@@ -496,7 +493,7 @@ Reply ChatService::exitChatRoom(Request& request) {
     const std::string me = *request.client.signIn().userId;
     ChatRoom* found = roomOf(request, body->roomId(), me);
     if (!found)
-        return notAMember();
+        return notARoomMember();
     ChatRoom& room = *found;
     RoomMember& member = *room.member(me);
     const auto chatters = room.activeMemberIds();

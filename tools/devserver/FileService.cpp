@@ -29,9 +29,6 @@ namespace {
 
 using Json = entity::Json;
 
-// The longest file name taken: the unique name adds its prefix and must still fit a file system's 255.
-constexpr std::size_t kMaxFileName = 200;
-
 std::string randomHex(std::size_t bytes) {
     std::array<unsigned char, 32> buffer{};
     if (bytes > buffer.size() || RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1)
@@ -80,7 +77,7 @@ fs::path destinationFile(const fs::path& root, const Json& body) {
     if (!dest.is_number_integer() || dest.get<std::int64_t>() <= 0 || dest.get<std::int64_t>() > INT32_MAX)
         throw BadRequest("\"dest\" is not a destination");
     const std::string name = textMember(body, "fileName");
-    if (name.size() > kMaxFileName)
+    if (name.size() > FileService::kMaxFileName)
         throw BadRequest("the file name is too long");
     auto path = ui::FileManager::safeJoin(root / std::to_string(dest.get<std::int64_t>()), name);
     if (!path)

@@ -20,6 +20,9 @@ class CompanyData;
 class FileService : public std::enable_shared_from_this<FileService> {
   public:
     static constexpr std::int32_t kDestProfilePhoto = 4;
+    // The longest file name taken: the unique name adds its prefix and must still fit a file
+    // system's 255.
+    static constexpr std::size_t kMaxFileName = 200;
 
     // Serves the files under `folder` (made when missing; partial files of an earlier run are
     // removed) and makes a small picture for every seeded person whose picture file is missing.

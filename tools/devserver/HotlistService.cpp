@@ -14,6 +14,7 @@
 #include "platform/foundation/URL.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -30,23 +31,14 @@ struct Notes {
     int nextPostIt = 1;
 };
 
-std::string me(CommandTable::Request& request) {
-    return *request.client.signIn().userId;
-}
-
 // Notices travel percent-encoded (the client reads "+" as a space, then decodes).
 std::string encoded(const std::string& text) {
     return ui::percentEncode(text, ui::URLCharacters::Unreserved);
 }
 
-void checkLength(const std::optional<std::string>& text) {
-    if (text && text->size() > HotlistService::kMaxText)
-        throw BadRequest("the text is too long");
-}
-
 Reply personalNoti(CommandTable::Request& request, Notes& notes) {
     auto body = parseBody<RP_PersonalNoti_S>(request.frame);
-    const std::string user = me(request);
+    const std::string user = signedInUser(request);
     if (body->uID() && !body->uID()->empty() && *body->uID() != user)
         return Reply::refuse("sve1", "only the own notice can be set");
     // The client sends the notice as typed; the model would read it form-decoded.
@@ -54,7 +46,7 @@ Reply personalNoti(CommandTable::Request& request, Notes& notes) {
     const auto noti = json.is_object() && json.contains("noti") && json["noti"].is_string()
                           ? std::optional<std::string>(json["noti"].get<std::string>())
                           : std::nullopt;
-    checkLength(noti);
+    checkTextLength(noti);
     notes.notices[user] = noti.value_or("");
     RP_PersonalNoti_S answer;
     answer.setUID(user);
@@ -91,7 +83,7 @@ RP_UserDetail_Memo_R memoOf(const Notes& notes, const std::string& viewer, const
 
 Reply getUserDetail(CommandTable::Request& request, Notes& notes) {
     auto body = parseBody<RP_UserDetail_S>(request.frame);
-    const std::string viewer = me(request);
+    const std::string viewer = signedInUser(request);
     const std::string id = body->uID().value_or(viewer);
     if (body->uTY() == 2) {
         auto entry = privateEntry(id);
@@ -134,11 +126,11 @@ Reply getUserDetail(CommandTable::Request& request, Notes& notes) {
 
 Reply setUserMemo(CommandTable::Request& request, Notes& notes) {
     auto body = parseBody<RP_SetUserMemo_S>(request.frame);
-    const std::string viewer = me(request);
+    const std::string viewer = signedInUser(request);
     const std::string id = body->uID().value_or("");
     if (!request.world.data().member(id) && !privateEntry(id))
         return Reply::refuse("svnf", "no such member");
-    checkLength(body->memo());
+    checkTextLength(body->memo());
     auto& kept = notes.memos[viewer][id];
     if (!kept.postItId())
         kept.setPostItId(std::to_string(notes.nextPostIt++));
@@ -150,20 +142,20 @@ Reply setUserMemo(CommandTable::Request& request, Notes& notes) {
     return Reply::ok(bodyOf(answer));
 }
 
-BuddyGroup* ownGroup(CompanyData& data, const std::string& owner, int32_t id) {
+BuddyGroup* favouriteGroup(CompanyData& data, const std::string& owner, int32_t id) {
     for (auto& g : data.buddyGroups)
         if (g.owner == owner && g.id == id)
             return &g;
     return nullptr;
 }
 
-Reply groupModify(CommandTable::Request& request) {
+Reply renameFavouriteGroup(CommandTable::Request& request) {
     auto body = parseBody<RP_GroupModify_S>(request.frame);
     const std::string name = body->gNM().value_or("");
     if (name.find_first_not_of(" \t\r\n") == std::string::npos)
         throw BadRequest("a group needs a name");
-    checkLength(body->gNM());
-    BuddyGroup* group = ownGroup(request.world.data(), me(request), body->gID());
+    checkTextLength(body->gNM());
+    BuddyGroup* group = favouriteGroup(request.world.data(), signedInUser(request), body->gID());
     if (!group)
         return Reply::refuse("svnf", "no such group");
     group->name = name;
@@ -177,7 +169,7 @@ Reply groupModify(CommandTable::Request& request) {
 }
 
 // Deleting a group deletes the groups under it; the answer names every id gone, joined by ",".
-Reply groupDelete(CommandTable::Request& request) {
+Reply deleteFavouriteGroups(CommandTable::Request& request) {
     auto body = parseBody<RP_GroupDelete_S>(request.frame);
     const std::string text = body->gID().value_or("");
     int32_t id = 0;
@@ -185,8 +177,8 @@ Reply groupDelete(CommandTable::Request& request) {
     if (ec != std::errc() || end != text.data() + text.size())
         throw BadRequest("gID must be a group id");
     CompanyData& data = request.world.data();
-    const std::string owner = me(request);
-    if (!ownGroup(data, owner, id))
+    const std::string owner = signedInUser(request);
+    if (!favouriteGroup(data, owner, id))
         return Reply::refuse("svnf", "no such group");
     std::set<int32_t> gone{id};
     for (bool grew = true; grew;) {
@@ -215,8 +207,8 @@ void HotlistService::registerIn(CommandTable& table) {
     table.add(kPersonalNoti, [notes](CommandTable::Request& r) { return personalNoti(r, *notes); });
     table.add(kGetUserDetail, [notes](CommandTable::Request& r) { return getUserDetail(r, *notes); });
     table.add(kSetUserMemo, [notes](CommandTable::Request& r) { return setUserMemo(r, *notes); });
-    table.add(kGroupModify, &groupModify);
-    table.add(kGroupDelete, &groupDelete);
+    table.add(kGroupModify, &renameFavouriteGroup);
+    table.add(kGroupDelete, &deleteFavouriteGroups);
 }
 
 std::string HotlistService::memoText(const std::string& sent) {

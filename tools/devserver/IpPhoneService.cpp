@@ -7,6 +7,7 @@
 
 #include "entity/models/ShortMessageCallModels.h"
 #include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/ServiceHelpers.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -18,7 +19,7 @@ using Reply = CommandTable::Reply;
 // Person -> forwarding number; used on the I/O thread only.
 using Numbers = std::map<std::string, std::string>;
 
-Reply answer(const Numbers& numbers, const std::string& person) {
+Reply forwardingOf(const Numbers& numbers, const std::string& person) {
     RP_CallForwarding_S state;
     const auto it = numbers.find(person);
     state.setAct(it == numbers.end() || it->second.empty() ? 0 : 1);
@@ -26,28 +27,22 @@ Reply answer(const Numbers& numbers, const std::string& person) {
     return Reply::ok(bodyOf(state));
 }
 
-bool isPhoneNumber(const std::string& text) {
-    return text.size() <= IpPhoneService::kMaxNumber && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '*' || c == '#';
-           });
-}
-
 }  // namespace
 
 void IpPhoneService::registerIn(CommandTable& table) {
     auto numbers = std::make_shared<Numbers>();
     table.add(kGetCallForwarding, [numbers](CommandTable::Request& request) {
-        return answer(*numbers, *request.client.signIn().userId);
+        return forwardingOf(*numbers, signedInUser(request));
     });
     table.add(kSetCallForwarding, [numbers](CommandTable::Request& request) {
         auto body = parseBody<RP_CallForwarding_S>(request.frame);
         const std::string tel = body->tel().value_or("");
         // An empty number ends forwarding; anything else must be a number a phone can dial.
-        if (!isPhoneNumber(tel))
+        if (tel.size() > kMaxNumber || !isDialable(tel))
             return Reply::refuse("sve1", "the forwarding number is not a phone number");
         const std::string person = *request.client.signIn().userId;
         (*numbers)[person] = tel;
-        return answer(*numbers, person);
+        return forwardingOf(*numbers, person);
     });
 }
 

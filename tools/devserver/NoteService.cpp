@@ -14,6 +14,7 @@
 #include "entity/models/NoteMessageModels.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -68,25 +69,12 @@ struct Mailbox {
     std::vector<Category> categories;
 };
 
-struct State {
+struct NoteState {
     std::optional<NoteService::BulkMailbox> bulk;
     std::unordered_map<std::string, Mailbox> mailboxes;
     std::unordered_map<std::int64_t, Pending> pending;  // by note id
     std::int64_t nextId = 900000;
 };
-
-std::string localText(std::time_t when, const char* format) {
-    std::tm local{};
-    localtime_r(&when, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, format, &local);
-    return buffer;
-}
-
-std::string nameOf(const CompanyData& data, const std::string& userId) {
-    const Member* m = data.member(userId);
-    return m ? m->name : userId;
-}
 
 std::string joinNames(const CompanyData& data, const json& ids) {
     std::string out;
@@ -125,7 +113,7 @@ bool newerFirst(const Note& a, const Note& b) {
 // The seed's own notes of the owner, then notes made for every period: read and unread, sent and
 // received, of classes 1, 2, 5, 7 and 8, in the three categories, some starred, some deleted, some
 // with files.
-Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& state) {
+Mailbox seedMailbox(const CompanyData& data, const std::string& owner, NoteState& state) {
     Mailbox box;
     box.categories = {{15, "프로젝트", 3}, {16, "거래처", -1}, {17, "개인", 0}, {18, "보관", -4}};
     for (const auto& seeded : data.notes) {
@@ -204,10 +192,10 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
             note.body = note.title + " 본문입니다.";
             if (n % 3 == 0)
                 note.files = {"자료_" + std::to_string(n) + ".pdf"};
-            note.date = localText(now - days * 86400 - (k * 2 + 1) * 3600 - n * 60, "%Y-%m-%d %H:%M:%S");
+            note.date = localTimeText(now - days * 86400 - (k * 2 + 1) * 3600 - n * 60, "%Y-%m-%d %H:%M:%S");
             // Today's first notes stay on today even just after midnight.
-            if (days == 0 && note.date.substr(0, 10) != localText(now, "%Y-%m-%d"))
-                note.date = localText(now, "%Y-%m-%d") + " 00:0" + std::to_string(k) + ":00";
+            if (days == 0 && note.date.substr(0, 10) != localTimeText(now, "%Y-%m-%d"))
+                note.date = localTimeText(now, "%Y-%m-%d") + " 00:0" + std::to_string(k) + ":00";
             box.notes.push_back(std::move(note));
         }
     }
@@ -273,7 +261,7 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
             note.isRead = m.messageType == 1 ? 1 : 0;
             if (m.messageType == 1)
                 note.catId = 18;  // the note to oneself, filed in the box sorted among the fixed ones
-            note.date = localText(now - 86400 * 3 - minutes * 60, "%Y-%m-%d %H:%M:%S");
+            note.date = localTimeText(now - 86400 * 3 - minutes * 60, "%Y-%m-%d %H:%M:%S");
             minutes += 10;
             box.notes.push_back(std::move(note));
         }
@@ -290,7 +278,7 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
             note.messageClass = classes[i % 5];
             note.isRead = i % 2 ? 1 : 0;
             note.title = "대량 쪽지 " + std::to_string(i);
-            note.date = localText(now - static_cast<std::time_t>(i) * 300, "%Y-%m-%d %H:%M:%S");
+            note.date = localTimeText(now - static_cast<std::time_t>(i) * 300, "%Y-%m-%d %H:%M:%S");
             box.notes.push_back(std::move(note));
         }
     }
@@ -298,7 +286,7 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
     return box;
 }
 
-Mailbox& mailboxOf(State& state, const CompanyData& data, const std::string& owner) {
+Mailbox& mailboxOf(NoteState& state, const CompanyData& data, const std::string& owner) {
     auto it = state.mailboxes.find(owner);
     if (it == state.mailboxes.end())
         it = state.mailboxes.emplace(owner, seedMailbox(data, owner, state)).first;
@@ -323,7 +311,7 @@ std::optional<std::string> shownDate(const Note& note) {
     return std::nullopt;
 }
 
-json itemOf(const Note& note) {
+json noteItem(const Note& note) {
     json files = json::array();
     for (const auto& name : note.files)
         files.push_back({{"name", name}, {"isMobile", true}});
@@ -345,29 +333,18 @@ json itemOf(const Note& note) {
     return item;
 }
 
-bool isDay(const std::optional<std::string>& text) {
-    return text && text->size() == 8 && std::all_of(text->begin(), text->end(), ::isdigit);
-}
-
-// "yyyy-MM-dd HH:mm:ss" to "yyyyMMdd".
-std::string dayOf(const std::string& date) {
-    if (date.size() < 10)
-        return {};
-    return date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
-}
-
 std::size_t counted(std::int32_t value, std::size_t fallback) {
     return value > 0 ? static_cast<std::size_t>(value) : fallback;
 }
 
-Reply messageList(State& state, Request& request) {
+Reply messageList(NoteState& state, Request& request) {
     auto body = parseBody<RP_GetMessageList_S>(request.frame);
     auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
     const std::size_t maxPage = request.world.settings().limits.maxPageSize;
     const std::size_t offset = body->currentCount() > 0 ? static_cast<std::size_t>(body->currentCount()) : 0;
     const std::size_t wanted = std::min(counted(body->requestCount(), 20), maxPage);
-    const auto from = isDay(body->sDate()) ? *body->sDate() : std::string();
-    const auto to = isDay(body->eDate()) ? *body->eDate() : std::string();
+    const auto from = isDay(body->sDate().value_or("")) ? *body->sDate() : std::string();
+    const auto to = isDay(body->eDate().value_or("")) ? *body->eDate() : std::string();
     // The keyword counts only in a search (1 in the message box, 100 in the note screens).
     const std::string filter = body->searchType() != 0 ? body->filter().value_or("") : std::string();
     const auto catId = body->catId();
@@ -393,14 +370,14 @@ Reply messageList(State& state, Request& request) {
             continue;
         if (matched++ < offset)
             continue;
-        list.push_back(itemOf(note));
+        list.push_back(noteItem(note));
         if (list.size() >= wanted)
             break;
     }
     return Reply::ok(dumpBody({{"messages", list}}));
 }
 
-Reply categoryList(State& state, Request& request) {
+Reply categoryList(NoteState& state, Request& request) {
     auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
     json items = json::array();
     for (const auto& c : box.categories)
@@ -408,7 +385,7 @@ Reply categoryList(State& state, Request& request) {
     return Reply::ok(dumpBody({{"catItems", items}}));
 }
 
-Reply setFavoriteStatus(State& state, Request& request) {
+Reply setFavoriteStatus(NoteState& state, Request& request) {
     auto body = parseBody<RP_SetMessageFavoriteStatus_S>(request.frame);
     auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
     for (auto& note : box.notes) {
@@ -421,27 +398,9 @@ Reply setFavoriteStatus(State& state, Request& request) {
     return Reply::refuse("svnf", "no such note");
 }
 
-// "12,7,30": every id must be a decimal number.
-std::optional<std::vector<std::int64_t>> idsOf(const std::string& text) {
-    std::vector<std::int64_t> ids;
-    std::size_t start = 0;
-    while (start <= text.size() && !text.empty()) {
-        const auto end = std::min(text.find(',', start), text.size());
-        std::int64_t id = 0;
-        const char* first = text.data() + start;
-        const char* last = text.data() + end;
-        auto [ptr, ec] = std::from_chars(first, last, id);
-        if (ec != std::errc() || ptr != last || first == last)
-            return std::nullopt;
-        ids.push_back(id);
-        start = end + 1;
-    }
-    return ids;
-}
-
-Reply recoverMessage(State& state, Request& request) {
+Reply recoverMessage(NoteState& state, Request& request) {
     auto body = parseBody<RP_RecoverMessage_S>(request.frame);
-    auto ids = idsOf(body->msgID().value_or(""));
+    auto ids = numbersOf(body->msgID().value_or(""));
     if (!ids || ids->empty())
         return Reply::refuse("svbr", "no note ids");
     auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
@@ -467,7 +426,7 @@ std::vector<std::string> receiversOf(const std::string& text) {
 }
 
 // The caller's copy of a note: only its sender and its receivers hold one.
-Note* noteOf(State& state, Request& request, std::int64_t id) {
+Note* noteOf(NoteState& state, Request& request, std::int64_t id) {
     auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
     for (auto& note : box.notes)
         if (note.id == id)
@@ -481,7 +440,7 @@ std::string departmentOf(const CompanyData& data, const std::string& userId) {
     return d ? d->name : std::string();
 }
 
-Reply readMessage(State& state, Request& request) {
+Reply readMessage(NoteState& state, Request& request) {
     auto body = parseBody<RP_ReadMessage_S>(request.frame);
     const Note* note = noteOf(state, request, body->msgID());
     if (!note)
@@ -511,7 +470,7 @@ Reply readMessage(State& state, Request& request) {
     return Reply::ok(dumpBody(answer));
 }
 
-Reply setReadMessage(State& state, Request& request) {
+Reply setReadMessage(NoteState& state, Request& request) {
     auto body = parseBody<RP_SetReadMessage_S>(request.frame);
     Note* note = noteOf(state, request, body->msgID());
     if (!note)
@@ -520,7 +479,7 @@ Reply setReadMessage(State& state, Request& request) {
     return Reply::ok("{}");
 }
 
-Reply messageReceivers(State& state, Request& request) {
+Reply messageReceivers(NoteState& state, Request& request) {
     auto body = parseBody<RP_GetMessageReceivers_S>(request.frame);
     const Note* note = noteOf(state, request, body->msgID());
     if (!note)
@@ -554,13 +513,13 @@ Reply messageReceivers(State& state, Request& request) {
 
 // Code 0x05000007 carries notes ("deleteMessage", "deleteIPTMsg": `msgID`) and the call history
 // ("deleteCallHistory": `callSeq`); the body tells which.
-Reply deleteMessage(State& state, Request& request) {
+Reply deleteMessage(NoteState& state, Request& request) {
     auto raw = parseBody<RP_DeleteMessage_S>(request.frame);
     const json body = json::parse(request.frame.body);
     const std::string caller = *request.client.signIn().userId;
     if (!body.contains("msgID") && body.contains("callSeq")) {
         const auto seqs =
-            body["callSeq"].is_string() ? idsOf(body["callSeq"].get<std::string>()) : std::nullopt;
+            body["callSeq"].is_string() ? numbersOf(body["callSeq"].get<std::string>()) : std::nullopt;
         if (!seqs || seqs->empty())
             return Reply::refuse("svbr", "no call ids");
         auto& calls = request.world.data().callHistory;
@@ -574,7 +533,7 @@ Reply deleteMessage(State& state, Request& request) {
         calls = std::move(kept);
         return Reply::ok("{}");
     }
-    const auto ids = idsOf(raw->msgID().value_or(""));
+    const auto ids = numbersOf(raw->msgID().value_or(""));
     if (!ids || ids->empty())
         return Reply::refuse("svbr", "no note ids");
     auto& box = mailboxOf(state, request.world.data(), caller);
@@ -594,7 +553,7 @@ std::optional<std::vector<std::string>> groupMembers(const CompanyData& data, co
     std::vector<std::string> members;
     if (groupIds.empty())
         return members;
-    const auto ids = idsOf(groupIds);
+    const auto ids = numbersOf(groupIds);
     if (!ids)
         return std::nullopt;
     for (const auto id : *ids) {
@@ -614,7 +573,7 @@ std::optional<std::vector<std::string>> groupMembers(const CompanyData& data, co
 }
 
 // Into the sender's sent box and every receiver's inbox, pushed to those signed in.
-void deliver(State& state, Request& request, const std::string& sender, const Note& note,
+void deliver(NoteState& state, Request& request, const std::string& sender, const Note& note,
              const std::vector<std::string>& to, const std::vector<std::string>& cc) {
     auto& world = request.world;
     Note sent = note;
@@ -637,7 +596,7 @@ void deliver(State& state, Request& request, const std::string& sender, const No
         received.recvType = recvType;
         auto& theirs = mailboxOf(state, world.data(), id).notes;
         theirs.insert(theirs.begin(), received);
-        json pushed = itemOf(received);
+        json pushed = noteItem(received);
         pushed["displayName"] = received.senderName;
         request.afterAnswer.push_back([&world, receiver = id, text = dumpBody(pushed)] {
             world.push(receiver, NoteService::kAlertMessage, text);
@@ -663,7 +622,7 @@ std::optional<std::vector<std::pair<std::string, bool>>> filesOf(const std::stri
 
 // "sendMessage" makes the note and answers its id; a note with files is complete only when the
 // same body comes again with that id ("reSendMessage"), after its new files were uploaded under it.
-Reply sendMessage(State& state, Request& request) {
+Reply sendMessage(NoteState& state, Request& request) {
     auto body = parseBody<RP_SendMessage_S>(request.frame);
     auto& world = request.world;
     const std::string sender = *request.client.signIn().userId;
@@ -760,7 +719,7 @@ void NoteService::registerIn(CommandTable& table) {
 }
 
 void NoteService::registerIn(CommandTable& table, std::optional<BulkMailbox> bulk) {
-    auto state = std::make_shared<State>();
+    auto state = std::make_shared<NoteState>();
     state->bulk = std::move(bulk);
     table.add(kMessageList, [state](Request& r) { return messageList(*state, r); });
     table.add(kCategoryList, [state](Request& r) { return categoryList(*state, r); });

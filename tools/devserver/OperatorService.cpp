@@ -13,7 +13,9 @@
 #include "entity/models/OrganisationModels.h"
 #include "entity/models/ServerSettingModels.h"
 #include "entity/models/ShortMessageCallModels.h"
+#include "tools/devserver/IpPhoneService.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -35,9 +37,7 @@ void checkText(const std::string& text, const char* what) {
 }
 
 bool isPhoneNumber(const std::string& text) {
-    return !text.empty() && text.size() <= 32 && std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '*' || c == '#';
-    });
+    return !text.empty() && text.size() <= IpPhoneService::kMaxNumber && isDialable(text);
 }
 
 const Member& memberOf(const CompanyData& data, const std::string& userId) {

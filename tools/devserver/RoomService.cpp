@@ -7,6 +7,7 @@
 #include "tools/devserver/ChatService.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -16,17 +17,9 @@ namespace {
 using Reply = CommandTable::Reply;
 using Request = CommandTable::Request;
 
-const std::string& me(Request& request) {
-    return *request.client.signIn().userId;
-}
-
 ChatRoom* activeRoom(Request& request, const std::optional<std::string>& roomId) {
     ChatRoom* room = request.world.data().room(roomId.value_or(""));
-    return room && room->activeMember(me(request)) ? room : nullptr;
-}
-
-Reply notAMember() {
-    return Reply::refuse("sve1", "not a member of that room");
+    return room && room->activeMember(signedInUser(request)) ? room : nullptr;
 }
 
 }  // namespace
@@ -44,7 +37,7 @@ Reply RoomService::changeRoomName(Request& request) {
     auto body = parseBody<RP_ChangeRoomName_S>(request.frame);
     ChatRoom* room = activeRoom(request, body->roomId());
     if (!room)
-        return notAMember();
+        return notARoomMember();
     const std::string name = body->roomName().value_or("");
     if (name.empty() || name.size() > 200)
         return Reply::refuse("sve1", "a room name is 1 to 200 bytes");
@@ -61,7 +54,7 @@ Reply RoomService::chatterInvite(Request& request) {
     CompanyData& data = request.world.data();
     ChatRoom* found = activeRoom(request, body->roomId());
     if (!found)
-        return notAMember();
+        return notARoomMember();
     ChatRoom& room = *found;
     std::vector<std::string> joined;
     for (const auto& value : body->chatterList().value_or(entity::ValueList{})) {
@@ -92,11 +85,11 @@ Reply RoomService::setFavorite(Request& request) {
     auto body = parseBody<RP_SetFavorite_S>(request.frame);
     ChatRoom* room = activeRoom(request, body->roomId());
     if (!room)
-        return notAMember();
-    room->member(me(request))->favorite = body->isAdd() == 1 ? 1 : 0;
+        return notARoomMember();
+    room->member(signedInUser(request))->favorite = body->isAdd() == 1 ? 1 : 0;
     RP_SetFavorite_S answer;
     answer.setRoomId(room->roomId);
-    answer.setIsAdd(room->member(me(request))->favorite);
+    answer.setIsAdd(room->member(signedInUser(request))->favorite);
     return Reply::ok(bodyOf(answer));
 }
 
@@ -104,20 +97,20 @@ Reply RoomService::setNoti(Request& request) {
     auto body = parseBody<RP_SetNoti_S>(request.frame);
     ChatRoom* room = activeRoom(request, body->roomId());
     if (!room)
-        return notAMember();
-    room->member(me(request))->noti = body->noti() == 0 ? 0 : 1;
+        return notARoomMember();
+    room->member(signedInUser(request))->noti = body->noti() == 0 ? 0 : 1;
     RP_SetNoti_S answer;
     answer.setRoomId(room->roomId);
-    answer.setNoti(room->member(me(request))->noti);
+    answer.setNoti(room->member(signedInUser(request))->noti);
     return Reply::ok(bodyOf(answer));
 }
 
 Reply RoomService::acceptInvitation(Request& request) {
     auto body = parseBody<RP_NotiAcceptedInvitation_S>(request.frame);
     ChatRoom* room = request.world.data().room(body->roomId().value_or(""));
-    const std::string self = me(request);
+    const std::string self = signedInUser(request);
     if (!room)
-        return notAMember();
+        return notARoomMember();
     auto it = std::find_if(room->invitations.begin(), room->invitations.end(),
                            [&](const Invitation& i) { return i.invitee == self; });
     // Only the member asked answers, and only once.
@@ -136,9 +129,9 @@ Reply RoomService::acceptInvitation(Request& request) {
 Reply RoomService::rejectInvitation(Request& request) {
     auto body = parseBody<RP_NotiRejectedInvitation_S>(request.frame);
     ChatRoom* room = request.world.data().room(body->roomId().value_or(""));
-    const std::string self = me(request);
+    const std::string self = signedInUser(request);
     if (!room)
-        return notAMember();
+        return notARoomMember();
     auto it = std::find_if(room->invitations.begin(), room->invitations.end(),
                            [&](const Invitation& i) { return i.invitee == self; });
     if (it == room->invitations.end())

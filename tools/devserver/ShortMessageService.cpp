@@ -12,6 +12,7 @@
 #include "entity/models/ShortMessageCallModels.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -35,27 +36,15 @@ struct ShortMessage {
     std::string date;  // "yyyy-MM-dd HH:mm:ss"
 };
 
-struct State {
+struct ShortMessageState {
     // Newest first.
     std::unordered_map<std::string, std::vector<ShortMessage>> boxes;
     std::int64_t nextId = 700000;
 };
 
-std::string localText(std::time_t when) {
-    std::tm local{};
-    localtime_r(&when, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    return buffer;
-}
-
-std::string nameOf(const CompanyData& data, const std::string& userId) {
-    const Member* m = data.member(userId);
-    return m ? m->name : userId;
-}
-
 // Received from three colleagues and sent to two, over the last weeks; one received today.
-std::vector<ShortMessage> seedBox(const CompanyData& data, const std::string& owner, State& state) {
+std::vector<ShortMessage> seedBox(const CompanyData& data, const std::string& owner,
+                                  ShortMessageState& state) {
     std::vector<const Member*> others;
     for (const auto& m : data.members)
         if (m.userId != owner && m.masterUserId.empty())
@@ -84,23 +73,24 @@ std::vector<ShortMessage> seedBox(const CompanyData& data, const std::string& ow
         message.sndId = m.messageType == 1 ? owner : other->userId;
         message.senderName = m.messageType == 1 ? nameOf(data, owner) : other->name;
         message.receiverNames = m.messageType == 1 ? other->name : nameOf(data, owner);
-        message.date = localText(now - static_cast<std::time_t>(m.hoursBack) * 3600);
+        message.date = localTimeText(now - static_cast<std::time_t>(m.hoursBack) * 3600, "%Y-%m-%d %H:%M:%S");
         // The first one stays on today even just after midnight.
-        if (m.hoursBack == 1 && message.date.substr(0, 10) != localText(now).substr(0, 10))
-            message.date = localText(now).substr(0, 10) + " 00:00:00";
+        if (m.hoursBack == 1 && message.date.substr(0, 10) != localTimeText(now, "%Y-%m-%d"))
+            message.date = localTimeText(now, "%Y-%m-%d") + " 00:00:00";
         box.push_back(std::move(message));
     }
     return box;
 }
 
-std::vector<ShortMessage>& boxOf(State& state, const CompanyData& data, const std::string& owner) {
+std::vector<ShortMessage>& boxOf(ShortMessageState& state, const CompanyData& data,
+                                 const std::string& owner) {
     auto it = state.boxes.find(owner);
     if (it == state.boxes.end())
         it = state.boxes.emplace(owner, seedBox(data, owner, state)).first;
     return it->second;
 }
 
-json itemOf(const ShortMessage& message) {
+json shortMessageItem(const ShortMessage& message) {
     json item = {{"messageId", message.id},
                  {"messageClass", ShortMessageService::kShortMessageClass},
                  {"messageType", message.messageType},
@@ -118,22 +108,14 @@ json itemOf(const ShortMessage& message) {
     return item;
 }
 
-bool isDay(const std::optional<std::string>& text) {
-    return text && text->size() == 8 && std::all_of(text->begin(), text->end(), ::isdigit);
-}
-
-std::string dayOf(const std::string& date) {
-    return date.size() < 10 ? std::string() : date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
-}
-
-Reply messageList(State& state, Request& request, const RP_GetMessageList_S& body) {
+Reply shortMessageList(ShortMessageState& state, Request& request, const RP_GetMessageList_S& body) {
     auto& box = boxOf(state, request.world.data(), *request.client.signIn().userId);
     const std::size_t offset = body.currentCount() > 0 ? static_cast<std::size_t>(body.currentCount()) : 0;
     const std::size_t wanted =
         std::min(body.requestCount() > 0 ? static_cast<std::size_t>(body.requestCount()) : std::size_t{20},
                  request.world.settings().limits.maxPageSize);
-    const auto from = isDay(body.sDate()) ? *body.sDate() : std::string();
-    const auto to = isDay(body.eDate()) ? *body.eDate() : std::string();
+    const auto from = isDay(body.sDate().value_or("")) ? *body.sDate() : std::string();
+    const auto to = isDay(body.eDate().value_or("")) ? *body.eDate() : std::string();
     const std::string filter = body.searchType() == 1 ? body.filter().value_or("") : std::string();
     json list = json::array();
     std::size_t matched = 0;
@@ -149,34 +131,16 @@ Reply messageList(State& state, Request& request, const RP_GetMessageList_S& bod
             continue;
         if (matched++ < offset)
             continue;
-        list.push_back(itemOf(message));
+        list.push_back(shortMessageItem(message));
         if (list.size() >= wanted)
             break;
     }
     return Reply::ok(dumpBody({{"messages", list}}));
 }
 
-// "12,7,30": every id a decimal number.
-std::optional<std::vector<std::int64_t>> idsOf(const std::string& text) {
-    std::vector<std::int64_t> ids;
-    std::size_t start = 0;
-    while (!text.empty() && start <= text.size()) {
-        const auto end = std::min(text.find(',', start), text.size());
-        std::int64_t id = 0;
-        const char* first = text.data() + start;
-        const char* last = text.data() + end;
-        auto [ptr, ec] = std::from_chars(first, last, id);
-        if (ec != std::errc() || ptr != last || first == last)
-            return std::nullopt;
-        ids.push_back(id);
-        start = end + 1;
-    }
-    return ids;
-}
-
 // Only the caller's own copies go.
-Reply deleteMessages(State& state, Request& request, const RP_DeleteMessage_S& body) {
-    const auto ids = idsOf(body.msgID().value_or(""));
+Reply deleteShortMessages(ShortMessageState& state, Request& request, const RP_DeleteMessage_S& body) {
+    const auto ids = numbersOf(body.msgID().value_or(""));
     if (!ids || ids->empty())
         return Reply::refuse("svbr", "no short message ids");
     auto& box = boxOf(state, request.world.data(), *request.client.signIn().userId);
@@ -191,7 +155,7 @@ Reply deleteMessages(State& state, Request& request, const RP_DeleteMessage_S& b
 
 // The sender is the member signed in, whatever name and number the body gives; receivers are the
 // members whose office number a `to` entry names (others are outside numbers: only named).
-Reply sendShortMessage(State& state, Request& request) {
+Reply sendShortMessage(ShortMessageState& state, Request& request) {
     auto body = parseBody<RP_SendShortMessage_S>(request.frame);
     const auto& data = request.world.data();
     const std::string sender = *request.client.signIn().userId;
@@ -241,17 +205,17 @@ Reply sendShortMessage(State& state, Request& request) {
 }  // namespace
 
 void ShortMessageService::registerIn(CommandTable& table) {
-    auto state = std::make_shared<State>();
+    auto state = std::make_shared<ShortMessageState>();
     table.add(kSendShortMessage, [state](Request& r) { return sendShortMessage(*state, r); });
     table.wrap(kMessageList, [state](Request& r, const CommandTable::Handler& next) {
         auto body = parseBody<RP_GetMessageList_S>(r.frame);
-        return body->messageClass() == kShortMessageClass ? messageList(*state, r, *body) : next(r);
+        return body->messageClass() == kShortMessageClass ? shortMessageList(*state, r, *body) : next(r);
     });
     table.wrap(kDeleteMessage, [state](Request& r, const CommandTable::Handler& next) {
         const json raw = json::parse(r.frame.body, nullptr, false);
         if (!raw.is_object() || raw.value("msgType", json()) != json(kShortMessageDelete))
             return next(r);
-        return deleteMessages(*state, r, *parseBody<RP_DeleteMessage_S>(r.frame));
+        return deleteShortMessages(*state, r, *parseBody<RP_DeleteMessage_S>(r.frame));
     });
 }
 
