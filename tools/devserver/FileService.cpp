@@ -449,6 +449,17 @@ void FileService::drop(std::uint64_t connectionId, const std::string& transferId
     upload.out.close();
     std::error_code ec;
     fs::remove(upload.partial, ec);
+    // The room of a new folder it held passes to another upload waiting for the same folder.
+    if (upload.newFolder)
+        for (auto& [connection, open] : uploads_)
+            for (auto& [id, other] : open)
+                if (upload.newFolder && other.get() != &upload && !other->newFolder &&
+                    other->target.parent_path() == upload.target.parent_path()) {
+                    other->newFolder = true;
+                    other->cost += kEntryCost;
+                    upload.newFolder = false;
+                    upload.cost -= kEntryCost;
+                }
     reservedBytes_ -= upload.cost;
     mine->second.erase(it);
     if (mine->second.empty())
