@@ -160,6 +160,10 @@ void DevServer::start() {
     if (s.options.trustAnchor)
         CertificateAuthority::publishTrustAnchor(s.files, *s.options.trustAnchor);
 
+    // A start that failed before may have left the store open; it is let go before it is opened again.
+    s.table = CommandTable{};
+    s.world.reset();
+    s.store.reset();
     const auto store = storeFile(s.options.stateDir);
     if (s.options.reset) {
         Store::remove(store);
