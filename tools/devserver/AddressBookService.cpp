@@ -14,6 +14,7 @@
 #include "tools/devserver/HotlistService.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/ServiceHelpers.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -39,6 +40,7 @@ struct Contact {
 };
 
 struct Book {
+    std::string owner;
     std::vector<Folder> folders;
     std::vector<Contact> contacts;
     int32_t nextFolder = 400;
@@ -82,17 +84,83 @@ Book seededBook() {
     return book;
 }
 
+// The books as the store holds them; every change is written through.
 class Books {
   public:
+    explicit Books(Store& store) : store_(store) {
+        for (auto rows = store_.query("SELECT owner, next_folder, next_contact FROM books"); rows.next();) {
+            Book& book = books_[rows.text(0)];
+            book.owner = rows.text(0);
+            book.nextFolder = static_cast<int32_t>(rows.integer(1));
+            book.nextContact = static_cast<int>(rows.integer(2));
+        }
+        for (auto rows = store_.query(
+                 "SELECT owner, id, parent_id, name, seq, rg_id FROM book_folders ORDER BY ordinal");
+             rows.next();)
+            books_[rows.text(0)].folders.push_back(
+                {static_cast<int32_t>(rows.integer(1)), static_cast<int32_t>(rows.integer(2)), rows.text(3),
+                 static_cast<int32_t>(rows.integer(4)), static_cast<int32_t>(rows.integer(5))});
+        for (auto rows = store_.query(
+                 "SELECT owner, id, group_id, name, company, dept, position, biz, tel1, tel2, mobile, email1,"
+                 " email2, fax, memo, pic FROM book_contacts ORDER BY ordinal");
+             rows.next();)
+            books_[rows.text(0)].contacts.push_back(
+                {rows.text(1), static_cast<int32_t>(rows.integer(2)), rows.text(3), rows.text(4),
+                 rows.text(5), rows.text(6), rows.text(7), rows.text(8), rows.text(9), rows.text(10),
+                 rows.text(11), rows.text(12), rows.text(13), rows.text(14), rows.text(15)});
+    }
+
+    // The caller's book, made (once, then kept) on first use.
     Book& of(CommandTable::Request& request) {
-        const std::string owner = *request.client.signIn().userId;
+        const std::string& owner = signedInUser(request);
         auto it = books_.find(owner);
-        if (it == books_.end())
+        if (it == books_.end()) {
             it = books_.emplace(owner, seededBook()).first;
+            Book& book = it->second;
+            book.owner = owner;
+            saveCounters(book);
+            for (const auto& f : book.folders)
+                saveFolder(book, f);
+            for (const auto& c : book.contacts)
+                saveContact(book, c);
+        }
         return it->second;
     }
 
+    void saveCounters(const Book& book) {
+        store_.run(
+            "INSERT INTO books(owner, next_folder, next_contact) VALUES (?, ?, ?) ON CONFLICT(owner)"
+            " DO UPDATE SET next_folder = excluded.next_folder, next_contact = excluded.next_contact",
+            book.owner, book.nextFolder, book.nextContact);
+    }
+    void saveFolder(const Book& book, const Folder& f) {
+        store_.run(
+            "INSERT INTO book_folders(owner, id, parent_id, name, seq, rg_id) VALUES (?, ?, ?, ?, ?, ?)"
+            " ON CONFLICT(owner, id) DO UPDATE SET parent_id = excluded.parent_id, name = excluded.name,"
+            " seq = excluded.seq, rg_id = excluded.rg_id",
+            book.owner, f.id, f.parentId, f.name, f.seq, f.rgID);
+    }
+    void saveContact(const Book& book, const Contact& c) {
+        store_.run(
+            "INSERT INTO book_contacts(owner, id, group_id, name, company, dept, position, biz, tel1, tel2,"
+            " mobile, email1, email2, fax, memo, pic) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+            " ON CONFLICT(owner, id) DO UPDATE SET group_id = excluded.group_id, name = excluded.name,"
+            " company = excluded.company, dept = excluded.dept, position = excluded.position,"
+            " biz = excluded.biz,"
+            " tel1 = excluded.tel1, tel2 = excluded.tel2, mobile = excluded.mobile, email1 = excluded.email1,"
+            " email2 = excluded.email2, fax = excluded.fax, memo = excluded.memo, pic = excluded.pic",
+            book.owner, c.id, c.groupId, c.name, c.company, c.dept, c.position, c.biz, c.tel1, c.tel2,
+            c.mobile, c.email1, c.email2, c.fax, c.memo, c.pic);
+    }
+    void removeFolder(const Book& book, int32_t id) {
+        store_.run("DELETE FROM book_folders WHERE owner = ? AND id = ?", book.owner, id);
+    }
+    void removeContact(const Book& book, const std::string& id) {
+        store_.run("DELETE FROM book_contacts WHERE owner = ? AND id = ?", book.owner, id);
+    }
+
   private:
+    Store& store_;
     std::map<std::string, Book> books_;
 };
 
@@ -199,6 +267,8 @@ Reply addFolder(CommandTable::Request& request, Books& books, const Handler& nex
         if (f.parentId == body->pID())
             seq = std::max(seq, f.seq);
     book.folders.push_back({book.nextFolder++, body->pID(), name, seq + 1, 0});
+    books.saveCounters(book);
+    books.saveFolder(book, book.folders.back());
     return groupAnswer(book.folders.back());
 }
 
@@ -207,10 +277,12 @@ Reply renameFolder(CommandTable::Request& request, Books& books, const Handler& 
     if (body->gTY() != AddressBookService::kType)
         return next(request);
     const std::string name = folderName(body->gNM());
-    Folder* f = books.of(request).folder(body->gID());
+    Book& book = books.of(request);
+    Folder* f = book.folder(body->gID());
     if (!f)
         return Reply::refuse("svnf", "no such group");
     f->name = name;
+    books.saveFolder(book, *f);
     return groupAnswer(*f);
 }
 
@@ -239,6 +311,11 @@ Reply deleteFolders(CommandTable::Request& request, Books& books, const Handler&
             if (gone.count(f.parentId) && gone.insert(f.id).second)
                 grew = true;
     }
+    for (const auto& c : book.contacts)
+        if (gone.count(c.groupId))
+            books.removeContact(book, c.id);
+    for (const int32_t id : gone)
+        books.removeFolder(book, id);
     std::erase_if(book.folders, [&](const Folder& f) { return gone.count(f.id) != 0; });
     std::erase_if(book.contacts, [&](const Contact& c) { return gone.count(c.groupId) != 0; });
     RP_GroupDelete_R answer;
@@ -264,6 +341,7 @@ Reply deleteContacts(CommandTable::Request& request, Books& books, const Handler
         if (!c)
             continue;
         gone += (gone.empty() ? "" : ",") + std::to_string(c->groupId) + ":" + id;
+        books.removeContact(book, id);
         std::erase_if(book.contacts, [&](const Contact& each) { return each.id == id; });
     }
     RP_UserDelete_R answer;
@@ -333,6 +411,8 @@ Reply addContact(CommandTable::Request& request, Books& books) {
     c.groupId = body->gID();
     fill(c, *body);
     book.contacts.push_back(c);
+    books.saveCounters(book);
+    books.saveContact(book, c);
     return saved(book.contacts.back(), book);
 }
 
@@ -350,6 +430,7 @@ Reply modifyContact(CommandTable::Request& request, Books& books) {
         return Reply::refuse("sve1", "no such group");
     c->groupId = body->gID();
     fill(*c, *body);
+    books.saveContact(book, *c);
     return saved(*c, book);
 }
 
@@ -380,11 +461,13 @@ Reply contactDetail(CommandTable::Request& request, Books& books, const Handler&
 
 Reply contactMemo(CommandTable::Request& request, Books& books, const Handler& next) {
     auto body = parseBody<RP_SetUserMemo_S>(request.frame);
-    Contact* c = books.of(request).contact(body->uID().value_or(""));
+    Book& book = books.of(request);
+    Contact* c = book.contact(body->uID().value_or(""));
     if (!c)
         return next(request);
     checkTextLength(body->memo());
     c->memo = HotlistService::memoText(body->memo().value_or(""));
+    books.saveContact(book, *c);
     RP_SetUserMemo_S answer;
     answer.setUID(c->id);
     answer.setUTY(body->uTY());
@@ -394,9 +477,9 @@ Reply contactMemo(CommandTable::Request& request, Books& books, const Handler& n
 
 }  // namespace
 
-void AddressBookService::registerIn(CommandTable& table) {
+void AddressBookService::registerIn(CommandTable& table, ServerWorld& world) {
     // Lives as long as the table's handlers; used on the I/O thread only.
-    auto books = std::make_shared<Books>();
+    auto books = std::make_shared<Books>(world.store());
     table.wrap(kDptList,
                [books](CommandTable::Request& r, const Handler& next) { return bookLevel(r, *books, next); });
     table.wrap(kGroupAdd,

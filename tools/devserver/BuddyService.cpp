@@ -59,6 +59,7 @@ Reply addBuddyGroup(CommandTable::Request& request) {
     BuddyGroup group{
         .id = id + 1, .parentId = parent, .owner = owner, .name = name, .seq = seq + 1, .members = {}};
     data.buddyGroups.push_back(group);
+    request.world.records().saveBuddyGroup(group);
     RP_GroupAddModify_R answer;
     answer.setGID(group.id);
     answer.setGNM(group.name);
@@ -84,6 +85,7 @@ Reply joinBuddies(CommandTable::Request& request) {
     for (const auto& id : ids)
         if (std::find(group->members.begin(), group->members.end(), id) == group->members.end())
             group->members.push_back(id);
+    request.world.records().saveBuddyGroup(*group);
     RP_UserJoin_S answer;
     answer.setUID(body->uID());
     answer.setGID(group->id);
@@ -110,6 +112,7 @@ Reply removeBuddies(CommandTable::Request& request) {
                 continue;
             g.members.erase(at);
             gone += (gone.empty() ? "" : ",") + std::to_string(g.id) + ":" + id;
+            request.world.records().saveBuddyGroup(g);
         }
     }
     RP_UserDelete_R answer;
@@ -147,6 +150,7 @@ Reply deleteBuddyGroups(CommandTable::Request& request, const std::string& text)
     }
     std::erase_if(data.buddyGroups,
                   [&](const BuddyGroup& g) { return g.owner == owner && gone.count(g.id); });
+    request.world.records().removeBuddyGroups(owner, gone);
     std::string ids;
     for (int32_t g : gone)
         ids += (ids.empty() ? "" : ",") + std::to_string(g);

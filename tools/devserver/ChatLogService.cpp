@@ -80,6 +80,7 @@ CommandTable::Reply ChatLogService::deleteChatRoom(Request& request) {
     std::erase_if(logs, [&](const ChatLog& log) {
         return log.owner == me && std::find(ids.begin(), ids.end(), log.roomId) != ids.end();
     });
+    request.world.records().removeChatLogs(me, ids);
     RP_DeleteChatHistory_S answer;
     answer.setRoomIdList(entity::ValueList(ids.begin(), ids.end()));
     return Reply::ok(bodyOf(answer));

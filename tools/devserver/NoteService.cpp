@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "entity/models/NoteMessageModels.h"
+#include "tools/devserver/CallHistoryService.h"
 #include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/ServerTime.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/ServiceHelpers.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -26,6 +29,7 @@ using Request = CommandTable::Request;
 using nlohmann::json;
 
 struct Note {
+    std::int64_t row = 0;  // the copy's row in the store
     std::int64_t id = 0;
     std::int32_t messageClass = 1;
     std::int32_t messageType = 2;  // 1 sent by the owner, 2 received
@@ -66,15 +70,108 @@ struct Category {
 // Newest first, as every list answers.
 struct Mailbox {
     std::vector<Note> notes;
-    std::vector<Category> categories;
+    std::vector<Category> categories = {
+        {15, "프로젝트", 3}, {16, "거래처", -1}, {17, "개인", 0}, {18, "보관", -4}};
 };
 
+constexpr char kNoteCounter[] = "note";
+constexpr std::int64_t kFirstNoteId = 900000;
+constexpr char kNoteBox[] = "notes";
+
+// The mailboxes as the store holds them; every change is written through.
 struct NoteState {
+    explicit NoteState(Store& s) : store(s) {}
+
+    Store& store;
     std::optional<NoteService::BulkMailbox> bulk;
     std::unordered_map<std::string, Mailbox> mailboxes;
+    // The seed's notes of people whose mailbox is not made yet.
+    std::unordered_map<std::string, std::vector<Note>> waiting;
     std::unordered_map<std::int64_t, Pending> pending;  // by note id
-    std::int64_t nextId = 900000;
 };
+
+std::string idsText(const std::vector<std::string>& ids) {
+    return json(ids).dump();
+}
+
+std::vector<std::string> idsFrom(const std::string& text) {
+    const json list = json::parse(text, nullptr, false);
+    std::vector<std::string> ids;
+    if (list.is_array())
+        for (const auto& id : list)
+            if (id.is_string())
+                ids.push_back(id.get<std::string>());
+    return ids;
+}
+
+// A copy of a note in the owner's mailbox (or, pending, held for its sender); its row is noted.
+void insertNote(Store& store, const std::string& owner, Note& note, bool pending) {
+    note.row = store.insert(
+        "INSERT INTO notes(owner, id, pending, message_class, message_type, recv_type, cat_id, is_read,"
+        " fav_type, deleted, title, body, snd_id, sender_name, receiver_names, cc_names, date, date_form,"
+        " emer_yn, files, to_ids, cc_ids)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        owner, note.id, pending, note.messageClass, note.messageType, note.recvType, note.catId, note.isRead,
+        note.favType, note.deleted, note.title, note.body, note.sndId, note.senderName, note.receiverNames,
+        note.ccNames, note.date, static_cast<int>(note.dateForm), note.emerYN, idsText(note.files),
+        idsText(note.to), idsText(note.cc));
+}
+
+// What the owner changes of a copy: read, starred, deleted.
+void saveMarks(Store& store, const Note& note) {
+    store.run("UPDATE notes SET is_read = ?, fav_type = ?, deleted = ? WHERE ordinal = ?", note.isRead,
+              note.favType, note.deleted, note.row);
+}
+
+bool newerFirst(const Note& a, const Note& b) {
+    return a.date != b.date ? a.date > b.date : a.id > b.id;
+}
+
+void loadNotes(NoteState& state) {
+    for (auto rows = state.store.query("SELECT owner FROM boxes WHERE kind = ?", kNoteBox); rows.next();)
+        state.mailboxes.emplace(rows.text(0), Mailbox{});
+    for (auto rows = state.store.query(
+             "SELECT ordinal, owner, id, pending, message_class, message_type, recv_type, cat_id, is_read,"
+             " fav_type, deleted, title, body, snd_id, sender_name, receiver_names, cc_names, date,"
+             " date_form, emer_yn, files, to_ids, cc_ids FROM notes ORDER BY ordinal DESC");
+         rows.next();) {
+        Note note;
+        note.row = rows.integer(0);
+        const std::string owner = rows.text(1);
+        note.id = rows.integer(2);
+        const bool pending = rows.integer(3) != 0;
+        note.messageClass = static_cast<std::int32_t>(rows.integer(4));
+        note.messageType = static_cast<std::int32_t>(rows.integer(5));
+        note.recvType = static_cast<std::int32_t>(rows.integer(6));
+        note.catId = static_cast<std::int32_t>(rows.integer(7));
+        note.isRead = static_cast<std::int32_t>(rows.integer(8));
+        note.favType = static_cast<std::int32_t>(rows.integer(9));
+        note.deleted = rows.integer(10) != 0;
+        note.title = rows.text(11);
+        note.body = rows.text(12);
+        note.sndId = rows.text(13);
+        note.senderName = rows.text(14);
+        note.receiverNames = rows.text(15);
+        note.ccNames = rows.text(16);
+        note.date = rows.text(17);
+        note.dateForm = static_cast<Note::DateForm>(std::clamp<std::int64_t>(rows.integer(18), 0, 2));
+        note.emerYN = rows.text(19);
+        note.files = idsFrom(rows.text(20));
+        note.to = idsFrom(rows.text(21));
+        note.cc = idsFrom(rows.text(22));
+        if (pending) {
+            const auto id = note.id;
+            state.pending[id] = Pending{owner, note, note.to, note.cc};
+        } else if (auto box = state.mailboxes.find(owner); box != state.mailboxes.end()) {
+            box->second.notes.push_back(std::move(note));
+        } else {
+            state.waiting[owner].push_back(std::move(note));
+        }
+    }
+    // Newest first, as the boxes were kept; of two copies of one moment the later kept comes first.
+    for (auto& [owner, box] : state.mailboxes)
+        std::stable_sort(box.notes.begin(), box.notes.end(), newerFirst);
+}
 
 std::string joinNames(const CompanyData& data, const json& ids) {
     std::string out;
@@ -106,8 +203,33 @@ std::string namesOf(const CompanyData& data, const std::vector<std::string>& ids
     return out;
 }
 
-bool newerFirst(const Note& a, const Note& b) {
-    return a.date != b.date ? a.date > b.date : a.id > b.id;
+// Seoul's time the given seconds ago.
+std::string secondsAgo(std::int64_t seconds) {
+    return ServerTime::text(ServerTime::Clock::now() - std::chrono::seconds(seconds));
+}
+
+// A note of the seed as its owner keeps it.
+Note seededNote(const CompanyData& data, const json& seeded, const std::string& owner) {
+    Note note;
+    note.id = seeded.value("messageId", std::int64_t{0});
+    const std::string kind = seeded.value("box", "inbox");
+    note.messageType = kind == "sent" ? 1 : 2;
+    note.deleted = kind == "deleted";
+    note.sndId = seeded.value("sender", "");
+    note.senderName = nameOf(data, note.sndId);
+    note.receiverNames = joinNames(data, seeded.value("to", json::array()));
+    note.ccNames = joinNames(data, seeded.value("cc", json::array()));
+    note.to = idsIn(seeded.value("to", json::array()));
+    note.cc = idsIn(seeded.value("cc", json::array()));
+    if (note.messageType == 2 && std::find(note.to.begin(), note.to.end(), owner) == note.to.end() &&
+        std::find(note.cc.begin(), note.cc.end(), owner) != note.cc.end())
+        note.recvType = 1;
+    note.title = seeded.value("title", "");
+    note.body = seeded.value("body", "");
+    note.date = seeded.value("sent", "");
+    note.isRead = seeded.value("read", false) || note.messageType == 1 ? 1 : 0;
+    note.favType = seeded.value("favorite", false) ? 1 : 0;
+    return note;
 }
 
 // The seed's own notes of the owner, then notes made for every period: read and unread, sent and
@@ -115,31 +237,7 @@ bool newerFirst(const Note& a, const Note& b) {
 // with files.
 Mailbox seedMailbox(const CompanyData& data, const std::string& owner, NoteState& state) {
     Mailbox box;
-    box.categories = {{15, "프로젝트", 3}, {16, "거래처", -1}, {17, "개인", 0}, {18, "보관", -4}};
-    for (const auto& seeded : data.notes) {
-        if (seeded.value("owner", "") != owner)
-            continue;
-        Note note;
-        note.id = seeded.value("messageId", std::int64_t{0});
-        const std::string kind = seeded.value("box", "inbox");
-        note.messageType = kind == "sent" ? 1 : 2;
-        note.deleted = kind == "deleted";
-        note.sndId = seeded.value("sender", "");
-        note.senderName = nameOf(data, note.sndId);
-        note.receiverNames = joinNames(data, seeded.value("to", json::array()));
-        note.ccNames = joinNames(data, seeded.value("cc", json::array()));
-        note.to = idsIn(seeded.value("to", json::array()));
-        note.cc = idsIn(seeded.value("cc", json::array()));
-        if (note.messageType == 2 && std::find(note.to.begin(), note.to.end(), owner) == note.to.end() &&
-            std::find(note.cc.begin(), note.cc.end(), owner) != note.cc.end())
-            note.recvType = 1;
-        note.title = seeded.value("title", "");
-        note.body = seeded.value("body", "");
-        note.date = seeded.value("sent", "");
-        note.isRead = seeded.value("read", false) || note.messageType == 1 ? 1 : 0;
-        note.favType = seeded.value("favorite", false) ? 1 : 0;
-        box.notes.push_back(std::move(note));
-    }
+    std::vector<Note> made;
     std::vector<const Member*> others;
     for (const auto& m : data.members)
         if (m.userId != owner && m.masterUserId.empty())
@@ -152,12 +250,11 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, NoteState
     // Days back from now: today, this week, this month, three and six months, this year.
     static const int daysBack[] = {0,  0,  1,   2,   4,   6,   9,   15,  25,  40,
                                    60, 80, 100, 130, 170, 200, 250, 300, 340, 360};
-    const std::time_t now = std::time(nullptr);
+    const std::string today = ServerTime::now().substr(0, 10);
     int n = 0;
     for (int days : daysBack) {
         for (int k = 0; k < 2; ++k, ++n) {
             Note note;
-            note.id = state.nextId++;
             const Member* other =
                 others.empty() ? nullptr : others[static_cast<std::size_t>(n) % others.size()];
             const std::string otherId = other ? other->userId : owner;
@@ -192,11 +289,11 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, NoteState
             note.body = note.title + " 본문입니다.";
             if (n % 3 == 0)
                 note.files = {"자료_" + std::to_string(n) + ".pdf"};
-            note.date = localTimeText(now - days * 86400 - (k * 2 + 1) * 3600 - n * 60, "%Y-%m-%d %H:%M:%S");
+            note.date = secondsAgo(std::int64_t{days} * 86400 + (k * 2 + 1) * 3600 + n * 60);
             // Today's first notes stay on today even just after midnight.
-            if (days == 0 && note.date.substr(0, 10) != localTimeText(now, "%Y-%m-%d"))
-                note.date = localTimeText(now, "%Y-%m-%d") + " 00:0" + std::to_string(k) + ":00";
-            box.notes.push_back(std::move(note));
+            if (days == 0 && note.date.substr(0, 10) != today)
+                note.date = today + " 00:0" + std::to_string(k) + ":00";
+            made.push_back(std::move(note));
         }
     }
     // Notes that show what a note's detail must cope with.
@@ -215,7 +312,7 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, NoteState
             const char* body;
             std::vector<std::string> files;
         };
-        const Made made[] = {
+        const Made shown[] = {
             {2,
              1,
              a,
@@ -244,9 +341,8 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, NoteState
              {}},
         };
         int minutes = 10;
-        for (const auto& m : made) {
+        for (const auto& m : shown) {
             Note note;
-            note.id = state.nextId++;
             note.messageType = m.messageType;
             note.messageClass = m.messageClass;
             note.sndId = m.sender;
@@ -261,15 +357,14 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, NoteState
             note.isRead = m.messageType == 1 ? 1 : 0;
             if (m.messageType == 1)
                 note.catId = 18;  // the note to oneself, filed in the box sorted among the fixed ones
-            note.date = localTimeText(now - 86400 * 3 - minutes * 60, "%Y-%m-%d %H:%M:%S");
+            note.date = secondsAgo(86400 * 3 + minutes * 60);
             minutes += 10;
-            box.notes.push_back(std::move(note));
+            made.push_back(std::move(note));
         }
     }
     if (state.bulk && state.bulk->userId == owner) {
         for (std::size_t i = 0; i < state.bulk->count; ++i) {
             Note note;
-            note.id = state.nextId++;
             note.messageType = 2;
             note.sndId = others.empty() ? owner : others[i % others.size()]->userId;
             note.senderName = nameOf(data, note.sndId);
@@ -278,18 +373,33 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, NoteState
             note.messageClass = classes[i % 5];
             note.isRead = i % 2 ? 1 : 0;
             note.title = "대량 쪽지 " + std::to_string(i);
-            note.date = localTimeText(now - static_cast<std::time_t>(i) * 300, "%Y-%m-%d %H:%M:%S");
-            box.notes.push_back(std::move(note));
+            note.date = secondsAgo(static_cast<std::int64_t>(i) * 300);
+            made.push_back(std::move(note));
         }
     }
+    // Numbered in the order made, then kept.
+    std::int64_t id = made.empty() ? 0 : state.store.next(kNoteCounter, kFirstNoteId, std::ssize(made));
+    for (auto& note : made) {
+        note.id = id++;
+        insertNote(state.store, owner, note, false);
+    }
+    if (auto seeded = state.waiting.find(owner); seeded != state.waiting.end()) {
+        box.notes = std::move(seeded->second);
+        state.waiting.erase(seeded);
+    }
+    box.notes.insert(box.notes.end(), std::make_move_iterator(made.begin()),
+                     std::make_move_iterator(made.end()));
     std::stable_sort(box.notes.begin(), box.notes.end(), newerFirst);
     return box;
 }
 
+// The owner's mailbox, made (once, then kept) on first use.
 Mailbox& mailboxOf(NoteState& state, const CompanyData& data, const std::string& owner) {
     auto it = state.mailboxes.find(owner);
-    if (it == state.mailboxes.end())
+    if (it == state.mailboxes.end()) {
         it = state.mailboxes.emplace(owner, seedMailbox(data, owner, state)).first;
+        state.store.run("INSERT INTO boxes(owner, kind) VALUES (?, ?)", owner, kNoteBox);
+    }
     return it->second;
 }
 
@@ -392,6 +502,7 @@ Reply setFavoriteStatus(NoteState& state, Request& request) {
         if (note.id != body->msgID())
             continue;
         note.favType = body->favType() == 1 ? 1 : 0;
+        saveMarks(state.store, note);
         return Reply::ok(
             dumpBody({{"msgID", note.id}, {"date", body->date().value_or("")}, {"favType", note.favType}}));
     }
@@ -405,8 +516,10 @@ Reply recoverMessage(NoteState& state, Request& request) {
         return Reply::refuse("svbr", "no note ids");
     auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
     for (auto& note : box.notes)
-        if (std::find(ids->begin(), ids->end(), note.id) != ids->end())
+        if (std::find(ids->begin(), ids->end(), note.id) != ids->end()) {
             note.deleted = false;
+            saveMarks(state.store, note);
+        }
     return Reply::ok();
 }
 
@@ -476,6 +589,7 @@ Reply setReadMessage(NoteState& state, Request& request) {
     if (!note)
         return Reply::refuse("svnf", "no such note");
     note->isRead = 1;
+    saveMarks(state.store, *note);
     return Reply::ok("{}");
 }
 
@@ -522,15 +636,7 @@ Reply deleteMessage(NoteState& state, Request& request) {
             body["callSeq"].is_string() ? numbersOf(body["callSeq"].get<std::string>()) : std::nullopt;
         if (!seqs || seqs->empty())
             return Reply::refuse("svbr", "no call ids");
-        auto& calls = request.world.data().callHistory;
-        json kept = json::array();
-        for (auto& call : calls) {
-            const bool mine = call.value("owner", "") == caller;
-            const auto seq = call.value("callSeq", std::int64_t{-1});
-            if (!mine || std::find(seqs->begin(), seqs->end(), seq) == seqs->end())
-                kept.push_back(std::move(call));
-        }
-        calls = std::move(kept);
+        CallHistoryService::remove(state.store, caller, *seqs);
         return Reply::ok("{}");
     }
     const auto ids = numbersOf(raw->msgID().value_or(""));
@@ -541,6 +647,7 @@ Reply deleteMessage(NoteState& state, Request& request) {
     for (auto& note : box.notes)
         if (std::find(ids->begin(), ids->end(), note.id) != ids->end()) {
             note.deleted = true;
+            saveMarks(state.store, note);
             found = true;
         }
     return found ? Reply::ok("{}") : Reply::refuse("svnf", "no such note");
@@ -580,6 +687,7 @@ void deliver(NoteState& state, Request& request, const std::string& sender, cons
     sent.messageType = 1;
     sent.isRead = 1;
     auto& own = mailboxOf(state, world.data(), sender).notes;
+    insertNote(state.store, sender, sent, false);
     own.insert(own.begin(), sent);
     std::vector<std::pair<std::string, std::int32_t>> receivers;
     for (const auto& id : to)
@@ -595,6 +703,7 @@ void deliver(NoteState& state, Request& request, const std::string& sender, cons
         received.messageType = 2;
         received.recvType = recvType;
         auto& theirs = mailboxOf(state, world.data(), id).notes;
+        insertNote(state.store, id, received, false);
         theirs.insert(theirs.begin(), received);
         json pushed = noteItem(received);
         pushed["displayName"] = received.senderName;
@@ -637,6 +746,7 @@ Reply sendMessage(NoteState& state, Request& request) {
         }
         Pending pending = std::move(it->second);
         state.pending.erase(it);
+        state.store.run("DELETE FROM notes WHERE ordinal = ?", pending.note.row);
         deliver(state, request, sender, pending.note, pending.to, pending.cc);
         return Reply::ok(dumpBody({{"msgID", pending.note.id}}));
     }
@@ -661,7 +771,7 @@ Reply sendMessage(NoteState& state, Request& request) {
         return Reply::refuse("svbr", "a file entry is not name|0 or name|1");
     const std::string text = body->msgText().value_or(body->msgContent().value_or(""));
     Note note;
-    note.id = state.nextId++;
+    note.id = state.store.next(kNoteCounter, kFirstNoteId);
     note.messageClass = body->msgCls() == 5 ? 5 : 1;
     note.sndId = sender;
     note.senderName = nameOf(world.data(), sender);
@@ -671,7 +781,7 @@ Reply sendMessage(NoteState& state, Request& request) {
     note.ccNames = namesOf(world.data(), cc);
     note.title = text.substr(0, text.find('\n')).substr(0, 120);
     note.body = body->msgContent().value_or(text);
-    note.date = nowText();
+    note.date = ServerTime::now();
     // Carried-over files must be files of the note answered or forwarded, which the sender holds.
     const Note* referenced = nullptr;
     for (const auto& held : mailboxOf(state, world.data(), sender).notes)
@@ -688,6 +798,7 @@ Reply sendMessage(NoteState& state, Request& request) {
         return Reply::ok(dumpBody({{"msgID", note.id}}));
     }
     const auto id = note.id;
+    insertNote(state.store, sender, note, true);
     state.pending[id] = Pending{sender, std::move(note), to, cc};
     return Reply::ok(dumpBody({{"msgID", id}}));
 }
@@ -714,13 +825,22 @@ std::optional<NoteService::BulkMailbox> NoteService::bulkFromEnvironment() {
     return bulk;
 }
 
-void NoteService::registerIn(CommandTable& table) {
-    registerIn(table, bulkFromEnvironment());
+void NoteService::fill(Store& store, const Seed& seed) {
+    for (const auto& seeded : seed.notes) {
+        const std::string owner = seeded.value("owner", "");
+        Note note = seededNote(seed.company, seeded, owner);
+        insertNote(store, owner, note, false);
+    }
 }
 
-void NoteService::registerIn(CommandTable& table, std::optional<BulkMailbox> bulk) {
-    auto state = std::make_shared<NoteState>();
+void NoteService::registerIn(CommandTable& table, ServerWorld& world) {
+    registerIn(table, world, bulkFromEnvironment());
+}
+
+void NoteService::registerIn(CommandTable& table, ServerWorld& world, std::optional<BulkMailbox> bulk) {
+    auto state = std::make_shared<NoteState>(world.store());
     state->bulk = std::move(bulk);
+    loadNotes(*state);
     table.add(kMessageList, [state](Request& r) { return messageList(*state, r); });
     table.add(kCategoryList, [state](Request& r) { return categoryList(*state, r); });
     table.add(kSetFavoriteStatus, [state](Request& r) { return setFavoriteStatus(*state, r); });

@@ -228,6 +228,7 @@ Reply OrganisationService::groupJoin(CommandTable::Request& request) {
                 seq = std::max(seq, g.seq);
         data.buddyGroups.push_back(
             {.id = id, .parentId = parent, .owner = me, .name = d->name, .seq = seq + 1, .members = {}});
+        request.world.records().saveBuddyGroup(data.buddyGroups.back());
         added = true;
     }
     // "sv01": every department was in the favourites already.

@@ -17,6 +17,19 @@ namespace {
 using Reply = CommandTable::Reply;
 using Request = CommandTable::Request;
 
+// The member enters (again) after the room's last message, which counts as read: only what comes
+// after it is new to them.
+RoomMember& enterRoom(ChatRoom& room, const std::string& userId) {
+    RoomMember entered{userId, room.lastSequence + 1};
+    entered.readSequence = room.lastSequence;
+    RoomMember* again = room.member(userId);
+    if (again)
+        *again = entered;
+    else
+        again = &room.members.emplace_back(entered);
+    return *again;
+}
+
 ChatRoom* activeRoom(Request& request, const std::optional<std::string>& roomId) {
     ChatRoom* room = request.world.data().room(roomId.value_or(""));
     return room && room->activeMember(signedInUser(request)) ? room : nullptr;
@@ -42,6 +55,7 @@ Reply RoomService::changeRoomName(Request& request) {
     if (name.empty() || name.size() > 200)
         return Reply::refuse("sve1", "a room name is 1 to 200 bytes");
     room->name = name;
+    request.world.records().saveRoom(*room);
     RP_ChangeRoomName_S answer;
     answer.setRoomId(room->roomId);
     // Read back into the request's own class, which takes the name as sent.
@@ -67,13 +81,8 @@ Reply RoomService::chatterInvite(Request& request) {
     }
     if (room.activeMemberIds().size() + joined.size() > request.world.settings().limits.maxRoomMembers)
         return Reply::refuse("sve1", "too many members for one room");
-    for (const auto& id : joined) {
-        if (RoomMember* again = room.member(id)) {
-            *again = RoomMember{id, room.lastSequence + 1};
-        } else {
-            room.members.push_back(RoomMember{id, room.lastSequence + 1});
-        }
-    }
+    for (const auto& id : joined)
+        request.world.records().saveRoomMember(room.roomId, enterRoom(room, id));
     request.afterAnswer.push_back([&world = request.world, &room, joined] {
         for (const auto& id : joined)
             world.push(id, kCreatedChatRoom, ChatService::describeFor(room, world.data(), id));
@@ -87,6 +96,7 @@ Reply RoomService::setFavorite(Request& request) {
     if (!room)
         return notARoomMember();
     room->member(signedInUser(request))->favorite = body->isAdd() == 1 ? 1 : 0;
+    request.world.records().saveRoomMember(room->roomId, *room->member(signedInUser(request)));
     RP_SetFavorite_S answer;
     answer.setRoomId(room->roomId);
     answer.setIsAdd(room->member(signedInUser(request))->favorite);
@@ -99,6 +109,7 @@ Reply RoomService::setNoti(Request& request) {
     if (!room)
         return notARoomMember();
     room->member(signedInUser(request))->noti = body->noti() == 0 ? 0 : 1;
+    request.world.records().saveRoomMember(room->roomId, *room->member(signedInUser(request)));
     RP_SetNoti_S answer;
     answer.setRoomId(room->roomId);
     answer.setNoti(room->member(signedInUser(request))->noti);
@@ -117,12 +128,9 @@ Reply RoomService::acceptInvitation(Request& request) {
     if (it == room->invitations.end())
         return Reply::refuse("sve1", "no invitation to that room");
     room->invitations.erase(it);
-    if (!room->activeMember(self)) {
-        if (RoomMember* again = room->member(self))
-            *again = RoomMember{self, room->lastSequence + 1};
-        else
-            room->members.push_back(RoomMember{self, room->lastSequence + 1});
-    }
+    request.world.records().removeInvitation(room->roomId, self);
+    if (!room->activeMember(self))
+        request.world.records().saveRoomMember(room->roomId, enterRoom(*room, self));
     return Reply::ok(ChatService::describeFor(*room, request.world.data(), self));
 }
 
@@ -138,6 +146,7 @@ Reply RoomService::rejectInvitation(Request& request) {
         return Reply::refuse("sve1", "no invitation to that room");
     const std::string inviter = it->inviter;
     room->invitations.erase(it);
+    request.world.records().removeInvitation(room->roomId, self);
     // The inviter hears it from the server, which names the member itself.
     RP_NotiRejectedInvitation_S rejected;
     rejected.setRoomId(room->roomId);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +22,6 @@ void checkTextLength(const std::optional<std::string>& text);
 
 // A member's name, or the id when nobody has it.
 std::string nameOf(const CompanyData& data, const std::string& userId);
-
-// The moment in the machine's local time, in a strftime format.
-std::string localTimeText(std::time_t when, const char* format);
 
 // ASCII letters in lower case; other bytes as they are.
 std::string lowerCase(std::string text);

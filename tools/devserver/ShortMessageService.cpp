@@ -11,8 +11,10 @@
 #include "entity/models/NoteMessageModels.h"
 #include "entity/models/ShortMessageCallModels.h"
 #include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/ServerTime.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/ServiceHelpers.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -36,11 +38,39 @@ struct ShortMessage {
     std::string date;  // "yyyy-MM-dd HH:mm:ss"
 };
 
+constexpr char kShortMessageCounter[] = "shortMessage";
+constexpr std::int64_t kFirstShortMessageId = 700000;
+constexpr char kShortMessageBox[] = "shortMessages";
+
+// The boxes as the store holds them; every change is written through.
 struct ShortMessageState {
+    explicit ShortMessageState(Store& s) : store(s) {}
+
+    Store& store;
     // Newest first.
     std::unordered_map<std::string, std::vector<ShortMessage>> boxes;
-    std::int64_t nextId = 700000;
 };
+
+void keep(Store& store, const std::string& owner, const ShortMessage& message) {
+    store.run(
+        "INSERT INTO short_messages(owner, id, message_type, text, snd_id, sender_name, receiver_names, date)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        owner, message.id, message.messageType, message.text, message.sndId, message.senderName,
+        message.receiverNames, message.date);
+}
+
+void loadShortMessages(ShortMessageState& state) {
+    for (auto rows = state.store.query("SELECT owner FROM boxes WHERE kind = ?", kShortMessageBox);
+         rows.next();)
+        state.boxes.emplace(rows.text(0), std::vector<ShortMessage>{});
+    for (auto rows = state.store.query(
+             "SELECT owner, id, message_type, text, snd_id, sender_name, receiver_names, date"
+             " FROM short_messages ORDER BY date DESC, id DESC");
+         rows.next();)
+        state.boxes[rows.text(0)].push_back({rows.integer(1), static_cast<std::int32_t>(rows.integer(2)),
+                                             rows.text(3), rows.text(4), rows.text(5), rows.text(6),
+                                             rows.text(7)});
+}
 
 // Received from three colleagues and sent to two, over the last weeks; one received today.
 std::vector<ShortMessage> seedBox(const CompanyData& data, const std::string& owner,
@@ -63,20 +93,23 @@ std::vector<ShortMessage> seedBox(const CompanyData& data, const std::string& ow
         {2, 1, "오늘 점심 같이 하실래요?", 30}, {2, 2, "택배가 1층에 도착했습니다\n수령 부탁드립니다", 75},
         {1, 1, "10분 늦습니다", 200},           {2, 0, "내일 출장 일정 공유드립니다", 500},
     };
-    const std::time_t now = std::time(nullptr);
+    const auto now = ServerTime::Clock::now();
+    const std::string today = ServerTime::text(now).substr(0, 10);
+    std::int64_t id = state.store.next(kShortMessageCounter, kFirstShortMessageId, std::ssize(made));
     for (const auto& m : made) {
         ShortMessage message;
-        message.id = state.nextId++;
+        message.id = id++;
         message.messageType = m.messageType;
         message.text = m.text;
         const Member* other = others[m.other];
         message.sndId = m.messageType == 1 ? owner : other->userId;
         message.senderName = m.messageType == 1 ? nameOf(data, owner) : other->name;
         message.receiverNames = m.messageType == 1 ? other->name : nameOf(data, owner);
-        message.date = localTimeText(now - static_cast<std::time_t>(m.hoursBack) * 3600, "%Y-%m-%d %H:%M:%S");
+        message.date = ServerTime::text(now - std::chrono::hours(m.hoursBack));
         // The first one stays on today even just after midnight.
-        if (m.hoursBack == 1 && message.date.substr(0, 10) != localTimeText(now, "%Y-%m-%d"))
-            message.date = localTimeText(now, "%Y-%m-%d") + " 00:00:00";
+        if (m.hoursBack == 1 && message.date.substr(0, 10) != today)
+            message.date = today + " 00:00:00";
+        keep(state.store, owner, message);
         box.push_back(std::move(message));
     }
     return box;
@@ -85,8 +118,10 @@ std::vector<ShortMessage> seedBox(const CompanyData& data, const std::string& ow
 std::vector<ShortMessage>& boxOf(ShortMessageState& state, const CompanyData& data,
                                  const std::string& owner) {
     auto it = state.boxes.find(owner);
-    if (it == state.boxes.end())
+    if (it == state.boxes.end()) {
         it = state.boxes.emplace(owner, seedBox(data, owner, state)).first;
+        state.store.run("INSERT INTO boxes(owner, kind) VALUES (?, ?)", owner, kShortMessageBox);
+    }
     return it->second;
 }
 
@@ -144,12 +179,15 @@ Reply deleteShortMessages(ShortMessageState& state, Request& request, const RP_D
     if (!ids || ids->empty())
         return Reply::refuse("svbr", "no short message ids");
     auto& box = boxOf(state, request.world.data(), *request.client.signIn().userId);
+    const std::string& owner = signedInUser(request);
     const auto before = box.size();
     box.erase(std::remove_if(box.begin(), box.end(),
                              [&](const ShortMessage& m) {
                                  return std::find(ids->begin(), ids->end(), m.id) != ids->end();
                              }),
               box.end());
+    for (const auto id : *ids)
+        state.store.run("DELETE FROM short_messages WHERE owner = ? AND id = ?", owner, id);
     return box.size() != before ? Reply::ok("{}") : Reply::refuse("svnf", "no such short message");
 }
 
@@ -185,18 +223,20 @@ Reply sendShortMessage(ShortMessageState& state, Request& request) {
     message.sndId = sender;
     message.senderName = nameOf(data, sender);
     message.receiverNames = names;
-    message.date = nowText();
+    message.date = ServerTime::now();
     ShortMessage sent = message;
-    sent.id = state.nextId++;
-    sent.messageType = 1;
     auto& own = boxOf(state, data, sender);
+    sent.id = state.store.next(kShortMessageCounter, kFirstShortMessageId);
+    sent.messageType = 1;
+    keep(state.store, sender, sent);
     own.insert(own.begin(), sent);
     for (const auto& id : receivers) {
         ShortMessage received = message;
-        received.id = state.nextId++;
+        auto& theirs = boxOf(state, data, id);
+        received.id = state.store.next(kShortMessageCounter, kFirstShortMessageId);
         received.messageType = 2;
         received.receiverNames = nameOf(data, id);
-        auto& theirs = boxOf(state, data, id);
+        keep(state.store, id, received);
         theirs.insert(theirs.begin(), received);
     }
     return Reply::ok(dumpBody({{"msgID", sent.id}, {"delivered", receivers.size()}}));
@@ -204,8 +244,9 @@ Reply sendShortMessage(ShortMessageState& state, Request& request) {
 
 }  // namespace
 
-void ShortMessageService::registerIn(CommandTable& table) {
-    auto state = std::make_shared<ShortMessageState>();
+void ShortMessageService::registerIn(CommandTable& table, ServerWorld& world) {
+    auto state = std::make_shared<ShortMessageState>(world.store());
+    loadShortMessages(*state);
     table.add(kSendShortMessage, [state](Request& r) { return sendShortMessage(*state, r); });
     table.wrap(kMessageList, [state](Request& r, const CommandTable::Handler& next) {
         auto body = parseBody<RP_GetMessageList_S>(r.frame);
