@@ -763,6 +763,12 @@ std::size_t CommHandler::listenerCount() {
     return core.listeners.size();
 }
 
+std::size_t CommHandler::pendingRequestCount() {
+    const auto& pending = Core::shared().pending;
+    return static_cast<std::size_t>(std::count_if(
+        pending.begin(), pending.end(), [](const auto& entry) { return entry.second.receiver != nullptr; }));
+}
+
 bool CommHandler::registerTcpListener(const std::shared_ptr<TcpReceiverDelegate>& receiver,
                                       std::uint32_t commandCode, std::int32_t requestType,
                                       const RequestKey& requestKey) {

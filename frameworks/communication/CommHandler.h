@@ -87,6 +87,8 @@ class CommHandler {
     static void resetTcpRequestWithReceiver(const TcpReceiverDelegate* receiver);
     // Push registrations whose receivers are alive.
     static std::size_t listenerCount();
+    // Requests of the application's receivers that wait for their answer.
+    static std::size_t pendingRequestCount();
 
     // HTTP requests resolve relative URIs against the HTTP or the image server given to initHttp.
     static bool requestHttp(const std::shared_ptr<HttpRequest>& request);

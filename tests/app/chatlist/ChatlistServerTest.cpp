@@ -216,7 +216,7 @@ TEST_F(ChatlistServerTest, PagesThroughEveryRoomAndStopsAtTheEnd) {
     EXPECT_EQ(static_cast<std::size_t>(all), delegate->dataManager->chatRoomList->size());
     // Past the end a page brings nothing, and paging stops there.
     scrollToEnd();
-    pumpUntil([] { return false; }, 1);
+    ASSERT_TRUE(pumpUntil([] { return CommHandler::pendingRequestCount() == 0; }));
     EXPECT_EQ(rows(), all);
     EXPECT_TRUE(tab->isLoading);
 }

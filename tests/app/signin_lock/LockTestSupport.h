@@ -153,6 +153,17 @@ class LockTest : public ::testing::Test {
         ASSERT_TRUE(pumpUntil([] { return !CommHandler::isTcpConnected(); }, 5));
     }
 
+    // Until every request sent so far has its answer and the loading overlay has gone. (The overlay
+    // alone can read zero before a request has even gone out.)
+    void settleRequests() {
+        app->harness.settle();
+        pumpUntil(
+            [this] { return CommHandler::pendingRequestCount() == 0 && delegate->loadingView->refCnt <= 0; },
+            20);
+        app->harness.advance(0.5);
+        app->harness.settle();
+    }
+
     // The overlay takes every touch until it has gone.
     void waitForOverlayGone() {
         pumpUntil([this] { return !delegate->loadingView->superview() || delegate->loadingView->isHidden(); },
