@@ -77,6 +77,10 @@ void drawComposition(Canvas& canvas, const std::string& text, Size screen) {
     canvas.fillRect({box.x() + 6, box.y() + 4 + size.height, size.width, 1});
 }
 
+double realSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 std::string timestampForFileName() {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
@@ -214,6 +218,7 @@ bool DesktopHost::step(double maxWait) {
     if (DisplayTracker::isDirty() || needsPaint_) {
         wait = 0;
     }
+    continueClockSkip();
     loop.runOnce(wait);
     updateTextInput();
     if (DisplayTracker::takeDirty() || needsPaint_) {
@@ -392,6 +397,28 @@ std::optional<std::filesystem::path> DesktopHost::writeSnapshotToDocuments() con
         return std::nullopt;
     }
     return path;
+}
+
+void DesktopHost::skipClock(double seconds) {
+    RunLoop& loop = RunLoop::main();
+    skipStartedFrom_ = loop.now();
+    skipStartedAt_ = realSeconds();
+    skipTarget_ = skipStartedFrom_ + std::max(0.0, seconds);
+}
+
+void DesktopHost::continueClockSkip() {
+    if (!skipTarget_) {
+        return;
+    }
+    RunLoop& loop = RunLoop::main();
+    const double allowed = skipStartedFrom_ + (realSeconds() - skipStartedAt_) * clockSkipRate;
+    const double to = std::min(*skipTarget_, allowed);
+    if (to > loop.now()) {
+        loop.skipAhead(to - loop.now());
+    }
+    if (loop.now() >= *skipTarget_) {
+        skipTarget_.reset();
+    }
 }
 
 void DesktopHost::takeRequestedSnapshot() {

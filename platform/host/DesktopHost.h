@@ -73,6 +73,12 @@ class DesktopHost {
     const EventTranslator& translator() const { return translator_; }
     // SDL's id of the window (0 while closed), for events made up for it.
     std::uint32_t windowId() const;
+    // Moves the run loop's clock `seconds` on, at `clockSkipRate` times real time over the coming
+    // turns of the loop: the timers due on the way fire in order, and the connection still gets
+    // the real time its answers take (a keep-alive of 15 s has 125 ms to come back).
+    static constexpr double clockSkipRate = 120;
+    void skipClock(double seconds);
+    bool isSkippingClock() const { return skipTarget_.has_value(); }
     // Minimised by the person or by the application going to the background, not yet restored.
     bool isMinimized() const { return minimized_; }
     // Frames painted so far.
@@ -88,6 +94,7 @@ class DesktopHost {
     void paint();
     void updateTextInput();
     void takeRequestedSnapshot();
+    void continueClockSkip();
 
     HostOptions options_;
     Size screenSize_;
@@ -101,6 +108,9 @@ class DesktopHost {
     bool minimized_ = false;
     bool changingState_ = false;  // the host itself moves the application's state
     std::unique_ptr<HostAutomation> automation_;
+    std::optional<double> skipTarget_;  // on the run loop's clock
+    double skipStartedAt_ = 0;          // real seconds
+    double skipStartedFrom_ = 0;        // the run loop's clock then
     std::optional<double> snapshotDue_;
     std::uint64_t paintCount_ = 0;
     std::string error_;

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "platform/foundation/RunLoop.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/host/ScreenReadout.h"
 #include "platform/uikit/Application.h"
@@ -145,7 +144,7 @@ void HostAutomation::takeCommands() {
 }
 
 void HostAutomation::answerHandledInput() {
-    if (pendingAnswer_) {
+    if (pendingAnswer_ && !host_.isSkippingClock()) {
         socket_.send(*pendingAnswer_);
         pendingAnswer_.reset();
     }
@@ -279,8 +278,8 @@ std::optional<std::string> HostAutomation::perform(const std::string& line) {
             if (!host_.options().clockCanSkip) {
                 return failure("the clock moves only with KAVRO_CLOCK=virtual").dump();
             }
-            RunLoop::main().skipAhead(command.at("forward").get<double>());
-            return ok.dump();
+            host_.skipClock(command.at("forward").get<double>());
+            return input();
         }
         return failure("no such command: " + what).dump();
     } catch (const std::exception& error) {

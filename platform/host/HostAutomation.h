@@ -25,7 +25,8 @@ class DesktopHost;
 //   {"do":"picture","path":"..."}   the window as a PNG (the F12 picture)
 //   {"do":"texts"}                  the texts shown: [{"text","x","y","width","height","reachable"}]
 //   {"do":"state"}                  application state, window, idiom, text input, composition
-//   {"do":"clock","forward":secs}   moves the clock on (KAVRO_CLOCK=virtual only)
+//   {"do":"clock","forward":secs}   moves the clock on (KAVRO_CLOCK=virtual only); answered once
+//                                   it got there (DesktopHost::skipClock)
 class HostAutomation {
   public:
     explicit HostAutomation(DesktopHost& host) : host_(host) {}
@@ -35,7 +36,7 @@ class HostAutomation {
 
     // Performs the commands that arrived, up to the first input: its events wait in SDL's queue.
     void takeCommands();
-    // Answers that input once the host handled its events.
+    // Answers that input once the host handled its events (or moved its clock all the way).
     void answerHandledInput();
 
   private:
