@@ -11,9 +11,10 @@ namespace ui {
 namespace {
 
 // The one table of font names. "Nimbus Sans" is the metric twin of Helvetica, so widths match the
-// phone's; the fallbacks cover Korean (NanumGothic) and anything else (DejaVu Sans).
+// phone's; the fallbacks cover Korean (NanumGothic), other scripts and symbols (DejaVu Sans), and
+// emoji in colour (Noto Color Emoji; after DejaVu, so symbols it draws keep their plain look).
 constexpr std::string_view kSansFamily = "Nimbus Sans";
-constexpr std::string_view kFallbackFamilies = "NanumGothic,DejaVu Sans";
+constexpr std::string_view kFallbackFamilies = "NanumGothic,DejaVu Sans,Noto Color Emoji";
 constexpr std::string_view kSystemFontName = ".SystemFont";
 
 struct Face {
