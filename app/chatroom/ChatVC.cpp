@@ -115,6 +115,8 @@ void ChatVC::loadView() {
     downB->setImage(AppFunc::loadBundleImage("arrow_down.png"), ui::ControlState::normal);
     downB->setBackgroundColor(ui::Color::fromWhite(1, 0.85));
     downB->layer().cornerRadius = 18;
+    // The lock and down buttons float in a strip under the last message, so they cover none.
+    tableView->setContentInset({0, 0, floatingStripHeight, 0});
 
     bottomView = std::make_shared<ui::View>();
     bottomView->setBackgroundColor(ui::Color::whiteColor());
@@ -244,8 +246,8 @@ void ChatVC::layoutScreen() {
     notiV->setFrame({{8, barY - 52}, {w - 16, 44}});
     notiName->setFrame({{12, 4}, {w - 40, 18}});
     notiDesc->setFrame({{12, 22}, {w - 40, 18}});
-    lockB->setFrame({{w - 48, barY - 148}, {36, 36}});
-    downB->setFrame({{w - 48, barY - 104}, {36, 36}});
+    lockB->setFrame({{w - 48, barY - floatingStripHeight + 4}, {36, 36}});
+    downB->setFrame({{w - 92, barY - floatingStripHeight + 4}, {36, 36}});
     hideEmoticonViewBtn->setFrame({{0, top + topHeight}, {w, barY - top - topHeight}});
     layoutSearchAndCapture(w, top);
 }

@@ -159,8 +159,10 @@ TEST_F(Journey, KoreanThroughTheInputMethod) {
     ASSERT_TRUE(jiwoo.key("Return"));
     if (!jiwoo.waitUntil([&] { return fieldText(jiwoo).find("한글") == std::string::npos; }, 10))
         GTEST_SKIP() << "Return does not send from the message field yet\n" << jiwoo.describe();
-    EXPECT_EQ(fieldText(jiwoo), "");
     ASSERT_TRUE(soyeon.waitForText("한글", false)) << soyeon.describe();
+    EXPECT_TRUE(jiwoo.waitUntil([&] { return fieldText(jiwoo).empty(); }, 10))
+        << "the field keeps the sent text\n"
+        << jiwoo.describe();
     soyeon.picture("2-received");
 }
 
