@@ -149,11 +149,10 @@ void ChatVC::layoutSearchAndCapture(double w, double top) {
     captureV->setFrame(view()->bounds());
     captureMaskV->setFrame(view()->bounds());
     captureLB->setFrame({0, top, w, table.origin.y - top});
-    // Above the strip of the floating lock and down buttons.
-    const double captureButtonsY = bar.origin.y - floatingStripHeight - 48;
-    captureRoomSelect->setFrame({w / 2 - 70, captureButtonsY, 140, 40});
-    captureUnselectBtn->setFrame({10, captureButtonsY, 90, 40});
-    captureCancelBtn->setFrame({w - 100, captureButtonsY, 90, 40});
+    // In the strip of the lock and down buttons, which capture mode hides.
+    captureRoomSelect->setFrame({w / 2 - 70, bar.origin.y - 52, 140, 40});
+    captureUnselectBtn->setFrame({10, bar.origin.y - 52, 90, 40});
+    captureCancelBtn->setFrame({w - 100, bar.origin.y - 52, 90, 40});
     // The keypad takes the keyboard's place below the input bar; the preview sits on the bar.
     emoticonAreaV->setFrame({0, bar.maxY(), w, keypadHeight});
     emoticonPreviewAreaV->setFrame({0, bar.origin.y - previewHeight, w, previewHeight});
