@@ -11,10 +11,11 @@ namespace ui {
 namespace {
 
 // The one table of font names. "Nimbus Sans" is the metric twin of Helvetica, so widths match the
-// phone's; the fallbacks cover Korean (NanumGothic), other scripts and symbols (DejaVu Sans), and
-// emoji in colour (Noto Color Emoji; after DejaVu, so symbols it draws keep their plain look).
+// phone's; the fallbacks cover Korean (NanumGothic) and other scripts and symbols (DejaVu Sans).
+// Emoji come in colour from fontconfig's own fallback (Noto Color Emoji, installed by the setup
+// script); named here, that font would also take over the digits, which it draws too.
 constexpr std::string_view kSansFamily = "Nimbus Sans";
-constexpr std::string_view kFallbackFamilies = "NanumGothic,DejaVu Sans,Noto Color Emoji";
+constexpr std::string_view kFallbackFamilies = "NanumGothic,DejaVu Sans";
 constexpr std::string_view kSystemFontName = ".SystemFont";
 
 struct Face {

@@ -9,8 +9,8 @@ enum class FontWeight { regular, medium, semibold, bold };
 
 // A font by name and point size. Names of the phone platform are mapped to the installed faces in one
 // table (Font.cpp); an unknown name keeps its weight suffix ("-Bold", "-Medium", ...) on the sans
-// family. Korean and other scripts the face lacks fall back to NanumGothic, then DejaVu Sans, and
-// emoji to Noto Color Emoji.
+// family. Korean and other scripts the face lacks fall back to NanumGothic, then DejaVu Sans; emoji
+// to fontconfig's colour emoji font.
 class Font {
   public:
     static Font named(std::string_view name, double pointSize);

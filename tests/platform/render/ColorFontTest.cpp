@@ -67,7 +67,7 @@ TEST(FontTest, NamesMapToTheInstalledFaces) {
         EXPECT_EQ(f.pointSize(), 14);
         EXPECT_EQ(f.weight(), c.weight) << c.name;
         EXPECT_EQ(f.italic(), c.italic) << c.name;
-        EXPECT_EQ(f.families(), "Nimbus Sans,NanumGothic,DejaVu Sans,Noto Color Emoji") << c.name;
+        EXPECT_EQ(f.families(), "Nimbus Sans,NanumGothic,DejaVu Sans") << c.name;
     }
 }
 

@@ -113,6 +113,10 @@ TEST(TextLayoutTest, EmojiAreDrawnInColourBesideKoreanAndLatin) {
             coloured += p.a > 200 && (std::abs(p.r - p.b) > 60 || std::abs(p.g - p.b) > 60);
         }
     EXPECT_GT(coloured, 20) << "the emoji's own colours, not a black outline or a box";
+
+    // Digits, which the emoji font also has, stay in the text's own face.
+    EXPECT_EQ(TextLayout("2025-03-04 12:30", kHelvetica14).fontFamiliesUsed(),
+              std::vector<std::string>{"Nimbus Sans"});
 }
 
 TEST(TextLayoutTest, CharacterIndexAtAPointCountsUtf16) {
