@@ -240,12 +240,13 @@ void ChatVC::layoutScreen() {
     emojiBtn->setFrame({{38, 8}, {32, bottomHeight - 16}});
     tv->setFrame({{74, 8}, {w - 146, bottomHeight - 16}});
     send->setFrame({{w - 68, 8}, {60, bottomHeight - 16}});
-    tableView->setFrame({{0, top + topHeight}, {w, barY - top - topHeight}});
+    // The lock and down buttons have a strip of their own under the messages, so they cover none.
+    tableView->setFrame({{0, top + topHeight}, {w, barY - top - topHeight - floatingStripHeight}});
     notiV->setFrame({{8, barY - 52}, {w - 16, 44}});
     notiName->setFrame({{12, 4}, {w - 40, 18}});
     notiDesc->setFrame({{12, 22}, {w - 40, 18}});
-    lockB->setFrame({{w - 48, barY - 148}, {36, 36}});
-    downB->setFrame({{w - 48, barY - 104}, {36, 36}});
+    lockB->setFrame({{w - 48, barY - floatingStripHeight + 4}, {36, 36}});
+    downB->setFrame({{w - 92, barY - floatingStripHeight + 4}, {36, 36}});
     hideEmoticonViewBtn->setFrame({{0, top + topHeight}, {w, barY - top - topHeight}});
     layoutSearchAndCapture(w, top);
 }
@@ -461,7 +462,8 @@ void ChatVC::willDisplayCell(ui::TableView&, const std::shared_ptr<ui::TableView
 }
 
 void ChatVC::updateDownButton() {
-    downB->setHidden(isLastChatLoaded() && isLastRowVisible());
+    // Capture mode has the strip for its own buttons.
+    downB->setHidden(!captureV->isHidden() || (isLastChatLoaded() && isLastRowVisible()));
 }
 
 void ChatVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {

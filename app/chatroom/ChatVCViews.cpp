@@ -81,6 +81,8 @@ void ChatVC::buildSearchAndCapture() {
     captureLB->setTextColor(ui::Color::whiteColor());
     captureLB->setFont(ui::Font::named("Helvetica-Bold", 14));
     captureLB->setTextAlignment(ui::TextAlignment::center);
+    // The instructions take the title bar's place, clear of the messages' sender names.
+    captureLB->setBackgroundColor(ui::Color::fromWhite(0.2, 1));
     captureRoomSelect = dimmableTextButton("전달 대상 선택", ui::Color::whiteColor());
     captureRoomSelect->setBackgroundColor(ui::Color::fromRGB255(60, 110, 200));
     captureUnselectBtn = dimmableTextButton("선택 해제", ui::Color::whiteColor());
@@ -146,7 +148,8 @@ void ChatVC::layoutSearchAndCapture(double w, double top) {
     const ui::Rect table = tableView->frame();
     captureV->setFrame(view()->bounds());
     captureMaskV->setFrame(view()->bounds());
-    captureLB->setFrame({10, table.origin.y + 8, w - 20, 24});
+    captureLB->setFrame({0, top, w, table.origin.y - top});
+    // In the strip of the lock and down buttons, which capture mode hides.
     captureRoomSelect->setFrame({w / 2 - 70, bar.origin.y - 52, 140, 40});
     captureUnselectBtn->setFrame({10, bar.origin.y - 52, 90, 40});
     captureCancelBtn->setFrame({w - 100, bar.origin.y - 52, 90, 40});

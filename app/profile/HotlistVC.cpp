@@ -114,9 +114,16 @@ void HotlistVC::loadView() {
     };
     empSearchButton = titleButton("search_gray.png", &HotlistVC::onClickEmpSearch);
     groupButton = titleButton("list_icon_group_tree.png", &HotlistVC::onClickGroup);
+    // The marker of a test build says so: a small "TEST" badge, not a bare coloured square.
     test = std::make_shared<ui::ImageView>();
     test->setBackgroundColor(ui::Color::fromRGB255(255, 120, 0));
     test->layer().cornerRadius = 4;
+    testLabel = std::make_shared<ui::Label>();
+    testLabel->setText("TEST");
+    testLabel->setFont(ui::Font::named("Helvetica-Bold", 9));
+    testLabel->setTextColor(ui::Color::whiteColor());
+    testLabel->setTextAlignment(ui::TextAlignment::center);
+    test->addSubview(testLabel);
     topBar->addSubview(test);
     tableView = std::make_shared<ui::TableView>();
     tableView->setBackgroundColor(ui::Color::whiteColor());
@@ -186,9 +193,10 @@ void HotlistVC::viewDidLayoutSubviews() {
     const double top = windowSafeAreaInsets().top;
     topBar->setFrame({0, 0, bounds.width(), top + topBarHeight});
     titleLabel->setFrame({16, top + 10, bounds.width() - 140, 30});
-    test->setFrame({bounds.width() - 28, top + 19, 12, 12});
-    groupButton->setFrame({bounds.width() - 76, top + 5, 40, 40});
-    empSearchButton->setFrame({bounds.width() - 116, top + 5, 40, 40});
+    test->setFrame({bounds.width() - 40, top + 17, 32, 16});
+    testLabel->setFrame(test->bounds());
+    groupButton->setFrame({bounds.width() - 84, top + 5, 40, 40});
+    empSearchButton->setFrame({bounds.width() - 124, top + 5, 40, 40});
     tableView->setFrame({0, top + topBarHeight, bounds.width(), bounds.height() - top - topBarHeight});
 }
 

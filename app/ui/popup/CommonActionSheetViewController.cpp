@@ -18,11 +18,11 @@ const ui::Color titleColour = ui::Color::fromRGB255(59, 89, 152);
 CommonActionSheetViewController::ActionButton::ActionButton() : ActionButton(ui::Rect{}) {}
 
 CommonActionSheetViewController::ActionButton::ActionButton(const ui::Rect& frame) : UIRelativeLayout(frame) {
+    // Opaque: the screen behind the sheet must not show through its rows.
     backButton = ControlHelper::createButton(
         *this, false, false, false, false, false, std::nullopt, std::nullopt, nullptr, nullptr,
-        ui::Image::filled(ui::Color::fromRGB255(255, 255, 255, 247.0 / 255)),
-        ui::Image::filled(ui::Color::whiteColor()), matchParentSize, matchParentSize, 0, 0, 0, 1, 14,
-        std::nullopt);
+        ui::Image::filled(ui::Color::fromRGB255(250, 250, 250)), ui::Image::filled(ui::Color::whiteColor()),
+        matchParentSize, matchParentSize, 0, 0, 0, 1, 14, std::nullopt);
     backButton->layer().cornerRadius = 0;
     backButton->setTag(tag());
 
