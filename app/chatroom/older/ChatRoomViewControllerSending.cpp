@@ -13,6 +13,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UUID.h"
 #include "platform/render/Image.h"
+#include "platform/uikit/Keyboard.h"
 #include "platform/uikit/View.h"
 
 namespace {
@@ -149,7 +150,10 @@ void ChatRoomViewController::sendInputText() {
     const std::string text = inputBar->inputEditText->imotiText();
     if (isBlankMessage(text))
         return;
-    inputBar->inputEditText->resignFirstResponder();
+    // The keyboard goes down so the messages show; a hardware keyboard takes no room, and the
+    // next message is typed at once.
+    if (!ui::Keyboard::shared().isHardwareKeyboardAttached())
+        inputBar->inputEditText->resignFirstResponder();
     if (isImotiVisible != false)
         hideImotiPad();
     tmpChatContent = text;
