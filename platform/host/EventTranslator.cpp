@@ -66,6 +66,11 @@ const std::string& EventTranslator::composition() const {
     return compositionShown_ || !isComposing() ? none : composition_;
 }
 
+const std::string& EventTranslator::composing() const {
+    static const std::string none;
+    return isComposing() ? composition_ : none;
+}
+
 void EventTranslator::clearComposition() {
     composition_.clear();
     compositionShown_ = false;

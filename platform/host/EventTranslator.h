@@ -47,6 +47,8 @@ class EventTranslator {
     // The text an input method is composing (not yet typed) where the first responder does not
     // show it itself, for the host to show; empty when none.
     const std::string& composition() const;
+    // The text an input method is composing for the first responder, whoever shows it.
+    const std::string& composing() const;
     // An input method is composing for the first responder, shown by it or not. A change of first
     // responder ends it.
     bool isComposing() const;

@@ -271,7 +271,7 @@ std::optional<std::string> HostAutomation::perform(const std::string& line) {
                 {"width", size.width},
                 {"height", size.height},
                 {"textInput", SDL_IsTextInputActive() == SDL_TRUE},
-                {"composition", host_.translator().composition()}}
+                {"composition", host_.translator().composing()}}
                 .dump();
         }
         if (what == "clock") {

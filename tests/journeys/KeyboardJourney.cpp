@@ -53,9 +53,7 @@ TEST_F(Journey, SignInTypingThePasswordAndThePinOnTheKeyboard) {
     ASSERT_TRUE(jiho.type("jiho.park"));
     ASSERT_TRUE(jiho.tapText("비밀번호를 입력해주세요.")) << jiho.describe();
     ASSERT_TRUE(jiho.type("kavro1234!!"));
-    if (!jiho.waitForText("●●●●●●●●●●●", false, 5))
-        GTEST_SKIP() << "the secure password field does not take the physical keyboard yet\n"
-                     << jiho.describe();
+    ASSERT_TRUE(jiho.waitForText("●●●●●●●●●●●", false)) << jiho.describe();
     ASSERT_TRUE(jiho.key("Backspace"));
     ASSERT_TRUE(jiho.waitForText("●●●●●●●●●●", false)) << jiho.describe();
     jiho.picture("1-password-typed");
@@ -63,16 +61,13 @@ TEST_F(Journey, SignInTypingThePasswordAndThePinOnTheKeyboard) {
     ASSERT_TRUE(jiho.tapText("6-digit PIN")) << jiho.describe();
     ASSERT_TRUE(jiho.waitForText("Enter your 6-digit PIN.")) << jiho.describe();
 
-    // A digit too many taken back with Backspace.
+    // The pad takes keys once it has appeared.
+    ASSERT_TRUE(jiho.waitUntil([&] { return jiho.state()->textInput; })) << jiho.describe();
+    // A wrong digit taken back with Backspace.
     ASSERT_TRUE(jiho.type("11229"));
     ASSERT_TRUE(jiho.key("Backspace"));
-    ASSERT_TRUE(jiho.type("3"));
-    if (!jiho.waitForText("Enter the 6-digit PIN again to confirm.", true, 5)) {
-        ASSERT_TRUE(jiho.type("3"));  // the PIN pad may not know Backspace yet; six digits either way
-        if (!jiho.waitForText("Enter the 6-digit PIN again to confirm.", true, 5))
-            GTEST_SKIP() << "the PIN pad does not take the physical keyboard yet\n" << jiho.describe();
-        FAIL() << "Backspace did not take a digit back on the PIN pad";
-    }
+    ASSERT_TRUE(jiho.type("33"));
+    ASSERT_TRUE(jiho.waitForText("Enter the 6-digit PIN again to confirm.")) << jiho.describe();
     ASSERT_TRUE(jiho.type("112233"));
     ASSERT_TRUE(jiho.waitForText(People::mainScreenTitle)) << jiho.describe();
     jiho.picture("2-signed-in");
@@ -98,9 +93,9 @@ TEST_F(Journey, ComposeEditWithKeysAndShortcutsSendWithEnterOnce) {
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(jiwoo.key("Left"));
     ASSERT_TRUE(jiwoo.type("o"));
-    if (!jiwoo.waitUntil([&] { return fieldText(jiwoo) == "Hello world"; }, 5))
-        GTEST_SKIP() << "the caret keys do not reach the message field yet\n" << jiwoo.describe();
-    // Shift+Home selects back to the start; typing replaces the selection.
+    ASSERT_TRUE(jiwoo.waitUntil([&] { return fieldText(jiwoo) == "Hello world"; })) << jiwoo.describe();
+    // End, then Shift+Home selects the whole line; typing replaces the selection.
+    ASSERT_TRUE(jiwoo.key("End"));
     ASSERT_TRUE(jiwoo.key("Home", KavroProgram::shift));
     ASSERT_TRUE(jiwoo.type("Hi"));
     ASSERT_TRUE(jiwoo.waitUntil([&] { return fieldText(jiwoo) == "Hi"; })) << jiwoo.describe();
@@ -157,8 +152,8 @@ TEST_F(Journey, KoreanThroughTheInputMethod) {
     EXPECT_EQ(jiwoo.state()->composition, "");
 
     ASSERT_TRUE(jiwoo.key("Return"));
-    if (!jiwoo.waitUntil([&] { return fieldText(jiwoo).find("한글") == std::string::npos; }, 10))
-        GTEST_SKIP() << "Return does not send from the message field yet\n" << jiwoo.describe();
+    ASSERT_TRUE(jiwoo.waitUntil([&] { return fieldText(jiwoo).find("한글") == std::string::npos; }))
+        << jiwoo.describe();
     ASSERT_TRUE(soyeon.waitForText("한글", false)) << soyeon.describe();
     EXPECT_TRUE(jiwoo.waitUntil([&] { return fieldText(jiwoo).empty(); }, 10))
         << "the field keeps the sent text\n"

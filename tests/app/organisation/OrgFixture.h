@@ -238,10 +238,14 @@ class OrgTest : public ::testing::Test {
         return screen;
     }
 
-    // Until the overlay has gone (every answer hides it).
+    // Until every request has its answer and the overlay has gone.
     bool waitForAnswer() {
         const bool done = pumpUntil(
-            [this] { return !delegate->loadingView->superview() || delegate->loadingView->isHidden(); }, 20);
+            [this] {
+                return CommHandler::pendingRequestCount() == 0 &&
+                       (!delegate->loadingView->superview() || delegate->loadingView->isHidden());
+            },
+            20);
         app->harness.advance(0.3);
         return done;
     }
