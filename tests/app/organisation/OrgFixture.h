@@ -34,8 +34,8 @@
 #include "platform/uikit/NavigationController.h"
 #include "tests/app/ui/support/AppFixture.h"
 #include "tests/support/DevServerProcess.h"
-#include "ui/popup/LoadingView.h"
 #include "tests/support/TemporaryFolder.h"
+#include "ui/popup/LoadingView.h"
 
 namespace orgtest {
 
