@@ -30,14 +30,14 @@ function(kavro_precompile target)
   target_precompile_headers(${target} PRIVATE ${headers} ${ARG_HEADERS})
 endfunction()
 
-# kavro_test(NAME [EACH_CASE] SOURCES... LIBS ...): one GoogleTest executable registered with ctest,
+# kavro_test(NAME [EACH_CASE] SOURCES... LIBS ... [LABELS ...]): one GoogleTest executable registered with ctest,
 # as one entry that runs every case in one process (a sanitized process per case cost several times
 # the tests). EACH_CASE, or KAVRO_TEST_EACH_CASE=ON for all, registers every case on its own, for a
 # program whose cases need fresh process-wide state or to see each case in ctest's output.
 option(KAVRO_TEST_EACH_CASE "Register every test case with ctest on its own" OFF)
 include(GoogleTest)
 function(kavro_test name)
-  cmake_parse_arguments(ARG "EACH_CASE" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_CASE" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   kavro_warnings(${name})
   # A program of a single source gains nothing from a precompiled header.
@@ -53,10 +53,11 @@ function(kavro_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(KAVRO_TEST_EACH_CASE OR ARG_EACH_CASE)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "KAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+                         PROPERTIES ENVIRONMENT "KAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                                    LABELS "${ARG_LABELS}")
   else()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "KAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-                                            TIMEOUT 1500)
+                                            TIMEOUT 1500 LABELS "${ARG_LABELS}")
   endif()
 endfunction()

@@ -17,8 +17,9 @@ namespace journey {
 using testsupport::DevServerProcess;
 using testsupport::KavroProgram;
 
-// One development server for every journey of the program: the journeys sign different people in,
-// so they do not meet. Started on first use, stopped at exit.
+// One development server for the journeys of this process (ctest runs each journey in a process of
+// its own; run by hand, several share it, so journeys sign different people in and do not meet).
+// Started on first use, stopped at exit.
 inline DevServerProcess& sharedServer() {
     static DevServerProcess* server = [] {
         auto* made = new DevServerProcess;
