@@ -5,6 +5,11 @@ function(kavro_warnings target)
   # what they are for; clang does not.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-missing-field-initializers)
+    # A unity build includes every source into one file, and gcc then takes a source's
+    # anonymous-namespace types (test fixtures, file-local state) for a header's.
+    if(CMAKE_UNITY_BUILD)
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
