@@ -35,7 +35,7 @@ TEST_P(GuessLimitJourney, FiveWrongGuessesSignOutAndTheNextStartAsksForThePasswo
     options.name = std::string(c.name) + "-locked";
     options.documents = documents;
     auto& locked = person(options);
-    ASSERT_TRUE(locked.waitForText(c.prompt)) << locked.describe();
+    ASSERT_TRUE(locked.waitForText(c.prompt, false)) << locked.describe();
     for (int guess = 1; guess <= 4; ++guess) {
         ASSERT_NO_FATAL_FAILURE(c.guessWrong(locked));
         const std::string toast = std::string(c.wrongToast) + " (" + std::to_string(guess) + "/5)";

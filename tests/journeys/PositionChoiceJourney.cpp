@@ -29,13 +29,23 @@ TEST_F(Journey, APersonWithTwoPostsSignsInAsTheChosenOne) {
     minsu.picture("1-newer-chooser-additional-post");
     ASSERT_TRUE(minsu.tapText(SessionSteps::signInButton)) << minsu.describe();
     ASSERT_NO_FATAL_FAILURE(People::choosePinLock(minsu, "271828"));
-    // The quality team's post: its room with sangmin (홍상민), and its department in the profile.
+    // The quality team's post: its department in the own profile, its room with sangmin (홍상민).
+    auto me = minsu.waitForText("김민수 님", false);
+    ASSERT_TRUE(me) << minsu.describe();
+    ASSERT_TRUE(minsu.tap(me->midX(), me->midY()));
     ASSERT_TRUE(minsu.waitForText([](const std::string& t) { return mentionsText(t, "품질팀"); }, false))
         << minsu.describe();
-    minsu.picture("2-signed-in-as-additional-post");
-    ASSERT_NO_FATAL_FAILURE(SessionSteps::tapTab(minsu, 1));
-    ASSERT_TRUE(minsu.waitForText([](const std::string& t) { return mentionsText(t, "홍상민"); }, false))
+    minsu.picture("2-profile-of-the-additional-post");
+    EXPECT_FALSE(
+        minsu.waitForText([](const std::string& t) { return mentionsText(t, "플랫폼팀"); }, false, 0))
         << minsu.describe();
+    ASSERT_TRUE(minsu.tapText("〈")) << minsu.describe();
+    ASSERT_TRUE(minsu.waitForText(People::mainScreenTitle)) << minsu.describe();
+    ASSERT_NO_FATAL_FAILURE(SessionSteps::tapTab(minsu, 1));
+    ASSERT_TRUE(minsu.waitForText("홍상민")) << minsu.describe();
+    EXPECT_FALSE(SessionSteps::showsNow(minsu, "플랫폼팀")) << "the own post's room is not this post's";
+    // The room list has its answer: the settings tab takes the next tap.
+    ASSERT_TRUE(minsu.waitForText("대화방 이름 검색")) << minsu.describe();
 
     // Signed out, then the older screen: the own post, chosen as it is offered first.
     ASSERT_NO_FATAL_FAILURE(SessionSteps::signOutFromSettings(minsu));
@@ -51,8 +61,9 @@ TEST_F(Journey, APersonWithTwoPostsSignsInAsTheChosenOne) {
     minsu.picture("3-older-chooser");
     ASSERT_TRUE(minsu.tapText(SessionSteps::signInButton)) << minsu.describe();
     ASSERT_TRUE(minsu.tapText("6-digit PIN")) << minsu.describe();
-    ASSERT_TRUE(minsu.waitForText(SessionSteps::pinPrompt)) << minsu.describe();
+    ASSERT_TRUE(minsu.waitForText(SessionSteps::pinPrompt, false)) << minsu.describe();
     ASSERT_NO_FATAL_FAILURE(People::tapPin(minsu, "271828"));
+    ASSERT_TRUE(minsu.waitForText("Enter the 6-digit PIN again to confirm.", false)) << minsu.describe();
     ASSERT_NO_FATAL_FAILURE(People::tapPin(minsu, "271828"));
     ASSERT_TRUE(minsu.waitForText([](const std::string& t) { return mentionsText(t, "플랫폼팀"); }, false))
         << minsu.describe();

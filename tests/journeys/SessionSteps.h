@@ -82,9 +82,9 @@ struct SessionSteps {
     // After the first sign-in: a pattern chosen as the lock, drawn twice.
     static void choosePatternLock(KavroProgram& p, const std::vector<int>& dots) {
         ASSERT_TRUE(p.tapText("Pattern")) << p.describe();
-        ASSERT_TRUE(p.waitForText(patternPrompt)) << p.describe();
+        ASSERT_TRUE(p.waitForText(patternPrompt, false)) << p.describe();
         ASSERT_NO_FATAL_FAILURE(drawPattern(p, dots));
-        ASSERT_TRUE(p.waitForText("Draw the pattern again to confirm.")) << p.describe();
+        ASSERT_TRUE(p.waitForText("Draw the pattern again to confirm.", false)) << p.describe();
         ASSERT_NO_FATAL_FAILURE(drawPattern(p, dots));
         ASSERT_TRUE(p.waitForText(People::mainScreenTitle)) << p.describe();
     }

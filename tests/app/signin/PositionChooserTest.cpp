@@ -159,7 +159,8 @@ TEST_F(PositionChooserTest, OnBothScreensThePostChosenIsTheOneSignedIn) {
         if (c.tapAdditional) {
             auto row = app->harness.findByText("김민수파트장");
             ASSERT_TRUE(row);
-            ASSERT_TRUE(app->harness.tap(row));
+            // A person's tap on the row (the label itself takes no touches; its page does).
+            app->harness.touchUp(app->harness.touchDown(row->convertRectTo(row->bounds(), nullptr).center()));
             EXPECT_EQ(chooser->selectedPosition()->userId(), "minsu.kim.qa");
             EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(row)->textColor(), ui::Color::whiteColor())
                 << "the chosen row is highlighted";
