@@ -23,6 +23,14 @@ struct SessionSteps {
         return p.waitForText(text, false, 0).has_value();
     }
 
+    // Taps where a text is shown, also when a control lies over it (the older action sheet's rows are
+    // buttons over their labels).
+    static void tapShownText(KavroProgram& p, const std::string& text) {
+        auto shown = p.waitForText(text, false);
+        ASSERT_TRUE(shown) << p.describe();
+        ASSERT_TRUE(p.tap(shown->midX(), shown->midY()));
+    }
+
     // The newer sign-in screen, its id field showing `userId` (the id of the last sign-in).
     static void waitForSignInWithId(KavroProgram& p, const std::string& userId) {
         ASSERT_TRUE(p.waitForText(passwordHint)) << p.describe();
@@ -57,6 +65,16 @@ struct SessionSteps {
     static void signOutFromSettings(KavroProgram& p) {
         ASSERT_NO_FATAL_FAILURE(tapTab(p, 4));
         ASSERT_TRUE(p.tapText("Sign out")) << p.describe();
+    }
+
+    // The older PIN pad's keys are pictures: three columns 90 points apart from x 70, rows at 210,
+    // 290, 370 and 450 below the 20-point status bar, "0" in the middle of the last row.
+    static void tapOlderPin(KavroProgram& p, const std::string& pin) {
+        for (char digit : pin) {
+            const int key = digit == '0' ? 10 : digit - '1';
+            const double rows[] = {210, 290, 370, 450};
+            ASSERT_TRUE(p.tap(70 + 90 * (key % 3), 20 + rows[key / 3] + 25)) << digit;
+        }
     }
 
     // The centre of a dot of the newer pattern screen's 3 x 3 grid (0 top left, 8 bottom right):

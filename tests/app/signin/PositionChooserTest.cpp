@@ -133,6 +133,7 @@ TEST_F(PositionChooserTest, OnBothScreensThePostChosenIsTheOneSignedIn) {
             newer->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
             host->present(newer, false);
             app->harness.settle();
+            newer->id->setText("");  // the id of the case before is offered
             typeInto(newer->id, "minsu.kim");
             typeSecure(*newer->pw, signintest::kPassword, false);
             ASSERT_TRUE(app->harness.tap(newer->loginButton));
@@ -143,6 +144,7 @@ TEST_F(PositionChooserTest, OnBothScreensThePostChosenIsTheOneSignedIn) {
             auto older = std::make_shared<LoginViewController>();
             host->present(older, false);
             app->harness.settle();
+            older->idEditText->setText("");
             typeInto(older->idEditText, "minsu.kim");
             typeSecure(*older->pwEditText, signintest::kPassword);
             ASSERT_TRUE(app->harness.tap(older->loginButton));
