@@ -166,9 +166,10 @@ TEST_F(PositionChooserTest, OnBothScreensThePostChosenIsTheOneSignedIn) {
             EXPECT_EQ(chooser->selectedPosition()->userId(), "minsu.kim.qa");
             EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(row)->textColor(), ui::Color::whiteColor())
                 << "the chosen row is highlighted";
-            if (c.newer)
+            if (c.newer) {
                 ASSERT_TRUE(app->harness.snapshot()->writePng(uitest::screensFolder() /
                                                               "signin_position_chosen_phone.png"));
+            }
         }
         ASSERT_TRUE(app->harness.tap(chooser->loginButton));
         ASSERT_TRUE(pumpUntil([&] { return delegate->loginManager->isLogined(); }));

@@ -169,11 +169,12 @@ TEST_F(PinVCTest, AConnectionThatIsNotSignedInIsNoSessionToOpen) {
     CommonFunc::savePin("424242");
     auto pin = showUnlock();
     type(*pin, "424242");
-    // Not opened at once: the server is asked to sign in again.
+    // Not opened at once: the server is asked to sign in again, and with no lock registered for
+    // this device it refuses.
     EXPECT_TRUE(delegate->events.empty());
     EXPECT_EQ(delegate->loginManager->scrDelegate().get(), static_cast<LoginScreenDelegate*>(pin.get()));
-    EXPECT_GT(delegate->loadingView->refCnt, 0);
-    settleRequests();
+    ASSERT_TRUE(pumpUntil([&] { return app->harness.topAlert() != nullptr; }));
+    EXPECT_TRUE(delegate->events.empty());
 }
 
 TEST_F(PinVCTest, APasswordRecheckGoesToTheServerEvenWhileConnected) {
