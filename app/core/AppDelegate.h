@@ -108,6 +108,8 @@ class AppDelegate : public ui::ApplicationDelegate,
     virtual void doLogin();
     virtual void doCheckLogin();
     void onLogined() override;
+    // The sign-out: the session ends at the server when it is up, and nothing of the person stays
+    // on the device but the saved user id; the start screen then shows the password sign-in.
     void onLogout() override;
     void onLogoutWithAlert() override {}
     void setCheckLogin() override;
@@ -180,7 +182,15 @@ class AppDelegate : public ui::ApplicationDelegate,
     void dropDataListeners();
     void sendRequest(std::string_view key, const std::optional<std::string>& body);
     void sendMyStatus(std::int32_t status);
-    void signOutSession();
+    // Signs the session out at the server (when it is up) and drops it here.
+    void endSignedInSession();
+    // A new start navigation becomes the window's root.
+    void showFreshStart();
+    // The server no longer knows the session: the sign-in screen says so and asks for the password.
+    void signOutAfterEndedSession();
+    // At launch behind a lock: the stored session is resumed, so the unlock finds it standing (or
+    // the server's refusal signs out).
+    void resumeSessionBehindLock();
     void prepareSignIn();
     // Opens the device-management server's page.
     void openDeviceManagementServer();

@@ -68,6 +68,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&, const ui::Dict
     loginManager = std::make_shared<LoginManager>();
     loginManager->setPasswordCipher(std::make_shared<KeypadPasswordCipher>());
     loginManager->setAppVersion(AppFunc::reportedAppVersion());
+    // The session of the person still signed in, to be resumed behind the lock.
+    if (auto session = CommonFunc::getAesPw1(); session && loginManager->isReLoginPossible())
+        loginManager->setLastSessionId(*session);
     CommHandler::setLoginManager(loginManager);
     loadingView = std::make_shared<LoadingView>();
     if (!_Server::shared().isTest)
@@ -104,6 +107,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&, const ui::Dict
 
     if (auto lock = lockScreenController()) {
         window->setRootViewController(lock);
+        resumeSessionBehindLock();
         return true;
     }
     window->setRootViewController(rootVC);
@@ -119,9 +123,25 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&, const ui::Dict
     return true;
 }
 
+void AppDelegate::resumeSessionBehindLock() {
+    const auto& session = loginManager ? loginManager->lastSessionId() : std::nullopt;
+    if (!session || session->empty() || CommHandler::isTcpConnected())
+        return;
+    prepareSignIn();
+    CommHandler::checkReLogin();
+    if (!CommHandler::isTcpStarted())
+        CommHandler::startTcp();
+}
+
 std::shared_ptr<ui::ViewController> AppDelegate::lockScreenController() {
     if (isLockScreenShown() || !AppFunc::isPinActive())
         return nullptr;
+    if (!loginManager || !loginManager->isReLoginPossible()) {
+        // A lock with no one signed in behind it opens nothing: what is left of it goes with a
+        // sign-out, and the start screen asks for a password sign-in.
+        onLogout();
+        return nullptr;
+    }
     const std::string type = AppFunc::lastPinType();
     LockKind kind;
     if (type == "0") {

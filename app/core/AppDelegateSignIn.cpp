@@ -10,6 +10,7 @@
 #include "core/LocalizedMessage.h"
 #include "core/StartViewController.h"
 #include "core/TcpChannel.h"
+#include "core/UserDataEraser.h"
 #include "core/_Server.h"
 #include "entity/EntityHandler.h"
 #include "entity/models/ChatRoomModels.h"
@@ -66,6 +67,10 @@ void AppDelegate::onLogined() {
     CommHandler::startCheckConnection();
     if (!loginManager)
         return;
+    // The sign-in screens offer it next time; the password re-check, the password change and the
+    // office application's hand-off read it.
+    if (const auto& loginId = loginManager->lastUserId(); loginId && !loginId->empty())
+        CommonFunc::saveUserId(*loginId);
     if (auto mode = loginManager->getChatMode())
         CommonFunc::setData(*mode, AppFunc::chatModeKey);
     if (auto aes = loginManager->getAesPw1())
@@ -96,16 +101,16 @@ void AppDelegate::sendMyStatus(std::int32_t status) {
     sendRequest(CommandKey::setMyStatus, EntityHandler::forClass<RP_MyStatus_S>().convertToJson(body));
 }
 
-void AppDelegate::signOutSession() {
+void AppDelegate::endSignedInSession() {
     if (loginManager)
         loginManager->logout();
     CommHandler::disconnectTcp();
     if (loginManager)
         loginManager->unregisterCommandCodes();
     dropDataListeners();
-    // The cached members belonged to the session that ended.
-    if (dataManager)
-        dataManager->clearUserData();
+}
+
+void AppDelegate::showFreshStart() {
     rootVC = makeStartViewController();
     if (window)
         window->setRootViewController(rootVC);
@@ -116,12 +121,32 @@ void AppDelegate::onLogout() {
     // The presence goes out while the session is still up; the disconnect then flushes it.
     if (CommHandler::isTcpConnected())
         sendMyStatus(13);
-    signOutSession();
+    endSignedInSession();
+    // Nothing of the person stays for the next one to sign in: files, settings, secrets and what
+    // memory holds of their chats. The start screen then asks for a password sign-in.
+    UserDataEraser::erase();
+    makeDataManager();
+    __apns.reset();
+    currentRoomId.reset();
+    notiRoomId.reset();
+    notiInviteChatterId.reset();
+    pwdCheck = 0;
+    showFreshStart();
+}
+
+void AppDelegate::signOutAfterEndedSession() {
+    if (loginManager)
+        loginManager->setLastErrorMessage(localizedMessage("ALERT_SESSION_ENDED"));
+    onLogout();
 }
 
 void AppDelegate::setCheckLogin() {
     ui::log("setCheckLogin()");
-    signOutSession();
+    endSignedInSession();
+    // The cached members belonged to the session that ended.
+    if (dataManager)
+        dataManager->clearUserData();
+    showFreshStart();
     pwdCheck = 1;
 }
 
@@ -159,11 +184,11 @@ void AppDelegate::responseTcpData(std::int32_t status, std::int32_t,
     } else if (key == CommandKey::checkReLogin) {
         ui::log("response ---> checkReLogin");
         ui::log("responseCode ---> " + responseCode.value_or(""));
-        // "sve2" is the server's own answer that the sign-in is no longer valid: it only comes
-        // with an answer (status 0).
-        if (status == 0 && responseCode == "sve2") {
+        // "sve2" is the server's own answer that the session has ended: the framework hands a
+        // refused check over with its refusal status, a transport failure comes without a code.
+        if ((status == 0 || status == CommHandler::statusRefused) && responseCode == "sve2") {
             ui::log("checkReLogin");
-            onLogout();
+            signOutAfterEndedSession();
         }
     }
     LoadingView::stopLoading();

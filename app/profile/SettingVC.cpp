@@ -218,7 +218,7 @@ void SettingVC::requestLogout() {
 }
 
 void SettingVC::closeAllAndSuspend() {
-    SettingsLogout::closeAllAndSuspend();
+    SettingsLogout::closeAllAndSignOut();
 }
 
 void SettingVC::responseTcpData(std::int32_t status, std::int32_t,

@@ -274,7 +274,7 @@ void SetupViewController::requestLogout() {
 }
 
 void SetupViewController::finishLogout() {
-    SettingsLogout::closeAllAndSuspend();
+    SettingsLogout::closeAllAndSignOut();
 }
 
 void SetupViewController::responseTcpData(std::int32_t status, std::int32_t,

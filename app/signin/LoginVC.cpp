@@ -9,6 +9,7 @@
 #include "core/_App.h"
 #include "core/_Server.h"
 #include "core/_Utils.h"
+#include "frameworks/communication/CommHandler.h"
 #include "frameworks/communication/LoginManager.h"
 #include "frameworks/quenbylib/CommonFunc.h"
 #include "frameworks/securekeypad/SecureKeypadField.h"
@@ -18,6 +19,7 @@
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TapGestureRecognizer.h"
+#include "signin/SelectPositionView.h"
 #include "signin/SignInRules.h"
 #include "ui/popup/LoadingView.h"
 
@@ -155,10 +157,13 @@ void LoginVC::viewWillLayoutSubviews() {
     server->setFrame({0, b.height() - 90, b.width(), 20});
     change->setFrame({(b.width() - 120) / 2, b.height() - 66, 120, 36});
     pw->setFrame(pwView->bounds());
+    if (auto chooser = positionChooser.lock())
+        chooser->setFrame(b);
 }
 
 void LoginVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
+    SignInRules::prefillSavedUserId(*id);
     SignInRules::showPendingError(
         [](const std::string& text) { toast(text, SignInRules::pendingErrorSeconds); });
     auto app = AppDelegate::shared();
@@ -246,8 +251,31 @@ void LoginVC::onCheckLoginSuccess() {
     });
 }
 
-void LoginVC::onLoginPosition(const entity::ModelList<RP_Login_AdditionalPosition_R>&) {
+void LoginVC::onLoginPosition(const entity::ModelList<RP_Login_AdditionalPosition_R>& positions) {
     hideLoading();
+    dismissKeyboard();
+    if (auto earlier = positionChooser.lock())
+        earlier->removeFromSuperview();
+    auto chooser = SelectPositionView::make();
+    chooser->parentVC = std::dynamic_pointer_cast<PositionLoginScreen>(shared_from_this());
+    chooser->setFrame(view()->bounds());
+    view()->addSubview(chooser);
+    chooser->setPositions(positions);
+    chooser->setNeedsLayout();
+    chooser->layoutIfNeeded();
+    positionChooser = chooser;
+}
+
+void LoginVC::loginWithPosition(const RP_Login_AdditionalPosition_R& position) {
+    auto manager = loginManager();
+    auto app = AppDelegate::shared();
+    if (!manager || !app)
+        return;
+    manager->setScrDelegate(std::dynamic_pointer_cast<LoginScreenDelegate>(shared_from_this()));
+    manager->setSelectedUserId(position.userId());
+    showLoading();
+    manager->setLaDelegate(std::static_pointer_cast<LoginApplicationDelegate>(app));
+    CommHandler::positionLogin();
 }
 
 void LoginVC::onLoginFailed(const std::optional<std::string>& message, const std::optional<std::string>&) {

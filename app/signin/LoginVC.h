@@ -12,10 +12,12 @@
 #include "frameworks/communication/TcpReceiverDelegate.h"
 #include "frameworks/securekeypad/SecureKeypadFieldDelegate.h"
 #include "platform/uikit/TextField.h"
+#include "signin/PositionLoginScreen.h"
 #include "signin/password/LoginSelectVC.h"
 #include "ui/base/BaseVC.h"
 
 class SecureKeypadField;
+class SelectPositionView;
 
 namespace ui {
 class Button;
@@ -26,7 +28,8 @@ class Label;
 // The newer generation's password sign-in: an id and a password typed on the secure keypad go to
 // the login manager, the application delegate signs in; after a password sign-in the user picks and
 // sets up a local lock, and only then does the screen dismiss itself and tell its login delegate.
-// Test builds also show the server and a switch to the older screens.
+// A person with several posts chooses the one to sign in as in the position chooser laid over the
+// form. Test builds also show the server and a switch to the older screens.
 class LoginVC : public BaseVC,
                 public SignInScreen,
                 public ui::TextFieldDelegate,
@@ -36,7 +39,8 @@ class LoginVC : public BaseVC,
                 public LoginSelectDelegate,
                 public PinViewControllerDelegate,
                 public PatternViewControllerDelegate,
-                public FingerPrintViewControllerDelegate {
+                public FingerPrintViewControllerDelegate,
+                public PositionLoginScreen {
   public:
     std::shared_ptr<ui::View> frame;
     std::shared_ptr<ui::TextField> id;
@@ -50,6 +54,8 @@ class LoginVC : public BaseVC,
     std::shared_ptr<ui::View> header;
     std::shared_ptr<ui::ImageView> logo;
     std::shared_ptr<ui::Button> loginButton;
+    // The chooser on the form while one is open.
+    std::weak_ptr<SelectPositionView> positionChooser;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -81,6 +87,9 @@ class LoginVC : public BaseVC,
                          const std::optional<std::string>& responseCode,
                          const std::optional<std::string>& data, bool isCached,
                          const std::optional<std::string>& cacheKey, const RequestKey& requestKey) override;
+
+    // Signs in as the post chosen in the chooser.
+    void loginWithPosition(const RP_Login_AdditionalPosition_R& position) override;
 
     void onSelectLoginType(int type) override;
     void onAuthSuccess() override;

@@ -153,6 +153,12 @@ void LoginViewControllerBase::loginWithPosition(const RP_Login_AdditionalPositio
     CommHandler::positionLogin();
 }
 
+void LoginViewControllerBase::viewWillAppear(bool animated) {
+    ScrollBaseViewController::viewWillAppear(animated);
+    if (idEditText)
+        SignInRules::prefillSavedUserId(*idEditText);
+}
+
 void LoginViewControllerBase::showLockTypeSheet() {
     stopLoadingView();
     auto sheet = std::make_shared<CommonActionSheetViewController>();
@@ -204,15 +210,10 @@ void LoginViewControllerBase::showPositionChooser(
     stopLoadingView();
     auto chooser = SelectPositionView::make();
     screenLayout->addMatchParentParams()->baseView = chooser;
-    chooser->parentVC = std::static_pointer_cast<LoginViewControllerBase>(shared_from_this());
+    chooser->parentVC = std::dynamic_pointer_cast<PositionLoginScreen>(shared_from_this());
     screenLayout->addSubview(chooser);
     screenLayout->bringSubviewToFront(chooser);
-    for (const auto& position : positions)
-        if (position && position->masterUserId().value_or("").empty())
-            chooser->addMainPosition(position);
-    for (const auto& position : positions)
-        if (position && !position->masterUserId().value_or("").empty())
-            chooser->addSubPosition(position);
+    chooser->setPositions(positions);
     positionChooser = chooser;
     screenLayout->setNeedsLayout();
     screenLayout->layoutIfNeeded();

@@ -10,6 +10,7 @@
 #include "frameworks/communication/LoginScreenDelegate.h"
 #include "frameworks/securekeypad/SecureKeypadFieldDelegate.h"
 #include "platform/uikit/TextFieldDelegate.h"
+#include "signin/PositionLoginScreen.h"
 #include "ui/base/ScrollBaseViewController.h"
 #include "ui/popup/CommonActionSheetViewController.h"
 
@@ -33,7 +34,8 @@ class LoginViewControllerBase : public ScrollBaseViewController,
                                 public CommonActionSheetViewControllerDelegate,
                                 public PinViewControllerDelegate,
                                 public PatternViewControllerDelegate,
-                                public FingerPrintViewControllerDelegate {
+                                public FingerPrintViewControllerDelegate,
+                                public PositionLoginScreen {
   public:
     std::weak_ptr<LoginViewDelegate> loginDelegate;
     std::shared_ptr<ui::ImageView> logoImage;
@@ -48,7 +50,7 @@ class LoginViewControllerBase : public ScrollBaseViewController,
     static constexpr double fieldHeight = 35;
 
     // Signs in as the post (from the chooser).
-    virtual void loginWithPosition(const RP_Login_AdditionalPosition_R& position);
+    void loginWithPosition(const RP_Login_AdditionalPosition_R& position) override;
     virtual void showLockTypeSheet();
     virtual void presentSimpleLoginSetup(int type);
     virtual void showPositionChooser(const entity::ModelList<RP_Login_AdditionalPosition_R>& positions);
@@ -64,6 +66,7 @@ class LoginViewControllerBase : public ScrollBaseViewController,
     void onLoginMaintenanceWithMsg(const std::optional<std::string>& message,
                                    const std::optional<std::string>& responseCode) override;
 
+    void viewWillAppear(bool animated) override;
     void onSelectAction(int code) override;
     // The lock screen has dismissed itself.
     void onAuthSuccess() override;

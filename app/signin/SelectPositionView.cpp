@@ -10,7 +10,6 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/ScrollView.h"
 #include "platform/uikit/Window.h"
-#include "signin/LoginViewControllerBase.h"
 #include "signin/PositionView.h"
 #include "ui/layout/ControlHelper.h"
 #include "ui/layout/CustomPageControl.h"
@@ -36,10 +35,12 @@ void SelectPositionView::build() {
     setBackgroundColor(ui::Color::fromRGB255(0, 0, 0, 127.0 / 255));
     backView = std::make_shared<ui::View>();
     backView->setBackgroundColor(ui::Color::whiteColor());
+    backView->setUserInteractionEnabled(false);
     ControlHelper::addParams(*this, false, false, false, false, -1, -1, 80, 30, 30, 80)->baseView = backView;
     addSubview(backView);
     titleBackView = std::make_shared<ui::View>();
     titleBackView->setBackgroundColor(brand);
+    titleBackView->setUserInteractionEnabled(false);
     ControlHelper::addParams(*this, false, false, false, false, -1, 50, 80, 30, 30, 0)->baseView =
         titleBackView;
     addSubview(titleBackView);
@@ -85,6 +86,15 @@ void SelectPositionView::build() {
     addSubview(loginButton);
 }
 
+void SelectPositionView::setPositions(const entity::ModelList<RP_Login_AdditionalPosition_R>& positions) {
+    for (const auto& position : positions)
+        if (position && position->masterUserId().value_or("").empty())
+            addMainPosition(position);
+    for (const auto& position : positions)
+        if (position && !position->masterUserId().value_or("").empty())
+            addSubPosition(position);
+}
+
 void SelectPositionView::addMainPosition(const std::shared_ptr<RP_Login_AdditionalPosition_R>& position) {
     const ui::Size window = positionWindowSize();
     const double width = window.width - 60;
@@ -118,13 +128,20 @@ void SelectPositionView::scrollViewDidScroll(ui::ScrollView&) {
     pageDot->setNeedsDisplay();
 }
 
-void SelectPositionView::onPositionLoginClick() {
+std::shared_ptr<RP_Login_AdditionalPosition_R> SelectPositionView::selectedPosition() const {
     const int page = currentPage();
-    // Without a page there is no post to sign in as: the chooser stays.
     if (page < 0 || page >= static_cast<int>(arrPage.size()))
+        return nullptr;
+    return arrPage[static_cast<std::size_t>(page)]->selected();
+}
+
+void SelectPositionView::onPositionLoginClick() {
+    // Without a page there is no post to sign in as: the chooser stays.
+    auto position = selectedPosition();
+    if (!position)
         return;
     if (auto parent = parentVC.lock())
-        parent->loginWithPosition(*arrPage[static_cast<std::size_t>(page)]->LAP);
+        parent->loginWithPosition(*position);
     removeLater();
 }
 

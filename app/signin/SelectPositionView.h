@@ -5,10 +5,10 @@
 
 #include "entity/models/SessionModels.h"
 #include "platform/uikit/ScrollViewDelegate.h"
+#include "signin/PositionLoginScreen.h"
 #include "ui/layout/UIRelativeLayout.h"
 
 class CustomPageControl;
-class LoginViewControllerBase;
 class PositionView;
 
 namespace ui {
@@ -17,14 +17,15 @@ class Label;
 class ScrollView;
 }  // namespace ui
 
-// The chooser among concurrent posts laid over an older sign-in form: one page per main post,
-// paged sideways with dots; its button signs in as the post on the page nearest the offset.
+// The chooser among concurrent posts laid over a sign-in form: one page per main post with its
+// additional posts, paged sideways with dots; its button signs in as the post chosen on the page
+// nearest the offset (the page's main post unless one of its additional posts was tapped).
 class SelectPositionView : public UIRelativeLayout, public ui::ScrollViewDelegate {
   public:
     // Built and wired (its controls and page view report to it).
     static std::shared_ptr<SelectPositionView> make();
 
-    std::weak_ptr<LoginViewControllerBase> parentVC;
+    std::weak_ptr<PositionLoginScreen> parentVC;
     std::shared_ptr<ui::View> backView;
     std::shared_ptr<ui::View> titleBackView;
     std::shared_ptr<ui::Label> titleTextView;
@@ -34,6 +35,8 @@ class SelectPositionView : public UIRelativeLayout, public ui::ScrollViewDelegat
     std::shared_ptr<ui::Button> loginButton;
     std::vector<std::shared_ptr<PositionView>> arrPage;
 
+    // A page for every main post of the list, in order, then the additional posts on their pages.
+    void setPositions(const entity::ModelList<RP_Login_AdditionalPosition_R>& positions);
     virtual void addMainPosition(const std::shared_ptr<RP_Login_AdditionalPosition_R>& position);
     // To every page whose main post is the post's master.
     virtual void addSubPosition(const std::shared_ptr<RP_Login_AdditionalPosition_R>& position);
@@ -43,6 +46,8 @@ class SelectPositionView : public UIRelativeLayout, public ui::ScrollViewDelegat
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     // The page nearest the page view's offset.
     int currentPage() const;
+    // The post chosen on that page; none without pages.
+    std::shared_ptr<RP_Login_AdditionalPosition_R> selectedPosition() const;
 
   private:
     void build();

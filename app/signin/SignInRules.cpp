@@ -17,6 +17,7 @@
 #include "platform/services/LAContext.h"
 #include "platform/uikit/AlertAction.h"
 #include "platform/uikit/AlertController.h"
+#include "platform/uikit/TextField.h"
 #include "platform/uikit/ViewController.h"
 #include "signin/lock/BioVC.h"
 #include "signin/lock/FingerPrintViewController.h"
@@ -146,6 +147,13 @@ std::string SignInRules::decrypt(const std::vector<std::uint8_t>& key, const std
 
 void SignInRules::recordPasswordSignIn() {
     CommonFunc::setData(AppFunc::todayDateString(), lastPasswordSignInKey);
+}
+
+void SignInRules::prefillSavedUserId(ui::TextField& field) {
+    if (!field.text().empty())
+        return;
+    if (auto saved = CommonFunc::getSavedUserId(); saved && !saved->empty())
+        field.setText(*saved);
 }
 
 std::shared_ptr<ui::ViewController> SignInRules::lockSetupScreen(

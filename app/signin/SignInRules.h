@@ -14,8 +14,9 @@ class PatternViewControllerDelegate;
 class FingerPrintViewControllerDelegate;
 
 namespace ui {
+class TextField;
 class ViewController;
-}
+}  // namespace ui
 
 // What the password sign-in screens share: their alerts, the pending-error toast, the secure key,
 // trimming and the record of a password sign-in.
@@ -81,6 +82,9 @@ class SignInRules {
         Generation generation = Generation::newer);
     // The device can check biometrics now.
     static bool canUseBiometrics();
+
+    // An empty id field shows the id of the last sign-in, saved after every sign-in.
+    static void prefillSavedUserId(ui::TextField& field);
 
     // "LastPWLoginDate" = today as "yyyyMMdd".
     static void recordPasswordSignIn();

@@ -499,7 +499,8 @@ class Core {
                 RP_Login_Reconnect_S m;
                 const std::string type = lm.inputAuthType().value_or("0");
                 m.setLoginId(loginId);
-                m.setUserId(loginId);
+                // The post signed in as before: a person with several posts resumes the chosen one.
+                m.setUserId(lm.signInPostId());
                 m.setVersion(lm.appVersion());
                 m.setMobileGuid(lm.mobileGuid());
                 m.setMobileType("2");
@@ -522,7 +523,8 @@ class Core {
             case Action::Resume: {
                 RP_Login_Reconnect_S m;
                 m.setLoginId(lm.lastUserId());
-                m.setUserId(lm.lastUserId());
+                const Text post = lm.lastPostId();
+                m.setUserId(post && !post->empty() ? post : lm.lastUserId());
                 m.setAesPw1(lm.lastSessionId());
                 m.setVersion(lm.appVersion());
                 m.setMobileGuid(lm.mobileGuid());

@@ -33,6 +33,11 @@ void LoginManager::logout() {
     if (logined_)
         communication_detail::sendLogout();
     endSession();
+    loginData_.reset();
+    for (Text* input : {&inputUserId_, &inputUserPw_, &inputAuthType_, &inputAuthHash_, &inputMobilePhone_,
+                        &inputBirthDate_, &selectedUserId_})
+        wipe(*input);
+    lastPostId_.reset();
     setLastUserId(std::nullopt);
     lastSessionId_.reset();
 }
@@ -119,6 +124,13 @@ LoginManager::Text LoginManager::signInLoginId() const {
     return lastUserId_;
 }
 
+LoginManager::Text LoginManager::signInPostId() const {
+    const Text loginId = signInLoginId();
+    if (lastPostId_ && !lastPostId_->empty() && loginId == lastUserId_)
+        return lastPostId_;
+    return loginId;
+}
+
 LoginManager::Text LoginManager::passwordForSending() const {
     if (!inputUserPw_)
         return std::nullopt;
@@ -134,8 +146,14 @@ void LoginManager::beginSession(std::shared_ptr<RP_Login_R> record, Text session
     loginData_ = std::move(record);
     logined_ = true;
     lastSessionId_ = std::move(sessionId);
+    const Text post = loginData_ ? loginData_->userId() : std::nullopt;
+    const bool postChanged = post && !post->empty() && post != lastPostId_;
+    if (postChanged)
+        lastPostId_ = post;
     if (loginId && !loginId->empty() && loginId != lastUserId_)
         setLastUserId(std::move(loginId));
+    else if (postChanged)
+        saveState();
 }
 
 void LoginManager::endSession() {
@@ -153,6 +171,8 @@ void LoginManager::loadState() {
         if (json.is_object()) {
             if (auto it = json.find("lastUserId"); it != json.end() && it->is_string())
                 lastUserId_ = it->get<std::string>();
+            if (auto it = json.find("lastPostId"); it != json.end() && it->is_string())
+                lastPostId_ = it->get<std::string>();
             if (auto it = json.find("mobileGuid"); it != json.end() && it->is_string())
                 mobileGuid_ = it->get<std::string>();
         }
@@ -167,6 +187,8 @@ void LoginManager::saveState() const {
     nlohmann::json json = nlohmann::json::object();
     if (lastUserId_)
         json["lastUserId"] = *lastUserId_;
+    if (lastPostId_)
+        json["lastPostId"] = *lastPostId_;
     json["mobileGuid"] = mobileGuid_;
     const auto path = stateFile();
     if (!ui::FileManager::createDirectory(path.parent_path()) ||

@@ -16,8 +16,9 @@
 //
 // The password input is the secure keypad's cipher data (or, from the older sign-in form, the plain
 // text); it is never logged and is turned into the password only while a sign-in frame is written.
-// The id of the last signed-in user is kept in a small file of the documents folder, so the local
-// lock can sign in again after a restart; nothing secret is written there.
+// The id of the last signed-in user and the post it signed in as are kept in a small file of the
+// documents folder, so the local lock can sign in again after a restart; nothing secret is written
+// there.
 class LoginManager {
   public:
     using Text = std::optional<std::string>;
@@ -58,8 +59,9 @@ class LoginManager {
     void unregisterCommandCodes() { codesRegistered_ = false; }
     bool commandCodesRegistered() const { return codesRegistered_; }
 
-    // Signs out: tells the server when the session is up, and forgets the sign-in (also the
-    // remembered user, so no silent re-sign-in follows).
+    // Signs out: tells the server when the session is up, and forgets the sign-in: the person's
+    // record, the inputs and the remembered user, so no silent re-sign-in follows. The last error
+    // text stays for the sign-in screen.
     void logout();
 
     // The signed-in user's data (from the sign-in answer).
@@ -97,10 +99,16 @@ class LoginManager {
     const Text& lastUserId() const { return lastUserId_; }
     void setLastSessionId(Text id) { lastSessionId_ = std::move(id); }
     const Text& lastSessionId() const { return lastSessionId_; }
+    // The post the last sign-in was made as (a person with several posts chooses one); none before
+    // a sign-in.
+    const Text& lastPostId() const { return lastPostId_; }
 
     // For the framework: the login id the next action uses (the input, else the remembered one),
     // the installation's device id, and the password for exactly one frame (see above).
     Text signInLoginId() const;
+    // The post the next re-sign-in or resume names: the remembered post of the remembered user,
+    // else the login id itself.
+    Text signInPostId() const;
     const std::string& mobileGuid() const { return mobileGuid_; }
     Text passwordForSending() const;
     // For the framework: the session is signed in with this record / has ended.
@@ -124,6 +132,7 @@ class LoginManager {
     bool logined_ = false;
     Text lastErrorMessage_;
     Text lastUserId_;
+    Text lastPostId_;
     Text lastSessionId_;
     std::string mobileGuid_;
 };

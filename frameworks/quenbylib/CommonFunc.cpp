@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <mutex>
@@ -57,6 +58,17 @@ std::optional<std::string> CommonFunc::getData(const std::string& key) {
 void CommonFunc::setData(const std::string& value, const std::string& key) {
     if (!StoreFolder::shared().setSetting(key, value))
         ui::log("quenbylib: could not store " + key);
+}
+
+void CommonFunc::removeData(const std::string& key) {
+    if (!StoreFolder::shared().removeSetting(key))
+        ui::log("quenbylib: could not remove " + key);
+}
+
+void CommonFunc::removeAllDataExcept(const std::vector<std::string>& keep) {
+    for (const auto& key : StoreFolder::shared().settingKeys())
+        if (std::find(keep.begin(), keep.end(), key) == keep.end())
+            removeData(key);
 }
 
 std::string CommonFunc::getDocumentDir() {
@@ -116,6 +128,16 @@ void CommonFunc::saveUserPw(const std::string& password) {
 
 void CommonFunc::saveAesPw1(const std::string& value) {
     saveSecret(aesPw1Item, value);
+}
+
+std::optional<std::string> CommonFunc::getAesPw1() {
+    return StoreFolder::shared().getSecret(aesPw1Item);
+}
+
+void CommonFunc::removeUserSecrets() {
+    for (const char* item : {pinItem, patternItem, userPwItem, aesPw1Item})
+        if (!StoreFolder::shared().removeSecret(item))
+            ui::log("quenbylib: could not remove a secret");
 }
 
 std::optional<std::string> CommonFunc::compressData(std::string_view bytes) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/render/Font.h"
 #include "platform/render/Geometry.h"
@@ -26,6 +27,9 @@ class CommonFunc {
     // Persistent text store; a key never written reads as absent.
     static std::optional<std::string> getData(const std::string& key);
     static void setData(const std::string& value, const std::string& key);
+    static void removeData(const std::string& key);
+    // Removes every stored setting but those named (what belongs to the device, not to a person).
+    static void removeAllDataExcept(const std::vector<std::string>& keep);
 
     // Folders without a trailing separator.
     static std::string getDocumentDir();
@@ -38,13 +42,17 @@ class CommonFunc {
     static void savePin(const std::string& pin);
     static std::optional<std::string> getPattern();
     static void savePattern(const std::string& pattern);
-    // The last signed-in user id; written by the communication framework after a sign-in.
+    // The last signed-in user id; written by the application after every sign-in.
     static std::optional<std::string> getSavedUserId();
     static void saveUserId(const std::string& userId);
     // The password as the secure keypad's cipher text.
     static std::optional<std::string> getSavedUserPw();
     static void saveUserPw(const std::string& password);
     static void saveAesPw1(const std::string& value);
+    static std::optional<std::string> getAesPw1();
+    // Removes the signed-in person's secrets: the PIN, the pattern, the saved password and the
+    // session's key. The saved user id stays, to be offered at the next sign-in.
+    static void removeUserSecrets();
 
     // zlib stream. Decompression refuses data that is not a complete stream or that would grow
     // beyond `maxDecompressedSize`.

@@ -6,13 +6,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 // One table of key/value pairs in an SQLite file, read and written through prepared statements
 // only. Values are byte strings; a value reads back exactly as written. The file is private to the
-// user (0600).
+// user (0600). Removed values are overwritten in the file, not only unlinked from the table.
 class KeyValueStore {
   public:
     // Opens (creating when needed) the file and the table. `table` is one of the framework's own
@@ -25,6 +26,8 @@ class KeyValueStore {
     std::optional<std::string> get(std::string_view key);
     bool set(std::string_view key, std::string_view value);
     bool remove(std::string_view key);
+    // Every key stored, in no particular order.
+    std::vector<std::string> keys();
 
   private:
     KeyValueStore() = default;
@@ -34,4 +37,5 @@ class KeyValueStore {
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* keys_ = nullptr;
 };

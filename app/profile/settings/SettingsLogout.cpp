@@ -2,11 +2,9 @@
 
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
-#include "core/StartViewController.h"
 #include "entity/EntityHandler.h"
 #include "entity/models/SessionModels.h"
 #include "frameworks/quenbylib/CommonFunc.h"
-#include "platform/uikit/Application.h"
 #include "ui/popup/LoadingView.h"
 
 std::optional<std::string> SettingsLogout::storedPushToken() {
@@ -23,7 +21,7 @@ std::optional<std::string> SettingsLogout::mobileInfoBody(const std::string& dev
     return EntityHandler::forClass<RP_SetUserMobileInfo_S>().convertToJson(body);
 }
 
-void SettingsLogout::closeAllAndSuspend() {
+void SettingsLogout::closeAllAndSignOut() {
     auto app = AppDelegate::shared();
     if (!app)
         return;
@@ -32,13 +30,5 @@ void SettingsLogout::closeAllAndSuspend() {
         LoadingView::stopLoading();
     }
     app->dismissPresentedChains();
-    if (app->rootVC)
-        app->rootVC->popViewController(false);
-    app->changeLockScreen();
-    suspendApplication();
-}
-
-void SettingsLogout::suspendApplication() {
-    if (const auto& application = ui::Application::shared())
-        application->simulateEnterBackground();
+    app->onLogout();
 }

@@ -114,7 +114,7 @@ void BiometricLockFlow::registerBiometricLogin() {
 }
 
 void BiometricLockFlow::loginWithBiometrics(const std::string& hash) {
-    if (CommHandler::isTcpConnected()) {
+    if (SimpleLogin::sessionStands()) {
         onLoginSuccess();
         return;
     }

@@ -88,7 +88,7 @@ void SecretLockFlow::handleUnlock(const std::string& entry) {
 void SecretLockFlow::innerLogin(const std::string& hash, bool askServer) {
     if (kind_ == LockKind::pin)
         ui::log("innerLogin");
-    if (!askServer && CommHandler::isTcpConnected()) {
+    if (!askServer && SimpleLogin::sessionStands()) {
         onLoginSuccess();
         return;
     }

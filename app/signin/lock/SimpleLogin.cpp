@@ -95,6 +95,11 @@ void startReLogin() {
         CommHandler::startTcp();
 }
 
+bool sessionStands() {
+    auto manager = AppDelegate::sharedLoginManager();
+    return CommHandler::isTcpConnected() && manager && manager->isLogined();
+}
+
 bool takePasswordCheck() {
     auto app = appDelegate();
     if (!app || app->pwdCheck != 1)

@@ -70,6 +70,9 @@ void prepareReLogin(const std::shared_ptr<LoginScreenDelegate>& screen, LockKind
                     const std::string& hash);
 // CommHandler's re-sign-in, and the session started when it is not.
 void startReLogin();
+// The session is connected and signed in: an unlock needs no re-sign-in. A connection whose
+// sign-in is still on its way, or was refused, does not count.
+bool sessionStands();
 // Whether the session asked for a password re-check; reading clears it.
 bool takePasswordCheck();
 

@@ -203,6 +203,9 @@ class AppDelegateTest : public CoreTest {
 
     std::shared_ptr<ui::ViewController> root() const { return app->window->rootViewController(); }
 
+    // A user signed in during an earlier run and not signed out: a lock has someone to open.
+    static void rememberSignedInUser(const std::string& loginId) { LoginManager().setLastUserId(loginId); }
+
     std::unique_ptr<devserver::DevServer> server;
     std::shared_ptr<RecordingChannel> channel;
     std::shared_ptr<CheckIdleUIApplication> application;

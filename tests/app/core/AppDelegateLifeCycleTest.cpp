@@ -70,6 +70,7 @@ TEST_P(LockChoiceTest, TheStoredLockDecidesTheFirstScreen) {
         CommonFunc::savePin(c.pin);
     if (*c.pattern)
         CommonFunc::savePattern(c.pattern);
+    rememberSignedInUser("jiwoo.han");
     launch();
     auto lock = std::dynamic_pointer_cast<FakeLock>(root());
     if (c.screen) {
@@ -102,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LockCase{"Y", "", "123456", "", std::nullopt, false}));
 
 TEST_F(AppDelegateTest, IdleForTenMinutesShowsTheLockScreenAndTouchesPostponeIt) {
+    launch();  // no lock yet: the start navigation
+    ASSERT_EQ(root(), app->rootVC);
     CommonFunc::setData("Y", AppFunc::pinActiveKey);
     CommonFunc::setData("0", AppFunc::lastPinTypeKey);
-    launch();  // no PIN stored yet: the start navigation
-    ASSERT_EQ(root(), app->rootVC);
     CommonFunc::savePin("123456");
     ASSERT_EQ(signIn("jiwoo.han"), "success");
     ASSERT_TRUE(app->loginManager->isReLoginPossible());
@@ -161,9 +162,9 @@ TEST_F(AppDelegateTest, IdleWithoutAPossibleReSignInSendsTheApplicationToTheBack
 class BackgroundTest : public AppDelegateTest {
   protected:
     void signInWithLock() {
+        launch();
         CommonFunc::setData("Y", AppFunc::pinActiveKey);
         CommonFunc::setData("0", AppFunc::lastPinTypeKey);
-        launch();
         CommonFunc::savePin("123456");
         ASSERT_EQ(signIn("jiwoo.han"), "success");
         ASSERT_TRUE(waitFor([] { return CommHandler::isTcpConnected(); }));

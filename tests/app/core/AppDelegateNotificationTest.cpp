@@ -180,6 +180,7 @@ TEST_F(AppDelegateTest, TheInvitationAnswersCarryTheRightBodies) {
 TEST_F(AppDelegateTest, NothingOpensWhileALockScreenIsShown) {
     CommonFunc::setData("Y", AppFunc::pinActiveKey);
     CommonFunc::setData("2", AppFunc::lastPinTypeKey);
+    rememberSignedInUser("jiwoo.han");
     launch();
     ASSERT_TRUE(std::dynamic_pointer_cast<FakeLock>(root()));
     bool opened = false;
@@ -243,6 +244,7 @@ TEST_F(AppDelegateTest, TheOfficeHandOffIsTakenOnlyFromTheOfficeApplication) {
     CommonFunc::setData("2", AppFunc::lastPinTypeKey);
     CommonFunc::saveUserId("jiwoo.han");
     CommonFunc::saveUserPw(cipherOf("kavro1234!"));
+    rememberSignedInUser("jiwoo.han");
     launch();
     auto lock = std::dynamic_pointer_cast<FakeLock>(root());
     ASSERT_TRUE(lock);

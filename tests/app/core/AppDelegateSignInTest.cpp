@@ -123,6 +123,8 @@ TEST_P(CheckReLoginTest, OnlyTheServersOwnSve2SignsOut) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CheckReLoginTest,
                          ::testing::Values(CheckReLoginCase{0, "sve2", true},
+                                           CheckReLoginCase{990, "sve2", true},
+                                           CheckReLoginCase{990, "sve1", false},
                                            CheckReLoginCase{999, "sve2", false},
                                            CheckReLoginCase{0, "svok", false}));
 
@@ -161,6 +163,7 @@ TEST_F(AppDelegateTest, AnUnlockBringsTheStartNavigationBackAndOpensAWaitingPush
     (*aps)["alert"] = alert;
     (*note)["aps"] = aps;
     (*note)["msgId"] = "77";
+    rememberSignedInUser("jiwoo.han");
     launch({{AppDelegate::remoteNotificationLaunchKey, note}});
     ASSERT_TRUE(std::dynamic_pointer_cast<FakeLock>(root()));
     ASSERT_TRUE(app->__apns);

@@ -48,7 +48,7 @@ class SettingVCTest : public SettingsTest {
         static const auto selected = AppFunc::loadBundleImage("checkbox_selected.png");
         return box.image() && box.image()->pngData() == selected->pngData();
     }
-    // Logout from the row; the settings screen is gone and the application in the background after.
+    // Logout from the row; the application signs out after.
     void tapLogout() { ASSERT_TRUE(tapRow(4)); }
 
     std::shared_ptr<SettingVC> screen;
@@ -232,15 +232,15 @@ TEST_F(SettingVCTest, LogoutWithoutATokenSendsOnlyLogoutAndTheServerEndsTheSessi
         EXPECT_EQ(channel->keys(), std::vector<std::string>{"logout"});
         ASSERT_TRUE(channel->sent.front().body);
         EXPECT_EQ(*channel->sent.front().body, "");
-        // Closed at once, without waiting for the answer: the settings are popped, the
-        // application is in the background.
-        EXPECT_EQ(delegate->rootVC->viewControllers(),
-                  std::vector<std::shared_ptr<ui::ViewController>>{home});
-        EXPECT_EQ(app->harness.application()->applicationState(), ui::ApplicationState::background);
-        EXPECT_TRUE(_App::shared().isBackground);
-        // The sign-out frame reached the server before the connection closed.
-        ASSERT_TRUE(pumpUntil([] { return !CommHandler::isTcpConnected(); }, 5));
+        // At once, without waiting for the answer, the application signs out (the sign-in screen
+        // follows); nothing goes to the background.
+        EXPECT_EQ(delegate->events, std::vector<std::string>{"onLogout"});
+        EXPECT_NE(app->harness.application()->applicationState(), ui::ApplicationState::background);
+        EXPECT_FALSE(_App::shared().isBackground);
+        // The server ended the session.
+        settleRequests();
         EXPECT_NE(resumeSession(), "svok");
+        delegate->events.clear();
     }
 }
 
@@ -277,8 +277,7 @@ TEST_F(SettingVCTest, LogoutWithATokenClearsItFirstAndARefusalKeepsTheUserSigned
     ASSERT_TRUE(pumpUntil([&] { return channel->sent.size() == 2; }));
     app->harness.advance(0.3);
     EXPECT_EQ(channel->keys(), (std::vector<std::string>{"setUserMobileInfo", "logout"}));
-    EXPECT_EQ(app->harness.application()->applicationState(), ui::ApplicationState::background);
-    EXPECT_EQ(delegate->rootVC->viewControllers(), std::vector<std::shared_ptr<ui::ViewController>>{home});
+    EXPECT_EQ(delegate->events, std::vector<std::string>{"onLogout"});
 }
 
 }  // namespace

@@ -194,10 +194,10 @@ TEST_F(SetupViewControllerTest, ARegisteredPinShowsTheToastAndTheBackButtonShows
     EXPECT_FALSE(toastShown(localizedMessage("TOASTSIMPLEPASSWORDCHANGED")));
 }
 
-TEST_F(SetupViewControllerTest, LogoutClosesThreePresentedScreensPutsUpTheDueLockAndSuspends) {
+TEST_F(SetupViewControllerTest, LogoutClosesThreePresentedScreensAndSignsOutInsteadOfLocking) {
     signIn();
     showSetup();
-    // A PIN lock is due once the user leaves.
+    // A PIN lock would be due if the user only left.
     CommonFunc::savePin("112233");
     CommonFunc::setData("0", AppFunc::lastPinTypeKey);
     AppFunc::setPinActive(true);
@@ -222,12 +222,12 @@ TEST_F(SetupViewControllerTest, LogoutClosesThreePresentedScreensPutsUpTheDueLoc
     EXPECT_FALSE(home->presentedViewController());
     for (const auto& screenInChain : chain)
         EXPECT_FALSE(screenInChain->presentingViewController());
-    EXPECT_EQ(delegate->rootVC->viewControllers(), std::vector<std::shared_ptr<ui::ViewController>>{home});
-    EXPECT_TRUE(std::dynamic_pointer_cast<LockScreen>(delegate->window->rootViewController()));
+    EXPECT_FALSE(std::dynamic_pointer_cast<LockScreen>(delegate->window->rootViewController()));
+    EXPECT_EQ(delegate->events, std::vector<std::string>{"onLogout"});
     EXPECT_EQ(delegate->loadingView->refCnt, 0);
     EXPECT_TRUE(!delegate->loadingView->superview() || delegate->loadingView->isHidden());
-    EXPECT_EQ(app->harness.application()->applicationState(), ui::ApplicationState::background);
-    ASSERT_TRUE(pumpUntil([] { return !CommHandler::isTcpConnected(); }, 5));
+    EXPECT_NE(app->harness.application()->applicationState(), ui::ApplicationState::background);
+    settleRequests();
     EXPECT_NE(resumeSession(), "svok");
 }
 
@@ -253,7 +253,7 @@ TEST_F(SetupViewControllerTest, WithATokenLogoutClearsItFirstAndARefusalShowsThe
     ASSERT_TRUE(pumpUntil([&] { return channel->sent.size() == 2; }));
     app->harness.advance(0.5);
     EXPECT_EQ(channel->keys(), (std::vector<std::string>{"setUserMobileInfo", "logout"}));
-    EXPECT_EQ(app->harness.application()->applicationState(), ui::ApplicationState::background);
+    EXPECT_EQ(delegate->events, std::vector<std::string>{"onLogout"});
 }
 
 TEST_F(SetupViewControllerTest, ChatModeSendsTheOppositeOfOneAndStoresWhatTheServerAnswered) {

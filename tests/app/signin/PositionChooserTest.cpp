@@ -1,3 +1,4 @@
+#include "signin/LoginVC.h"
 #include "signin/LoginViewController.h"
 #include "signin/PositionView.h"
 #include "signin/SelectPositionView.h"
@@ -110,6 +111,102 @@ TEST_F(PositionChooserTest, AUserWithTwoPostsChoosesOneAndThenTheLock) {
     EXPECT_TRUE(delegate->loginManager->isLogined());
     EXPECT_EQ(delegate->loginManager->getUserId(), "minsu.kim");
     EXPECT_FALSE(chooser->superview());
+}
+
+// On both screens the post chosen in the chooser is the one signed in: the page's main post as
+// offered, or an additional post once its row is tapped.
+TEST_F(PositionChooserTest, OnBothScreensThePostChosenIsTheOneSignedIn) {
+    struct Case {
+        bool newer;
+        bool tapAdditional;
+        const char* signedInAs;
+    };
+    for (const Case& c : {Case{true, true, "minsu.kim.qa"}, Case{true, false, "minsu.kim"},
+                          Case{false, true, "minsu.kim.qa"}}) {
+        SCOPED_TRACE(std::string(c.newer ? "newer " : "older ") + c.signedInAs);
+        host = std::make_shared<ChooserHost>();
+        app->harness.show(host);
+        std::weak_ptr<SelectPositionView> chooserRef;
+        std::shared_ptr<ui::ViewController> screen;
+        if (c.newer) {
+            auto newer = std::make_shared<LoginVC>();
+            newer->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+            host->present(newer, false);
+            app->harness.settle();
+            newer->id->setText("");  // the id of the case before is offered
+            typeInto(newer->id, "minsu.kim");
+            typeSecure(*newer->pw, signintest::kPassword, false);
+            ASSERT_TRUE(app->harness.tap(newer->loginButton));
+            ASSERT_TRUE(pumpUntil([&] { return !newer->positionChooser.expired(); }));
+            chooserRef = newer->positionChooser;
+            screen = newer;
+        } else {
+            auto older = std::make_shared<LoginViewController>();
+            host->present(older, false);
+            app->harness.settle();
+            older->idEditText->setText("");
+            typeInto(older->idEditText, "minsu.kim");
+            typeSecure(*older->pwEditText, signintest::kPassword);
+            ASSERT_TRUE(app->harness.tap(older->loginButton));
+            ASSERT_TRUE(pumpUntil([&] { return !older->positionChooser.expired(); }));
+            chooserRef = older->positionChooser;
+            screen = older;
+        }
+        waitForOverlayGone();
+        auto chooser = chooserRef.lock();
+        ASSERT_TRUE(chooser);
+        ASSERT_EQ(chooser->arrPage.size(), 1U);
+        EXPECT_EQ(chooser->selectedPosition()->userId(), "minsu.kim")
+            << "the main post until another is tapped";
+        if (c.tapAdditional) {
+            auto row = app->harness.findByText("김민수파트장");
+            ASSERT_TRUE(row);
+            // A person's tap on the row (the label itself takes no touches; its page does).
+            app->harness.touchUp(app->harness.touchDown(row->convertRectTo(row->bounds(), nullptr).center()));
+            EXPECT_EQ(chooser->selectedPosition()->userId(), "minsu.kim.qa");
+            EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(row)->textColor(), ui::Color::whiteColor())
+                << "the chosen row is highlighted";
+            if (c.newer) {
+                ASSERT_TRUE(app->harness.snapshot()->writePng(uitest::screensFolder() /
+                                                              "signin_position_chosen_phone.png"));
+            }
+        }
+        ASSERT_TRUE(app->harness.tap(chooser->loginButton));
+        ASSERT_TRUE(pumpUntil([&] { return delegate->loginManager->isLogined(); }));
+        EXPECT_EQ(delegate->loginManager->getUserId(), c.signedInAs);
+        EXPECT_EQ(delegate->loginManager->selectedUserId(), c.signedInAs);
+        // The lock is offered next, as after any password sign-in.
+        ASSERT_TRUE(pumpUntil([&] { return screen->presentedViewController() != nullptr; }));
+        CommHandler::disconnectTcp();
+        delegate->loginManager->logout();
+        host->dismiss(false);
+        app->harness.settle();
+    }
+}
+
+// The id of the last sign-in fills an empty id field of every sign-in screen; typed text stays.
+TEST_F(PositionChooserTest, TheSavedIdFillsAnEmptyIdField) {
+    CommonFunc::saveUserId("minsu.kim");
+    host = std::make_shared<ChooserHost>();
+    app->harness.show(host);
+    auto newer = std::make_shared<LoginVC>();
+    host->present(newer, false);
+    app->harness.settle();
+    EXPECT_EQ(newer->id->text(), "minsu.kim");
+    host->dismiss(false);
+    app->harness.settle();
+
+    auto older = presentLogin();
+    EXPECT_EQ(older->idEditText->text(), "minsu.kim");
+    host->dismiss(false);
+    app->harness.settle();
+
+    auto typed = std::make_shared<LoginViewController>();
+    typed->loadViewIfNeeded();
+    typed->idEditText->setText("yuna.jung");
+    host->present(typed, false);
+    app->harness.settle();
+    EXPECT_EQ(typed->idEditText->text(), "yuna.jung");
 }
 
 }  // namespace

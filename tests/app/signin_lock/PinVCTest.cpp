@@ -194,6 +194,20 @@ TEST_F(PinVCTest, TheRightPinWhileConnectedEndsAtOnceWithoutARequest) {
     EXPECT_EQ(delegate->loadingView->refCnt, 0);
 }
 
+TEST_F(PinVCTest, AConnectionThatIsNotSignedInIsNoSessionToOpen) {
+    CommHandler::startTcp();
+    ASSERT_TRUE(pumpUntil([] { return CommHandler::isTcpConnected(); }));
+    CommonFunc::savePin("424242");
+    auto pin = showUnlock();
+    type(*pin, "424242");
+    // Not opened at once: the server is asked to sign in again, and with no lock registered for
+    // this device it refuses.
+    EXPECT_TRUE(delegate->events.empty());
+    EXPECT_EQ(delegate->loginManager->scrDelegate().get(), static_cast<LoginScreenDelegate*>(pin.get()));
+    ASSERT_TRUE(pumpUntil([&] { return app->harness.topAlert() != nullptr; }));
+    EXPECT_TRUE(delegate->events.empty());
+}
+
 TEST_F(PinVCTest, APasswordRecheckGoesToTheServerEvenWhileConnected) {
     signIn();
     CommonFunc::savePin("424242");

@@ -336,6 +336,47 @@ TEST_F(SignInTest, LogoutTellsTheServerAndForgetsTheUser) {
     EXPECT_FALSE(manager->isLogined());
     EXPECT_FALSE(manager->isReLoginPossible());
     EXPECT_FALSE(LoginManager().isReLoginPossible());
+    // Nothing of the person is left to show or to sign in with.
+    EXPECT_FALSE(manager->getUserId());
+    EXPECT_FALSE(manager->inputUserId());
+    EXPECT_FALSE(manager->inputUserPw());
+    EXPECT_FALSE(manager->lastPostId());
+}
+
+TEST_F(SignInTest, TheChosenPostIsTheOneALockAndAResumeNameAfterARestart) {
+    answerWith(FrameworkCommand::kLogin, "svps",
+               R"({"additionalPosition":[{"userId":"kim"},{"userId":"kim.qa","masterUserId":"kim"}]})");
+    answerWith(FrameworkCommand::kPositionLogin, "svok", R"({"userId":"kim.qa","sessionId":"s2"})");
+    manager->setInputUserId("kim");
+    manager->setInputUserPw("cipher:pw");
+    CommHandler::login();
+    CommHandler::startTcp();
+    ASSERT_TRUE(waitForEvents(1));
+    manager->setSelectedUserId("kim.qa");
+    CommHandler::positionLogin();
+    ASSERT_TRUE(waitForEvents(3));
+    EXPECT_EQ(manager->lastPostId(), "kim.qa");
+    CommHandler::disconnectTcp();
+
+    auto restarted = std::make_shared<LoginManager>();
+    EXPECT_EQ(restarted->lastUserId(), "kim");
+    EXPECT_EQ(restarted->lastPostId(), "kim.qa");
+    CommHandler::setLoginManager(restarted);
+    prepare(restarted);
+    restarted->setLastSessionId("s2");
+    answerWith(FrameworkCommand::kCheckReLogin, "svok", R"({"userId":"kim.qa","sessionId":"s3"})");
+    CommHandler::checkReLogin();
+    CommHandler::startTcp();
+    ASSERT_TRUE(runUntil([&] { return !lastBody(FrameworkCommand::kCheckReLogin).is_discarded(); }));
+    EXPECT_EQ(lastBody(FrameworkCommand::kCheckReLogin)["loginId"], "kim");
+    EXPECT_EQ(lastBody(FrameworkCommand::kCheckReLogin)["userId"], "kim.qa");
+
+    restarted->setInputAuthType("1");
+    restarted->setInputAuthHash("9f86d081884c7d65");
+    CommHandler::reLogin();
+    ASSERT_TRUE(runUntil([&] { return !lastBody(FrameworkCommand::kReLogin).is_discarded(); }));
+    EXPECT_EQ(lastBody(FrameworkCommand::kReLogin)["loginId"], "kim");
+    EXPECT_EQ(lastBody(FrameworkCommand::kReLogin)["userId"], "kim.qa");
 }
 
 }  // namespace
