@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "chatlist/ChatlistVC.h"
+#include "chatroom/older/ChatRoomViewController.h"
 #include "core/AppDelegate.h"
 #include "core/CheckIdleUIApplication.h"
 #include "messagebox/SendMessageViewController.h"
@@ -42,6 +43,7 @@ int main() {
     registerLockScreens();
     HotlistVC::registerFactory();
     ChatlistVC::registerFactory();
+    ChatRoomViewController::registerFactory();
     NoteVC::registerFactory();
     MemoVC::registerFactory();
     SettingVC::registerFactory();
