@@ -296,10 +296,10 @@ void AppDelegate::showInvitationDialog(const std::optional<std::string>& roomId,
     notiInviteChatterId = inviteChatterId;
     if (!roomId || !inviteChatterId)
         return;
-    CommonDialog::showDialog(nullptr, std::static_pointer_cast<CommonDialogDelegate>(shared_from_this()),
-                             localizedMessage("TEXTCHATROOMINVITATION"),
-                             localizedMessage("TEXTCHATROOMINVITATIONACCEPTQUESTION"),
-                             localizedMessage("COMMON_NO"), localizedMessage("COMMON_YES"), invitationDialogTag);
+    CommonDialog::showDialog(
+        nullptr, std::static_pointer_cast<CommonDialogDelegate>(shared_from_this()),
+        localizedMessage("TEXTCHATROOMINVITATION"), localizedMessage("TEXTCHATROOMINVITATIONACCEPTQUESTION"),
+        localizedMessage("COMMON_NO"), localizedMessage("COMMON_YES"), invitationDialogTag);
 }
 
 namespace {

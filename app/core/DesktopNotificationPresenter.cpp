@@ -25,7 +25,8 @@ std::shared_ptr<DesktopNotificationPresenter> DesktopNotificationPresenter::inst
     return presenter;
 }
 
-ui::DesktopNotifications::Shown DesktopNotificationPresenter::describe(const ui::UserNotification& notification) {
+ui::DesktopNotifications::Shown DesktopNotificationPresenter::describe(
+    const ui::UserNotification& notification) {
     const auto& content = notification.request.content;
     ui::DesktopNotifications::Shown shown;
     shown.identifier = notification.request.identifier;

@@ -85,7 +85,9 @@ TEST_F(DesktopNotificationsTest, AShownNotificationCarriesItsTextsAndButtonsAndI
     EXPECT_NE(calls->find("'Kavro Messenger'"), std::string::npos) << *calls;
     EXPECT_NE(calls->find("'송우진 선임 invited you.'"), std::string::npos) << *calls;
     // A click on the notification itself, then each button, in the service's own order.
-    EXPECT_NE(calls->find("['default', 'Kavro Messenger', 'refuse', 'No', 'accept', 'Yes']"), std::string::npos) << *calls;
+    EXPECT_NE(calls->find("['default', 'Kavro Messenger', 'refuse', 'No', 'accept', 'Yes']"),
+              std::string::npos)
+        << *calls;
 
     for (const char* action : {"default", "accept"})
         ASSERT_TRUE(mock({"org.freedesktop.DBus.Mock.EmitSignal", "org.freedesktop.Notifications",
