@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ void stopChild(pid_t pid) {
     ::waitpid(pid, &status, 0);
 }
 
-std::vector<char*> argv(const std::vector<std::string>& args) {
+std::vector<char*> argumentList(const std::vector<std::string>& args) {
     std::vector<char*> list;
     for (const auto& arg : args)
         list.push_back(const_cast<char*>(arg.c_str()));
@@ -49,6 +50,7 @@ bool SessionBus::start() {
     }
     daemon_ = ::fork();
     if (daemon_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // nothing outlives a test that was stopped
         ::dup2(pipe[1], 3);
         const int devNull = ::open("/dev/null", O_RDWR);
         ::dup2(devNull, 0);
@@ -93,6 +95,7 @@ bool SessionBus::spawn(const std::vector<std::string>& args,
     if (pid < 0)
         return false;
     if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
         for (const auto& [name, value] : environment)
             ::setenv(name.c_str(), value.c_str(), 1);
@@ -101,7 +104,7 @@ bool SessionBus::spawn(const std::vector<std::string>& args,
         ::dup2(devNull, 0);
         ::dup2(out, 1);
         ::dup2(out, 2);
-        auto list = argv(args);
+        auto list = argumentList(args);
         ::execvp(list[0], list.data());
         ::_exit(127);
     }
@@ -122,7 +125,7 @@ std::optional<std::string> SessionBus::run(const std::vector<std::string>& args)
         const int devNull = ::open("/dev/null", O_RDWR);
         ::dup2(devNull, 0);
         ::dup2(devNull, 2);
-        auto list = argv(args);
+        auto list = argumentList(args);
         ::execvp(list[0], list.data());
         ::_exit(127);
     }
