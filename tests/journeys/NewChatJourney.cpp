@@ -34,9 +34,11 @@ void makeRoomFromTheChatTab(KavroProgram& p, const std::vector<std::string>& nam
         // The search field sits left of its button; the clear button right of it empties it.
         auto button = p.waitForText("검색");
         ASSERT_TRUE(button) << p.describe();
-        for (const auto& shown : p.texts())
-            if (shown.text == "✕" && shown.x > button->x && std::abs(shown.midY() - button->midY()) < 2)
+        for (const auto& shown : p.texts()) {
+            if (shown.text == "✕" && shown.x > button->x && std::abs(shown.midY() - button->midY()) < 2) {
                 ASSERT_TRUE(p.tap(shown.midX(), shown.midY()));
+            }
+        }
         ASSERT_TRUE(p.tap(button->x - 60, button->midY()));
         ASSERT_TRUE(p.waitUntil([&] { return p.state()->textInput; })) << p.describe();
         ASSERT_TRUE(p.type(name));

@@ -347,6 +347,8 @@ class FakeHub : public ui::ViewController, public HubScreen {
     void openMenu() override {}
 };
 
+}  // namespace
+
 struct ClickCase {
     const char* kind;
     bool isNew;
@@ -354,8 +356,6 @@ struct ClickCase {
 };
 
 class ClickTest : public AppDelegateTest, public ::testing::WithParamInterface<ClickCase> {};
-
-}  // namespace
 
 TEST_P(ClickTest, ClickingADeliveredNotificationOpensTheScreenOfItsKind) {
     const ClickCase& c = GetParam();
@@ -402,10 +402,12 @@ TEST_P(ClickTest, ClickingADeliveredNotificationOpensTheScreenOfItsKind) {
         EXPECT_TRUE(waitFor([&] { return !opened.empty(); })) << "nothing opened";
         EXPECT_EQ(opened, c.opens);
     }
-    if (std::string(c.opens) == "room R000004")
+    if (std::string(c.opens) == "room R000004") {
         EXPECT_EQ(navigation->viewControllers().size(), 2u);
-    if (std::string(c.opens).starts_with("older room"))
+    }
+    if (std::string(c.opens).starts_with("older room")) {
         EXPECT_TRUE(app->rootVC->viewControllers().front()->presentedViewController());
+    }
     ui::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
