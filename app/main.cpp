@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "chatlist/ChatlistVC.h"
+#include "chatroom/older/ChatRoomViewController.h"
 #include "core/AppDelegate.h"
 #include "core/CheckIdleUIApplication.h"
+#include "core/DesktopNotificationPresenter.h"
 #include "messagebox/SendMessageViewController.h"
 #include "messagebox/UnifiedBoxViewController.h"
 #include "notes/NoteVC.h"
@@ -42,6 +44,7 @@ int main() {
     registerLockScreens();
     HotlistVC::registerFactory();
     ChatlistVC::registerFactory();
+    ChatRoomViewController::registerFactory();
     NoteVC::registerFactory();
     MemoVC::registerFactory();
     SettingVC::registerFactory();
@@ -59,6 +62,8 @@ int main() {
     ui::URLOpener::shared().setSystemHandler(ui::URLOpener::xdgOpenHandler());
     ui::URLOpener::shared().installInto(*application);
     application->setDelegate(std::make_shared<AppDelegate>());
+    // On the desktop's notification service, or in the window where there is none.
+    auto notifications = DesktopNotificationPresenter::install();
     application->launch();
     return host.run();
 }

@@ -55,6 +55,11 @@ class AppDelegate : public ui::ApplicationDelegate,
     static constexpr const char* messageNotificationId = "message";
     static constexpr const char* inviteRoomCategoryId = "inviteRoom";
     static constexpr const char* cancelActionId = "cancel";
+    // The invitation answered on the desktop's notification itself, without the question.
+    static constexpr const char* acceptInvitationActionId = "acceptInvitation";
+    static constexpr const char* refuseInvitationActionId = "refuseInvitation";
+    // The tag of the invitation's question.
+    static constexpr int invitationDialogTag = 1;
 
     // The shared application object's delegate; none when it is not an AppDelegate.
     static std::shared_ptr<AppDelegate> shared();

@@ -181,9 +181,19 @@ void AppDelegate::didReceiveNotificationResponse(ui::UserNotificationCenter&,
 void AppDelegate::handleNotificationResponse(const ui::NotificationResponse& response,
                                              std::function<void()> completion) {
     ui::log(response.actionIdentifier);
-    // "Cancel" is the user turning the notification away: it opens nothing.
-    if (response.actionIdentifier != cancelActionId)
-        launchScreenByAPNS(parseAPNS(response.notification.request.content.userInfo));
+    const auto& action = response.actionIdentifier;
+    auto apns = parseAPNS(response.notification.request.content.userInfo);
+    if (action == acceptInvitationActionId || action == refuseInvitationActionId) {
+        // The answer the question would give.
+        if (apns && apns->argKey == "RP5" && apns->roomId && apns->inviteChatterId) {
+            notiRoomId = apns->roomId;
+            notiInviteChatterId = apns->inviteChatterId;
+            onDialogResult(action == acceptInvitationActionId ? 1 : 0, invitationDialogTag);
+        }
+    } else if (action != cancelActionId) {
+        // "Cancel" is the user turning the notification away: it opens nothing.
+        launchScreenByAPNS(apns);
+    }
     if (completion)
         completion();
 }
@@ -286,10 +296,10 @@ void AppDelegate::showInvitationDialog(const std::optional<std::string>& roomId,
     notiInviteChatterId = inviteChatterId;
     if (!roomId || !inviteChatterId)
         return;
-    CommonDialog::showDialog(nullptr, std::static_pointer_cast<CommonDialogDelegate>(shared_from_this()),
-                             localizedMessage("TEXTCHATROOMINVITATION"),
-                             localizedMessage("TEXTCHATROOMINVITATIONACCEPTQUESTION"),
-                             localizedMessage("COMMON_NO"), localizedMessage("COMMON_YES"), 1);
+    CommonDialog::showDialog(
+        nullptr, std::static_pointer_cast<CommonDialogDelegate>(shared_from_this()),
+        localizedMessage("TEXTCHATROOMINVITATION"), localizedMessage("TEXTCHATROOMINVITATIONACCEPTQUESTION"),
+        localizedMessage("COMMON_NO"), localizedMessage("COMMON_YES"), invitationDialogTag);
 }
 
 namespace {

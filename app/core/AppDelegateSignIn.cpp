@@ -29,7 +29,7 @@ namespace {
 
 // Dialog tags of the delegate.
 constexpr int upgradeTag = 0;
-constexpr int invitationTag = 1;
+constexpr int invitationTag = AppDelegate::invitationDialogTag;
 constexpr int officeAppTag = 2;
 constexpr int deviceManagementTag = 3;
 

@@ -103,6 +103,7 @@ class DataManager : public TcpReceiverDelegate, public std::enable_shared_from_t
     void onPush(const std::string& key, const std::optional<std::string>& responseCode,
                 const std::optional<std::string>& data);
     void onNotiChat(const std::optional<std::string>& data);
+    void onCreatedChatRoom(const std::optional<std::string>& data);
     void onNotiExitRoom(const std::optional<std::string>& data);
     void onNotiUnreadCount(const std::optional<std::string>& data);
     void onAlertMessage(const std::optional<std::string>& data);

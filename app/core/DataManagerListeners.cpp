@@ -97,13 +97,13 @@ void DataManager::postLocalNotification(const std::string& body, const ui::Dicti
 
 void DataManager::onPush(const std::string& key, const std::optional<std::string>& responseCode,
                          const std::optional<std::string>& data) {
-    if (key == K::createdChatRoom)
-        return;
     const bool known = std::find(listenerKeys.begin(), listenerKeys.end(), key) != listenerKeys.end();
     if (!known || !(responseCode == "svok" || (responseCode == "0000" && acceptsZeroCode(key))))
         return;
     if (key == K::notiChat) {
         onNotiChat(data);
+    } else if (key == K::createdChatRoom) {
+        onCreatedChatRoom(data);
     } else if (key == K::notiExitRoom) {
         onNotiExitRoom(data);
     } else if (key == K::notiUnreadCount) {
@@ -184,6 +184,25 @@ void DataManager::onNotiChat(const std::optional<std::string>& data) {
     auto info = pushUserInfo("RP1", content);
     info["roomId"] = roomId;
     postLocalNotification(pushKindText("RP1", argument), info, AppDelegate::chatNotificationId);
+}
+
+void DataManager::onCreatedChatRoom(const std::optional<std::string>& data) {
+    // A room the user was put into by another member, or joined by accepting an invitation: it is
+    // listed at once rather than only with its first message.
+    auto info = decodeAnswer<RP_CreateChatRoom_R>(data);
+    if (!info || !info->roomId() || indexOfRoom(info->roomId()) >= 0)
+        return;
+    if (!chatRoomList)
+        chatRoomList = std::make_shared<RoomList>();
+    auto room = std::make_shared<RP_ChatRoomListItem_R>();
+    copyRoomInfoToListItem(room, info);
+    room->setNoti(info->noti());
+    room->setUserIds(joinIds(room->dispUserIds().value_or(entity::ValueList{})));
+    room->setNewChatCount(std::max(0, room->lastChatSequence() - room->readSequence()));
+    chatRoomList->push_back(room);
+    sortRoomList();
+    if (auto d = delegate())
+        d->onChatRoomListChanged();
 }
 
 void DataManager::onRoomInfo(bool accepted, const std::optional<std::string>& data) {

@@ -141,6 +141,15 @@ bool DesktopHost::open() {
                                                             SDL_MinimizeWindow(window_);
                                                         }
                                                     });
+    NotificationCenter::defaultCenter().addObserver(this, Application::activationRequestedNotification,
+                                                    [this](const Notification&) {
+                                                        if (!window_)
+                                                            return;
+                                                        if (minimized_)
+                                                            SDL_RestoreWindow(window_);
+                                                        SDL_RaiseWindow(window_);
+                                                        becomeActive();
+                                                    });
     if (options_.automationSocket) {
         automation_ = std::make_unique<HostAutomation>(*this);
         if (!automation_->listen(*options_.automationSocket)) {

@@ -214,10 +214,23 @@ bool UserNotificationCenter::respond(const std::string& identifier, const std::s
     NotificationResponse response{*it, actionIdentifier};
     delivered_.erase(it);
     ServiceLog::record("notifications", "respond", identifier + " " + actionIdentifier);
+    if (opensApplication(response))
+        Application::shared()->requestActivation();
     if (auto delegate = delegate_.lock()) {
         delegate->didReceiveNotificationResponse(*this, response, [] {});
     }
     return true;
+}
+
+bool UserNotificationCenter::opensApplication(const NotificationResponse& response) const {
+    if (response.actionIdentifier == NotificationResponse::defaultActionIdentifier)
+        return true;
+    for (const auto& category : categories_)
+        if (category.identifier == response.notification.request.content.categoryIdentifier)
+            for (const auto& action : category.actions)
+                if (action.identifier == response.actionIdentifier)
+                    return (action.options & NotificationActionOption::foreground) != 0;
+    return false;
 }
 
 int UserNotificationCenter::badgeCount() const {

@@ -63,9 +63,10 @@ class UserNotificationCenter {
     void removeDeliveredNotifications(const std::vector<std::string>& identifiers);
     void removeAllDeliveredNotifications();
 
-    // The user acts on a delivered notification (the host's click, a test): it leaves the delivered
-    // list and the delegate receives the response. False when no delivered notification has the
-    // identifier.
+    // The user acts on a delivered notification (a click on the desktop, a test): it leaves the
+    // delivered list and the delegate receives the response. A click on the notification itself, and
+    // an action of its category that opens the application, first bring the application to the
+    // front. False when no delivered notification has the identifier.
     bool respond(const std::string& identifier,
                  const std::string& actionIdentifier = NotificationResponse::defaultActionIdentifier);
 
@@ -90,6 +91,7 @@ class UserNotificationCenter {
         std::shared_ptr<Timer> timer;
     };
 
+    bool opensApplication(const NotificationResponse& response) const;
     void schedule(Pending& pending);
     void fire(const std::string& identifier);
     void deliver(const NotificationRequest& request);

@@ -46,6 +46,10 @@ bool Application::launch(const Dictionary& options) {
     return result;
 }
 
+void Application::requestActivation() {
+    post(activationRequestedNotification);
+}
+
 void Application::simulateResignActive() {
     if (state_ != ApplicationState::active) {
         return;

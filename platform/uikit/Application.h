@@ -42,6 +42,9 @@ class Application : public Responder {
         "UIApplicationWillEnterForegroundNotification";
     static constexpr const char* didBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
     static constexpr const char* willTerminateNotification = "UIApplicationWillTerminateNotification";
+    // The person asked for the application from outside its window (a click on one of its desktop
+    // notifications): the host brings the window to the front.
+    static constexpr const char* activationRequestedNotification = "KavroApplicationActivationRequested";
 
     static constexpr BackgroundTaskIdentifier invalidBackgroundTask = 0;
     // How long background tasks may run once the application is in the background.
@@ -66,6 +69,8 @@ class Application : public Responder {
     void simulateEnterBackground();
     void simulateBecomeActive();
     void simulateTerminate();
+    // Posts activationRequestedNotification.
+    void requestActivation();
 
     // Every event passes here; the default hands it to the window of its touches.
     virtual void sendEvent(const Event& event);

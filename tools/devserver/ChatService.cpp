@@ -218,16 +218,22 @@ Reply ChatService::chatRoomList(Request& request) {
     const std::string me = *request.client.signIn().userId;
     const std::size_t maxPage = request.world.settings().limits.maxPageSize;
 
-    std::vector<std::shared_ptr<RP_ChatRoomListItem_R>> rooms;
+    // With the time each room last changed: its last message, or its making while it has none.
+    std::vector<std::pair<std::string, std::shared_ptr<RP_ChatRoomListItem_R>>> listed;
     for (const auto& [id, room] : data.rooms)
-        if (const RoomMember* member = room.activeMember(me))
-            rooms.push_back(listItem(room, data, *member));
-    // Favourites first, then the newest last message; rooms without a message last.
-    std::stable_sort(rooms.begin(), rooms.end(), [](const auto& a, const auto& b) {
-        if ((a->favorite() == 1) != (b->favorite() == 1))
-            return a->favorite() == 1;
-        return a->lastChatTime().value_or("") > b->lastChatTime().value_or("");
+        if (const RoomMember* member = room.activeMember(me)) {
+            auto item = listItem(room, data, *member);
+            listed.emplace_back(item->lastChatTime().value_or(room.createdTime), std::move(item));
+        }
+    // Favourites first, then the newest, so a new room is found on the first page.
+    std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
+        if ((a.second->favorite() == 1) != (b.second->favorite() == 1))
+            return a.second->favorite() == 1;
+        return a.first > b.first;
     });
+    std::vector<std::shared_ptr<RP_ChatRoomListItem_R>> rooms;
+    for (auto& entry : listed)
+        rooms.push_back(std::move(entry.second));
     // currentCount counts from 1: the next page after n rows asks with n + 1.
     const std::size_t offset =
         body->currentCount() > 0 ? static_cast<std::size_t>(body->currentCount()) - 1 : 0;
@@ -330,12 +336,11 @@ Reply ChatService::createRoom(Request& request) {
         if (std::find(members.begin(), members.end(), id) == members.end())
             members.push_back(id);
     };
-    // The confirming form names the members who join at once apart: the others are invited and
-    // join when they accept.
-    const bool withConfirm = entity::Json::parse(request.frame.body).contains("autoInviteChatterList");
+    // The listed members join at once; those of the confirming form's second list are asked first
+    // and join when they accept.
     std::vector<std::string> invited;
     for (const auto* list : {&body->chatterList(), &body->autoInviteChatterList()}) {
-        const bool invite = withConfirm && list == &body->chatterList();
+        const bool invite = list == &body->autoInviteChatterList();
         for (const auto& value : list->value_or(entity::ValueList{})) {
             const auto id = idText(value);
             if (!id || !data.member(*id))
@@ -367,6 +372,10 @@ Reply ChatService::createRoom(Request& request) {
     }
     if (members.size() > limits.maxRoomMembers)
         return Reply::refuse("sve1", "too many members for one room");
+    // A member who joins at once is not asked as well.
+    std::erase_if(invited, [&](const std::string& id) {
+        return std::find(members.begin(), members.end(), id) != members.end();
+    });
 
     // Two people share one room: asking again opens the room they have.
     if (members.size() == 2 && invited.empty()) {

@@ -88,19 +88,6 @@ std::int32_t unreadChats(const CompanyData& data, const std::string& userId) {
     return total;
 }
 
-// The counters a member was told last, so an unchanged one is not pushed again.
-struct Counters {
-    std::map<std::string, std::map<std::string, std::int32_t>> told;
-
-    void push(ServerWorld& world, const std::string& userId, const std::string& name, std::int32_t count) {
-        auto& last = told[userId];
-        if (auto it = last.find(name); it != last.end() && it->second == count)
-            return;
-        if (pushTo(world, userId, OperatorService::kNotifyCountChanged, countersBody(name, count)))
-            last[name] = count;
-    }
-};
-
 std::int32_t number(const std::string& text, const char* what) {
     std::int32_t value = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -115,9 +102,23 @@ std::string told(std::size_t count) {
 
 }  // namespace
 
+// Outside the file's anonymous namespace: the shared state below holds one.
+// The counters a member was told last, so an unchanged one is not pushed again.
+struct OperatorCounters {
+    std::map<std::string, std::map<std::string, std::int32_t>> told;
+
+    void push(ServerWorld& world, const std::string& userId, const std::string& name, std::int32_t count) {
+        auto& last = told[userId];
+        if (auto it = last.find(name); it != last.end() && it->second == count)
+            return;
+        if (pushTo(world, userId, OperatorService::kNotifyCountChanged, countersBody(name, count)))
+            last[name] = count;
+    }
+};
+
 // What the service and its push listener share.
 struct OperatorState {
-    Counters counters;
+    OperatorCounters counters;
 };
 
 OperatorService::OperatorService(ServerWorld& world, Runner runner)

@@ -131,6 +131,10 @@ Reply RoomService::acceptInvitation(Request& request) {
     request.world.records().removeInvitation(room->roomId, self);
     if (!room->activeMember(self))
         request.world.records().saveRoomMember(room->roomId, enterRoom(*room, self));
+    // As for anyone who joins: the room reaches the member's list.
+    request.afterAnswer.push_back([&world = request.world, room, self] {
+        world.push(self, kCreatedChatRoom, ChatService::describeFor(*room, world.data(), self));
+    });
     return Reply::ok(ChatService::describeFor(*room, request.world.data(), self));
 }
 

@@ -6,6 +6,7 @@
 #include "core/AppDelegate.h"
 #include "core/CommandTable.h"
 #include "core/DataManager.h"
+#include "core/ScreenFactory.h"
 #include "core/TcpChannel.h"
 #include "entity/EntityHandler.h"
 #include "entity/models/ChatMessageModels.h"
@@ -14,6 +15,17 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/render/Color.h"
 #include "platform/uikit/TapGestureRecognizer.h"
+
+void ChatRoomViewController::registerFactory() {
+    ScreenFactory::shared().olderChatRoom = [](const RP_CreateChatRoom_R& room) {
+        auto screen = std::make_shared<ChatRoomViewController>();
+        screen->roomId = room.roomId();
+        screen->roomName = room.roomName();
+        screen->lastChatSequence = room.lastChatSequence();
+        screen->readSequence = room.readSequence();
+        return std::static_pointer_cast<ui::ViewController>(screen);
+    };
+}
 
 ChatRoomViewController::ChatRoomViewController() {
     build();

@@ -76,6 +76,9 @@ class ChatRoomViewController : public TableBaseViewController,
     ChatRoomViewController();
     ~ChatRoomViewController() override;
 
+    // Lets core open the room a push names in this generation.
+    static void registerFactory();
+
     std::int32_t currentGroupId = 1;
     std::string currentGroupName;
     std::int32_t currentGroupType = 0;

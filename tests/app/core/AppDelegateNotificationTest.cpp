@@ -3,10 +3,14 @@
 #include "AppDelegateFixture.h"
 #include "core/APNSData.h"
 #include "core/AppFunc.h"
+#include "core/DesktopNotificationPresenter.h"
+#include "core/HubScreen.h"
+#include "core/LocalizedMessage.h"
 #include "core/MainVC.h"
 #include "core/PushNotiView.h"
 #include "core/StartViewController.h"
 #include "core/TopViewController.h"
+#include "entity/models/ChatRoomModels.h"
 #include "frameworks/securekeypad/SecureCipher.h"
 #include "frameworks/securekeypad/SecureKeypadSettings.h"
 #include "platform/foundation/URL.h"
@@ -332,4 +336,166 @@ TEST_F(AppDelegateTest, AFailedJobShowsItsDialog) {
     EXPECT_EQ(alert->message(), "MDM Check Agent 오류");
     EXPECT_FALSE(app->zeveruComplete);
     _Server::shared().isTest = true;
+}
+
+namespace {
+
+// The older generation's hub as the root of the start navigation.
+class FakeHub : public ui::ViewController, public HubScreen {
+  public:
+    void requestCreateChatRoom(const Groups&, const Users&, const Users&) override {}
+    void addBuddies(const std::string&, const std::string&) override {}
+    void presentSendMessage(const Groups&, const Users&) override {}
+    void openMenu() override {}
+};
+
+}  // namespace
+
+struct ClickCase {
+    const char* kind;
+    bool isNew;
+    const char* opens;
+};
+
+class ClickTest : public AppDelegateTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ClickTest, ClickingADeliveredNotificationOpensTheScreenOfItsKind) {
+    const ClickCase& c = GetParam();
+    _Server::shared().isNew = c.isNew;
+    std::string opened;
+    auto& factory = ScreenFactory::shared();
+    factory.olderHub = [](const std::weak_ptr<LoginViewDelegate>&) { return std::make_shared<FakeHub>(); };
+    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    factory.chatListNavigation = [&] { return navigation; };
+    factory.chatRoom = [&](const std::string& roomId) {
+        opened = "room " + roomId;
+        return std::make_shared<ui::ViewController>();
+    };
+    factory.olderChatRoom = [&](const RP_CreateChatRoom_R& room) {
+        opened = "older room " + room.roomId().value_or("") + " " + room.roomName().value_or("");
+        return std::make_shared<ui::ViewController>();
+    };
+    factory.unifiedBox = [&](const std::shared_ptr<ui::NavigationController>&, int page) {
+        opened = "box " + std::to_string(page);
+    };
+    ui::NotificationCenter::defaultCenter().addObserver(
+        this, "TO_NOTE_DETAIL_BY_NOTI", [&](const ui::Notification& n) {
+            opened = "note " + std::to_string(n.userInfo.at("msgId").asInt64().value_or(-1));
+        });
+    launch();
+    ASSERT_EQ(signIn("jiwoo.han"), "success");
+
+    ui::NotificationRequest request;
+    request.identifier = "clicked";
+    request.content.userInfo =
+        payload(c.kind, {{"roomId", "R000004"}, {"msgId", "5"}, {"inviteChatterId", "soyeon.kwon"}});
+    request.trigger = ui::TimeIntervalNotificationTrigger{0.01, false};
+    auto& center = ui::UserNotificationCenter::current();
+    center.addNotificationRequest(request);
+    ui::RunLoop::main().advance(0.02);
+    ASSERT_TRUE(center.respond("clicked"));
+    // The newer room is pushed a moment later; the older one after the room's description.
+    ui::RunLoop::main().advance(0.3);
+    if (std::string(c.kind) == "RP5") {
+        EXPECT_EQ(app->notiRoomId, "R000004");
+        EXPECT_EQ(app->notiInviteChatterId, "soyeon.kwon");
+        EXPECT_TRUE(std::dynamic_pointer_cast<ui::AlertController>(root()->presentedViewController()));
+    } else {
+        EXPECT_TRUE(waitFor([&] { return !opened.empty(); })) << "nothing opened";
+        EXPECT_EQ(opened, c.opens);
+    }
+    if (std::string(c.opens) == "room R000004") {
+        EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    }
+    if (std::string(c.opens).starts_with("older room")) {
+        EXPECT_TRUE(app->rootVC->viewControllers().front()->presentedViewController());
+    }
+    ui::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClickTest,
+                         ::testing::Values(ClickCase{"RP1", true, "room R000004"},
+                                           ClickCase{"RP1", false, "older room R000004 권소연"},
+                                           ClickCase{"RP2", true, "note 5"}, ClickCase{"RP3", true, "box 1"},
+                                           ClickCase{"RP4", false, "box 1"}, ClickCase{"RP5", true, ""}));
+
+namespace {
+
+ui::UserNotification delivered(const std::string& identifier, const ui::Dictionary& userInfo) {
+    ui::UserNotification notification;
+    notification.request.identifier = identifier;
+    notification.request.content.body = "본문";
+    notification.request.content.userInfo = userInfo;
+    notification.request.content.categoryIdentifier = AppDelegate::inviteRoomCategoryId;
+    return notification;
+}
+
+}  // namespace
+
+TEST_F(AppDelegateTest, OnTheDesktopAnInvitationAsksItsQuestionWithItsAnswersAndAChatOffersCancel) {
+    launch();
+    auto invite = DesktopNotificationPresenter::describe(
+        delivered("i", payload("RP5", {{"roomId", "R000004"}, {"inviteChatterId", "soyeon.kwon"}})));
+    EXPECT_EQ(invite.identifier, "i");
+    EXPECT_EQ(invite.title, localizedMessage("APPNAME"));
+    EXPECT_EQ(invite.body, "본문\n" + localizedMessage("TEXTCHATROOMINVITATIONACCEPTQUESTION"));
+    ASSERT_EQ(invite.actions.size(), 2u);
+    EXPECT_EQ(invite.actions[0].identifier, AppDelegate::refuseInvitationActionId);
+    EXPECT_EQ(invite.actions[0].title, localizedMessage("COMMON_NO"));
+    EXPECT_EQ(invite.actions[1].identifier, AppDelegate::acceptInvitationActionId);
+    EXPECT_EQ(invite.actions[1].title, localizedMessage("COMMON_YES"));
+
+    auto chat = DesktopNotificationPresenter::describe(delivered("c", payload("RP1", {{"roomId", "R1"}})));
+    EXPECT_EQ(chat.body, "본문");
+    ASSERT_EQ(chat.actions.size(), 1u);
+    EXPECT_EQ(chat.actions[0].identifier, AppDelegate::cancelActionId);
+}
+
+TEST_F(AppDelegateTest, AnInvitationAnsweredOnItsNotificationSendsTheAnswerWithoutTheQuestion) {
+    launch();
+    ASSERT_EQ(signIn("jiwoo.han"), "success");
+    auto& center = ui::UserNotificationCenter::current();
+    for (const char* action :
+         {AppDelegate::acceptInvitationActionId, AppDelegate::refuseInvitationActionId}) {
+        ui::NotificationRequest request =
+            delivered(action, payload("RP5", {{"roomId", "R000004"}, {"inviteChatterId", "soyeon.kwon"}}))
+                .request;
+        request.trigger = ui::TimeIntervalNotificationTrigger{0.01, false};
+        center.addNotificationRequest(request);
+        ui::RunLoop::main().advance(0.02);
+        ASSERT_TRUE(center.respond(action, action));
+        settle();
+    }
+    EXPECT_FALSE(root()->presentedViewController()) << "no question asked";
+    auto accept = channel->byKey("acceptInvitation");
+    auto refuse = channel->byKey("rejectInvitation");
+    ASSERT_EQ(accept.size(), 1u);
+    ASSERT_EQ(refuse.size(), 1u);
+    EXPECT_EQ(accept[0].body["roomId"], "R000004");
+    EXPECT_EQ(accept[0].body["inviteChatterId"], "soyeon.kwon");
+    EXPECT_EQ(refuse[0].body["roomId"], "R000004");
+    EXPECT_EQ(refuse[0].body["chatterId"], "jiwoo.han");
+}
+
+TEST_F(AppDelegateTest, WithoutADesktopServiceANotificationIsShownInTheWindowAndItsTapOpensIt) {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (documents / "no-bus").string()).c_str(), 1);
+    launch();
+    auto presenter = DesktopNotificationPresenter::install();
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_FALSE(presenter->onDesktop());
+    std::string opened;
+    ScreenFactory::shared().unifiedBox = [&](const std::shared_ptr<ui::NavigationController>&, int page) {
+        opened = "box " + std::to_string(page);
+    };
+    application->simulateResignActive();
+    ui::NotificationRequest request = delivered("m", payload("RP3")).request;
+    ui::UserNotificationCenter::current().addNotificationRequest(request);
+    settle();
+    std::shared_ptr<PushNotiView> banner;
+    for (const auto& view : app->window->subviews())
+        if (auto found = std::dynamic_pointer_cast<PushNotiView>(view))
+            banner = found;
+    ASSERT_TRUE(banner);
+    banner->openProperView();
+    EXPECT_EQ(opened, "box 1");
 }

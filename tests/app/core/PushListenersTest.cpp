@@ -180,12 +180,39 @@ TEST_F(PushListenersTest, TypesNineAndTwoAndTheZeroCodeChangeNothing) {
         deliver(manager(), "notiChat", chat("NEW", 5, "soyeon.kwon", {{"chatType", type}}), code);
         deliver(manager(), "notiChat", chat("R2", 5, "soyeon.kwon", {{"chatType", type}}), code);
     }
-    deliver(manager(), "createdChatRoom", {{"roomId", "R7"}});
     EXPECT_THAT(ids(), ElementsAre("R2", "R1"));
     EXPECT_EQ(roomNamed("R2")->lastChatSequence(), 0);
     EXPECT_TRUE(channel->sent.empty());
     EXPECT_TRUE(local().empty());
     EXPECT_TRUE(screen->calls.empty());
+}
+
+TEST_F(PushListenersTest, ARoomTheUserWasPutIntoIsListedAtOnceAndOnlyOnce) {
+    const Json made = {{"roomId", "R7"},
+                       {"roomName", "%EC%83%88%20%EB%B0%A9"},
+                       {"noti", 1},
+                       {"readSequence", 3},
+                       {"lastChatSequence", 4},
+                       {"lastChatTime", "2024-03-05 09:00:00"},
+                       {"chatterIdList", {{{"chatterId", "soyeon.kwon"}}, {{"chatterId", "jiwoo.han"}}}}};
+    deliver(manager(), "createdChatRoom", made, "sve1");
+    EXPECT_THAT(ids(), ElementsAre("R2", "R1"));
+
+    deliver(manager(), "createdChatRoom", made);
+    EXPECT_THAT(ids(), ElementsAre("R7", "R2", "R1"));
+    auto r7 = roomNamed("R7");
+    EXPECT_EQ(r7->roomName(), "새 방");
+    EXPECT_EQ(r7->chatterCount(), 2);
+    EXPECT_EQ(r7->userIds(), "soyeon.kwon,jiwoo.han");
+    EXPECT_EQ(r7->newChatCount(), 1);
+    EXPECT_EQ(r7->noti(), 1);
+
+    // A room already listed keeps what the list has.
+    deliver(manager(), "createdChatRoom", {{"roomId", "R1"}, {"roomName", "other"}});
+    EXPECT_EQ(roomNamed("R1")->roomName(), "플랫폼팀");
+    EXPECT_THAT(screen->calls, ElementsAre("changed"));
+    EXPECT_TRUE(channel->sent.empty());
+    EXPECT_TRUE(local().empty());
 }
 
 TEST_F(PushListenersTest, AChatInAnUnknownRoomAddsItAndItsRoomInfoGivesTheRealUnreadCount) {

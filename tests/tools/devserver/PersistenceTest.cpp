@@ -217,9 +217,9 @@ std::vector<KindCase> kindCases() {
         {"an invitation waiting for the answer of a member who was away",
          [](T& t, Json& noted) {
              noted = t.answerAs("dayeon.ahn", kNewRoomCode,
-                                Json{{"chatterList", {"woojin.song"}},
+                                Json{{"chatterList", Json::array()},
                                      {"groupIdList", Json::array()},
-                                     {"autoInviteChatterList", Json::array()}})["roomId"];
+                                     {"autoInviteChatterList", {"woojin.song"}}})["roomId"];
          },
          [](T& t, const Json& noted) {
              auto woojin = t.signedIn("woojin.song");
@@ -228,6 +228,8 @@ std::vector<KindCase> kindCases() {
              EXPECT_EQ(TestClient::json(*invitation)["roomId"], noted);
              EXPECT_EQ(TestClient::json(*invitation)["inviteChatterId"], "dayeon.ahn");
              EXPECT_EQ(woojin->call(kAcceptCode, Json{{"roomId", noted}}).resultCode, "svok");
+             // Joined: the room comes to the member's list.
+             EXPECT_TRUE(woojin->push(0x09000021));
          }},
         {"a note in its receiver's box, starred by its sender",
          [](T& t, Json& noted) {
@@ -485,7 +487,7 @@ TEST_F(PersistenceTest, WhatHappensWhileAMemberIsAwayReachesThemAtTheirNextSignI
     jaehyun->call(kSendCode, Json{{"roomId", "R000002"}, {"chatType", 1}, {"chatContent", "환영합니다"}});
     const std::string asking = TestClient::json(jaehyun->call(
         kNewRoomCode,
-        Json{{"chatterList", {"nari.yoo"}}, {"autoInviteChatterList", Json::array()}}))["roomId"];
+        Json{{"chatterList", Json::array()}, {"autoInviteChatterList", {"nari.yoo"}}}))["roomId"];
     const Json note = TestClient::json(jaehyun->call(
         kSendNoteCode, Json{{"rcvID", "nari.yoo"}, {"msgText", "없을 때"}, {"msgContent", "없을 때"}}));
 

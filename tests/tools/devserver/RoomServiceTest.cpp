@@ -59,13 +59,35 @@ TEST_F(RoomServiceTest, ALeftRoomIsListedAndReadAsItStoodWhenTheMemberLeft) {
         "sve1");
 }
 
+TEST_F(RoomServiceTest, TheConfirmingFormJoinsItsChattersAtOnce) {
+    auto jiwoo = signedIn("jiwoo.han");
+    auto soyeon = signedIn("soyeon.kwon");
+    const Json created =
+        TestClient::json(jiwoo->call(0x09000003, Json{{"chatterList", {"soyeon.kwon", "haeun.seo"}},
+                                                      {"groupIdList", Json::array()},
+                                                      {"autoInviteChatterList", Json::array()}}));
+    std::vector<std::string> members;
+    for (const auto& chatter : created["chatterIdList"])
+        members.push_back(chatter["chatterId"]);
+    EXPECT_EQ(members, (std::vector<std::string>{"jiwoo.han", "soyeon.kwon", "haeun.seo"}));
+    EXPECT_EQ(created["roomName"], devserver::formEncode("권소연, 서하은"));
+
+    // The colleague signed in hears of it at once and finds it first in the list.
+    const auto pushed = soyeon->push(0x09000021);
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(TestClient::json(*pushed)["roomId"], created["roomId"]);
+    const Json list =
+        TestClient::json(soyeon->call(0x09000001, Json{{"currentCount", 0}, {"requestCount", 1}}));
+    EXPECT_EQ(list["roomList"][0]["roomId"], created["roomId"]);
+}
+
 TEST_F(RoomServiceTest, AnInvitationThatAsksFirstIsPushedAndItsRefusalReachesTheInviter) {
     auto jiwoo = signedIn("jiwoo.han");
     auto soyeon = signedIn("soyeon.kwon");
     const Json created =
-        TestClient::json(jiwoo->call(0x09000003, Json{{"chatterList", {"soyeon.kwon"}},
+        TestClient::json(jiwoo->call(0x09000003, Json{{"chatterList", Json::array()},
                                                       {"groupIdList", Json::array()},
-                                                      {"autoInviteChatterList", Json::array()}}));
+                                                      {"autoInviteChatterList", {"soyeon.kwon"}}}));
     const std::string roomId = created["roomId"];
     EXPECT_EQ(created["chatterIdList"].size(), 1u);  // the invited member has not joined yet
 
@@ -85,6 +107,7 @@ TEST_F(RoomServiceTest, AnInvitationThatAsksFirstIsPushedAndItsRefusalReachesThe
     EXPECT_EQ(TestClient::json(*refusal)["chatterId"], "soyeon.kwon");
     // Answered once only.
     EXPECT_EQ(soyeon->call(0x09000033, Json{{"roomId", roomId}}).resultCode, "sve1");
+    EXPECT_EQ(soyeon->call(0x09000002, Json{{"roomId", roomId}, {"direction", 0}}).resultCode, "sve1");
 
     // Inviting into a room joins at once.
     ASSERT_EQ(jiwoo->call(0x09000009, Json{{"roomId", roomId}, {"chatterList", {"soyeon.kwon"}}}).resultCode,

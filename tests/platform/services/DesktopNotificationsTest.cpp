@@ -1,0 +1,100 @@
+// The desktop's notification service on a private session bus: python-dbusmock's notification
+// daemon takes what is shown and answers with a click or a button, as a person's desktop would.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/DesktopNotifications.h"
+#include "platform/services/UserNotification.h"
+#include "tests/support/SessionBus.h"
+
+namespace {
+
+using ui::DesktopNotifications;
+
+class DesktopNotificationsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(bus.start()) << bus.error();
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    }
+    void TearDown() override {
+        notifications.reset();
+        bus.stop();
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+
+    // The run loop turns (real clock) until the condition holds.
+    static bool waitUntil(const std::function<bool()>& done, double seconds = 30) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            ui::RunLoop::main().runOnce(0.02);
+        }
+        return true;
+    }
+    void startMockService() {
+        ASSERT_TRUE(bus.spawn({"/usr/bin/python3", "-m", "dbusmock", "--template", "notification_daemon",
+                               "--parameters", R"({"capabilities": "body actions"})"}));
+        ASSERT_TRUE(waitUntil([&] { return bus.hasOwner("org.freedesktop.Notifications"); }));
+    }
+    std::optional<std::string> mock(const std::vector<std::string>& methodAndArgs) {
+        std::vector<std::string> args{"gdbus",
+                                      "call",
+                                      "--session",
+                                      "--dest",
+                                      "org.freedesktop.Notifications",
+                                      "--object-path",
+                                      "/org/freedesktop/Notifications",
+                                      "--method"};
+        args.insert(args.end(), methodAndArgs.begin(), methodAndArgs.end());
+        return bus.run(args);
+    }
+    void connect() {
+        notifications =
+            DesktopNotifications::connect("Kavro", [this](const std::string& id, const std::string& action) {
+                answers.push_back(id + " " + action);
+            });
+    }
+
+    testsupport::SessionBus bus;
+    std::shared_ptr<DesktopNotifications> notifications;
+    std::vector<std::string> answers;
+};
+
+TEST_F(DesktopNotificationsTest, WithoutAServiceOnTheBusNothingConnects) {
+    connect();
+    EXPECT_FALSE(notifications);
+}
+
+TEST_F(DesktopNotificationsTest, AShownNotificationCarriesItsTextsAndButtonsAndItsAnswersComeBack) {
+    ASSERT_NO_FATAL_FAILURE(startMockService());
+    connect();
+    ASSERT_TRUE(notifications);
+    EXPECT_EQ(notifications->serverName(), "mock-notify");
+
+    ASSERT_TRUE(notifications->show(
+        {"invite-1", "Kavro Messenger", "송우진 선임 invited you.", {{"refuse", "No"}, {"accept", "Yes"}}}));
+    const auto calls = mock({"org.freedesktop.DBus.Mock.GetCalls"});
+    ASSERT_TRUE(calls);
+    EXPECT_NE(calls->find("'Kavro Messenger'"), std::string::npos) << *calls;
+    EXPECT_NE(calls->find("'송우진 선임 invited you.'"), std::string::npos) << *calls;
+    // A click on the notification itself, then each button, in the service's own order.
+    EXPECT_NE(calls->find("['default', 'Kavro Messenger', 'refuse', 'No', 'accept', 'Yes']"),
+              std::string::npos)
+        << *calls;
+
+    for (const char* action : {"default", "accept"})
+        ASSERT_TRUE(mock({"org.freedesktop.DBus.Mock.EmitSignal", "org.freedesktop.Notifications",
+                          "ActionInvoked", "us", std::string("[<uint32 1>, <'") + action + "'>]"}));
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers[0], std::string("invite-1 ") + ui::NotificationResponse::defaultActionIdentifier);
+    EXPECT_EQ(answers[1], "invite-1 accept");
+}
+
+}  // namespace
