@@ -11,6 +11,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Font.h"
+#include "profile/bookmark/BookMarkViewController.h"
+#include "profile/callhistory/CallHistoryViewController.h"
+#include "profile/ipphone/IPPhoneViewController.h"
+#include "profile/settings/NotiSetupViewController.h"
 #include "profile/settings/SettingAlignmetlCell.h"
 #include "profile/settings/SettingNormalCell.h"
 #include "profile/settings/SettingsLogout.h"
@@ -37,7 +41,7 @@ std::optional<SettingVC::CellType> SettingVC::cellTypeOf(int rawValue) {
 }
 
 std::optional<SettingVC::Cells> SettingVC::cellsOf(int rawValue) {
-    if (rawValue < 0 || rawValue > 4)
+    if (rawValue < 0 || rawValue > 8)
         return std::nullopt;
     return static_cast<Cells>(rawValue);
 }
@@ -54,6 +58,14 @@ const char* SettingVC::cellNameOf(Cells cell) {
             return "SettingEditSimpleLogin";
         case Cells::logout:
             return "SettingLogout";
+        case Cells::notification:
+            return "SettingNotification";
+        case Cells::ipPhone:
+            return "SettingIPPhone";
+        case Cells::callHistory:
+            return "SettingCallHistory";
+        case Cells::bookmark:
+            return "SettingBookmark";
     }
     return "";
 }
@@ -100,6 +112,10 @@ void SettingVC::makeCellList() {
                 {Cells::loginId, CellType::normal},
                 {Cells::userAlignment, CellType::alignment},
                 {Cells::editSimpleLogin, CellType::normal},
+                {Cells::notification, CellType::normal},
+                {Cells::ipPhone, CellType::normal},
+                {Cells::callHistory, CellType::normal},
+                {Cells::bookmark, CellType::normal},
                 {Cells::logout, CellType::normal}};
     settingTableView->reloadData();
 }
@@ -139,9 +155,40 @@ void SettingVC::handleRowTap(long row) {
         case Cells::logout:
             startLogout();
             break;
+        case Cells::notification:
+        case Cells::ipPhone:
+        case Cells::callHistory:
+        case Cells::bookmark:
+            openScreenOfRow(cellList[static_cast<std::size_t>(row)].first);
+            break;
         default:
             break;
     }
+}
+
+void SettingVC::openScreenOfRow(Cells cell) {
+    std::shared_ptr<ui::ViewController> screen;
+    switch (cell) {
+        case Cells::notification:
+            screen = std::make_shared<NotiSetupViewController>();
+            break;
+        case Cells::ipPhone: {
+            auto phone = std::make_shared<IPPhoneViewController>();
+            phone->closesWithBackButton = true;
+            screen = phone;
+            break;
+        }
+        case Cells::callHistory:
+            screen = std::make_shared<CallHistoryViewController>();
+            break;
+        case Cells::bookmark:
+            screen = std::make_shared<BookMarkViewController>();
+            break;
+        default:
+            return;
+    }
+    screen->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+    present(screen, true);
 }
 
 void SettingVC::openLoginSelect() {
