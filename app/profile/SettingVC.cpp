@@ -11,13 +11,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Font.h"
-#include "profile/bookmark/BookMarkViewController.h"
-#include "profile/callhistory/CallHistoryViewController.h"
-#include "profile/ipphone/IPPhoneViewController.h"
-#include "profile/settings/NotiSetupViewController.h"
 #include "profile/settings/SettingAlignmetlCell.h"
 #include "profile/settings/SettingNormalCell.h"
 #include "profile/settings/SettingsLogout.h"
+#include "profile/settings/SettingsScreens.h"
 #include "signin/lock/BioVC.h"
 #include "signin/lock/PatternVC.h"
 #include "signin/lock/PinVC.h"
@@ -170,24 +167,20 @@ void SettingVC::openScreenOfRow(Cells cell) {
     std::shared_ptr<ui::ViewController> screen;
     switch (cell) {
         case Cells::notification:
-            screen = std::make_shared<NotiSetupViewController>();
+            screen = SettingsScreens::notificationSettings();
             break;
-        case Cells::ipPhone: {
-            auto phone = std::make_shared<IPPhoneViewController>();
-            phone->closesWithBackButton = true;
-            screen = phone;
+        case Cells::ipPhone:
+            screen = SettingsScreens::ipPhone(true);
             break;
-        }
         case Cells::callHistory:
-            screen = std::make_shared<CallHistoryViewController>();
+            screen = SettingsScreens::callHistory();
             break;
         case Cells::bookmark:
-            screen = std::make_shared<BookMarkViewController>();
+            screen = SettingsScreens::bookmarks();
             break;
         default:
             return;
     }
-    screen->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
     present(screen, true);
 }
 
