@@ -320,7 +320,7 @@ TEST_F(PresenceChooserLanguageTest, LabelsFollowTheDevicesLanguage) {
         const char* online;
         const char* remote;
     };
-    for (const Case& c : {Case{"en_US", "Online", "Working from home"}, Case{"ko_KR", "온라인", "재택근무"},
+    for (const Case& c : {Case{"en_US", "Online", "Remote work"}, Case{"ko_KR", "온라인", "재택근무"},
                           Case{"ja_JP", "オンライン", "在宅勤務"}}) {
         SCOPED_TRACE(c.locale);
         ui::Locale::setCurrent(c.locale);
@@ -329,6 +329,13 @@ TEST_F(PresenceChooserLanguageTest, LabelsFollowTheDevicesLanguage) {
         EXPECT_EQ(panel->lblRemote->text(), c.remote);
         EXPECT_EQ(panel->lblVacation->text(), localizedMessage("PRESENCEVACATION"));
         EXPECT_EQ(panel->lblLunch->text(), localizedMessage("PRESENCELUNCH"));
+        if (std::string(c.locale) == "en_US") {
+            panel->setFrame({200, 100, StatusSelectView::panelWidth, StatusSelectView::panelHeight});
+            root->view()->addSubview(panel);
+            app.harness.settle();
+            ASSERT_NO_FATAL_FAILURE(popuptest::writeScreen(app.harness, "ui_popups_presence_chooser_en"));
+            panel->removeFromSuperview();
+        }
     }
 }
 
