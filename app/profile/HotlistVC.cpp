@@ -766,6 +766,9 @@ void HotlistVC::openSendNote(const std::optional<std::string>& text,
                             if (auto s = weak.lock())
                                 s->dismissSheetPanel();
                         });
+    // The receivers go with the note, so the person sees them too.
+    composer->loadViewIfNeeded();
+    composer->updateTargetNames();
 }
 
 void HotlistVC::dismissSheetPanel() {

@@ -178,6 +178,9 @@ void OrgVC::openNoteComposer(const std::string& text, const entity::ModelList<RP
             if (auto s = weak.lock())
                 s->dismissSheetPanel();
         });
+    // The receivers go with the note, so the person sees them too.
+    composer->loadViewIfNeeded();
+    composer->updateTargetNames();
     clearAllChecks();
 }
 

@@ -232,6 +232,7 @@ TEST_F(OrgSelectionTest, NoteComposerTakesTheCheckedDepartmentsAndMembers) {
     ASSERT_EQ(composer->toMemberList.size(), 1U);
     EXPECT_EQ(composer->toMemberList[0]->uNM(), "임태양");
     EXPECT_EQ(composer->getToGroupIds(), "21,22");
+    EXPECT_EQ(composer->toNamesL->text(), "플랫폼팀, 모바일팀, 임태양");
 }
 
 TEST_F(OrgSelectionTest, AddingADepartmentToTheFavouritesSendsItsIdAndToastsTwice) {

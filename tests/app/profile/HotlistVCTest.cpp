@@ -294,6 +294,8 @@ TEST_F(ProfileScreenTest, SendNoteFromTheMenuOpensTheComposerSheetForTheRow) {
             EXPECT_EQ(composer->toMemberList[0]->uNM(), c.row);
         if (c.groups)
             EXPECT_EQ(composer->toGrpList[0]->gNM(), c.row);
+        // The person sees whom the note goes to.
+        EXPECT_EQ(composer->toNamesL->text(), c.row);
         EXPECT_TRUE(std::dynamic_pointer_cast<CustomSheetPanelLayout>(panel->layout()));
         EXPECT_TRUE(nav->hidesBottomBarWhenPushed());
         if (c.members) {
