@@ -75,6 +75,7 @@ TEST_F(Journey, NotesFromFavouritesAProfileAndATickedDepartment) {
     const std::string toDepartment = "To the platform team " + stamp;
 
     // Favourites: into the group, a long press on the colleague, "send a note".
+    ASSERT_TRUE(jiwoo.waitForText("트렐모")) << jiwoo.describe();  // the links: nothing covers the tab
     ASSERT_NO_FATAL_FAILURE(tapRow(jiwoo, "플랫폼 동료"));
     auto row = rowText(jiwoo, startsWith("신재현"));
     ASSERT_TRUE(row) << jiwoo.describe();
@@ -108,11 +109,14 @@ TEST_F(Journey, NotesFromFavouritesAProfileAndATickedDepartment) {
     ASSERT_TRUE(jiwoo.waitForText(People::mainScreenTitle)) << jiwoo.describe();
 
     // The organisation chart from the title bar: a department ticked, then "write a note".
+    // Department rows take taps once nothing covers them.
     ASSERT_TRUE(jiwoo.tap(326, 72));
-    ASSERT_TRUE(jiwoo.waitForText("개발본부", false)) << jiwoo.describe();
+    const auto division = jiwoo.waitForText("개발본부");
+    ASSERT_TRUE(division) << jiwoo.describe();
     jiwoo.picture("3-chart");
-    ASSERT_NO_FATAL_FAILURE(tapRow(jiwoo, "개발본부"));
-    auto team = rowText(jiwoo, [](const std::string& text) { return text == "플랫폼팀"; });
+    ASSERT_TRUE(jiwoo.tap(division->midX(), division->midY()));
+    ASSERT_TRUE(jiwoo.waitForText("품질팀")) << jiwoo.describe();
+    const auto team = jiwoo.waitForText("플랫폼팀");
     ASSERT_TRUE(team) << jiwoo.describe();
     ASSERT_NO_FATAL_FAILURE(longPress(jiwoo, *team, "대상 선택"));
     ASSERT_NO_FATAL_FAILURE(tapRow(jiwoo, "대상 선택"));

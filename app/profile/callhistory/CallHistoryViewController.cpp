@@ -42,6 +42,8 @@ CallHistoryViewController::CallHistoryViewController() {
 
 void CallHistoryViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
+    // Presented full screen: nothing of the screen below may show past the list.
+    view()->setBackgroundColor(ui::Color::whiteColor());
     listLayout->parentVC = std::dynamic_pointer_cast<BaseViewController>(sharedController());
     listLayout->setDurationOption(2);
     listLayout->queryData();
