@@ -23,6 +23,7 @@
 #include "profile/SetupViewController.h"
 #include "profile/VisualConferenceViewController.h"
 #include "profile/callhistory/CallHistoryDetailViewController.h"
+#include "profile/settings/SettingsScreens.h"
 #include "signin/LoginVC.h"
 #include "signin/lock/LockScreens.h"
 
@@ -53,6 +54,7 @@ int main() {
     SendMessageViewController::registerFactory();
     UnifiedBoxViewController::registerFactory();
     SetupViewController::registerFactory();
+    SettingsScreens::registerFactory();
     MyProfileViewController::registerFactory();
     MemberProfileViewController::registerFactory();
     PrivateAddrUserEditViewController::registerFactory();

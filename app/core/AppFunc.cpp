@@ -472,13 +472,13 @@ std::optional<ui::SystemSoundID> createSystemSound(const std::string& resource, 
 
 void loadSounds() {
     static constexpr std::array<std::pair<const char*, const char*>, 3> sounds{{
-        {"chat", "assets/sound/iphoneoriginsms"},
-        {"message", "assets/sound/textnotification"},
-        {"call", "assets/sound/absencecall"},
+        {"chat", "assets/sound/chat"},
+        {"message", "assets/sound/message"},
+        {"call", "assets/sound/missedcall"},
     }};
     auto& table = soundTable();
     for (const auto& [name, resource] : sounds) {
-        if (auto id = createSystemSound(resource, "m4r"))
+        if (auto id = createSystemSound(resource, "wav"))
             table[name] = *id;
     }
 }

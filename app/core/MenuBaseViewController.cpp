@@ -90,6 +90,9 @@ MenuBaseViewController::TrelmoLayout::TrelmoLayout() {
 MenuBaseViewController::SetupLayout::SetupLayout() {
     setUp("list_color_icon_setting.png", "MENU_SETTINGS", false);
 }
+MenuBaseViewController::WayInLayout::WayInLayout(const std::string& iconName, const std::string& messageKey) {
+    setUp(iconName, messageKey, false);
+}
 
 // --- the screen
 
@@ -121,6 +124,10 @@ void MenuBaseViewController::buildMenu() {
     newVisualConfLayout = std::make_shared<NewVisualConfLayout>();
     trelmoLayout = std::make_shared<TrelmoLayout>();
     setupLayout = std::make_shared<SetupLayout>();
+    ipPhoneLayout = std::make_shared<WayInLayout>("list_color_icon_ip_phone.png", "MENU_IPPHONE");
+    callHistoryLayout = std::make_shared<WayInLayout>("list_color_icon_calltime.png", "TITLETEXTCALLHISTORY");
+    bookmarkLayout = std::make_shared<WayInLayout>("list_color_icon_fav.png", "TITLETEXTBOOKMARK");
+    notiSetupLayout = std::make_shared<WayInLayout>("list_color_icon_notice.png", "TEXTAPPALARMTITLE");
     using Action = void (MenuBaseViewController::*)();
     const std::vector<std::pair<std::shared_ptr<MenuCellBaseLayout>, Action>> rows{
         {commnucationLayout, &MenuBaseViewController::openCommunication},
@@ -130,6 +137,10 @@ void MenuBaseViewController::buildMenu() {
         {newVisualConfLayout, &MenuBaseViewController::openNewVisualConf},
         {trelmoLayout, &MenuBaseViewController::openTrelmo},
         {setupLayout, &MenuBaseViewController::openSetup},
+        {ipPhoneLayout, &MenuBaseViewController::openIPPhone},
+        {callHistoryLayout, &MenuBaseViewController::openCallHistory},
+        {bookmarkLayout, &MenuBaseViewController::openBookmarks},
+        {notiSetupLayout, &MenuBaseViewController::openNotiSetup},
     };
     double top = profileHeight;
     for (const auto& [row, action] : rows) {
@@ -371,4 +382,35 @@ void MenuBaseViewController::openSetup() {
     auto screen = maker ? maker() : nullptr;
     if (app && app->rootVC && screen)
         app->rootVC->pushViewController(screen, false);
+}
+
+void MenuBaseViewController::openIPPhone() {
+    closeMenu();
+    returnToRoot();
+    auto app = AppDelegate::shared();
+    auto& maker = ScreenFactory::shared().olderIPPhone;
+    auto screen = maker ? maker() : nullptr;
+    if (app && app->rootVC && screen)
+        app->rootVC->pushViewController(screen, false);
+}
+
+void MenuBaseViewController::openCallHistory() {
+    closeMenu();
+    auto& maker = ScreenFactory::shared().callHistory;
+    if (auto screen = maker ? maker() : nullptr)
+        present(screen, true);
+}
+
+void MenuBaseViewController::openBookmarks() {
+    closeMenu();
+    auto& maker = ScreenFactory::shared().bookmarks;
+    if (auto screen = maker ? maker() : nullptr)
+        present(screen, true);
+}
+
+void MenuBaseViewController::openNotiSetup() {
+    closeMenu();
+    auto& maker = ScreenFactory::shared().notificationSettings;
+    if (auto screen = maker ? maker() : nullptr)
+        present(screen, true);
 }

@@ -65,6 +65,11 @@ class MenuBaseViewController : public BaseViewController, public PresencePopupVC
       public:
         SetupLayout();
     };
+    // A row after the settings that leads to one of the settings' own screens.
+    class WayInLayout : public MenuCellBaseLayout {
+      public:
+        WayInLayout(const std::string& iconName, const std::string& messageKey);
+    };
 
     std::shared_ptr<MenuProfileLayout> profileLayout;
     std::shared_ptr<CommunicationLayout> commnucationLayout;
@@ -74,6 +79,10 @@ class MenuBaseViewController : public BaseViewController, public PresencePopupVC
     std::shared_ptr<TrelmoLayout> trelmoLayout;
     std::shared_ptr<SearchLayout> searchLayout;
     std::shared_ptr<SetupLayout> setupLayout;
+    std::shared_ptr<WayInLayout> ipPhoneLayout;
+    std::shared_ptr<WayInLayout> callHistoryLayout;
+    std::shared_ptr<WayInLayout> bookmarkLayout;
+    std::shared_ptr<WayInLayout> notiSetupLayout;
     std::shared_ptr<ScrollViewBaseLayout> menuListLayout;
     std::shared_ptr<ui::View> menuBackView;
     // Only while the build says it is a test release.
@@ -95,6 +104,12 @@ class MenuBaseViewController : public BaseViewController, public PresencePopupVC
     void openNewVisualConf();
     void openTrelmo();
     void openSetup();
+    // The IP phone replaces the start navigation's screens as the settings do; the call history,
+    // the bookmarks and the notification settings are presented over this screen.
+    void openIPPhone();
+    void openCallHistory();
+    void openBookmarks();
+    void openNotiSetup();
 
     // Dismisses what the start navigation's screens present and pops it to its root.
     static void returnToRoot();

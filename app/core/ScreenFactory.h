@@ -56,6 +56,12 @@ struct ScreenFactory {
     Maker olderSearch;
     Maker newVisualConference;
     Maker olderSettings;
+    // The settings' own screens the slide-out menu also leads to: the IP phone (a menu screen),
+    // and the call history, the bookmarks and the notification settings (presented full screen).
+    Maker olderIPPhone;
+    Maker callHistory;
+    Maker bookmarks;
+    Maker notificationSettings;
     Maker myProfile;
     // The note screens the newer main screen opens when asked by notification: the category
     // drawer, the detail drawer (from the detail's values) and a note's detail.

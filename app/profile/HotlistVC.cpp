@@ -22,6 +22,7 @@
 #include "entity/models/SessionModels.h"
 #include "frameworks/communication/CommHandler.h"
 #include "frameworks/communication/LoginManager.h"
+#include "notes/SendNoteViewController.h"
 #include "organisation/chart/EmpSearchVC.h"
 #include "organisation/chart/OrgVC.h"
 #include "platform/foundation/Log.h"
@@ -41,6 +42,7 @@
 #include "ui/popup/EditPopupView.h"
 #include "ui/popup/LoadingView.h"
 #include "ui/popup/SelectPopup.h"
+#include "ui/views/SheetPanelSupport.h"
 
 namespace {
 
@@ -746,11 +748,37 @@ void HotlistVC::sendNoteToSelected() {
     openSendNote(std::string(), members, groups);
 }
 
-void HotlistVC::openSendNote(const std::optional<std::string>&,
-                             const std::optional<std::vector<std::shared_ptr<RP_DptUser_R>>>&,
-                             const std::optional<std::vector<std::shared_ptr<RP_DptGrp_R>>>&) {
-    // The note composer is not part of this build yet; nothing opens.
-    ui::log("openSendNote");
+void HotlistVC::openSendNote(const std::optional<std::string>& text,
+                             const std::optional<std::vector<std::shared_ptr<RP_DptUser_R>>>& members,
+                             const std::optional<std::vector<std::shared_ptr<RP_DptGrp_R>>>& groups) {
+    auto composer = std::make_shared<SendNoteViewController>();
+    if (text)
+        composer->content = *text;
+    if (members && !members->empty())
+        composer->toMemberList = *members;
+    if (groups && !groups->empty())
+        composer->toGrpList = *groups;
+    if (auto parent = this->parent())
+        parent->setHidesBottomBarWhenPushed(true);
+    std::weak_ptr<HotlistVC> weak = self();
+    presentInSheetPanel(*this, composer, std::static_pointer_cast<SheetPanelControllerDelegate>(self()),
+                        [weak] {
+                            if (auto s = weak.lock())
+                                s->dismissSheetPanel();
+                        });
+    // The receivers go with the note, so the person sees them too.
+    composer->loadViewIfNeeded();
+    composer->updateTargetNames();
+}
+
+void HotlistVC::dismissSheetPanel() {
+    dismissPresentedSheetPanel(*this);
+    ui::log("dismissSheetPanel");
+}
+
+void HotlistVC::panelDidEndDragging(SheetPanelController& panel, ui::Point velocity) {
+    if (presentedViewController().get() == &panel)
+        panel.setLayout(sheetLayoutAfterDrag(velocity));
 }
 
 void HotlistVC::openGroupRename(const std::shared_ptr<RP_DptGrp_R>& group) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "frameworks/bottomsheet/SheetPanelController.h"
 #include "frameworks/communication/TcpReceiverDelegate.h"
 #include "platform/uikit/GestureRecognizer.h"
 #include "platform/uikit/ImageView.h"
@@ -34,7 +35,8 @@ class HotlistVC : public BaseVC,
                   public HolistSectionViewDelegate,
                   public HotlistItemDelegate,
                   public MyCellDelegate,
-                  public SelectStatusDelegate {
+                  public SelectStatusDelegate,
+                  public SheetPanelControllerDelegate {
   public:
     // One saved level above the one shown.
     class ParentGroup {
@@ -95,6 +97,10 @@ class HotlistVC : public BaseVC,
                               const std::optional<std::vector<std::shared_ptr<RP_DptUser_R>>>& members,
                               const std::optional<std::vector<std::shared_ptr<RP_DptGrp_R>>>& groups);
     virtual void openGroupRename(const std::shared_ptr<RP_DptGrp_R>& group);
+
+    // The note composer's panel: a backdrop tap closes it; a fast downward fling lowers it.
+    void dismissSheetPanel();
+    void panelDidEndDragging(SheetPanelController& panel, ui::Point velocity) override;
 
     void requestDptList();
     void moveToParentGroup();

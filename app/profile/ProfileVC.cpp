@@ -14,6 +14,7 @@
 #include "entity/models/SessionModels.h"
 #include "frameworks/communication/CommHandler.h"
 #include "frameworks/communication/LoginManager.h"
+#include "notes/SendNoteViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Application.h"
@@ -21,6 +22,7 @@
 #include "platform/uikit/SwipeGestureRecognizer.h"
 #include "profile/ChatRoomOpener.h"
 #include "ui/popup/LoadingView.h"
+#include "ui/views/SheetPanelSupport.h"
 
 std::shared_ptr<ProfileVC> ProfileVC::self() {
     return std::dynamic_pointer_cast<ProfileVC>(sharedController());
@@ -306,8 +308,27 @@ void ProfileVC::onCreateRoom(const std::shared_ptr<Model>& answer) {
 }
 
 void ProfileVC::sendNote() {
-    // The note composer is not part of this build yet; nothing opens.
-    ui::log("sendNote");
+    auto composer = std::make_shared<SendNoteViewController>();
+    if (userDetail && userDetail->uID() && userData) {
+        composer->toMemberList = {userData};
+        composer->isReply = true;
+    }
+    std::weak_ptr<ProfileVC> weak = self();
+    presentInSheetPanel(*this, composer, std::static_pointer_cast<SheetPanelControllerDelegate>(self()),
+                        [weak] {
+                            if (auto s = weak.lock())
+                                s->dismissSheetPanel();
+                        });
+}
+
+void ProfileVC::dismissSheetPanel() {
+    dismissPresentedSheetPanel(*this);
+    ui::log("dismissSheetPanel");
+}
+
+void ProfileVC::panelDidEndDragging(SheetPanelController& panel, ui::Point velocity) {
+    if (presentedViewController().get() == &panel)
+        panel.setLayout(sheetLayoutAfterDrag(velocity));
 }
 
 // --- answers

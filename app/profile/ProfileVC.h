@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "frameworks/bottomsheet/SheetPanelController.h"
 #include "frameworks/communication/TcpReceiverDelegate.h"
 #include "platform/services/MailComposeViewController.h"
 #include "platform/services/MessageComposeViewController.h"
@@ -33,7 +34,8 @@ class ProfileVC : public BaseVC,
                   public ui::TableViewDataSource,
                   public ui::TableViewDelegate,
                   public ui::MessageComposeViewControllerDelegate,
-                  public ui::MailComposeViewControllerDelegate {
+                  public ui::MailComposeViewControllerDelegate,
+                  public SheetPanelControllerDelegate {
   public:
     static constexpr double topBarHeight = 50;
     static constexpr long ownRowCount = 7;
@@ -66,6 +68,9 @@ class ProfileVC : public BaseVC,
     void sendNote() override;
 
     void onClickBack();
+    // The note sheet: a backdrop tap closes it; a fast downward fling lowers it.
+    void dismissSheetPanel();
+    void panelDidEndDragging(SheetPanelController& panel, ui::Point velocity) override;
     void handleResponse(std::int32_t status, const std::optional<std::string>& responseCode,
                         const std::optional<std::string>& data, const std::string& requestKey);
     // Whether a stored number may be dialled: phone characters only, not blank.

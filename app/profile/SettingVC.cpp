@@ -14,6 +14,7 @@
 #include "profile/settings/SettingAlignmetlCell.h"
 #include "profile/settings/SettingNormalCell.h"
 #include "profile/settings/SettingsLogout.h"
+#include "profile/settings/SettingsScreens.h"
 #include "signin/lock/BioVC.h"
 #include "signin/lock/PatternVC.h"
 #include "signin/lock/PinVC.h"
@@ -37,7 +38,7 @@ std::optional<SettingVC::CellType> SettingVC::cellTypeOf(int rawValue) {
 }
 
 std::optional<SettingVC::Cells> SettingVC::cellsOf(int rawValue) {
-    if (rawValue < 0 || rawValue > 4)
+    if (rawValue < 0 || rawValue > 8)
         return std::nullopt;
     return static_cast<Cells>(rawValue);
 }
@@ -54,6 +55,14 @@ const char* SettingVC::cellNameOf(Cells cell) {
             return "SettingEditSimpleLogin";
         case Cells::logout:
             return "SettingLogout";
+        case Cells::notification:
+            return "SettingNotification";
+        case Cells::ipPhone:
+            return "SettingIPPhone";
+        case Cells::callHistory:
+            return "SettingCallHistory";
+        case Cells::bookmark:
+            return "SettingBookmark";
     }
     return "";
 }
@@ -100,6 +109,10 @@ void SettingVC::makeCellList() {
                 {Cells::loginId, CellType::normal},
                 {Cells::userAlignment, CellType::alignment},
                 {Cells::editSimpleLogin, CellType::normal},
+                {Cells::notification, CellType::normal},
+                {Cells::ipPhone, CellType::normal},
+                {Cells::callHistory, CellType::normal},
+                {Cells::bookmark, CellType::normal},
                 {Cells::logout, CellType::normal}};
     settingTableView->reloadData();
 }
@@ -139,9 +152,36 @@ void SettingVC::handleRowTap(long row) {
         case Cells::logout:
             startLogout();
             break;
+        case Cells::notification:
+        case Cells::ipPhone:
+        case Cells::callHistory:
+        case Cells::bookmark:
+            openScreenOfRow(cellList[static_cast<std::size_t>(row)].first);
+            break;
         default:
             break;
     }
+}
+
+void SettingVC::openScreenOfRow(Cells cell) {
+    std::shared_ptr<ui::ViewController> screen;
+    switch (cell) {
+        case Cells::notification:
+            screen = SettingsScreens::notificationSettings();
+            break;
+        case Cells::ipPhone:
+            screen = SettingsScreens::ipPhone(true);
+            break;
+        case Cells::callHistory:
+            screen = SettingsScreens::callHistory();
+            break;
+        case Cells::bookmark:
+            screen = SettingsScreens::bookmarks();
+            break;
+        default:
+            return;
+    }
+    present(screen, true);
 }
 
 void SettingVC::openLoginSelect() {

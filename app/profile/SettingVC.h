@@ -15,7 +15,8 @@
 #include "ui/base/BaseVC.h"
 
 // The settings tab of the newer main screen: version, login id, member sort order, the change of
-// the simple password and logout.
+// the simple password, the ways to the notification, IP-phone, call-history and bookmark screens,
+// and logout.
 class SettingVC : public BaseVC,
                   public ui::TableViewDataSource,
                   public ui::TableViewDelegate,
@@ -26,7 +27,17 @@ class SettingVC : public BaseVC,
                   public FingerPrintViewControllerDelegate {
   public:
     enum class CellType { normal = 0, alignment = 1 };
-    enum class Cells { versionName = 0, loginId = 1, userAlignment = 2, editSimpleLogin = 3, logout = 4 };
+    enum class Cells {
+        versionName = 0,
+        loginId = 1,
+        userAlignment = 2,
+        editSimpleLogin = 3,
+        logout = 4,
+        notification = 5,
+        ipPhone = 6,
+        callHistory = 7,
+        bookmark = 8
+    };
     // None for a raw value outside the cases.
     static std::optional<CellType> cellTypeOf(int rawValue);
     static std::optional<Cells> cellsOf(int rawValue);
@@ -50,6 +61,8 @@ class SettingVC : public BaseVC,
     virtual void makeCellList();
     virtual void handleRowTap(long row);
     virtual void openLoginSelect();
+    // The notification, IP-phone, call-history and bookmark screens, presented over the tab.
+    virtual void openScreenOfRow(Cells cell);
     virtual void openSimpleLoginRegistration(int method);
     virtual void showSimplePasswordChanged();
     virtual void startLogout();

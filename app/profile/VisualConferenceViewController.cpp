@@ -1,6 +1,7 @@
 #include "profile/VisualConferenceViewController.h"
 
 #include "core/AppFunc.h"
+#include "core/LocalizedMessage.h"
 #include "core/ScreenFactory.h"
 #include "core/TopViewController.h"
 #include "core/_Server.h"
@@ -67,6 +68,18 @@ void VisualConferenceViewController::viewDidLoad() {
     requestSsoToken();
 }
 
+void VisualConferenceViewController::viewDidAppear(bool animated) {
+    BaseViewController::viewDidAppear(animated);
+    if (!notConfigured_ || notConfiguredShown_)
+        return;
+    notConfiguredShown_ = true;
+    showDialog(localizedMessage("ALERT_VISUALCONFERENCE_NOT_SET"), self(), 0);
+}
+
+void VisualConferenceViewController::onDialogResult(int, int) {
+    dismiss(true);
+}
+
 void VisualConferenceViewController::initLayout() {
     visualConfApi = signOnAddress().value_or("");
     screenLayout->setBackgroundColor(ui::Color::whiteColor());
@@ -100,6 +113,7 @@ void VisualConferenceViewController::requestSsoToken() {
     const auto code = ui::Bundle::main().infoValue(companyAuthSetting);
     if (visualConfApi.empty() || !userId || !code) {
         ui::log("visual conference: no sign-on address, user or company code");
+        notConfigured_ = visualConfApi.empty() || !code;
         return;
     }
     // The service reads the Base64 text as it stands in the path.

@@ -14,12 +14,14 @@
 #include "platform/uikit/Label.h"
 #include "ui/base/BaseViewController.h"
 #include "ui/layout/UIRelativeLayout.h"
+#include "ui/popup/CommonDialog.h"
 
 // Signs the user on to the company's video-conference service and opens the conference page for
 // the token it answers in the in-application browser.
 class VisualConferenceViewController : public BaseViewController,
                                        public HttpReceiverDelegate,
-                                       public ui::SafariViewControllerDelegate {
+                                       public ui::SafariViewControllerDelegate,
+                                       public CommonDialogDelegate {
   public:
     static constexpr double barHeight = 50;
     static constexpr double signOnTimeout = 60;
@@ -59,6 +61,10 @@ class VisualConferenceViewController : public BaseViewController,
                               const std::optional<std::string>& data);
 
     void viewDidLoad() override;
+    // Without a sign-on address in the deployment the screen says so once it is on show; its OK
+    // closes the screen.
+    void viewDidAppear(bool animated) override;
+    void onDialogResult(int buttonIndex, int tag) override;
     void responseHttpData(std::int32_t status, std::int32_t statusCode, std::int32_t requestType,
                           const std::optional<std::string>& data, bool isCached,
                           const std::optional<std::map<std::string, std::string>>& headers,
@@ -70,4 +76,6 @@ class VisualConferenceViewController : public BaseViewController,
 
   private:
     std::shared_ptr<VisualConferenceViewController> self();
+    bool notConfigured_ = false;
+    bool notConfiguredShown_ = false;
 };

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/services/ServiceLog.h"
+#include "platform/services/SoundPlayer.h"
 
 namespace ui {
 
@@ -39,6 +40,7 @@ void SystemSound::play(SystemSoundID id) {
     auto path = file(id);
     if (path) {
         ServiceLog::record("sound", "play", path->filename().string());
+        SoundPlayer::shared().play(*path);
     }
 }
 

@@ -11,8 +11,9 @@ namespace ui {
 using SystemSoundID = std::uint32_t;
 
 // Short sounds of the application's bundle, registered once and played by id, and the vibration.
-// On the desktop a play is recorded (ServiceLog "sound": "play" with the file name, "vibrate");
-// nothing is played aloud, so no audio device is needed and nothing fails without one.
+// A play is recorded (ServiceLog "sound": "play" with the file name, "vibrate") and the file is
+// played aloud through SoundPlayer where an audio device opens; the desktop has no vibration, so
+// that stays recorded only.
 class SystemSound {
   public:
     // The id that vibrates instead of playing a file.

@@ -13,6 +13,8 @@ using testsupport::KavroProgram;
 // What every journey does on the way to what it checks, done as a person does it on screen.
 struct People {
     static constexpr const char* password = "kavro1234!";
+    // The phone's window, in points.
+    static constexpr double phoneWidth = 390, phoneHeight = 844;
     // The title of the first tab a signed-in person sees.
     static constexpr const char* mainScreenTitle = "즐겨찾기";
 

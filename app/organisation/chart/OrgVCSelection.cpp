@@ -16,10 +16,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/NavigationController.h"
-#include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/popup/LoadingView.h"
 #include "ui/popup/SelectPopup.h"
-#include "ui/views/CustomSheetPanelLayout.h"
 #include "ui/views/SheetPanelSupport.h"
 
 void OrgVC::setCheck(bool flag, long row) {
@@ -172,26 +170,17 @@ void OrgVC::openNoteComposer(const std::string& text, const entity::ModelList<RP
     composer->content = text;
     if (!members.empty())
         composer->toMemberList = members;
-    // The composer takes no departments yet; they are left out until it does.
-    (void)departments;
-    auto panel = std::make_shared<SheetPanelController>();
-    setSheetSurfaceAppearance(*panel);
-    panel->setContentMode(SheetPanelController::ContentMode::fitToBounds);
-    panel->setDelegate(std::dynamic_pointer_cast<SheetPanelControllerDelegate>(shared_from_this()));
-    panel->setContentViewController(composer);
-    panel->loadViewIfNeeded();
+    if (!departments.empty())
+        composer->toGrpList = departments;
     std::weak_ptr<OrgVC> weak = std::dynamic_pointer_cast<OrgVC>(shared_from_this());
-    panel->backdropView()->addGestureRecognizer(
-        std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+    sheetPanel = presentInSheetPanel(
+        *this, composer, std::dynamic_pointer_cast<SheetPanelControllerDelegate>(shared_from_this()), [weak] {
             if (auto s = weak.lock())
                 s->dismissSheetPanel();
-        }));
-    sheetPanel = panel;
-    present(panel, true);
-    auto layout = std::make_shared<CustomSheetPanelLayout>();
-    layout->setPosition(SheetPanelPosition::bottom);
-    layout->setInitialState(SheetPanelState::full);
-    panel->setLayout(layout);
+        });
+    // The receivers go with the note, so the person sees them too.
+    composer->loadViewIfNeeded();
+    composer->updateTargetNames();
     clearAllChecks();
 }
 

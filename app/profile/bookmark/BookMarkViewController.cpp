@@ -132,6 +132,8 @@ BookMarkViewController::BookMarkViewController() {
 
 void BookMarkViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
+    // Presented full screen: nothing of the screen below may show past the pages.
+    view()->setBackgroundColor(ui::Color::whiteColor());
     auto me = std::dynamic_pointer_cast<BookMarkViewController>(sharedController());
     titleBar->parentVC = me;
     tabBar->parentVC = me;

@@ -40,7 +40,10 @@ IPPhoneViewController::IPPhoneTitleBar::IPPhoneTitleBar() {
     menuButton->addTarget(
         alive_,
         [this](ui::Control&, const ui::Event*) {
-            if (auto parent = parentVC.lock())
+            auto parent = parentVC.lock();
+            if (parent && parent->closesWithBackButton)
+                parent->dismiss(true);
+            else if (parent)
                 parent->openMenu(true);
         },
         ui::ControlEvent::touchUpInside);
@@ -168,6 +171,9 @@ void IPPhoneViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());
     auto me = self();
     titleBar->parentVC = me;
+    if (closesWithBackButton)
+        titleBar->menuButton->setImage(AppFunc::loadBundleImage("navigation_prev.png"),
+                                       ui::ControlState::normal);
     phoneAlarmLayout->parentVC = me;
     absenceAlarmLayout->parentVC = me;
     switchSetupLayout->parentVC = me;

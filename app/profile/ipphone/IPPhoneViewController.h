@@ -85,6 +85,9 @@ class IPPhoneViewController : public MenuBaseViewController,
     IPPhoneViewController();
 
     std::shared_ptr<IPPhoneTitleBar> titleBar;
+    // Set by an opener that presents the screen outside the older menu: the title bar's button then
+    // goes back (dismisses) instead of opening the menu.
+    bool closesWithBackButton = false;
     std::shared_ptr<ui::ScrollView> scrollLayout;
     std::shared_ptr<PhoneAlarmLayout> phoneAlarmLayout;
     std::shared_ptr<AbsenceAlarmLayout> absenceAlarmLayout;

@@ -98,6 +98,8 @@ NotiSetupViewController::NotiSetupViewController() {
 
 void NotiSetupViewController::viewDidLoad() {
     ScrollBaseViewController::viewDidLoad();
+    // Presented full screen: nothing of the screen below may show past the scrolled rows.
+    view()->setBackgroundColor(ui::Color::whiteColor());
     auto me = std::static_pointer_cast<NotiSetupViewController>(sharedController());
     titleBar->parentVC = me;
     vibrationLayout->parentVC = me;

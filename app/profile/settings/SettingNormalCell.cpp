@@ -1,5 +1,6 @@
 #include "profile/settings/SettingNormalCell.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,26 @@ namespace {
 // The key's text in the current language; a missing text clears the label.
 void setKeyText(ui::Label& label, const char* key) {
     label.setText(localizedMessage(key, CommonFunc::getLanguage()).value_or(""));
+}
+
+struct WayInTexts {
+    const char* cellName;
+    const char* title;
+    const char* info;
+};
+
+// The rows that open another screen: their title and explanation keys.
+const WayInTexts* wayInTexts(const std::string& cellName) {
+    static constexpr std::array<WayInTexts, 4> rows{{
+        {"SettingNotification", "TEXTAPPALARMTITLE", "TEXTAPPALARMCONTENT"},
+        {"SettingIPPhone", "MENU_IPPHONE", "TEXTIPPHONESETTINGCONTENT"},
+        {"SettingCallHistory", "TITLETEXTCALLHISTORY", "TEXTCALLHISTORYCONTENT"},
+        {"SettingBookmark", "TITLETEXTBOOKMARK", "TEXTBOOKMARKCONTENT"},
+    }};
+    for (const auto& row : rows)
+        if (cellName == row.cellName)
+            return &row;
+    return nullptr;
 }
 
 }  // namespace
@@ -54,6 +75,10 @@ void SettingNormalCell::updateCell() {
     } else if (name == "SettingEditSimpleLogin") {
         setKeyText(*lblCellTitle, "TEXTEDITSIMPLEPASSWORDTITLE");
         setKeyText(*lblInfo, "TEXTEDITSIMPLEPASSWORDCONTENT");
+        lblContent->setHidden(true);
+    } else if (const auto* way = wayInTexts(name)) {
+        setKeyText(*lblCellTitle, way->title);
+        setKeyText(*lblInfo, way->info);
         lblContent->setHidden(true);
     } else if (name == "SettingLogout") {
         setKeyText(*lblCellTitle, "TEXTAPPLOGOUTTITLE");

@@ -1,5 +1,6 @@
 #include "ui/popup/StatusSelectView.h"
 
+#include "core/LocalizedMessage.h"
 #include "core/_Utils.h"
 #include "platform/render/Font.h"
 #include "platform/uikit/ImageView.h"
@@ -8,8 +9,10 @@ namespace {
 
 // Button tag (position) -> presence code; the screen order is not the code order.
 constexpr std::array<int, 7> codeByTag{1, 2, 4, 6, 3, 20, 8};
-constexpr std::array<const char*, 7> titles{"온라인", "자리비움", "다른용무중", "회의중",
-                                            "식사중", "재택근무", "휴가"};
+// The choices' texts, by the same tag order, from the text tables.
+constexpr std::array<const char*, 7> titleKeys{"PRESENCEONLINE",  "PRESENCEOUT",   "PRESENCEBUSY",
+                                               "PRESENCEMEETING", "PRESENCELUNCH", "PRESENCEREMOTE",
+                                               "PRESENCEVACATION"};
 constexpr double rowHeight = 33;
 constexpr double topPadding = 2;
 
@@ -58,7 +61,7 @@ std::shared_ptr<StatusSelectView> StatusSelectView::loadFromNib() {
     std::weak_ptr<StatusSelectView> weak = panel;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         auto label = std::make_shared<ui::Label>();
-        label->setText(titles[i]);
+        label->setText(localizedMessage(titleKeys[i]));
         label->setFont(ui::Font::named("Helvetica", 14));
         label->setTextColor(ui::Color::fromRGB255(120, 120, 128));
         *labels[i] = label;

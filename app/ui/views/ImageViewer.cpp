@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/render/Canvas.h"
 #include "platform/render/Font.h"
 #include "platform/render/Image.h"
+#include "platform/render/ImageRenderer.h"
+#include "platform/render/Path.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Window.h"
 
@@ -108,16 +111,31 @@ void ImageViewer::setUpScrollView() {
     view()->addSubview(scrollView);
 }
 
+std::shared_ptr<ui::Image> ImageViewer::drawnCloseImage() {
+    // A white cross on a dark translucent disc, readable over light and dark pictures alike.
+    const double side = closeButtonSize;
+    return ui::ImageRenderer({side, side}, 2).render([side](ui::Canvas& canvas) {
+        const double inset = 8;
+        canvas.setFillColor(ui::Color(0, 0, 0, 0.45));
+        canvas.fillEllipse({inset, inset, side - 2 * inset, side - 2 * inset});
+        canvas.setStrokeColor(ui::Color::whiteColor());
+        canvas.setLineWidth(2);
+        canvas.strokeEllipse({inset, inset, side - 2 * inset, side - 2 * inset});
+        canvas.setLineWidth(3.5);
+        canvas.setLineCap(ui::LineCap::round);
+        const double arm = side * 0.17;
+        const ui::Point c{side / 2, side / 2};
+        ui::Path cross;
+        cross.moveTo({c.x - arm, c.y - arm}).lineTo({c.x + arm, c.y + arm});
+        cross.moveTo({c.x + arm, c.y - arm}).lineTo({c.x - arm, c.y + arm});
+        canvas.strokePath(cross);
+    });
+}
+
 void ImageViewer::setUpCloseButton() {
     closeButton->setAlpha(0);
-    if (auto image = ui::Image::named("Close")) {
-        closeButton->setImage(image, ui::ControlState::normal);
-    } else {
-        // Without the catalogue's picture the button still shows what it does.
-        closeButton->setTitle("✕", ui::ControlState::normal);
-        closeButton->titleLabel()->setFont(ui::Font::named("Helvetica", 30));
-        closeButton->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
-    }
+    auto image = ui::Image::named("Close");
+    closeButton->setImage(image ? image : drawnCloseImage(), ui::ControlState::normal);
     std::weak_ptr<ImageViewer> weak = sharedViewer();
     closeButton->addTarget(
         sharedViewer(),

@@ -37,6 +37,8 @@ class ImageViewer : public ui::ViewController,
     static constexpr double closeAlphaThreshold = 0.85;
     static constexpr double closeButtonSize = 64;
     static constexpr double closeButtonBottom = 40;
+    // The close button's picture where the image catalogue has none.
+    static std::shared_ptr<ui::Image> drawnCloseImage();
 
     ImageViewer(const std::shared_ptr<ui::ImageView>& sender, const ui::Color& maskColor);
 

@@ -1,5 +1,6 @@
 #include "ui/views/SheetPanelSupport.h"
 
+#include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/views/CustomSheetPanelLayout.h"
 #include "ui/views/downSheetPanelLayout.h"
 
@@ -22,4 +23,31 @@ std::shared_ptr<SheetPanelLayout> sheetLayoutAfterDrag(ui::Point velocity) {
     layout->setPosition(SheetPanelPosition::bottom);
     layout->setInitialState(SheetPanelState::full);
     return layout;
+}
+
+std::shared_ptr<SheetPanelController> presentInSheetPanel(
+    ui::ViewController& host, std::shared_ptr<ui::ViewController> content,
+    std::weak_ptr<SheetPanelControllerDelegate> delegate, std::function<void()> onBackdropTap) {
+    auto panel = std::make_shared<SheetPanelController>();
+    setSheetSurfaceAppearance(*panel);
+    panel->setContentMode(SheetPanelController::ContentMode::fitToBounds);
+    panel->setDelegate(std::move(delegate));
+    panel->setContentViewController(std::move(content));
+    panel->loadViewIfNeeded();
+    panel->backdropView()->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([tap = std::move(onBackdropTap)](ui::GestureRecognizer&) {
+            if (tap)
+                tap();
+        }));
+    host.present(panel, true);
+    auto layout = std::make_shared<CustomSheetPanelLayout>();
+    layout->setPosition(SheetPanelPosition::bottom);
+    layout->setInitialState(SheetPanelState::full);
+    panel->setLayout(layout);
+    return panel;
+}
+
+void dismissPresentedSheetPanel(ui::ViewController& host) {
+    if (std::dynamic_pointer_cast<SheetPanelController>(host.presentedViewController()))
+        host.dismiss(true);
 }

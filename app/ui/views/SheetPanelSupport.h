@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "frameworks/bottomsheet/SheetPanelController.h"
@@ -16,3 +17,13 @@ inline constexpr double sheetFlingVelocity = 50;
 // The layout for the end of a drag: low (downSheetPanelLayout) after a fast downward fling, high
 // (CustomSheetPanelLayout) otherwise; from the bottom edge, fully open.
 std::shared_ptr<SheetPanelLayout> sheetLayoutAfterDrag(ui::Point velocity);
+
+// Presents `content` in a panel over `host`: the common surface, the content fitted to the panel,
+// `delegate` told of drags and `onBackdropTap` run by a tap on the dimmed backdrop; from the bottom
+// edge, fully open.
+std::shared_ptr<SheetPanelController> presentInSheetPanel(
+    ui::ViewController& host, std::shared_ptr<ui::ViewController> content,
+    std::weak_ptr<SheetPanelControllerDelegate> delegate, std::function<void()> onBackdropTap);
+
+// Dismisses, animated, the panel `host` presents; anything else it presents stays.
+void dismissPresentedSheetPanel(ui::ViewController& host);

@@ -62,7 +62,8 @@ TEST_F(MenuBaseViewControllerTest, PanelRowsInOrderClosedAtStart) {
     const std::vector<std::pair<std::shared_ptr<MenuBaseViewController::MenuCellBaseLayout>, double>> rows{
         {hub->commnucationLayout, 156}, {hub->newMessageLayout, 197},    {hub->unifiedBoxLayout, 238},
         {hub->searchLayout, 279},       {hub->newVisualConfLayout, 320}, {hub->trelmoLayout, 361},
-        {hub->setupLayout, 402},
+        {hub->setupLayout, 402},        {hub->ipPhoneLayout, 443},       {hub->callHistoryLayout, 484},
+        {hub->bookmarkLayout, 525},     {hub->notiSetupLayout, 566},
     };
     hub->openMenu(false);
     app->harness.layout();
@@ -113,6 +114,53 @@ TEST_F(MenuBaseViewControllerTest, OpenAndCloseByAnimationSwipeTapAndEntry) {
     app->harness.finishTransitions();
     EXPECT_TRUE(std::dynamic_pointer_cast<NoteScreen>(hub->presentedViewController()));
     EXPECT_TRUE(isClosed());
+}
+
+TEST_F(MenuBaseViewControllerTest, TheSettingsScreensRowsOpenTheirScreens) {
+    open();
+    std::vector<std::string> made;
+    const auto maker = [&made](const std::string& name) {
+        return [&made, name] {
+            made.push_back(name);
+            auto screen = std::make_shared<NoteScreen>();
+            screen->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+            return std::static_pointer_cast<ui::ViewController>(screen);
+        };
+    };
+    ScreenFactory::shared().callHistory = maker("calls");
+    ScreenFactory::shared().bookmarks = maker("bookmarks");
+    ScreenFactory::shared().notificationSettings = maker("notifications");
+    struct Case {
+        std::shared_ptr<MenuBaseViewController::WayInLayout> row;
+        const char* caption;
+        const char* screen;
+    };
+    for (const Case& c : {Case{hub->callHistoryLayout, "TITLETEXTCALLHISTORY", "calls"},
+                          Case{hub->bookmarkLayout, "TITLETEXTBOOKMARK", "bookmarks"},
+                          Case{hub->notiSetupLayout, "TEXTAPPALARMTITLE", "notifications"}}) {
+        SCOPED_TRACE(c.screen);
+        EXPECT_EQ(c.row->captionTextView->text(), localizedMessage(c.caption));
+        hub->openMenu(false);
+        ASSERT_TRUE(app->harness.tap(c.row));
+        app->harness.finishTransitions();
+        EXPECT_TRUE(std::dynamic_pointer_cast<NoteScreen>(hub->presentedViewController()));
+        EXPECT_EQ(made.back(), c.screen);
+        EXPECT_TRUE(isClosed());
+        hub->dismiss(false);
+        app->harness.finishTransitions();
+    }
+    // The IP phone takes the start navigation's place above its root, as the storage box does.
+    ScreenFactory::shared().olderIPPhone = [this] {
+        auto phone = std::make_shared<OlderScreen>(true);
+        boxes.push_back(phone);
+        return phone;
+    };
+    EXPECT_EQ(hub->ipPhoneLayout->captionTextView->text(), localizedMessage("MENU_IPPHONE"));
+    hub->openMenu(false);
+    ASSERT_TRUE(app->harness.tap(hub->ipPhoneLayout));
+    app->harness.finishTransitions();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(app->delegate->rootVC->topViewController(), boxes.back());
 }
 
 TEST_F(MenuBaseViewControllerTest, LayoutPassKeepsVisiblePanelAtTheEdge) {

@@ -306,10 +306,11 @@ TEST_F(PushListenersTest, PresenceRefusalsAndInvitations) {
 TEST_F(PushListenersTest, AMissedCallShowsTheBannerWithSoundOnlyWithBothPhoneSwitchesOn) {
     // A bundle with the call sound beside the repository's texts.
     const auto bundle = documents / "bundle";
-    std::filesystem::create_directories(bundle / "assets" / "sound");
+    std::filesystem::create_directories(bundle / "assets");
+    std::filesystem::create_directory_symlink(coretest::repositoryResources() / "assets" / "sound",
+                                              bundle / "assets" / "sound");
     std::filesystem::create_directory_symlink(coretest::repositoryResources() / "en.lproj",
                                               bundle / "en.lproj");
-    std::ofstream(bundle / "assets" / "sound" / "absencecall.m4r") << "sound";
     useBundle(bundle);
     AppFunc::loadSounds();
     ui::ServiceLog::clear();
@@ -329,6 +330,7 @@ TEST_F(PushListenersTest, AMissedCallShowsTheBannerWithSoundOnlyWithBothPhoneSwi
     auto sounds = ui::ServiceLog::entries("sound");
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(sounds[0].action, "play");
+    EXPECT_EQ(sounds[0].detail, "missedcall.wav");
     EXPECT_EQ(sounds[1].action, "vibrate");
     EXPECT_TRUE(local().empty());
 }

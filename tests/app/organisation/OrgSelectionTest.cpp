@@ -212,6 +212,29 @@ TEST_F(OrgSelectionTest, NoteComposerOpensInTheSheetWithTheCheckedMembersOnly) {
     EXPECT_TRUE(logged("dismissSheetPanel"));
 }
 
+TEST_F(OrgSelectionTest, NoteComposerTakesTheCheckedDepartmentsAndMembers) {
+    auto chart = openChartAt({"개발본부"});
+    longPressMenu(*chart, "플랫폼팀");
+    chooseInMenu("대상 선택");
+    tapRow(*chart, "모바일팀");
+    tapRow(*chart, "임태양");
+    ASSERT_EQ(*chart->selectCount, 3);
+    ASSERT_TRUE(app->harness.tap(chart->sendNoteButton));
+    app->harness.finishTransitions();
+    auto panel = std::dynamic_pointer_cast<SheetPanelController>(chart->presentedViewController());
+    ASSERT_TRUE(panel);
+    auto composer = std::dynamic_pointer_cast<SendNoteViewController>(panel->contentViewController());
+    ASSERT_TRUE(composer);
+    std::vector<std::int64_t> groups;
+    for (const auto& group : composer->toGrpList)
+        groups.push_back(group->gID());
+    EXPECT_EQ(groups, (std::vector<std::int64_t>{21, 22}));
+    ASSERT_EQ(composer->toMemberList.size(), 1U);
+    EXPECT_EQ(composer->toMemberList[0]->uNM(), "임태양");
+    EXPECT_EQ(composer->getToGroupIds(), "21,22");
+    EXPECT_EQ(composer->toNamesL->text(), "플랫폼팀, 모바일팀, 임태양");
+}
+
 TEST_F(OrgSelectionTest, AddingADepartmentToTheFavouritesSendsItsIdAndToastsTwice) {
     auto chart = openChartAt({});
     EXPECT_EQ(longPressMenu(*chart, "개발본부").size(), 2U);

@@ -5,10 +5,14 @@
 #include "entity/models/SessionModels.h"
 #include "frameworks/communication/CommHandler.h"
 #include "frameworks/communication/LoginManager.h"
+#include "notes/SendNoteViewController.h"
 #include "organisation/chart/EmpSearchVC.h"
 #include "organisation/chart/OrgVC.h"
 #include "platform/uikit/Application.h"
 #include "profile/HolistSectionView.h"
+#include "tests/app/ui/support/AppFixture.h"
+#include "ui/views/CustomSheetPanelLayout.h"
+#include "ui/views/downSheetPanelLayout.h"
 
 namespace profiletest {
 namespace {
@@ -260,6 +264,52 @@ TEST_F(ProfileScreenTest, LongPressMenuPerRowKindAndGroupRename) {
     settleRequests();
     longPressRow(0);
     EXPECT_EQ(menuTexts(), (std::vector<std::string>{"대화방", "쪽지 보내기"}));
+}
+
+TEST_F(ProfileScreenTest, SendNoteFromTheMenuOpensTheComposerSheetForTheRow) {
+    showHotlist();
+    struct Case {
+        std::string group;  // the level to enter first; empty for the root
+        std::string row;
+        std::size_t members;
+        std::size_t groups;
+    };
+    for (const Case& c : {Case{"", "자주 연락", 0, 1}, Case{"플랫폼 동료", "서하은", 1, 0}}) {
+        SCOPED_TRACE(c.row);
+        if (!c.group.empty()) {
+            ASSERT_TRUE(app->harness.tap(itemCell(rowOf(c.group))->cellButton));
+            settleRequests();
+        }
+        longPressRow(rowOf(c.row));
+        ASSERT_TRUE(tapMenu("쪽지 보내기"));
+        app->harness.finishTransitions();
+        auto panel = std::dynamic_pointer_cast<SheetPanelController>(hotlist->presentedViewController());
+        ASSERT_TRUE(panel);
+        auto composer = std::dynamic_pointer_cast<SendNoteViewController>(panel->contentViewController());
+        ASSERT_TRUE(composer);
+        EXPECT_EQ(composer->content, "");
+        ASSERT_EQ(composer->toMemberList.size(), c.members);
+        ASSERT_EQ(composer->toGrpList.size(), c.groups);
+        if (c.members)
+            EXPECT_EQ(composer->toMemberList[0]->uNM(), c.row);
+        if (c.groups)
+            EXPECT_EQ(composer->toGrpList[0]->gNM(), c.row);
+        // The person sees whom the note goes to.
+        EXPECT_EQ(composer->toNamesL->text(), c.row);
+        EXPECT_TRUE(std::dynamic_pointer_cast<CustomSheetPanelLayout>(panel->layout()));
+        EXPECT_TRUE(nav->hidesBottomBarWhenPushed());
+        if (c.members) {
+            app->harness.settle();
+            ASSERT_TRUE(
+                app->harness.snapshot()->writePng(uitest::screensFolder() / "hotlist_note_sheet.png"));
+        }
+        // A fling lowers it; the backdrop closes it.
+        panel->delegate()->panelDidEndDragging(*panel, {0, 80});
+        EXPECT_TRUE(std::dynamic_pointer_cast<downSheetPanelLayout>(panel->layout()));
+        hotlist->dismissSheetPanel();
+        app->harness.finishTransitions();
+        EXPECT_FALSE(hotlist->presentedViewController());
+    }
 }
 
 TEST_F(ProfileScreenTest, DeletingAGroupRemovesItAndTheGroupsUnderIt) {

@@ -2,7 +2,11 @@
 
 #include "entity/models/MemberDetailModels.h"
 #include "frameworks/communication/LoginManager.h"
+#include "notes/SendNoteViewController.h"
 #include "platform/uikit/Application.h"
+#include "tests/app/ui/support/AppFixture.h"
+#include "ui/views/CustomSheetPanelLayout.h"
+#include "ui/views/downSheetPanelLayout.h"
 
 namespace profiletest {
 namespace {
@@ -184,6 +188,60 @@ TEST_F(ProfileVCTest, AChatFromTheProfileOpensTheRoomAndClosesTheProfile) {
     EXPECT_EQ(chatNav->viewControllers().size(), 2u);
     EXPECT_FALSE(nav->presentedViewController());
     EXPECT_EQ(delegate->loadingView->refCnt, 0);
+}
+
+TEST_F(ProfileVCTest, NewMessageOpensTheNoteSheetForTheMemberAndADragMovesIt) {
+    auto host = std::make_shared<ui::ViewController>();
+    nav = std::make_shared<ui::NavigationController>(host);
+    app->harness.show(nav);
+    auto profile = std::make_shared<ProfileVC>();
+    auto member = std::make_shared<RP_DptUser_R>();
+    member->setUID(std::string("minsu.kim"));
+    member->setUNM(std::string("김민수"));
+    member->setUTY(1);
+    profile->userData = member;
+    profile->uID = "minsu.kim";
+    profile->uTY = 1;
+    profile->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+    host->present(profile, true);
+    pumpUntil([&] { return profile->userDetail != nullptr; }, 10);
+    settleRequests();
+    ASSERT_TRUE(profile->userDetail);
+
+    ASSERT_TRUE(app->harness.tap(row(*profile, 8)->btn2));
+    app->harness.finishTransitions();
+    auto panel = std::dynamic_pointer_cast<SheetPanelController>(profile->presentedViewController());
+    ASSERT_TRUE(panel);
+    auto composer = std::dynamic_pointer_cast<SendNoteViewController>(panel->contentViewController());
+    ASSERT_TRUE(composer);
+    ASSERT_EQ(composer->toMemberList.size(), 1u);
+    EXPECT_EQ(composer->toMemberList[0], member);
+    EXPECT_TRUE(composer->isReply);
+    EXPECT_EQ(composer->toNamesL->text(), "김민수");
+    EXPECT_EQ(composer->getToMemberIds(), "minsu.kim|1");
+    EXPECT_TRUE(std::dynamic_pointer_cast<CustomSheetPanelLayout>(panel->layout()));
+    EXPECT_EQ(panel->surfaceView()->appearance().cornerRadius, 15);
+    EXPECT_EQ(panel->contentMode(), SheetPanelController::ContentMode::fitToBounds);
+    app->harness.settle();
+    ASSERT_TRUE(app->harness.snapshot()->writePng(uitest::screensFolder() / "profile_note_sheet.png"));
+
+    // A fast downward fling lowers the sheet; a slower drag brings it back up.
+    struct Case {
+        double velocity;
+        bool low;
+    };
+    for (const Case& c : {Case{50, true}, Case{49.9, false}, Case{300, true}, Case{-300, false}}) {
+        SCOPED_TRACE(c.velocity);
+        panel->delegate()->panelDidEndDragging(*panel, {0, c.velocity});
+        EXPECT_EQ(static_cast<bool>(std::dynamic_pointer_cast<downSheetPanelLayout>(panel->layout())), c.low);
+    }
+    // A tap on the backdrop closes the sheet and leaves the profile.
+    panel->delegate()->panelDidEndDragging(*panel, {0, 0});
+    app->harness.finishTransitions();
+    ASSERT_TRUE(app->harness.tap(ui::Point{20, 40}));
+    app->harness.finishTransitions();
+    EXPECT_FALSE(profile->presentedViewController());
+    EXPECT_EQ(nav->presentedViewController(), profile);
 }
 
 }  // namespace

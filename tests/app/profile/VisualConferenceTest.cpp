@@ -15,12 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "core/LocalizedMessage.h"
 #include "core/_Server.h"
 #include "entity/Json.h"
 #include "frameworks/quenbylib/CommonFunc.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Locale.h"
 #include "platform/render/Image.h"
 #include "platform/services/SafariViewController.h"
 #include "profile/VisualConferenceViewController.h"
@@ -220,6 +222,28 @@ TEST_F(VisualConferenceTest, NoConnectionShowsTheAlertAndTheScreenStays) {
     ASSERT_TRUE(app->harness.tap(screen->titleBar->backButton));
     app->harness.advance(1);
     EXPECT_FALSE(host->presentedViewController());
+}
+
+TEST_F(VisualConferenceTest, WithoutASignOnAddressADialogSaysSoInTheLanguageAndOkCloses) {
+    std::ofstream(root / "bundle" / "Info.strings", std::ios::trunc)
+        << "\"VisualConfCompanyAuthCd\" = \"123456\";\n";
+    ui::Bundle::main().setBundlePath(root / "bundle");
+    for (const char* locale : {"ko_KR", "en_US", "ja_JP"}) {
+        SCOPED_TRACE(locale);
+        ui::Locale::setCurrent(locale);
+        auto screen = open();
+        app->harness.finishTransitions();
+        app->harness.advance(0.1);
+        const auto alert = app->harness.alertTexts();
+        const auto text = localizedMessage("ALERT_VISUALCONFERENCE_NOT_SET");
+        EXPECT_NE(std::find(alert.begin(), alert.end(), text), alert.end());
+        EXPECT_TRUE(server.paths().empty());
+        EXPECT_TRUE(app->harness.tapAlertAction(localizedMessage("COMMON_OK")));
+        app->harness.finishTransitions();
+        app->harness.advance(1);
+        EXPECT_FALSE(host->presentedViewController());
+    }
+    ui::Locale::setCurrent(std::nullopt);
 }
 
 }  // namespace

@@ -1,18 +1,25 @@
 #include "profile/SettingVC.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
 #include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
 #include "platform/uikit/NavigationController.h"
+#include "profile/bookmark/BookMarkViewController.h"
+#include "profile/callhistory/CallHistoryViewController.h"
+#include "profile/ipphone/IPPhoneViewController.h"
+#include "profile/settings/NotiSetupTitleBar.h"
+#include "profile/settings/NotiSetupViewController.h"
 #include "profile/settings/SettingAlignmetlCell.h"
 #include "profile/settings/SettingNormalCell.h"
 #include "signin/lock/BioVC.h"
 #include "signin/lock/PatternVC.h"
 #include "signin/lock/PinVC.h"
 #include "tests/app/settings/SettingsTestSupport.h"
+#include "tests/app/ui/support/AppFixture.h"
 
 namespace {
 
@@ -48,19 +55,34 @@ class SettingVCTest : public SettingsTest {
         static const auto selected = AppFunc::loadBundleImage("checkbox_selected.png");
         return box.image() && box.image()->pngData() == selected->pngData();
     }
+    // The row of a cell kind in the table.
+    long rowOf(SettingVC::Cells cell) const {
+        for (std::size_t i = 0; i < screen->cellList.size(); ++i)
+            if (screen->cellList[i].first == cell)
+                return static_cast<long>(i);
+        return -1;
+    }
+    // Taps a row, scrolled into view first.
+    bool tapRowOf(SettingVC::Cells cell) {
+        const long row = rowOf(cell);
+        screen->settingTableView->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::middle,
+                                                         false);
+        app->harness.settle();
+        return tapRow(row);
+    }
     // Logout from the row; the application signs out after.
-    void tapLogout() { ASSERT_TRUE(tapRow(4)); }
+    void tapLogout() { ASSERT_TRUE(tapRowOf(SettingVC::Cells::logout)); }
 
     std::shared_ptr<SettingVC> screen;
     std::shared_ptr<ui::ViewController> home;
 };
 
-TEST_F(SettingVCTest, FiveRowsWithTheirTextsAndOnlyVersionAndLoginIdShowAValue) {
+TEST_F(SettingVCTest, NineRowsWithTheirTextsAndOnlyVersionAndLoginIdShowAValue) {
     signIn();
     showSettings();
     EXPECT_EQ(screen->lblTitle->text(), localizedMessage("MENU_SETTINGS"));
-    ASSERT_EQ(screen->settingTableView->numberOfRowsInSection(0), 5);
-    for (long row = 0; row < 5; ++row)
+    ASSERT_EQ(screen->settingTableView->numberOfRowsInSection(0), 9);
+    for (long row = 0; row < 9; ++row)
         EXPECT_EQ(screen->settingTableView->rectForRowAtIndexPath({0, row}).height(), 88) << row;
     struct Row {
         long row;
@@ -74,9 +96,16 @@ TEST_F(SettingVCTest, FiveRowsWithTheirTextsAndOnlyVersionAndLoginIdShowAValue) 
         {1, "SettingLoginId", "TEXTUSERTITLE", "TEXTUSERCONTENT", std::string(locktest::kUser)},
         {3, "SettingEditSimpleLogin", "TEXTEDITSIMPLEPASSWORDTITLE", "TEXTEDITSIMPLEPASSWORDCONTENT",
          std::nullopt},
-        {4, "SettingLogout", "TEXTAPPLOGOUTTITLE", "TEXTAPPLOGOUTCONTENT", std::nullopt},
+        {4, "SettingNotification", "TEXTAPPALARMTITLE", "TEXTAPPALARMCONTENT", std::nullopt},
+        {5, "SettingIPPhone", "MENU_IPPHONE", "TEXTIPPHONESETTINGCONTENT", std::nullopt},
+        {6, "SettingCallHistory", "TITLETEXTCALLHISTORY", "TEXTCALLHISTORYCONTENT", std::nullopt},
+        {7, "SettingBookmark", "TITLETEXTBOOKMARK", "TEXTBOOKMARKCONTENT", std::nullopt},
+        {8, "SettingLogout", "TEXTAPPLOGOUTTITLE", "TEXTAPPLOGOUTCONTENT", std::nullopt},
     };
     for (const auto& expected : rows) {
+        screen->settingTableView->scrollToRowAtIndexPath({0, expected.row},
+                                                         ui::TableViewScrollPosition::middle, false);
+        app->harness.settle();
         auto cell = normalRow(expected.row);
         ASSERT_TRUE(cell) << expected.row;
         EXPECT_EQ(cell->cellName, expected.name);
@@ -88,6 +117,8 @@ TEST_F(SettingVCTest, FiveRowsWithTheirTextsAndOnlyVersionAndLoginIdShowAValue) 
         }
         EXPECT_TRUE(app->harness.findByText(localizedMessage(expected.title))) << expected.name;
     }
+    screen->settingTableView->setContentOffset({0, 0});
+    app->harness.settle();
     ASSERT_TRUE(sortRow());
     EXPECT_EQ(sortRow()->lblCellTitle->text(), localizedMessage("TEXTUSERALIGNMENTTITLE"));
     EXPECT_EQ(sortRow()->lblName->text(), localizedMessage("TEXTPRIVATENAME"));
@@ -96,10 +127,71 @@ TEST_F(SettingVCTest, FiveRowsWithTheirTextsAndOnlyVersionAndLoginIdShowAValue) 
 
 TEST_F(SettingVCTest, RawValuesOutsideTheCasesGiveNoCase) {
     EXPECT_EQ(SettingVC::cellsOf(4), SettingVC::Cells::logout);
-    EXPECT_FALSE(SettingVC::cellsOf(5));
+    EXPECT_EQ(SettingVC::cellsOf(8), SettingVC::Cells::bookmark);
+    EXPECT_FALSE(SettingVC::cellsOf(9));
     EXPECT_FALSE(SettingVC::cellsOf(-1));
     EXPECT_EQ(SettingVC::cellTypeOf(1), SettingVC::CellType::alignment);
     EXPECT_FALSE(SettingVC::cellTypeOf(2));
+}
+
+TEST_F(SettingVCTest, EachWayInRowOpensItsScreenWhoseBackButtonReturns) {
+    signIn();
+    showSettings();
+    struct Case {
+        SettingVC::Cells cell;
+        std::function<bool(const std::shared_ptr<ui::ViewController>&)> isScreen;
+        std::function<std::shared_ptr<ui::Button>(const std::shared_ptr<ui::ViewController>&)> back;
+        const char* picture;
+    };
+    const std::vector<Case> cases = {
+        {SettingVC::Cells::notification,
+         [](const auto& s) {
+             return static_cast<bool>(std::dynamic_pointer_cast<NotiSetupViewController>(s));
+         },
+         [](const auto& s) {
+             return std::dynamic_pointer_cast<NotiSetupViewController>(s)->titleBar->backButton;
+         },
+         "settings_way_notifications"},
+        {SettingVC::Cells::ipPhone,
+         [](const auto& s) { return static_cast<bool>(std::dynamic_pointer_cast<IPPhoneViewController>(s)); },
+         [](const auto& s) {
+             return std::dynamic_pointer_cast<IPPhoneViewController>(s)->titleBar->menuButton;
+         },
+         "settings_way_ipphone"},
+        {SettingVC::Cells::callHistory,
+         [](const auto& s) {
+             return static_cast<bool>(std::dynamic_pointer_cast<CallHistoryViewController>(s));
+         },
+         [](const auto& s) { return std::dynamic_pointer_cast<CallHistoryViewController>(s)->backButton; },
+         "settings_way_callhistory"},
+        {SettingVC::Cells::bookmark,
+         [](const auto& s) {
+             return static_cast<bool>(std::dynamic_pointer_cast<BookMarkViewController>(s));
+         },
+         [](const auto& s) {
+             return std::dynamic_pointer_cast<BookMarkViewController>(s)->titleBar->backButton;
+         },
+         "settings_way_bookmarks"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        ASSERT_TRUE(tapRowOf(c.cell));
+        app->harness.finishTransitions();
+        auto shown = screen->presentedViewController();
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(c.isScreen(shown));
+        EXPECT_EQ(shown->modalPresentationStyle(), ui::ModalPresentationStyle::fullScreen);
+        settleRequests();
+        ASSERT_TRUE(
+            app->harness.snapshot()->writePng(uitest::screensFolder() / (std::string(c.picture) + ".png")));
+        ASSERT_TRUE(app->harness.tap(c.back(shown)));
+        app->harness.finishTransitions();
+        EXPECT_FALSE(screen->presentedViewController());
+    }
+    // Each screen asked the server for what it shows.
+    const auto keys = channel->keys();
+    for (const char* key : {"getCallForwarding", "callHistoryList", "MyBookmarkList"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
 }
 
 TEST_F(SettingVCTest, TheSortOrderRowShowsAndStoresTheOrder) {

@@ -29,7 +29,7 @@ TEST_P(SettingsPicturesTest, SettingsScreens) {
     navigation->setNavigationBarHidden(true);
     app->harness.show(navigation);
     settleRequests();
-    ASSERT_EQ(tab->settingTableView->numberOfRowsInSection(0), 5);
+    ASSERT_EQ(tab->settingTableView->numberOfRowsInSection(0), 9);
     ASSERT_TRUE(app->harness.snapshot()->writePng(folder / ("settings_tab_" + size + ".png")));
 
     auto older = std::make_shared<SetupViewController>();

@@ -292,6 +292,23 @@ TEST_F(ImageViewerTest, TheCloseButtonClosesAndGivesTheSenderBack) {
     EXPECT_EQ(photo->alpha(), 1);
 }
 
+TEST_F(ImageViewerTest, TheCloseButtonShowsADrawnCrossAndNoText) {
+    const auto image = viewer->closeButton->image(ui::ControlState::normal);
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(viewer->closeButton->title(ui::ControlState::normal));
+    EXPECT_EQ(image->size(), (ui::Size{64, 64}));
+    // White at the cross's middle, a dark see-through disc beside it, nothing in the corner.
+    const int mid = image->pixelWidth() / 2;
+    const auto centre = image->pixel(mid, mid);
+    EXPECT_GT(centre.r, 240);
+    EXPECT_EQ(centre.a, 255);
+    const auto disc = image->pixel(mid, mid / 2);
+    EXPECT_LT(disc.r, 60);
+    EXPECT_GT(disc.a, 60);
+    EXPECT_LT(disc.a, 200);
+    EXPECT_EQ(image->pixel(1, 1).a, 0);
+}
+
 class ViewerPictures : public testing::TestWithParam<ui::UserInterfaceIdiom> {};
 
 TEST_P(ViewerPictures, OpenViewer) {

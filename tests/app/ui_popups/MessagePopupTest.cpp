@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/LocalizedMessage.h"
 #include "entity/models/OrganisationModels.h"
+#include "platform/foundation/Locale.h"
 #include "tests/app/ui_popups/PopupFixture.h"
 #include "ui/popup/EditPopupView.h"
 #include "ui/popup/MessagePopup.h"
@@ -301,6 +303,39 @@ TEST_F(PopupTest, PresenceChooserMarksOnlyTheCurrentCode) {
     for (const auto& label : {other->lblOnline, other->lblOut, other->lblBusy, other->lblMeeting,
                               other->lblLunch, other->lblRemote, other->lblVacation}) {
         EXPECT_EQ(label->font(), plain);
+    }
+}
+
+class PresenceChooserLanguageTest : public PopupTest {
+  protected:
+    void TearDown() override {
+        ui::Locale::setCurrent(std::nullopt);
+        PopupTest::TearDown();
+    }
+};
+
+TEST_F(PresenceChooserLanguageTest, LabelsFollowTheDevicesLanguage) {
+    struct Case {
+        const char* locale;
+        const char* online;
+        const char* remote;
+    };
+    for (const Case& c : {Case{"en_US", "Online", "Remote work"}, Case{"ko_KR", "온라인", "재택근무"},
+                          Case{"ja_JP", "オンライン", "在宅勤務"}}) {
+        SCOPED_TRACE(c.locale);
+        ui::Locale::setCurrent(c.locale);
+        auto panel = StatusSelectView::loadFromNib();
+        EXPECT_EQ(panel->lblOnline->text(), c.online);
+        EXPECT_EQ(panel->lblRemote->text(), c.remote);
+        EXPECT_EQ(panel->lblVacation->text(), localizedMessage("PRESENCEVACATION"));
+        EXPECT_EQ(panel->lblLunch->text(), localizedMessage("PRESENCELUNCH"));
+        if (std::string(c.locale) == "en_US") {
+            panel->setFrame({200, 100, StatusSelectView::panelWidth, StatusSelectView::panelHeight});
+            root->view()->addSubview(panel);
+            app.harness.settle();
+            ASSERT_NO_FATAL_FAILURE(popuptest::writeScreen(app.harness, "ui_popups_presence_chooser_en"));
+            panel->removeFromSuperview();
+        }
     }
 }
 
