@@ -13,11 +13,7 @@
 namespace journey {
 namespace {
 
-constexpr double newChatWidth = 390, newChatHeight = 844;
-
-void tapPhoneTab(KavroProgram& p, int tab) {
-    ASSERT_TRUE(p.tap(newChatWidth * (tab + 0.5) / 5, newChatHeight - 35));
-}
+constexpr double newChatWidth = People::phoneWidth;
 
 // A search result of the room editor: the name, then the position.
 std::optional<KavroProgram::Shown> resultRow(KavroProgram& p, const std::string& name) {
@@ -26,7 +22,7 @@ std::optional<KavroProgram::Shown> resultRow(KavroProgram& p, const std::string&
 
 // The chat tab's "+", a colleague searched and ticked for each name, then saved: ends in the room.
 void makeRoomFromTheChatTab(KavroProgram& p, const std::vector<std::string>& names) {
-    ASSERT_NO_FATAL_FAILURE(tapPhoneTab(p, 1));
+    ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(p, 1));
     ASSERT_TRUE(p.waitForText("대화방 이름 검색")) << p.describe();
     ASSERT_TRUE(p.tapText("+")) << p.describe();
     ASSERT_TRUE(p.waitForText("대화방 생성")) << p.describe();
@@ -87,7 +83,7 @@ TEST_F(Journey, ANewOneToOneFromTheChatTabReachesAColleagueSignedInAndTheyTalk) 
     auto& mirae = person({.name = "mirae"});
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(chanwoo, "chanwoo.bae", "246810"));
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(mirae, "mirae.baek", "135791"));
-    ASSERT_NO_FATAL_FAILURE(tapPhoneTab(mirae, 1));
+    ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(mirae, 1));
     ASSERT_TRUE(mirae.waitForText("대화방 이름 검색")) << mirae.describe();
 
     ASSERT_NO_FATAL_FAILURE(makeRoomFromTheChatTab(chanwoo, {"백미래"}));
@@ -110,7 +106,7 @@ TEST_F(Journey, ANewGroupOfThreeFromTheChatTabReachesOneSignedInAndOneAway) {
     auto& joonyoung = person({.name = "joonyoung"});
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(sunghoon, "sunghoon.heo", "975310"));
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(joonyoung, "joonyoung.noh", "864200"));
-    ASSERT_NO_FATAL_FAILURE(tapPhoneTab(joonyoung, 1));
+    ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(joonyoung, 1));
     ASSERT_TRUE(joonyoung.waitForText("대화방 이름 검색")) << joonyoung.describe();
 
     ASSERT_NO_FATAL_FAILURE(makeRoomFromTheChatTab(sunghoon, {"노준영", "박에밀리"}));
@@ -123,7 +119,7 @@ TEST_F(Journey, ANewGroupOfThreeFromTheChatTabReachesOneSignedInAndOneAway) {
     // The third was away: the room and what was said wait for their sign-in.
     auto& emily = person({.name = "emily"});
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(emily, "emily.park", "112358"));
-    ASSERT_NO_FATAL_FAILURE(tapPhoneTab(emily, 1));
+    ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(emily, 1));
     ASSERT_NO_FATAL_FAILURE(openRoomFromTheList(emily, "허성훈, 노준영", "셋이 모였네요"));
     ASSERT_NO_FATAL_FAILURE(seesMessage(emily, "허성훈 사원", "셋이 모였네요"));
     ASSERT_NO_FATAL_FAILURE(say(emily, "늦었습니다"));
@@ -136,7 +132,7 @@ TEST_F(Journey, ANewGroupOfThreeFromTheChatTabReachesOneSignedInAndOneAway) {
 // The favourites tab's employee search, then the colleague's profile and its chat button: ends in
 // the room.
 void makeRoomFromAProfile(KavroProgram& p, const std::string& name) {
-    ASSERT_NO_FATAL_FAILURE(tapPhoneTab(p, 0));
+    ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(p, 0));
     auto title = p.waitForText(People::mainScreenTitle);
     ASSERT_TRUE(title) << p.describe();
     // The search icon, left of the organisation chart's, in the title bar.
@@ -159,7 +155,7 @@ void makeRoomFromAProfile(KavroProgram& p, const std::string& name) {
 // then the chat button: ends in the room.
 void makeRoomFromTheChart(KavroProgram& p, const std::vector<std::string>& departments,
                           const std::vector<std::string>& members) {
-    ASSERT_NO_FATAL_FAILURE(tapPhoneTab(p, 0));
+    ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(p, 0));
     auto title = p.waitForText(People::mainScreenTitle);
     ASSERT_TRUE(title) << p.describe();
     // The chart's icon, right of the search's, in the title bar.
@@ -238,7 +234,7 @@ TEST_F(Journey, ANewOneToOneFromAProfileReachesAColleagueWhoWasAwayAtTheirSignIn
 
     auto& gaeun = person({.name = "gaeun"});
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(gaeun, "gaeun.ha", "918273"));
-    ASSERT_NO_FATAL_FAILURE(tapPhoneTab(gaeun, 1));
+    ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(gaeun, 1));
     ASSERT_NO_FATAL_FAILURE(openRoomFromTheList(gaeun, "김데이빗", "출근하면 봐주세요"));
     ASSERT_NO_FATAL_FAILURE(seesMessage(gaeun, "김데이빗 사원", "출근하면 봐주세요"));
     ASSERT_NO_FATAL_FAILURE(say(gaeun, "확인했습니다"));
@@ -251,7 +247,7 @@ TEST_F(Journey, ANewGroupOfThreeFromTheChartReachesOneSignedInAndOneAway) {
     auto& jisoo = person({.name = "jisoo"});
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(dongwook, "dongwook.yang", "556677"));
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(jisoo, "jisoo.son", "667788"));
-    ASSERT_NO_FATAL_FAILURE(tapPhoneTab(jisoo, 1));
+    ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(jisoo, 1));
     ASSERT_TRUE(jisoo.waitForText("대화방 이름 검색")) << jisoo.describe();
 
     ASSERT_NO_FATAL_FAILURE(makeRoomFromTheChart(dongwook, {"영업본부", "국내영업팀"}, {"손지수", "허성훈"}));
@@ -263,7 +259,7 @@ TEST_F(Journey, ANewGroupOfThreeFromTheChartReachesOneSignedInAndOneAway) {
 
     auto& sunghoon = person({.name = "sunghoon"});
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(sunghoon, "sunghoon.heo", "778899"));
-    ASSERT_NO_FATAL_FAILURE(tapPhoneTab(sunghoon, 1));
+    ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(sunghoon, 1));
     ASSERT_NO_FATAL_FAILURE(openRoomFromTheList(sunghoon, "양동욱, 손지수", "영업 회의 방입니다"));
     ASSERT_NO_FATAL_FAILURE(seesMessage(sunghoon, "양동욱 본부장", "영업 회의 방입니다"));
     sunghoon.picture("2-found-later");
@@ -281,7 +277,7 @@ TEST_F(Journey, AMessageInAnotherRoomWhileTheWindowIsAwayIsClickedOpenFromTheDes
     ASSERT_NO_FATAL_FAILURE(makeRoomFromTheChatTab(kyungho, {"문혜진"}));
 
     // She reads another room, then turns to another window.
-    ASSERT_NO_FATAL_FAILURE(tapPhoneTab(hyejin, 1));
+    ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(hyejin, 1));
     ASSERT_NO_FATAL_FAILURE(openRoomFromTheList(hyejin, "전사 공지", "3월 1일은 휴무입니다."));
     ASSERT_TRUE(hyejin.window("focus-lost"));
     ASSERT_TRUE(hyejin.waitForState("inactive"));

@@ -9,10 +9,6 @@
 namespace journey {
 namespace {
 
-void tapPhoneTab(KavroProgram& p, int tab) {
-    ASSERT_TRUE(p.tap(People::phoneWidth * (tab + 0.5) / 5, People::phoneHeight - 35));
-}
-
 std::function<bool(const std::string&)> startsWith(const std::string& start) {
     return [start](const std::string& text) { return text.rfind(start, 0) == 0; };
 }
@@ -130,7 +126,7 @@ TEST_F(Journey, NotesFromFavouritesAProfileAndATickedDepartment) {
     options.name = "jaehyun";
     auto& jaehyun = person(options);
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(jaehyun, "jaehyun.shin", "271828"));
-    ASSERT_NO_FATAL_FAILURE(tapPhoneTab(jaehyun, 2));
+    ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(jaehyun, 2));
     for (const auto& text : {fromFavourites, fromProfile, toDepartment})
         ASSERT_TRUE(jaehyun.waitForText(text, false)) << text << "\n" << jaehyun.describe();
     jaehyun.picture("5-received");

@@ -15,6 +15,11 @@ struct People {
     static constexpr const char* password = "kavro1234!";
     // The phone's window, in points.
     static constexpr double phoneWidth = 390, phoneHeight = 844;
+
+    // A tab of the phone's tab bar, counted from 0 at the left.
+    static void tapPhoneTab(KavroProgram& p, int tab) {
+        ASSERT_TRUE(p.tap(phoneWidth * (tab + 0.5) / 5, phoneHeight - 35));
+    }
     // The title of the first tab a signed-in person sees.
     static constexpr const char* mainScreenTitle = "즐겨찾기";
 
