@@ -229,7 +229,9 @@ class Core {
             if (resuming)
                 setInterrupted(true);
             const double wait = backoff.next(settings.reconnectMinDelay, settings.reconnectMaxDelay);
-            ui::log("CommHandler: dialling again in " + std::to_string(wait) + " s");
+            std::ostringstream line;
+            line << "CommHandler: dialling again in " << wait << " s";
+            ui::log(line.str());
             reconnectTimer = ui::RunLoop::main().asyncAfter(wait, [] {
                 auto& core = Core::shared();
                 if (core.link == Link::Backoff)
