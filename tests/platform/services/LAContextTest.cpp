@@ -165,8 +165,9 @@ TEST_F(LAContextTest, KavroBiometryChoosesTheSensorAndOnlyAskedForIsItSimulated)
         const auto settings = BiometricSettings::fromEnvironment();
         EXPECT_EQ(settings.source, c.source);
         EXPECT_EQ(settings.passcodeSet, c.passcodeSet);
-        if (c.source == BiometricSource::simulated)
+        if (c.source == BiometricSource::simulated) {
             EXPECT_EQ(settings.type, c.type);
+        }
         EXPECT_FALSE(settings.busAddress);
     }
     if (kept)
