@@ -14,7 +14,9 @@
 #include "organisation/SearchViewController.h"
 #include "organisation/privateaddr/PrivateAddrUserEditViewController.h"
 #include "platform/host/DesktopHost.h"
+#include "platform/services/ServiceHost.h"
 #include "platform/services/URLOpener.h"
+#include "platform/uikit/Window.h"
 #include "profile/HotlistVC.h"
 #include "profile/MemberProfileViewController.h"
 #include "profile/MemoVC.h"
@@ -61,6 +63,11 @@ int main() {
     CallHistoryDetailViewController::registerFactory();
     VisualConferenceViewController::registerFactory();
 
+    // The services' own prompts (the fingerprint check) go on the window the host shows.
+    ui::ServiceHost::setKeyWindowProvider([] {
+        const auto& shared = ui::Application::shared();
+        return shared ? std::static_pointer_cast<ui::View>(shared->keyWindow()) : nullptr;
+    });
     ui::URLOpener::shared().setSystemHandler(ui::URLOpener::xdgOpenHandler());
     ui::URLOpener::shared().installInto(*application);
     application->setDelegate(std::make_shared<AppDelegate>());

@@ -24,6 +24,7 @@ class DataManager;
 class DeviceManagementClient;
 class LoadingView;
 class LoginManager;
+class ReconnectingIndicator;
 class RP_CreateChatRoom_R;
 class RP_DptGrp_R;
 class RP_DptUser_R;
@@ -206,6 +207,8 @@ class AppDelegate : public ui::ApplicationDelegate,
     std::shared_ptr<LoginManager> loginManager;
     std::shared_ptr<StartViewController> rootVC;
     std::shared_ptr<LoadingView> loadingView;
+    // Tells, on the window, that a lost connection is being made again.
+    std::shared_ptr<ReconnectingIndicator> reconnectingIndicator;
     // The chat room on screen.
     std::optional<std::string> currentRoomId;
     // A parsed push waiting to be acted on.

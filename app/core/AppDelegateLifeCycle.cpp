@@ -32,6 +32,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Window.h"
 #include "ui/popup/LoadingView.h"
+#include "ui/popup/ReconnectingIndicator.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&, const ui::Dict
     window->setBackgroundColor(ui::Color::whiteColor());
     window->makeKeyAndVisible();
     PushNotiView::install();
+    reconnectingIndicator = std::make_shared<ReconnectingIndicator>(window);
 
     rootVC = makeStartViewController();
 

@@ -9,6 +9,7 @@
 #include "frameworks/quenbylib/CommonFunc.h"
 #include "frameworks/securekeypad/SecureCipher.h"
 #include "frameworks/securekeypad/SecureKeypadSettings.h"
+#include "platform/foundation/Log.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
@@ -194,8 +195,11 @@ void ChangePasswordViewController::responseTcpData(std::int32_t status, std::int
         return;
     if (status == 0 && responseCode == "svok") {
         // Kept in the form the sign-in screens keep it: the keypad's cipher text.
-        auto sealed = SecureCipher::encrypt(SecureKeypadSettings::secureKey(), pendingPassword_);
-        CommonFunc::saveUserPw(sealed.value_or(pendingPassword_));
+        // Never kept in the clear: without the keypad's key nothing is kept.
+        if (auto sealed = SecureCipher::encrypt(SecureKeypadSettings::secureKey(), pendingPassword_))
+            CommonFunc::saveUserPw(*sealed);
+        else
+            ui::log("ChangePasswordViewController: the new password is not kept (no keypad key)");
         SignInRules::wipe(pendingPassword_);
         dismiss(true);
         return;

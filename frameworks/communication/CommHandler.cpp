@@ -12,11 +12,13 @@
 #include "entity/EntityHandler.h"
 #include "entity/models/SessionModels.h"
 #include "frameworks/communication/LoginManager.h"
+#include "frameworks/communication/ReconnectBackoff.h"
 #include "frameworks/communication/SessionHooks.h"
 #include "frameworks/communication/SignInAnswer.h"
 #include "frameworks/communication/TlsConnection.h"
 #include "frameworks/communication/WireFrame.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 
@@ -185,43 +187,77 @@ class Core {
         }
         link = Link::Idle;
         failAll(CommHandler::statusNoConnection);
+        setInterrupted(false);
     }
 
     void onConnected() {
         link = Link::Connected;
-        backoff = 0;
+        if (!interrupted)
+            backoff.reset();
         lastReceived = ui::RunLoop::main().now();
         if (!signInSeq && loginManager && loginManager->isLogined())
             startAction(Action::Resume);
-        // Everything that waited for the connection goes out in the order it was asked for.
+        writeWaiting();
+        startKeepAlive();
+    }
+
+    // Everything that waited for the connection goes out in the order it was asked for; while an
+    // interrupted sign-in is being resumed only the sign-in goes, as the server would refuse the rest.
+    void writeWaiting() {
+        if (link != Link::Connected)
+            return;
         std::vector<std::uint32_t> waiting;
         for (const auto& [seq, p] : pending)
-            if (!p.written && !p.ending)
+            if (!p.written && !p.ending && (!interrupted || seq == signInSeq))
                 waiting.push_back(seq);
         std::sort(waiting.begin(), waiting.end(),
                   [this](std::uint32_t a, std::uint32_t b) { return order.at(a) < order.at(b); });
         for (auto seq : waiting)
             write(seq);
-        startKeepAlive();
     }
 
     void onClosed(const std::string& reason) {
         ui::log("CommHandler: connection ended (" + reason + ")");
         connection.reset();
         stopKeepAlive();
-        failAll(CommHandler::statusNoConnection);
+        const bool resuming = checking && link != Link::Idle && loginManager && loginManager->isLogined();
+        // What was on its way may or may not have reached the server: it is not sent twice. What has
+        // not been sent waits for the resumed sign-in.
+        failAll(CommHandler::statusNoConnection, resuming);
         if (checking && link != Link::Idle) {
             link = Link::Backoff;
-            backoff =
-                backoff == 0 ? settings.reconnectMinDelay : std::min(backoff * 2, settings.reconnectMaxDelay);
-            reconnectTimer = ui::RunLoop::main().asyncAfter(backoff, [] {
+            if (resuming)
+                setInterrupted(true);
+            const double wait = backoff.next(settings.reconnectMinDelay, settings.reconnectMaxDelay);
+            std::ostringstream line;
+            line << "CommHandler: dialling again in " << wait << " s";
+            ui::log(line.str());
+            reconnectTimer = ui::RunLoop::main().asyncAfter(wait, [] {
                 auto& core = Core::shared();
                 if (core.link == Link::Backoff)
                     core.connect();
             });
         } else {
             link = Link::Idle;
+            setInterrupted(false);
         }
+    }
+
+    // The signed-in session lost its connection and is being resumed, or is again whole.
+    void setInterrupted(bool value) {
+        if (interrupted == value)
+            return;
+        interrupted = value;
+        ui::NotificationCenter::defaultCenter().post(CommHandler::reconnectingNotification);
+    }
+
+    // A sign-in action (the resume included) signed the connection in.
+    void onSignedIn() {
+        if (!interrupted)
+            return;
+        backoff.reset();
+        setInterrupted(false);
+        writeWaiting();
     }
 
     void dropConnection(const std::string& reason) {
@@ -245,6 +281,8 @@ class Core {
             if (reconnectTimer)
                 reconnectTimer->invalidate();
             link = Link::Idle;
+            setInterrupted(false);
+            failAll(CommHandler::statusNoConnection);
         }
     }
 
@@ -288,7 +326,8 @@ class Core {
     }
 
     // Queues a request; `waitForStart` keeps it while no session is started (sign-in actions,
-    // which the application starts before the session), else it ends at once with 999.
+    // which the application starts before the session), else it ends at once with 999. While an
+    // interrupted sign-in is being resumed, requests wait for it (within their time-out).
     std::uint32_t enqueue(Pending p, bool waitForStart) {
         const std::uint32_t seq = nextSequence();
         p.timer = ui::RunLoop::main().asyncAfter(settings.requestTimeout, [seq] {
@@ -296,6 +335,8 @@ class Core {
         });
         pending[seq] = std::move(p);
         order[seq] = ++enqueued;
+        if (interrupted && !waitForStart)
+            return seq;
         if (link == Link::Connected)
             write(seq);
         else if ((link == Link::Idle && !waitForStart) || link == Link::Backoff)
@@ -334,10 +375,11 @@ class Core {
         ui::RunLoop::main().async([seq, status] { Core::shared().complete(seq, status, nullptr); });
     }
 
-    void failAll(std::int32_t status) {
+    void failAll(std::int32_t status, bool keepUnsentRequests = false) {
         std::vector<std::uint32_t> seqs;
         for (const auto& [seq, p] : pending)
-            seqs.push_back(seq);
+            if (!keepUnsentRequests || p.written || p.internal)
+                seqs.push_back(seq);
         for (auto seq : seqs)
             endLater(seq, status);
     }
@@ -523,6 +565,7 @@ class Core {
             case Action::Resume: {
                 RP_Login_Reconnect_S m;
                 m.setLoginId(lm.lastUserId());
+                // The session belongs to the post signed in, which need not be the person's own id.
                 const Text post = lm.lastPostId();
                 m.setUserId(post && !post->empty() ? post : lm.lastUserId());
                 m.setAesPw1(lm.lastSessionId());
@@ -556,10 +599,17 @@ class Core {
             status = CommHandler::statusFailed;  // "svok" without a readable record
 
         if (action == Action::Resume) {
-            if (status != CommHandler::statusSuccess)
-                return;  // the connection checks try again
-            if (record)
-                return lm->beginSession(record, sessionIdOf(body), lm->lastUserId());
+            if (status != CommHandler::statusSuccess) {
+                // No answer on a connection that stays: dial again after the back-off. A closed
+                // connection (999) already does.
+                if (status != CommHandler::statusNoConnection)
+                    dropConnection("the sign-in was not resumed");
+                return;
+            }
+            if (record) {
+                lm->beginSession(record, sessionIdOf(body), lm->lastUserId());
+                return onSignedIn();
+            }
             // The server will not resume the sign-in: it has ended.
             lm->setLastErrorMessage(messageOf(body));
             return endSession();
@@ -574,6 +624,7 @@ class Core {
         if (record) {
             const Text loginId = action == Action::CheckReLogin ? lm->lastUserId() : lm->signInLoginId();
             lm->beginSession(record, sessionIdOf(body), loginId);
+            onSignedIn();
             if (la)
                 la->onLogined();
             if (action == Action::CheckReLogin)
@@ -650,7 +701,8 @@ class Core {
     std::uint32_t sequence = 0;
     std::shared_ptr<TlsConnection> connection;
     std::shared_ptr<ui::Timer> reconnectTimer, keepAliveTimer, probeCheck;
-    double backoff = 0;
+    ReconnectBackoff backoff;
+    bool interrupted = false;
     double lastReceived = 0;
 };
 
@@ -712,6 +764,9 @@ bool CommHandler::isTcpStarted() {
 }
 bool CommHandler::isTcpConnected() {
     return Core::shared().link == Link::Connected;
+}
+bool CommHandler::isReconnecting() {
+    return Core::shared().interrupted;
 }
 void CommHandler::startCheckConnection() {
     Core::shared().startCheck();

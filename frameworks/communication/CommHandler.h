@@ -56,8 +56,16 @@ class CommHandler {
     static void disconnectTcp();
     static bool isTcpStarted();
     static bool isTcpConnected();
+    // While the connection is checked, a lost connection is dialled again with a growing wait
+    // (Settings) and a signed-in session is resumed without the application's help. Requests asked
+    // meanwhile wait for the resumed session (within their time-out); those that were on their way
+    // end with 999. A server that refuses to resume ends the sign-in as sessionEnded does.
     static void startCheckConnection();
     static void stopCheckConnection();
+    // True from the loss of a signed-in session's connection until it is resumed or ends; each
+    // change is posted as reconnectingNotification on the default notification centre.
+    static bool isReconnecting();
+    static constexpr const char* reconnectingNotification = "CommHandlerReconnectingChanged";
 
     // Sign-in actions with the login manager's inputs; the outcome reaches the login manager's
     // screen delegate (and the application delegate). Started before the session is up, an action

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Font.h"
+#include "platform/services/FprintdClient.h"
 #include "platform/services/ServiceHost.h"
 #include "platform/services/ServiceLog.h"
 #include "platform/uikit/Button.h"
@@ -19,21 +21,32 @@ struct State {
     std::deque<BiometricAnswer> script;
 };
 
-BiometricSettings initialSettings() {
-    BiometricSettings settings;
-    // KAVRO_BIOMETRY chooses the desktop's sensor: none, fingerprint (the default) or face.
-    if (const char* env = std::getenv("KAVRO_BIOMETRY")) {
-        std::string_view kind(env);
-        settings.type = kind == "none"   ? LABiometryType::none
-                        : kind == "face" ? LABiometryType::face
-                                         : LABiometryType::fingerprint;
-    }
-    return settings;
+State& state() {
+    static auto* instance = new State{BiometricSettings::fromEnvironment(), {}};
+    return *instance;
 }
 
-State& state() {
-    static auto* instance = new State{initialSettings(), {}};
-    return *instance;
+// What the machine's reader offers now, as settings: a fingerprint sensor when fprintd answers with
+// a reader, enrolled when it holds prints of this user; never a device passcode.
+BiometricSettings askReader(const BiometricSettings& settings) {
+    BiometricSettings found = settings;
+    found.passcodeSet = false;
+    switch (FprintdClient(settings.busAddress).availability()) {
+        case FprintdClient::Availability::available:
+            found.type = LABiometryType::fingerprint;
+            found.enrolled = true;
+            break;
+        case FprintdClient::Availability::notEnrolled:
+            found.type = LABiometryType::fingerprint;
+            found.enrolled = false;
+            break;
+        case FprintdClient::Availability::noService:
+        case FprintdClient::Availability::noDevice:
+            found.type = LABiometryType::none;
+            found.enrolled = false;
+            break;
+    }
+    return found;
 }
 
 const char* answerName(BiometricAnswer answer) {
@@ -49,6 +62,26 @@ const char* answerName(BiometricAnswer answer) {
 }
 
 }  // namespace
+
+BiometricSettings BiometricSettings::system(std::optional<std::string> busAddress) {
+    BiometricSettings settings;
+    settings.source = BiometricSource::system;
+    settings.passcodeSet = false;
+    settings.busAddress = std::move(busAddress);
+    return settings;
+}
+
+BiometricSettings BiometricSettings::fromEnvironment() {
+    const char* env = std::getenv("KAVRO_BIOMETRY");
+    const std::string_view kind = env ? env : "";
+    if (kind == "none")
+        return {.type = LABiometryType::none, .enrolled = false, .passcodeSet = false};
+    if (kind == "simulated")
+        return {};
+    if (kind == "simulated-face")
+        return {.type = LABiometryType::face};
+    return system();
+}
 
 LAError LAError::make(LAErrorCode code) {
     switch (code) {
@@ -89,12 +122,17 @@ void LAContext::scriptAnswer(BiometricAnswer answer) {
 }
 
 void LAContext::reset() {
-    state().settings = initialSettings();
+    state().settings = BiometricSettings{};
     state().script.clear();
 }
 
+LAContext::LAContext() = default;
+
+LAContext::~LAContext() = default;
+
 bool LAContext::canEvaluatePolicy(LAPolicy policy, LAError* error) {
-    const auto& s = state().settings;
+    const auto& configured = state().settings;
+    const auto s = configured.source == BiometricSource::system ? askReader(configured) : configured;
     biometryType_ = s.type;
     std::optional<LAErrorCode> problem;
     if (invalidated_) {
@@ -122,13 +160,21 @@ void LAContext::evaluatePolicy(LAPolicy policy, const std::string& localizedReas
         finish(false, LAError::make(LAErrorCode::systemCancel));
     }
     pending_ = std::move(reply);
+    ++evaluation_;
     LAError error;
     if (!canEvaluatePolicy(policy, &error)) {
         finish(false, error);
         return;
     }
+    const auto settings = state().settings;
+    if (settings.source == BiometricSource::system) {
+        if (auto window = ServiceHost::keyWindow())
+            showPrompt(window, localizedReason, false);
+        verifyWithReader(settings);
+        return;
+    }
     if (auto window = ServiceHost::keyWindow()) {
-        showPrompt(window, localizedReason);
+        showPrompt(window, localizedReason, true);
         return;
     }
     if (state().script.empty()) {
@@ -140,9 +186,39 @@ void LAContext::evaluatePolicy(LAPolicy policy, const std::string& localizedReas
     answer(next);
 }
 
+void LAContext::verifyWithReader(const BiometricSettings& settings) {
+    if (!reader_)
+        reader_ = std::make_unique<FprintdClient>(settings.busAddress);
+    std::weak_ptr<LAContext> weak = weak_from_this();
+    const auto evaluation = evaluation_;
+    reader_->verify([weak, evaluation](FprintdClient::Outcome outcome) {
+        auto self = weak.lock();
+        // A later evaluation, a cancel or an invalidation has answered this one already.
+        if (!self || self->evaluation_ != evaluation || !self->pending_)
+            return;
+        ServiceLog::record("biometrics", "reader", std::to_string(static_cast<int>(outcome)));
+        switch (outcome) {
+            case FprintdClient::Outcome::match:
+                self->finish(true, std::nullopt);
+                break;
+            case FprintdClient::Outcome::noMatch:
+                self->finish(false, LAError::make(LAErrorCode::authenticationFailed));
+                break;
+            case FprintdClient::Outcome::unavailable:
+                self->finish(false, LAError::make(LAErrorCode::biometryNotAvailable));
+                break;
+            case FprintdClient::Outcome::cancelled:
+                self->finish(false, LAError::make(LAErrorCode::systemCancel));
+                break;
+        }
+    });
+}
+
 void LAContext::invalidate() {
     invalidated_ = true;
     ServiceLog::record("biometrics", "invalidate");
+    if (reader_)
+        reader_->cancel();
     if (pending_) {
         finish(false, LAError::make(LAErrorCode::appCancel));
     }
@@ -150,6 +226,8 @@ void LAContext::invalidate() {
 
 void LAContext::answer(BiometricAnswer answer) {
     ServiceLog::record("biometrics", "answer", answerName(answer));
+    if (reader_)
+        reader_->cancel();
     switch (answer) {
         case BiometricAnswer::succeed:
             finish(true, std::nullopt);
@@ -175,7 +253,7 @@ void LAContext::finish(bool success, std::optional<LAError> error) {
     }
 }
 
-void LAContext::showPrompt(const std::shared_ptr<View>& window, const std::string& reason) {
+void LAContext::showPrompt(const std::shared_ptr<View>& window, const std::string& reason, bool simulated) {
     // A dimmed cover keeps touches from the screen below while the panel asks.
     auto cover = std::make_shared<View>(window->bounds());
     cover->setBackgroundColor(Color::fromWhite(0, 0.4));
@@ -195,17 +273,19 @@ void LAContext::showPrompt(const std::shared_ptr<View>& window, const std::strin
     auto message = std::make_shared<Label>(Rect{16, 40, width - 32, 50});
     message->setFont(Font::systemFont(13));
     message->setTextAlignment(TextAlignment::center);
-    message->setNumberOfLines(2);
-    message->setText(reason);
+    message->setNumberOfLines(3);
+    message->setText(simulated ? reason : reason + "\nTouch the fingerprint reader.");
     panel->addSubview(message);
 
-    const std::pair<const char*, BiometricAnswer> buttons[] = {{"Succeed", BiometricAnswer::succeed},
-                                                               {"Fail", BiometricAnswer::fail},
-                                                               {"Cancel", BiometricAnswer::cancel}};
+    std::vector<std::pair<const char*, BiometricAnswer>> buttons{{"Cancel", BiometricAnswer::cancel}};
+    if (simulated)
+        buttons = {{"Succeed", BiometricAnswer::succeed},
+                   {"Fail", BiometricAnswer::fail},
+                   {"Cancel", BiometricAnswer::cancel}};
+    const double buttonWidth = (width - 10 * (buttons.size() + 1)) / buttons.size();
     double x = 10;
     for (const auto& [text, kind] : buttons) {
-        auto button =
-            std::make_shared<Button>(Rect{x, height - 50, (width - 40) / 3, 40}, ButtonType::system);
+        auto button = std::make_shared<Button>(Rect{x, height - 50, buttonWidth, 40}, ButtonType::system);
         button->setTitle(std::string(text), ControlState::normal);
         std::weak_ptr<LAContext> weak = weak_from_this();
         BiometricAnswer chosen = kind;
@@ -217,7 +297,7 @@ void LAContext::showPrompt(const std::shared_ptr<View>& window, const std::strin
             },
             ControlEvent::touchUpInside);
         panel->addSubview(button);
-        x += (width - 40) / 3 + 10;
+        x += buttonWidth + 10;
     }
     window->addSubview(cover);
     prompt_ = cover;

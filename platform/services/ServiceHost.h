@@ -7,9 +7,9 @@ namespace ui {
 
 class View;
 
-// Where services put the little views they show themselves (the biometric prompt): the key window.
-// By default the application object's key window; a provider replaces it (tests, a host). Without a
-// window, services that need the user take their scripted answers instead.
+// Where services put the little views they show themselves (the biometric prompt): the key window
+// that the provider gives (the program gives the application object's, a test its own). Without a
+// provider or a window, services that need the user take their scripted answers instead.
 class ServiceHost {
   public:
     using WindowProvider = std::function<std::shared_ptr<View>()>;

@@ -52,11 +52,15 @@ class Journey : public ::testing::Test {
         std::filesystem::remove_all(temporary_, ignored);
     }
 
-    // A new person: kavro6 started against the shared server; fails the journey when it did not start.
+    // A new person: kavro6 started against the shared server (or a journey's own, for one that stops
+    // it); fails the journey when it did not start.
     KavroProgram& person(KavroProgram::Options options = {}) {
+        return person(std::move(options), sharedServer());
+    }
+    KavroProgram& person(KavroProgram::Options options, const DevServerProcess& server) {
         options.pictures = pictures_;
         auto& program = *people_.emplace_back(std::make_unique<KavroProgram>(temporary_ / options.name));
-        if (!program.start(sharedServer(), options))
+        if (!program.start(server, options))
             ADD_FAILURE() << options.name << " did not start: " << program.error();
         return program;
     }

@@ -22,6 +22,21 @@ struct People {
     }
     // The title of the first tab a signed-in person sees.
     static constexpr const char* mainScreenTitle = "즐겨찾기";
+    static constexpr double phoneWidth = 390, phoneHeight = 844;
+
+    // Whether the text is shown now, reachable or not.
+    static bool shows(KavroProgram& p, const std::string& text) {
+        return p.waitForText(text, false, 0).has_value();
+    }
+
+    // The chat tab of the phone's tab bar, then the room with that name; ends in the room.
+    static void openRoom(KavroProgram& p, const std::string& room) {
+        ASSERT_TRUE(p.tap(phoneWidth * 1.5 / 5, phoneHeight - 35));
+        auto row = p.waitForText(room);
+        ASSERT_TRUE(row) << p.describe();
+        ASSERT_TRUE(p.tap(row->midX(), row->midY()));
+        ASSERT_TRUE(p.waitForText("전송")) << p.describe();
+    }
 
     // Types on the secure on-screen keypad: letters, digits and the symbols of its "!#1" page.
     static void typeOnKeypad(KavroProgram& p, const std::string& text) {

@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kListening[] = "listening on 127.0.0.1:";
+constexpr char kHttps[] = "https on 127.0.0.1:";
 
 }  // namespace
 
@@ -49,21 +50,30 @@ bool DevServerProcess::start(const Options& options) {
     root_ = fs::temp_directory_path() / ("kavro-" + options.name + "-" + std::to_string(::getpid()) + "-" +
                                          std::to_string(std::random_device{}()));
     fs::create_directories(root_);
-
-    std::vector<std::string> args{program.string(), "--state", state().string(), "--port",     "0",
-                                  "--https-port",   "0",       "--trust-anchor", trustAnchor()};
+    options_ = options;
+    args_ = {program.string(), "--state", state().string(), "--trust-anchor", trustAnchor()};
     if (options.seed) {
         const fs::path seedFile = root_ / "seed.json";
         std::ofstream(seedFile) << *options.seed;
-        args.insert(args.end(), {"--seed", seedFile.string()});
+        args_.insert(args_.end(), {"--seed", seedFile.string()});
     }
     if (options.operatorConsole)
-        args.push_back("--operator");
-    args.push_back("--quiet");
+        args_.push_back("--operator");
+    args_.push_back("--quiet");
+    if (!launch(0, 0)) {
+        stop();
+        return false;
+    }
+    return true;
+}
 
+bool DevServerProcess::launch(int port, int httpsPort) {
+    std::vector<std::string> args = args_;
+    args.insert(args.begin() + 1,
+                {"--port", std::to_string(port), "--https-port", std::to_string(httpsPort)});
     int out[2];
     int in[2] = {-1, -1};
-    if (::pipe(out) != 0 || (options.operatorConsole && ::pipe(in) != 0)) {
+    if (::pipe(out) != 0 || (options_.operatorConsole && ::pipe(in) != 0)) {
         error_ = "no pipe";
         return false;
     }
@@ -78,7 +88,7 @@ bool DevServerProcess::start(const Options& options) {
             const int null = ::open("/dev/null", O_RDONLY);
             ::dup2(null, 0);
         }
-        for (const auto& [name, value] : options.environment)
+        for (const auto& [name, value] : options_.environment)
             ::setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv;
         for (auto& arg : args)
@@ -102,18 +112,30 @@ bool DevServerProcess::start(const Options& options) {
         text.append(buffer, static_cast<std::size_t>(n));
     }
     // The console answers on the same output: keep it open so replies neither block nor break it.
-    if (options.operatorConsole)
+    if (options_.operatorConsole)
         output_ = out[0];
     else
         ::close(out[0]);
     const auto at = text.find(kListening);
-    if (at == std::string::npos) {
+    const auto https = text.find(kHttps);
+    if (at == std::string::npos || https == std::string::npos) {
         error_ = "the server did not start: " + text;
-        stop();
         return false;
     }
     port_ = std::stoi(text.substr(at + sizeof kListening - 1));
+    httpsPort_ = std::stoi(text.substr(https + sizeof kHttps - 1));
     return true;
+}
+
+void DevServerProcess::halt() {
+    endProcess();
+}
+
+bool DevServerProcess::resume() {
+    if (root_.empty() || pid_ > 0)
+        return false;
+    error_.clear();
+    return launch(port_, httpsPort_);
 }
 
 std::string DevServerProcess::command(const std::string& line) {
@@ -139,7 +161,7 @@ std::string DevServerProcess::command(const std::string& line) {
     return reply;
 }
 
-void DevServerProcess::stop() {
+void DevServerProcess::endProcess() {
     for (int* fd : {&input_, &output_}) {
         if (*fd >= 0) {
             ::close(*fd);
@@ -151,12 +173,17 @@ void DevServerProcess::stop() {
         ::waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+}
+
+void DevServerProcess::stop() {
+    endProcess();
     if (!root_.empty()) {
         std::error_code ignored;
         fs::remove_all(root_, ignored);
         root_.clear();
     }
     port_ = 0;
+    httpsPort_ = 0;
 }
 
 }  // namespace testsupport

@@ -29,6 +29,10 @@ class DevServerProcess {
     // Starts the server and waits until it listens; false with error() set when it did not.
     bool start(const Options& options);
     void stop();
+    // Ends the process as an outage does, keeping its state folder and its ports; resume() starts
+    // it again there, with the world it had.
+    void halt();
+    bool resume();
     const std::string& error() const { return error_; }
 
     int port() const { return port_; }
@@ -47,9 +51,16 @@ class DevServerProcess {
     static std::filesystem::path sourceFolder();
 
   private:
+    // Starts the process on the given ports (0: free ones) and waits until it listens.
+    bool launch(int port, int httpsPort);
+    void endProcess();
+
+    Options options_;
+    std::vector<std::string> args_;
     std::filesystem::path root_;
     pid_t pid_ = -1;
     int port_ = 0;
+    int httpsPort_ = 0;
     int input_ = -1;
     int output_ = -1;
     std::string error_;

@@ -69,6 +69,10 @@ bool KavroProgram::start(const DevServerProcess& server, const Options& options)
         {"LC_ALL", "C.UTF-8"},
         // No desktop keyring: the store keeps its key in its own 0600 file in the documents folder.
         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder_ / "no-bus").string()},
+        // No fingerprint reader either, whatever the machine has: biometrics only where a journey
+        // asks for the simulated sensor.
+        {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (folder_ / "no-system-bus").string()},
+        {"KAVRO_BIOMETRY", ""},
     };
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
 

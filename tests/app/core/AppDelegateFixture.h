@@ -166,6 +166,7 @@ class AppDelegateTest : public CoreTest {
             info << "\"ServerHost." << type << "\" = \"127.0.0.1\";\n\"ServerPorts." << type << "\" = \""
                  << port << "\";\n";
         info << "\"OfficeAppSourceApplication\" = \"com.kavro.trelmo\";\n";
+        info << "\"SecureKeypadKey\" = \"FixtureKeypadKey\";\n";
         info << "\"DeviceManagementServer\" = \"https://mdm.kavro.kr\";\n";
         info.close();
         useBundle(bundle);

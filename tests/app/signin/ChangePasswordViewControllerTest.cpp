@@ -1,5 +1,7 @@
 #include "signin/ChangePasswordViewController.h"
 
+#include <fstream>
+
 #include "frameworks/securekeypad/SecureCipher.h"
 #include "frameworks/securekeypad/SecureKeypadSettings.h"
 #include "tests/app/signin/SignInFixture.h"
@@ -94,6 +96,22 @@ TEST_F(ChangePasswordTest, TheServerChangesThePasswordAndOnlyThenIsTheNewOneKept
         ASSERT_TRUE(pumpUntil([&] { return !probe->outcome.empty(); }));
         EXPECT_EQ(probe->outcome, outcome) << password;
     }
+}
+
+TEST_F(ChangePasswordTest, WithoutTheKeypadKeyTheNewPasswordIsNotKeptAtAll) {
+    signIn("sujin.jang");
+    CommonFunc::saveUserId("sujin.jang");
+    // A deployment whose settings lack the keypad's key.
+    const auto bundle = scratch->make("bundle-without-keypad-key");
+    for (const char* folder : {"assets", "en.lproj", "ko.lproj", "ja.lproj", "zh-Hans.lproj"})
+        std::filesystem::create_directory_symlink(signintest::repositoryResources() / folder,
+                                                  bundle / folder);
+    std::ofstream(bundle / "Info.strings") << "\"CFBundleIdentifier\" = \"com.kavro.kavro6\";\n";
+    ui::Bundle::main().setBundlePath(bundle);
+    auto screen = presentChange();
+    fill(*screen, signintest::kPassword, "fresh pass", "fresh pass");
+    ASSERT_TRUE(pumpUntil([&] { return !host->presentedViewController(); }));
+    EXPECT_FALSE(CommonFunc::getSavedUserPw());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "SessionFixture.h"
 #include "frameworks/communication/LoginManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace {
 
@@ -377,6 +379,155 @@ TEST_F(SignInTest, TheChosenPostIsTheOneALockAndAResumeNameAfterARestart) {
     ASSERT_TRUE(runUntil([&] { return !lastBody(FrameworkCommand::kReLogin).is_discarded(); }));
     EXPECT_EQ(lastBody(FrameworkCommand::kReLogin)["loginId"], "kim");
     EXPECT_EQ(lastBody(FrameworkCommand::kReLogin)["userId"], "kim.qa");
+}
+
+// A signed-in session whose server goes away and comes back on the same port.
+class ResumeTest : public SignInTest {
+  protected:
+    static constexpr std::uint32_t kRoomList = 0x09000001;
+    // Signed in on an additional post: its user id is not the login id.
+    static constexpr const char* kPostRecord =
+        R"({"userId":"kim-2","userName":"Kim Minji","status":1,"sessionId":"sess-1"})";
+
+    void SetUp() override {
+        SignInTest::SetUp();
+        token = ui::NotificationCenter::defaultCenter().addObserverForName(
+            CommHandler::reconnectingNotification, nullptr, false,
+            [this](const ui::Notification&) { reconnecting.push_back(CommHandler::isReconnecting()); });
+        answerWith(FrameworkCommand::kLogin, "svok", kPostRecord);
+        manager->setInputUserId("kim");
+        CommHandler::login();
+        CommHandler::startTcp();
+        ASSERT_TRUE(waitForEvents(2));
+        CommHandler::startCheckConnection();
+        events.clear();
+    }
+    void TearDown() override {
+        ui::NotificationCenter::defaultCenter().removeObserver(token);
+        SignInTest::TearDown();
+    }
+
+    // Takes the server away until the client knows it lost the session's connection.
+    void loseTheServer() {
+        port = server->port();
+        server->stop();
+        ASSERT_TRUE(runUntil([] { return CommHandler::isReconnecting(); }));
+        EXPECT_TRUE(manager->isLogined());
+    }
+
+    std::size_t sent(std::uint32_t code) const {
+        const auto all = server->requests();
+        return static_cast<std::size_t>(std::count_if(
+            all.begin(), all.end(), [code](const WireFrame& f) { return f.commandCode == code; }));
+    }
+
+    ui::ObserverToken token;
+    std::vector<bool> reconnecting;
+    unsigned short port = 0;
+};
+
+TEST_F(ResumeTest, ALostConnectionIsResumedSilentlyAndWaitingRequestsGoOutAfterwards) {
+    answerWith(kRoomList, "");  // on its way when the connection goes
+    auto inFlight = receiver();
+    CommHandler::requestTcp(inFlight, kRoomList, 0, std::nullopt, std::nullopt, "chatRoomList", false);
+    ASSERT_TRUE(runUntil([&] { return sent(kRoomList) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(loseTheServer());
+    ASSERT_TRUE(runUntil([&] { return !inFlight->answers.empty(); }));
+    EXPECT_EQ(inFlight->answers[0].status, CommHandler::statusNoConnection);
+
+    // Asked while the server is away: it waits for the resumed session instead of failing.
+    answerWith(kRoomList, "svok", "[]");
+    answerWith(FrameworkCommand::kCheckReLogin, "svok",
+               R"({"userId":"kim-2","userName":"Kim Minji","status":1,"sessionId":"sess-2"})");
+    auto asked = receiver();
+    CommHandler::requestTcp(asked, kRoomList, 0, std::nullopt, std::nullopt, "chatRoomList", false);
+    server->start(port);
+    ASSERT_TRUE(runUntil([&] { return !asked->answers.empty(); }));
+    EXPECT_EQ(asked->answers[0].status, 0);
+    EXPECT_EQ(asked->answers[0].code, "svok");
+    EXPECT_EQ(inFlight->answers.size(), 1u);
+    EXPECT_EQ(sent(kRoomList), 2u) << "the request on its way at the loss is not sent again";
+
+    // The resume came first on the new connection and named the session and its post.
+    const auto all = server->requests();
+    const auto resume = std::find_if(all.begin(), all.end(), [](const WireFrame& f) {
+        return f.commandCode == FrameworkCommand::kCheckReLogin;
+    });
+    ASSERT_NE(resume, all.end());
+    EXPECT_EQ(std::next(resume)->commandCode, kRoomList);
+    const auto body = nlohmann::json::parse(resume->body);
+    EXPECT_EQ(body["loginId"], "kim");
+    EXPECT_EQ(body["userId"], "kim-2");
+    EXPECT_EQ(body["aesPw1"], "sess-1");
+
+    EXPECT_TRUE(manager->isLogined());
+    EXPECT_EQ(manager->lastSessionId(), "sess-2");
+    EXPECT_FALSE(CommHandler::isReconnecting());
+    EXPECT_EQ(reconnecting, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(events.empty()) << "neither the screen nor the application hears of it: " << events.front();
+}
+
+TEST_F(ResumeTest, AResumeTheServerRefusesEndsTheSignInWithItsMessage) {
+    answerWith(FrameworkCommand::kCheckReLogin, "sve2", R"({"msg":"the session is no longer valid"})");
+    ASSERT_NO_FATAL_FAILURE(loseTheServer());
+    auto asked = receiver();
+    CommHandler::requestTcp(asked, kRoomList, 0, std::nullopt, std::nullopt, "chatRoomList", false);
+    server->start(port);
+    ASSERT_TRUE(waitForEvents(1));
+    EXPECT_EQ(events, std::vector<std::string>{"app onLogout"});
+    EXPECT_EQ(manager->lastErrorMessage(), "the session is no longer valid");
+    EXPECT_FALSE(manager->isLogined());
+    EXPECT_FALSE(CommHandler::isTcpStarted());
+    ASSERT_TRUE(runUntil([&] { return !asked->answers.empty(); }));
+    EXPECT_EQ(asked->answers[0].status, CommHandler::statusNoConnection);
+    EXPECT_EQ(sent(kRoomList), 0u);
+    EXPECT_EQ(reconnecting, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ResumeTest, AnUnansweredResumeDialsAgainUntilItIsAnswered) {
+    auto s = CommHandler::settings();
+    s.requestTimeout = 0.3;
+    CommHandler::setSettings(s);
+    answerWith(FrameworkCommand::kCheckReLogin, "");  // swallowed
+    ASSERT_NO_FATAL_FAILURE(loseTheServer());
+    server->start(port);
+    ASSERT_TRUE(runUntil([&] { return sent(FrameworkCommand::kCheckReLogin) >= 2; }));
+    EXPECT_GE(server->handshakes(), 3) << "each try on a connection of its own";
+    EXPECT_TRUE(CommHandler::isReconnecting());
+
+    answerWith(FrameworkCommand::kCheckReLogin, "svok", kPostRecord);
+    ASSERT_TRUE(runUntil([] { return !CommHandler::isReconnecting(); }));
+    EXPECT_TRUE(manager->isLogined());
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ResumeTest, SigningOutOrLeavingForTheBackgroundEndsTheReconnection) {
+    const std::vector<std::pair<const char*, std::function<void()>>> ends = {
+        {"disconnect", [] { CommHandler::disconnectTcp(); }},
+        {"checks stopped", [] { CommHandler::stopCheckConnection(); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        reconnecting.clear();
+        ASSERT_NO_FATAL_FAILURE(loseTheServer());
+        auto asked = receiver();
+        CommHandler::requestTcp(asked, kRoomList, 0, std::nullopt, std::nullopt, "chatRoomList", false);
+        end();
+        // A dial already under way ends first.
+        ASSERT_TRUE(runUntil([] { return !CommHandler::isReconnecting(); }));
+        ASSERT_TRUE(runUntil([&] { return !asked->answers.empty(); }));
+        EXPECT_EQ(asked->answers[0].status, CommHandler::statusNoConnection);
+        EXPECT_EQ(reconnecting, (std::vector<bool>{true, false}));
+        // Back to a signed-in, checked session for the next case.
+        server->start(port);
+        answerWith(FrameworkCommand::kLogin, "svok", kPostRecord);
+        CommHandler::login();
+        CommHandler::startTcp();
+        CommHandler::startCheckConnection();
+        ASSERT_TRUE(runUntil([] { return CommHandler::isTcpConnected(); }));
+        ASSERT_TRUE(waitForEvents(2));
+        events.clear();
+    }
 }
 
 }  // namespace

@@ -11,10 +11,21 @@
 #include "frameworks/securekeypad/SecureKeypadSettings.h"
 #include "frameworks/securekeypad/SecureText.h"
 #include "platform/foundation/Bundle.h"
+#include "tests/support/DevServerProcess.h"
 
 namespace {
 
-const std::string key = SecureKeypadSettings::defaultSecureKey;
+// Any key will do for the cipher itself.
+const std::string key = "CipherTestKey001";
+
+// Points the bundle at a folder for the life of the object.
+class BundleAt {
+  public:
+    explicit BundleAt(const std::filesystem::path& folder) { ui::Bundle::main().setBundlePath(folder); }
+    ~BundleAt() { ui::Bundle::main().setBundlePath(std::nullopt); }
+};
+
+const std::filesystem::path repositoryResources = testsupport::DevServerProcess::sourceFolder() / "resources";
 
 const std::uint8_t* keyBytes(const std::string& text) {
     return reinterpret_cast<const std::uint8_t*>(text.data());
@@ -94,6 +105,7 @@ TEST(SecureTextTest, HoldsOnlyCipherDataAndFollowsTheKeys) {
 }
 
 TEST(KeypadPasswordCipherTest, OpensWhatTheKeypadTypedForTheSignIn) {
+    BundleAt bundle(repositoryResources);
     SecureText typed(SecureKeypadSettings::secureKey(), 20);
     for (const char* c : {"p", "w", "1"})
         typed.insert(c);
@@ -103,16 +115,37 @@ TEST(KeypadPasswordCipherTest, OpensWhatTheKeypadTypedForTheSignIn) {
     EXPECT_EQ(KeypadPasswordCipher("AnotherKey123456").decrypt(typed.cipherText()), std::nullopt);
 }
 
-TEST(SecureKeypadSettingsTest, TheSecureKeyIsADeploymentSetting) {
-    EXPECT_EQ(SecureKeypadSettings::secureKey(), "QzPerilNuvo48Kwa");
-
+TEST(SecureKeypadSettingsTest, TheSecureKeyIsADeploymentSettingAndNoneIsBuiltIn) {
     std::string pattern = (std::filesystem::temp_directory_path() / "securekeypad-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    std::ofstream(std::filesystem::path(pattern) / "Info.strings")
-        << "\"SecureKeypadKey\" = \"DeployedKey00001\";\n";
-    ui::Bundle::main().setBundlePath(pattern);
-    EXPECT_EQ(SecureKeypadSettings::secureKey(), "DeployedKey00001");
-    ui::Bundle::main().setBundlePath(std::nullopt);
+    const std::filesystem::path deployed = std::filesystem::path(pattern) / "deployed";
+    const std::filesystem::path unset = std::filesystem::path(pattern) / "unset";
+    std::filesystem::create_directories(deployed);
+    std::filesystem::create_directories(unset);
+    std::ofstream(deployed / "Info.strings") << "\"SecureKeypadKey\" = \"DeployedKey00001\";\n";
+    std::ofstream(unset / "Info.strings") << "\"CFBundleIdentifier\" = \"com.kavro.kavro6\";\n";
+    struct Case {
+        std::filesystem::path bundle;
+        std::string key;
+    };
+    const Case cases[] = {
+        {repositoryResources, "QzPerilNuvo48Kwa"},
+        {deployed, "DeployedKey00001"},
+        {unset, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bundle.string());
+        BundleAt bundle(c.bundle);
+        EXPECT_EQ(SecureKeypadSettings::secureKey(), c.key);
+    }
+
+    // Without the setting the keypad seals nothing and so takes nothing, and nothing opens.
+    BundleAt bundle(unset);
+    SecureText typed(SecureKeypadSettings::secureKey(), 20);
+    EXPECT_FALSE(typed.insert("p"));
+    EXPECT_EQ(typed.count(), 0u);
+    EXPECT_EQ(SecureCipher::encrypt(SecureKeypadSettings::secureKey(), "p"), std::nullopt);
+    EXPECT_EQ(KeypadPasswordCipher().decrypt(*SecureCipher::encrypt(key, "p")), std::nullopt);
     std::filesystem::remove_all(pattern);
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "frameworks/securekeypad/SecureKeypadField.h"
-#include "frameworks/securekeypad/SecureKeypadSettings.h"
 #include "frameworks/securekeypad/SecureKeypadViewController.h"
 #include "platform/uikit/Keyboard.h"
 #include "platform/uikit/Pasteboard.h"
@@ -20,7 +19,7 @@ using ui::test::ControllerHarness;
 namespace {
 
 std::vector<std::uint8_t> keyBytes() {
-    std::string key = SecureKeypadSettings::secureKey();
+    const std::string key = "KeypadViewsKey01";
     return {key.begin(), key.end()};
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -111,19 +112,19 @@ TEST_F(LAContextTest, AvailabilityFollowsTheSettings) {
         std::optional<LAErrorCode> problem;
     };
     const Case cases[] = {
-        {{LABiometryType::fingerprint, true, true},
+        {{.type = LABiometryType::fingerprint, .enrolled = true, .passcodeSet = true},
          LAPolicy::deviceOwnerAuthenticationWithBiometrics,
          std::nullopt},
-        {{LABiometryType::none, true, true},
+        {{.type = LABiometryType::none, .enrolled = true, .passcodeSet = true},
          LAPolicy::deviceOwnerAuthenticationWithBiometrics,
          LAErrorCode::biometryNotAvailable},
-        {{LABiometryType::none, true, true},
+        {{.type = LABiometryType::none, .enrolled = true, .passcodeSet = true},
          LAPolicy::deviceOwnerAuthentication,
          std::nullopt},  // the passcode
-        {{LABiometryType::face, false, true},
+        {{.type = LABiometryType::face, .enrolled = false, .passcodeSet = true},
          LAPolicy::deviceOwnerAuthenticationWithBiometrics,
          LAErrorCode::biometryNotEnrolled},
-        {{LABiometryType::none, true, false},
+        {{.type = LABiometryType::none, .enrolled = true, .passcodeSet = false},
          LAPolicy::deviceOwnerAuthentication,
          LAErrorCode::passcodeNotSet},
     };
@@ -137,6 +138,42 @@ TEST_F(LAContextTest, AvailabilityFollowsTheSettings) {
         }
         EXPECT_EQ(context.biometryType(), c.settings.type);
     }
+}
+
+TEST_F(LAContextTest, KavroBiometryChoosesTheSensorAndOnlyAskedForIsItSimulated) {
+    struct Case {
+        std::optional<std::string> value;
+        BiometricSource source;
+        LABiometryType type;
+        bool passcodeSet;
+    };
+    const Case cases[] = {
+        {std::nullopt, BiometricSource::system, LABiometryType::fingerprint, false},
+        {"fingerprint", BiometricSource::system, LABiometryType::fingerprint, false},
+        {"none", BiometricSource::simulated, LABiometryType::none, false},
+        {"simulated", BiometricSource::simulated, LABiometryType::fingerprint, true},
+        {"simulated-face", BiometricSource::simulated, LABiometryType::face, true},
+    };
+    const char* before = std::getenv("KAVRO_BIOMETRY");
+    const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.value_or("unset"));
+        if (c.value)
+            ::setenv("KAVRO_BIOMETRY", c.value->c_str(), 1);
+        else
+            ::unsetenv("KAVRO_BIOMETRY");
+        const auto settings = BiometricSettings::fromEnvironment();
+        EXPECT_EQ(settings.source, c.source);
+        EXPECT_EQ(settings.passcodeSet, c.passcodeSet);
+        if (c.source == BiometricSource::simulated) {
+            EXPECT_EQ(settings.type, c.type);
+        }
+        EXPECT_FALSE(settings.busAddress);
+    }
+    if (kept)
+        ::setenv("KAVRO_BIOMETRY", kept->c_str(), 1);
+    else
+        ::unsetenv("KAVRO_BIOMETRY");
 }
 
 }  // namespace

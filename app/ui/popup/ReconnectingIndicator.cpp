@@ -1,0 +1,48 @@
+#include "ui/popup/ReconnectingIndicator.h"
+
+#include <algorithm>
+
+#include "core/LocalizedMessage.h"
+#include "frameworks/communication/CommHandler.h"
+#include "platform/uikit/Window.h"
+#include "ui/popup/ReconnectingView.h"
+
+ReconnectingIndicator::ReconnectingIndicator(std::weak_ptr<ui::Window> window,
+                                             std::function<bool()> isReconnecting)
+    : window_(std::move(window)), isReconnecting_(isReconnecting ? std::move(isReconnecting) : [] {
+          return CommHandler::isReconnecting();
+      }) {
+    // The framework posts on the main thread; the pill changes at once.
+    token_ = ui::NotificationCenter::defaultCenter().addObserverForName(
+        CommHandler::reconnectingNotification, nullptr, false, [this](const ui::Notification&) { update(); });
+}
+
+ReconnectingIndicator::~ReconnectingIndicator() {
+    ui::NotificationCenter::defaultCenter().removeObserver(token_);
+    if (view_)
+        view_->removeFromSuperview();
+}
+
+void ReconnectingIndicator::update() {
+    auto window = window_.lock();
+    if (!window || !isReconnecting_()) {
+        if (view_)
+            view_->removeFromSuperview();
+        view_.reset();
+        return;
+    }
+    if (!view_) {
+        view_ = std::make_shared<ReconnectingView>(localizedMessage("TOASTRECONNECTING"));
+        view_->spinner->startAnimating();
+    }
+    const double top =
+        std::max(window->statusBarHeight(), window->safeAreaInsets().top) + titleBarHeight + gap;
+    view_->placeIn(window->bounds(), top);
+    if (view_->superviewPointer() != window.get())
+        window->addSubview(view_);
+    window->bringSubviewToFront(view_);
+}
+
+std::shared_ptr<ReconnectingView> ReconnectingIndicator::shownView() const {
+    return view_;
+}
