@@ -7,12 +7,6 @@
 namespace journey {
 namespace {
 
-constexpr double phoneWidth = 390, phoneHeight = 844;
-
-bool shows(KavroProgram& p, const std::string& text) {
-    return p.waitForText(text, false, 0).has_value();
-}
-
 int countShown(KavroProgram& p, const std::string& text) {
     int count = 0;
     for (const auto& shown : p.texts())
@@ -34,15 +28,6 @@ std::string fieldText(KavroProgram& p) {
                 return shown.text;
     }
     return "";
-}
-
-// The chat tab of the phone's tab bar, then the room with that name.
-void openRoom(KavroProgram& p, const std::string& room) {
-    ASSERT_TRUE(p.tap(phoneWidth * 1.5 / 5, phoneHeight - 35));
-    auto row = p.waitForText(room);
-    ASSERT_TRUE(row) << p.describe();
-    ASSERT_TRUE(p.tap(row->midX(), row->midY()));
-    ASSERT_TRUE(p.waitForText("전송")) << p.describe();
 }
 
 TEST_F(Journey, SignInTypingThePasswordAndThePinOnTheKeyboard) {
@@ -81,8 +66,8 @@ TEST_F(Journey, ComposeEditWithKeysAndShortcutsSendWithEnterOnce) {
     auto& soyeon = person(options);
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(jiwoo, "jiwoo.han", "102938"));
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(soyeon, "soyeon.kwon", "564738"));
-    ASSERT_NO_FATAL_FAILURE(openRoom(jiwoo, "권소연"));
-    ASSERT_NO_FATAL_FAILURE(openRoom(soyeon, "한지우"));
+    ASSERT_NO_FATAL_FAILURE(People::openRoom(jiwoo, "권소연"));
+    ASSERT_NO_FATAL_FAILURE(People::openRoom(soyeon, "한지우"));
 
     // The field sits between the emoticon key and the send button.
     auto send = jiwoo.waitForText("전송");
@@ -122,7 +107,7 @@ TEST_F(Journey, ComposeEditWithKeysAndShortcutsSendWithEnterOnce) {
     ASSERT_TRUE(soyeon.waitForText("Hi there", false)) << soyeon.describe();
     EXPECT_EQ(countShown(soyeon, "Hi there"), 1);
     soyeon.picture("3-received");
-    EXPECT_FALSE(shows(soyeon, "Hello wrld"));
+    EXPECT_FALSE(People::shows(soyeon, "Hello wrld"));
 }
 
 TEST_F(Journey, KoreanThroughTheInputMethod) {
@@ -133,8 +118,8 @@ TEST_F(Journey, KoreanThroughTheInputMethod) {
     auto& soyeon = person(options);
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(jiwoo, "jiwoo.han", "102938"));
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(soyeon, "soyeon.kwon", "564738"));
-    ASSERT_NO_FATAL_FAILURE(openRoom(jiwoo, "권소연"));
-    ASSERT_NO_FATAL_FAILURE(openRoom(soyeon, "한지우"));
+    ASSERT_NO_FATAL_FAILURE(People::openRoom(jiwoo, "권소연"));
+    ASSERT_NO_FATAL_FAILURE(People::openRoom(soyeon, "한지우"));
 
     auto send = jiwoo.waitForText("전송");
     ASSERT_TRUE(jiwoo.tap(send->x - 80, send->midY()));
