@@ -221,27 +221,27 @@ void API::sendChat(const std::string& roomId, std::int32_t chatType, const ui::V
                    Completion completion) {
     if (roomId.empty())
         return;
-    RP_SendChat_S model;
-    model.setRoomId(roomId);
-    model.setChatType(static_cast<std::uint8_t>(chatType));
+    auto model = std::make_shared<RP_SendChat_S>();
+    model->setRoomId(roomId);
+    model->setChatType(static_cast<std::uint8_t>(chatType));
     std::string chatId = ui::UUID().uuidString();
     chatId.erase(std::remove(chatId.begin(), chatId.end(), '-'), chatId.end());
-    model.setChatId(chatId);
+    model->setChatId(chatId);
     auto font = std::make_shared<RP_ChatFont>();
     font->setFont("맑은 고딕, 10pt");
     font->setForeColor("Black");
-    model.setChatFont(font);
+    model->setChatFont(font);
     switch (chatType) {
         case 1:
         case 6:
-            model.setChatContent(content.asString().value_or(""));
+            model->setChatContent(content.asString().value_or(""));
             break;
         case 5: {
             auto image = content.asObject<RP_ChatType_Image_R>();
             if (!image)
                 return;
-            model.setChatContent(localizedMessage("CHATCONTENT_FOR_IMAGE"));
-            model.setChatContent_TypeImage(image);
+            model->setChatContent(localizedMessage("CHATCONTENT_FOR_IMAGE"));
+            model->setChatContent_TypeImage(image);
             break;
         }
         default:
@@ -249,7 +249,8 @@ void API::sendChat(const std::string& roomId, std::int32_t chatType, const ui::V
                 completion(nullptr);
             return;
     }
-    send(model, K::sendChat, std::move(completion));
+    sent_ = model;
+    send(*model, K::sendChat, std::move(completion));
 }
 
 void API::memoList(std::int64_t currentCount, std::int64_t shownCount, Completion completion) {
@@ -334,7 +335,7 @@ void API::onResponse(std::int32_t status, const std::optional<std::string>& resp
         answer = decode<RP_MemoList_R>(data);
     } else if (*key == K::memoDetail) {
         answer = decode<RP_MemoDetail_R>(data);
-    } else if (*key == K::changeRoomName || *key == K::chatterInvite) {
+    } else if (*key == K::changeRoomName || *key == K::chatterInvite || *key == K::sendChat) {
         // Nothing to read: the screen learns that the server took what was sent.
         answer = sent_;
     }

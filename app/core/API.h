@@ -47,7 +47,7 @@ class API : public TcpReceiverDelegate, public std::enable_shared_from_this<API>
                              std::int64_t chatSequence, std::int64_t count, Completion completion);
     void readChat(const std::string& roomId, std::int32_t chatSequence, Completion completion);
     // Types 1 and 6 send the content's text; 5 needs an RP_ChatType_Image_R object; any other type
-    // completes at once with none.
+    // completes at once with none. The completion gets the request that the server accepted, or none.
     void sendChat(const std::string& roomId, std::int32_t chatType, const ui::Value& content,
                   Completion completion = {});
     void memoList(std::int64_t currentCount, std::int64_t shownCount, Completion completion);

@@ -77,7 +77,7 @@ void SendMessageViewController::registerFactory() {
 }
 
 SendMessageViewController::SendMessageViewController()
-    : imageManager(std::make_shared<ui::CachingImageManager>()) {
+    : imageManager(std::make_shared<ui::CachingImageManager>()), copyPrefix_(AppFunc::uniqueFileName()) {
     screenLayout->setBackgroundColor(ui::Color::fromRGB255(250, 250, 250));
     titleBar = std::make_shared<SendMessageTitleBar>();
     tabBar = std::make_shared<SendMessageTabBar>();
@@ -362,8 +362,8 @@ void SendMessageViewController::setLocalFileName(const std::string& name, int in
 void SendMessageViewController::saveResizedImage(const std::shared_ptr<ui::Image>& image, int index,
                                                  int kind) {
     auto resized = AppFunc::resizeImage(image, kind == 0 ? 1024 : 120);
-    const auto path = CommonFunc::getDocumentDir() + "/tempresized_" + std::to_string(index) + "_" +
-                      (kind == 0 ? "r" : "t") + ".jpg";
+    const auto path = CommonFunc::getDocumentDir() + "/tempresized_" + copyPrefix_ + "_" +
+                      std::to_string(index) + "_" + (kind == 0 ? "r" : "t") + ".jpg";
     const auto jpeg = resized ? resized->jpegData(1.0) : std::nullopt;
     if (!jpeg)
         return;
@@ -384,6 +384,20 @@ void SendMessageViewController::removeCopies() {
             for (const auto& path : **paths)
                 if (!path.empty())
                     ui::FileManager::removeItem(path);
+}
+
+std::vector<SendMessageViewController::PreparedPicture> SendMessageViewController::preparedPictures() const {
+    std::vector<PreparedPicture> pictures;
+    if (!resizedImagePathes)
+        return pictures;
+    for (std::size_t i = 0; i < resizedImagePathes->size(); ++i) {
+        const auto& path = (*resizedImagePathes)[i];
+        if (path.empty())
+            continue;
+        const bool named = localFileNames && i < localFileNames->size();
+        pictures.push_back({path, named ? (*localFileNames)[i] : std::string()});
+    }
+    return pictures;
 }
 
 void SendMessageViewController::clearImages() {

@@ -18,20 +18,13 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Text.h"
 #include "platform/render/Image.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/popup/CommonDialog.h"
 #include "ui/popup/LoadingView.h"
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    const char* space = " \t\r\n\v\f";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -315,7 +308,7 @@ std::string SendNoteViewController::getCcMemberIds() {
 void SendNoteViewController::sendMessage() {
     if (isSending)
         return;
-    const auto text = trimmed(messageTV->text());
+    const auto text = ui::Text::trimWhitespaceAndNewlines(messageTV->text());
     if (text.empty()) {
         _Utils::shared().showToast(localizedMessage("TOASTWARNINGEMPTYMESAGE"),
                                    ui::Color::fromRGBA(0, 0, 0, 0.8), ui::Color::whiteColor(), 2.5f);

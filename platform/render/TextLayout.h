@@ -69,11 +69,19 @@ class TextLayout {
         double baseline;
         double x;
         double width;
+        std::size_t piece;  // of pieces_
+        int index;          // in its piece's Pango layout
     };
+    // A part of the text with its own Pango layout (see TextLayout.cpp).
+    struct Piece;
 
     void invalidate() { laidOut_ = false; }
     void layOut() const;
-    void collectLines() const;
+    // One piece for the whole text, or pieces of a long text that wraps.
+    void makePieces(bool wraps) const;
+    void freePieces() const;
+    // The lines of the pieces up to `lastPiece`, the pieces placed one below the other.
+    void collectLines(std::size_t lastPiece) const;
     std::size_t linesThatFit() const;
 
     AttributedString text_;
@@ -86,7 +94,8 @@ class TextLayout {
     TextAlignment alignment_ = TextAlignment::natural;
     double lineSpacing_ = 0;
 
-    PangoLayout* layout_ = nullptr;
+    mutable std::vector<Piece> pieces_;
+    mutable bool piecewise_ = false;
     mutable bool laidOut_ = false;
     mutable std::vector<Line> lines_;
     mutable std::size_t visibleLines_ = 0;

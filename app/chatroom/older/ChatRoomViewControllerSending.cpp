@@ -11,6 +11,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UUID.h"
 #include "platform/render/Image.h"
 #include "platform/uikit/View.h"
@@ -26,11 +27,6 @@ std::string newChatId() {
     std::string id = ui::UUID().uuidString();
     std::erase(id, '-');
     return id;
-}
-
-bool isBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
 }  // namespace
@@ -147,7 +143,7 @@ void ChatRoomViewController::onInputBackKey() {
 
 void ChatRoomViewController::sendInputText() {
     const std::string text = inputBar->inputEditText->imotiText();
-    if (isBlank(text))
+    if (ui::Text::isBlank(text))
         return;
     inputBar->inputEditText->resignFirstResponder();
     if (isImotiVisible != false)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/LocalizedMessage.h"
+#include "platform/foundation/Text.h"
 #include "platform/render/Font.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 
@@ -10,12 +11,6 @@ namespace {
 
 constexpr double boxHeight = 150;
 const ui::Color accent = ui::Color::fromRGB255(38, 137, 232);
-
-bool isBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    });
-}
 
 }  // namespace
 
@@ -106,7 +101,7 @@ void EditPopupView::confirm() {
         }
     } else if (editType == editGroupName) {
         // A rename without its group has nothing to rename: nothing is sent.
-        if (!isBlank(text) && delegate && grp) {
+        if (!ui::Text::isBlank(text) && delegate && grp) {
             delegate->requestGroupModify(grp, text);
         }
     }

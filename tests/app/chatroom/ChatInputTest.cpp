@@ -185,8 +185,13 @@ TEST_F(ChatInputTest, EmoticonAtTheCaretThenEmoticonAndTextInOneTap) {
     EXPECT_TRUE(vc->emoticonPreviewAreaV->isHidden());
 }
 
-TEST_F(ChatInputTest, AFailedSendGivesTheTextBack) {
+TEST_F(ChatInputTest, OnlyAFailedSendGivesTheTextBack) {
     openLoaded(10, 20, 1, 20);
+    vc->tv->setImotiText("잘 받았습니다");
+    vc->sendMessage();
+    answer("sendChat", Json::object(), "svok");
+    EXPECT_EQ(vc->tv->imotiText(), "");
+    EXPECT_FALSE(vc->send->isEnabled());
     vc->tv->setImotiText(" 보고서 ");
     vc->sendMessage();
     EXPECT_EQ(vc->tv->imotiText(), "");

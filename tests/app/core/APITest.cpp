@@ -297,10 +297,13 @@ TEST_F(APITest, AnswersUpdateTheSharedDataAndTellAcceptance) {
     EXPECT_TRUE(delegate->dataManager->chatRoomList->empty());
     EXPECT_TRUE(std::dynamic_pointer_cast<RP_ExitChatRoom_S>(last));
 
+    // A send is told the server took it: the message it sent.
     auto chat = std::make_shared<API>();
     chat->sendChat("R1", 1, ui::Value("hi"), record());
     deliver(*chat, "sendChat", {{"roomId", "R1"}});
-    EXPECT_FALSE(last);
+    auto sent = std::dynamic_pointer_cast<RP_SendChat_S>(last);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->chatContent(), "hi");
     EXPECT_EQ(overlayCount(), 0);
 }
 
