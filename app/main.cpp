@@ -31,6 +31,9 @@ extern "C" const char* __asan_default_options() {
 }
 
 int main() {
+    // The application object first: the host sets the device (phone or tablet) on it.
+    auto application = std::make_shared<CheckIdleUIApplication>();
+    ui::Application::setShared(application);
     ui::HostOptions defaults;
     defaults.title = "Kavro Messenger";
     ui::DesktopHost host(ui::HostOptions::fromEnvironment(defaults));
@@ -53,8 +56,6 @@ int main() {
     CallHistoryDetailViewController::registerFactory();
     VisualConferenceViewController::registerFactory();
 
-    auto application = std::make_shared<CheckIdleUIApplication>();
-    ui::Application::setShared(application);
     ui::URLOpener::shared().setSystemHandler(ui::URLOpener::xdgOpenHandler());
     ui::URLOpener::shared().installInto(*application);
     application->setDelegate(std::make_shared<AppDelegate>());

@@ -20,17 +20,9 @@
 
 namespace {
 
-std::weak_ptr<ChatEditVC>& currentSlot() {
+std::weak_ptr<ChatEditVC>& currentEditSlot() {
     static std::weak_ptr<ChatEditVC> editor;
     return editor;
-}
-
-std::shared_ptr<ui::Button> barButton(const std::string& title, double size) {
-    auto button = std::make_shared<ui::Button>();
-    button->setTitle(title, ui::ControlState::normal);
-    button->setTitleColor(ui::Color::fromRGB255(40, 40, 40), ui::ControlState::normal);
-    button->titleLabel()->setFont(ui::Font::systemFont(size));
-    return button;
 }
 
 std::shared_ptr<ui::TextField> inputField(const std::string& placeholder) {
@@ -47,7 +39,7 @@ std::shared_ptr<ui::TextField> inputField(const std::string& placeholder) {
 }  // namespace
 
 std::shared_ptr<ChatEditVC> ChatEditVC::current() {
-    return currentSlot().lock();
+    return currentEditSlot().lock();
 }
 
 void ChatEditVC::loadView() {
@@ -57,10 +49,10 @@ void ChatEditVC::loadView() {
     titleLabel = std::make_shared<ui::Label>();
     titleLabel->setFont(ui::Font::boldSystemFont(18));
     titleLabel->setTextAlignment(ui::TextAlignment::center);
-    backBtn = barButton("〈", 22);
-    saveBtn = barButton("저장", 16);
+    backBtn = titleBarButton("〈", 22);
+    saveBtn = titleBarButton("저장", 16);
     nameField = inputField("대화방 이름");
-    nameClearBtn = barButton("✕", 14);
+    nameClearBtn = titleBarButton("✕", 14);
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
     layout->setScrollDirection(ui::CollectionViewScrollDirection::horizontal);
     layout->setItemSize({72, stripHeight - 8});
@@ -69,8 +61,8 @@ void ChatEditVC::loadView() {
     collectView = std::make_shared<ui::CollectionView>(ui::Rect{}, layout);
     collectView->setBackgroundColor(ui::Color::fromRGB255(248, 249, 251));
     searchField = inputField("이름으로 검색");
-    searchBtn = barButton("검색", 14);
-    searchClearBtn = barButton("✕", 14);
+    searchBtn = titleBarButton("검색", 14);
+    searchClearBtn = titleBarButton("✕", 14);
     tableView = std::make_shared<ui::TableView>();
     tableView->setSeparatorColor(ui::Color::fromRGB255(236, 236, 236));
     for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
@@ -81,7 +73,7 @@ void ChatEditVC::loadView() {
 
 void ChatEditVC::viewDidLoad() {
     BaseVC::viewDidLoad();
-    currentSlot() = self();
+    currentEditSlot() = self();
     for (const auto& field : {nameField, searchField})
         if (!field->inputAccessoryView())
             field->setInputAccessoryView(doneToolbar(*field));

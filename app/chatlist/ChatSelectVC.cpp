@@ -12,23 +12,6 @@
 #include "ui/layout/ViewExtensions.h"
 #include "ui/popup/LoadingView.h"
 
-namespace {
-
-std::shared_ptr<DataManager> dataManager() {
-    auto delegate = AppDelegate::shared();
-    return delegate ? delegate->dataManager : nullptr;
-}
-
-std::shared_ptr<ui::Button> barButton(const std::string& title, double size) {
-    auto button = std::make_shared<ui::Button>();
-    button->setTitle(title, ui::ControlState::normal);
-    button->setTitleColor(ui::Color::fromRGB255(40, 40, 40), ui::ControlState::normal);
-    button->titleLabel()->setFont(ui::Font::systemFont(size));
-    return button;
-}
-
-}  // namespace
-
 void ChatSelectVC::loadView() {
     auto root = std::make_shared<ui::View>();
     root->setBackgroundColor(ui::Color::whiteColor());
@@ -37,8 +20,8 @@ void ChatSelectVC::loadView() {
     titleLabel->setFont(ui::Font::boldSystemFont(18));
     titleLabel->setTextAlignment(ui::TextAlignment::center);
     titleLabel->setText(std::string("대화방 선택"));
-    backBtn = barButton("〈", 22);
-    okBtn = barButton("확인", 16);
+    backBtn = titleBarButton("〈", 22);
+    okBtn = titleBarButton("확인", 16);
     textField = std::make_shared<ui::TextField>();
     textField->setFont(ui::Font::systemFont(15));
     textField->setPlaceholder(std::string("대화방 이름 검색"));
@@ -46,8 +29,8 @@ void ChatSelectVC::loadView() {
     setCornerRadius(*textField, 8);
     textField->setLeftView(std::make_shared<ui::View>(ui::Rect{0, 0, 10, 10}));
     textField->setLeftViewMode(ui::TextFieldViewMode::always);
-    searchBtn = barButton("검색", 14);
-    clearBtn = barButton("✕", 14);
+    searchBtn = titleBarButton("검색", 14);
+    clearBtn = titleBarButton("✕", 14);
     tableView = std::make_shared<ui::TableView>();
     tableView->setSeparatorColor(ui::Color::fromRGB255(236, 236, 236));
     for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
@@ -80,7 +63,7 @@ void ChatSelectVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
     auto delegate = AppDelegate::shared();
     if (delegate && delegate->loginManager && delegate->loginManager->isLogined())
-        if (auto manager = dataManager())
+        if (auto manager = AppDelegate::sharedDataManager())
             manager->refreshChatRoomList(self());
 }
 
@@ -164,7 +147,7 @@ void ChatSelectVC::choose(const std::string& roomId, bool selected) {
 void ChatSelectVC::loadMoreChatRooms() {
     if (isLoading)
         return;
-    auto manager = dataManager();
+    auto manager = AppDelegate::sharedDataManager();
     if (!manager)
         return;
     isLoading = true;
@@ -221,7 +204,7 @@ void ChatSelectVC::onChatRoomListEnded() {
 }
 
 void ChatSelectVC::onChatRoomListChanged() {
-    auto manager = dataManager();
+    auto manager = AppDelegate::sharedDataManager();
     rebuild(manager ? *manager->chatRoomList : entity::ModelList<RP_ChatRoomListItem_R>{}, false);
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-std::shared_ptr<ChatSettingV>& currentSlot() {
+std::shared_ptr<ChatSettingV>& currentSettingSlot() {
     static std::shared_ptr<ChatSettingV> panel;
     return panel;
 }
@@ -77,12 +77,12 @@ std::shared_ptr<ChatSettingV> ChatSettingV::loadFromNib() {
 }
 
 std::shared_ptr<ChatSettingV> ChatSettingV::current() {
-    return currentSlot();
+    return currentSettingSlot();
 }
 
 void ChatSettingV::awakeFromNib() {
     UIPopup::awakeFromNib();
-    currentSlot() = self();
+    currentSettingSlot() = self();
     tableView->setDelegate(self());
     tableView->setDataSource(self());
     tableView->registerCellFactory(identifier, [] { return std::make_shared<ChatSettingUserCell>(); });

@@ -30,14 +30,9 @@
 
 namespace {
 
-std::weak_ptr<ChatlistVC>& currentSlot() {
+std::weak_ptr<ChatlistVC>& currentListSlot() {
     static std::weak_ptr<ChatlistVC> tab;
     return tab;
-}
-
-std::shared_ptr<DataManager> dataManager() {
-    auto delegate = AppDelegate::shared();
-    return delegate ? delegate->dataManager : nullptr;
 }
 
 bool isLogined() {
@@ -75,7 +70,7 @@ void ChatlistVC::registerFactory() {
 }
 
 std::shared_ptr<ChatlistVC> ChatlistVC::current() {
-    return currentSlot().lock();
+    return currentListSlot().lock();
 }
 
 // --- life cycle
@@ -125,7 +120,7 @@ void ChatlistVC::loadView() {
 void ChatlistVC::viewDidLoad() {
     BaseVC::viewDidLoad();
     buildTypeFilter();
-    currentSlot() = self();
+    currentListSlot() = self();
     tableView->registerCellFactory(identifier, [] { return std::make_shared<ChatlistItemCell>(); });
     tableView->registerCellFactory(identifier2, [] { return std::make_shared<ChatLoglistItemCell>(); });
     tableView->setDataSource(self());
@@ -154,7 +149,7 @@ void ChatlistVC::viewDidLoad() {
     searchBtn->addTarget(weak, on(&ChatlistVC::onClickSearch), ui::ControlEvent::touchUpInside);
     clearBtn->addTarget(weak, on(&ChatlistVC::onClickClear), ui::ControlEvent::touchUpInside);
     // The message cache and the room list start afresh with the tab, so its first load is a first page.
-    if (auto manager = dataManager())
+    if (auto manager = AppDelegate::sharedDataManager())
         manager->chatRoomList->clear();
     ChatData::shared().clear();
 }
@@ -266,7 +261,7 @@ void ChatlistVC::refreshData() {
 
 void ChatlistVC::loadChatRooms() {
     ui::log("selectedRoomType : " + std::to_string(selectedRoomType));
-    auto manager = dataManager();
+    auto manager = AppDelegate::sharedDataManager();
     if (!manager)
         return;
     if (selectedRoomType == 0) {
@@ -281,7 +276,7 @@ void ChatlistVC::loadChatRooms() {
 void ChatlistVC::loadMoreChatRooms() {
     if (isLoading)
         return;
-    auto manager = dataManager();
+    auto manager = AppDelegate::sharedDataManager();
     if (!manager)
         return;
     isLoading = true;
@@ -556,7 +551,7 @@ void ChatlistVC::onChatRoomListEnded() {
 void ChatlistVC::onChatRoomListChanged() {
     hideLoading();
     isLoading = false;
-    if (auto manager = dataManager())
+    if (auto manager = AppDelegate::sharedDataManager())
         fillRoomDict(*manager->chatRoomList);
     reloadRoomList();
     if (!roomDict.empty())

@@ -13,6 +13,7 @@
 #include "chatroom/ChatNoticeCell.h"
 #include "chatroom/ImotiTextView.h"
 #include "core/API.h"
+#include "core/Answers.h"
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
 #include "core/CommandTable.h"
@@ -45,13 +46,6 @@ constexpr double topHeight = 50;
 constexpr double bottomHeight = 50;
 constexpr int firstPageSize = 70;
 constexpr int firstPageBefore = 20;
-
-template <class T>
-std::shared_ptr<T> decode(const std::optional<std::string>& data) {
-    if (!data)
-        return nullptr;
-    return EntityHandler::forClass<T>().template convert<T>(*data);
-}
 
 std::shared_ptr<ui::Button> textButton(const std::string& title, const ui::Color& color) {
     auto button = std::make_shared<ui::Button>();
@@ -246,12 +240,13 @@ void ChatVC::layoutScreen() {
     emojiBtn->setFrame({{38, 8}, {32, bottomHeight - 16}});
     tv->setFrame({{74, 8}, {w - 146, bottomHeight - 16}});
     send->setFrame({{w - 68, 8}, {60, bottomHeight - 16}});
-    tableView->setFrame({{0, top + topHeight}, {w, barY - top - topHeight}});
+    // The lock and down buttons have a strip of their own under the messages, so they cover none.
+    tableView->setFrame({{0, top + topHeight}, {w, barY - top - topHeight - floatingStripHeight}});
     notiV->setFrame({{8, barY - 52}, {w - 16, 44}});
     notiName->setFrame({{12, 4}, {w - 40, 18}});
     notiDesc->setFrame({{12, 22}, {w - 40, 18}});
-    lockB->setFrame({{w - 48, barY - 148}, {36, 36}});
-    downB->setFrame({{w - 48, barY - 104}, {36, 36}});
+    lockB->setFrame({{w - 48, barY - floatingStripHeight + 4}, {36, 36}});
+    downB->setFrame({{w - 92, barY - floatingStripHeight + 4}, {36, 36}});
     hideEmoticonViewBtn->setFrame({{0, top + topHeight}, {w, barY - top - topHeight}});
     layoutSearchAndCapture(w, top);
 }
@@ -467,7 +462,8 @@ void ChatVC::willDisplayCell(ui::TableView&, const std::shared_ptr<ui::TableView
 }
 
 void ChatVC::updateDownButton() {
-    downB->setHidden(isLastChatLoaded() && isLastRowVisible());
+    // Capture mode has the strip for its own buttons.
+    downB->setHidden(!captureV->isHidden() || (isLastChatLoaded() && isLastRowVisible()));
 }
 
 void ChatVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
@@ -816,9 +812,9 @@ void ChatVC::responseTcpData(std::int32_t status, std::int32_t,
     if (!answerSucceeded(status, responseCode))
         return;
     if (*key == CommandKey::notiChat) {
-        onNewChat(decode<RP_ChatMessageItem_R>(data));
+        onNewChat(decodeAnswer<RP_ChatMessageItem_R>(data));
     } else if (*key == CommandKey::notiInvite) {
-        auto push = decode<RP_NotiInvitedChatter_R>(data);
+        auto push = decodeAnswer<RP_NotiInvitedChatter_R>(data);
         if (!push || push->roomId() != roomId || !roomInfo)
             return;
         // Members already known keep their read marks; new ones have read nothing yet.
@@ -841,7 +837,7 @@ void ChatVC::responseTcpData(std::int32_t status, std::int32_t,
         roomInfo->setChatterIdList(members);
         refreshRoom();
     } else if (*key == CommandKey::notiUnread) {
-        auto push = decode<RP_NotiUnreadChatterCount_R>(data);
+        auto push = decodeAnswer<RP_NotiUnreadChatterCount_R>(data);
         if (push && roomInfo && ChatMessageRules::applyUnreadPush(*roomInfo, roomId, *push))
             refreshRoom();
     }

@@ -102,6 +102,8 @@ class ChatVC : public BaseVC,
     entity::ModelList<RP_ChatMessageItem_R> chatList;
     static constexpr int numOfPage = 50;
     static constexpr double keypadHeight = 260;
+    // Under the last message: the scroll-lock and down buttons.
+    static constexpr double floatingStripHeight = 44;
     bool isLoading = false;
     std::shared_ptr<RP_ChatType_Image_R> tmpImage;
     std::shared_ptr<RP_ChatMessageItem_R> notiChat;

@@ -14,6 +14,8 @@ void ChatVC::startCapture() {
     emoticonAreaV->setHidden(true);
     emoticonPreviewAreaV->setHidden(true);
     captureV->setHidden(false);
+    lockB->setHidden(true);
+    updateDownButton();
     captureRoomSelect->setEnabled(false);
     captureLB->setText(chooseFirstText);
     view()->setNeedsLayout();
@@ -43,6 +45,8 @@ void ChatVC::clearCaptureChoice() {
 
 void ChatVC::cancelCapture() {
     captureV->setHidden(true);
+    lockB->setHidden(false);
+    updateDownButton();
     clearCaptureChoice();
 }
 
@@ -77,6 +81,8 @@ void ChatVC::captureAndChooseRoom() {
         return;
     captureImage = picture;
     captureV->setHidden(true);
+    lockB->setHidden(false);
+    updateDownButton();
     clearCaptureChoice();
     auto weak = weakSelf();
     auto onSelect = [weak](const std::string& chosen) {

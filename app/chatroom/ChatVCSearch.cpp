@@ -11,12 +11,8 @@
 
 namespace {
 
-void toast(const std::string& text) {
-    _Utils::shared().showToast(text, ui::Color::fromWhite(0, 0.8), ui::Color::whiteColor(), 2.5f);
-}
-
 void nothingFound() {
-    toast(localizedMessage("TOASTWARNINGSEARCH"));
+    _Utils::shared().showBriefToast(localizedMessage("TOASTWARNINGSEARCH"));
 }
 
 }  // namespace
@@ -70,7 +66,7 @@ void ChatVC::search(bool up) {
     std::string text = searchField->text();
     std::erase(text, ' ');
     if (text.empty()) {
-        toast("검색어를 입력하세요.");
+        _Utils::shared().showBriefToast("검색어를 입력하세요.");
         return;
     }
     isSearching = true;

@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr double fullSide = 1024;
-constexpr double smallSide = 120;
-
 std::optional<std::string> pngData(const std::shared_ptr<ui::Image>& image) {
     if (!image)
         return std::nullopt;
@@ -138,8 +135,8 @@ void ChatVC::openCamera() {
 void ChatVC::didFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
                                            const ui::ImagePickerInfo& info) {
     if (info.originalImage)
-        uploadPicture(AppFunc::resizeImage(info.originalImage, fullSide),
-                      AppFunc::resizeImage(info.originalImage, smallSide), "fileUpload");
+        uploadPicture(AppFunc::resizeImage(info.originalImage, AppFunc::chatPictureSide),
+                      AppFunc::resizeImage(info.originalImage, AppFunc::chatThumbnailSide), "fileUpload");
     picker.dismiss(true);
 }
 

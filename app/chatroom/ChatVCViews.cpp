@@ -13,7 +13,7 @@ constexpr double barHeight = 50;
 constexpr double searchBottomHeight = 44;
 constexpr double previewHeight = 130;
 
-std::shared_ptr<ui::Button> textButton(const std::string& title, const ui::Color& color) {
+std::shared_ptr<ui::Button> dimmableTextButton(const std::string& title, const ui::Color& color) {
     auto button = std::make_shared<ui::Button>();
     button->setTitle(title, ui::ControlState::normal);
     button->setTitleColor(color, ui::ControlState::normal);
@@ -24,8 +24,8 @@ std::shared_ptr<ui::Button> textButton(const std::string& title, const ui::Color
 }  // namespace
 
 void ChatVC::buildInputExtras() {
-    emojiBtn = textButton("☺", ui::Color::darkGrayColor());
-    addBtn = textButton("+", ui::Color::darkGrayColor());
+    emojiBtn = dimmableTextButton("☺", ui::Color::darkGrayColor());
+    addBtn = dimmableTextButton("+", ui::Color::darkGrayColor());
     bottomView->addSubview(addBtn);
     bottomView->addSubview(emojiBtn);
     emoticonAreaV = std::make_shared<ui::View>();
@@ -33,7 +33,7 @@ void ChatVC::buildInputExtras() {
     emoticonAreaV->setHidden(true);
     emoticonPreviewAreaV = std::make_shared<ui::View>();
     emoticonPreviewAreaV->setHidden(true);
-    captureBtn = textButton("캡처", ui::Color::darkGrayColor());
+    captureBtn = dimmableTextButton("캡처", ui::Color::darkGrayColor());
     topView->addSubview(captureBtn);
 }
 
@@ -43,8 +43,8 @@ void ChatVC::buildSearchAndCapture() {
     searchField = std::make_shared<ui::TextField>();
     searchField->setPlaceholder(std::string("대화 내용 검색"));
     searchField->setBackgroundColor(ui::Color::fromRGB255(240, 242, 245));
-    searchGoBtn = textButton("검색", ui::Color::blackColor());
-    searchClearBtn = textButton("닫기", ui::Color::darkGrayColor());
+    searchGoBtn = dimmableTextButton("검색", ui::Color::blackColor());
+    searchClearBtn = dimmableTextButton("닫기", ui::Color::darkGrayColor());
     for (const auto& v :
          std::initializer_list<std::shared_ptr<ui::View>>{searchField, searchGoBtn, searchClearBtn})
         searchView->addSubview(v);
@@ -52,9 +52,9 @@ void ChatVC::buildSearchAndCapture() {
 
     searchBottomV = std::make_shared<ui::View>();
     searchBottomV->setBackgroundColor(ui::Color::fromRGB255(246, 247, 249));
-    searchUpBtn = textButton("▲", ui::Color::darkGrayColor());
-    searchDownBtn = textButton("▼", ui::Color::darkGrayColor());
-    dateBtn = textButton("", ui::Color::darkGrayColor());
+    searchUpBtn = dimmableTextButton("▲", ui::Color::darkGrayColor());
+    searchDownBtn = dimmableTextButton("▼", ui::Color::darkGrayColor());
+    dateBtn = dimmableTextButton("", ui::Color::darkGrayColor());
     dateL = std::make_shared<ui::Label>();
     dateL->setText("1년");
     dateL->setFont(ui::Font::named("Helvetica", 15));
@@ -68,7 +68,7 @@ void ChatVC::buildSearchAndCapture() {
     setBorderWidth(*selectV, 1);
     setBorderColor(*selectV, ui::Color::lightGrayColor());
     for (int tag : {4, 5}) {
-        auto button = textButton(tag == 4 ? "1년" : "전체", ui::Color::blackColor());
+        auto button = dimmableTextButton(tag == 4 ? "1년" : "전체", ui::Color::blackColor());
         button->setTag(tag);
         selectV->addSubview(button);
     }
@@ -81,10 +81,12 @@ void ChatVC::buildSearchAndCapture() {
     captureLB->setTextColor(ui::Color::whiteColor());
     captureLB->setFont(ui::Font::named("Helvetica-Bold", 14));
     captureLB->setTextAlignment(ui::TextAlignment::center);
-    captureRoomSelect = textButton("전달 대상 선택", ui::Color::whiteColor());
+    // The instructions take the title bar's place, clear of the messages' sender names.
+    captureLB->setBackgroundColor(ui::Color::fromWhite(0.2, 1));
+    captureRoomSelect = dimmableTextButton("전달 대상 선택", ui::Color::whiteColor());
     captureRoomSelect->setBackgroundColor(ui::Color::fromRGB255(60, 110, 200));
-    captureUnselectBtn = textButton("선택 해제", ui::Color::whiteColor());
-    captureCancelBtn = textButton("취소", ui::Color::whiteColor());
+    captureUnselectBtn = dimmableTextButton("선택 해제", ui::Color::whiteColor());
+    captureCancelBtn = dimmableTextButton("취소", ui::Color::whiteColor());
     for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
              captureMaskV, captureLB, captureRoomSelect, captureUnselectBtn, captureCancelBtn})
         captureV->addSubview(v);
@@ -146,7 +148,8 @@ void ChatVC::layoutSearchAndCapture(double w, double top) {
     const ui::Rect table = tableView->frame();
     captureV->setFrame(view()->bounds());
     captureMaskV->setFrame(view()->bounds());
-    captureLB->setFrame({10, table.origin.y + 8, w - 20, 24});
+    captureLB->setFrame({0, top, w, table.origin.y - top});
+    // In the strip of the lock and down buttons, which capture mode hides.
     captureRoomSelect->setFrame({w / 2 - 70, bar.origin.y - 52, 140, 40});
     captureUnselectBtn->setFrame({10, bar.origin.y - 52, 90, 40});
     captureCancelBtn->setFrame({w - 100, bar.origin.y - 52, 90, 40});

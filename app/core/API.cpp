@@ -26,13 +26,6 @@ namespace {
 
 namespace K = CommandKey;
 
-std::optional<std::string> ownUserId() {
-    auto delegate = AppDelegate::shared();
-    if (!delegate || !delegate->loginManager)
-        return std::nullopt;
-    return delegate->loginManager->getUserId();
-}
-
 // The ids without the signed-in user's own, in their order.
 entity::ValueList othersThan(const std::string& own, const std::vector<std::string>& ids) {
     entity::ValueList others;
@@ -56,11 +49,6 @@ bool fits32(std::int64_t value) {
 template <class T>
 std::shared_ptr<Model> decode(const std::optional<std::string>& data) {
     return EntityHandler::forClass<T>().template convert<T>(data);
-}
-
-std::shared_ptr<DataManager> dataManager() {
-    auto delegate = AppDelegate::shared();
-    return delegate ? delegate->dataManager : nullptr;
 }
 
 }  // namespace
@@ -112,7 +100,7 @@ void API::roomInfo(const std::string& roomId, std::int32_t historyId, Completion
 }
 
 void API::createRoomWithConfirm(const std::vector<std::string>& userIds, Completion completion) {
-    const auto own = ownUserId();
+    const auto own = AppDelegate::signedInUserId();
     if (userIds.empty() || !own)
         return;
     RP_CreateChatRoomWithConfirm_S model;
@@ -124,7 +112,7 @@ void API::createRoomWithConfirm(const std::vector<std::string>& userIds, Complet
 
 void API::createRoom(const std::vector<std::string>& userIds, const std::vector<std::int64_t>& groupIds,
                      Completion completion) {
-    const auto own = ownUserId();
+    const auto own = AppDelegate::signedInUserId();
     if ((userIds.empty() && groupIds.empty()) || !own)
         return;
     RP_CreateChatRoom_S model;
@@ -168,7 +156,7 @@ void API::setNoti(const std::string& roomId, std::int32_t noti, Completion compl
 
 void API::chatterInvite(const std::string& roomId, const std::vector<std::string>& userIds,
                         Completion completion) {
-    const auto own = ownUserId();
+    const auto own = AppDelegate::signedInUserId();
     if (roomId.empty() || userIds.empty() || !own)
         return;
     auto model = std::make_shared<RP_ChatterInvite_S>();
@@ -306,12 +294,12 @@ void API::onResponse(std::int32_t status, const std::optional<std::string>& resp
     std::shared_ptr<Model> answer;
     if (*key == K::tinyUserInfoList) {
         auto list = std::static_pointer_cast<RP_TinyUserInfoList_R>(decode<RP_TinyUserInfoList_R>(data));
-        if (auto manager = dataManager(); manager && list)
+        if (auto manager = AppDelegate::sharedDataManager(); manager && list)
             manager->addTinyUserInfo(list->users());
         answer = list;
     } else if (*key == K::searchList) {
         auto list = std::static_pointer_cast<RP_DptList_R>(decode<RP_DptList_R>(data));
-        if (auto manager = dataManager(); manager && list)
+        if (auto manager = AppDelegate::sharedDataManager(); manager && list)
             manager->addUserData(list->users());
         answer = list;
     } else if (*key == K::chatList) {
@@ -322,7 +310,7 @@ void API::onResponse(std::int32_t status, const std::optional<std::string>& resp
         answer = decode<RP_CreateChatRoom_R>(data);
     } else if (*key == K::exitChatRoom) {
         auto left = std::static_pointer_cast<RP_ExitChatRoom_S>(decode<RP_ExitChatRoom_S>(data));
-        if (auto manager = dataManager(); manager && left && left->roomId())
+        if (auto manager = AppDelegate::sharedDataManager(); manager && left && left->roomId())
             manager->removeRoom(*left->roomId());
         answer = left;
     } else if (*key == K::setFavorite) {

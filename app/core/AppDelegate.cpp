@@ -1,6 +1,8 @@
 #include "core/AppDelegate.h"
 
 #include "core/LockScreen.h"
+#include "core/_App.h"
+#include "frameworks/communication/LoginManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Timer.h"
 #include "platform/uikit/AlertController.h"
@@ -11,6 +13,31 @@ AppDelegate::~AppDelegate() = default;
 
 std::shared_ptr<AppDelegate> AppDelegate::shared() {
     return std::dynamic_pointer_cast<AppDelegate>(ui::Application::shared()->delegate());
+}
+
+std::shared_ptr<DataManager> AppDelegate::sharedDataManager() {
+    auto delegate = shared();
+    return delegate ? delegate->dataManager : nullptr;
+}
+
+std::shared_ptr<LoginManager> AppDelegate::sharedLoginManager() {
+    auto delegate = shared();
+    return delegate ? delegate->loginManager : nullptr;
+}
+
+std::optional<std::string> AppDelegate::signedInUserId() {
+    auto loginManager = sharedLoginManager();
+    return loginManager ? loginManager->getUserId() : std::nullopt;
+}
+
+bool AppDelegate::isSignedInAndActive() {
+    auto loginManager = sharedLoginManager();
+    return loginManager && loginManager->isLogined() && !_App::shared().isBackground;
+}
+
+std::shared_ptr<ui::Window> AppDelegate::sharedWindow() {
+    auto delegate = shared();
+    return delegate ? delegate->window : nullptr;
 }
 
 bool AppDelegate::isLockScreenShown() const {

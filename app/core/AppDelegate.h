@@ -58,6 +58,14 @@ class AppDelegate : public ui::ApplicationDelegate,
 
     // The shared application object's delegate; none when it is not an AppDelegate.
     static std::shared_ptr<AppDelegate> shared();
+    // The shared delegate's data manager, login manager and window; none without one.
+    static std::shared_ptr<DataManager> sharedDataManager();
+    static std::shared_ptr<LoginManager> sharedLoginManager();
+    static std::shared_ptr<ui::Window> sharedWindow();
+    // The signed-in user's id from the login manager; none before a sign-in.
+    static std::optional<std::string> signedInUserId();
+    // Signed in, and the application in the foreground: the time to ask the server.
+    static bool isSignedInAndActive();
 
     AppDelegate() = default;
     ~AppDelegate() override;

@@ -424,6 +424,13 @@ std::string prefixString(std::int64_t offset, const std::string& text) {
     return ui::Text::substringGraphemes(text, 0, static_cast<std::size_t>(keep));
 }
 
+std::string joinedIds(const std::vector<std::int64_t>& ids) {
+    std::string text;
+    for (auto id : ids)
+        text += (text.empty() ? "" : ",") + std::to_string(id);
+    return text;
+}
+
 std::string fileExtension(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
     return extension.empty() ? extension : extension.substr(1);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
@@ -83,6 +84,9 @@ std::shared_ptr<ui::Image> animatedEmoticonImageName(const std::string& imageNam
 std::string stillEmoticonImageName(const std::string& imageName);
 // Drawn anew at exactly this size (ratio not kept), scale 1.
 std::shared_ptr<ui::Image> redrawImage(const std::shared_ptr<ui::Image>& image, double width, double height);
+// The longer side of a chat picture as sent, and of its thumbnail.
+inline constexpr double chatPictureSide = 1024;
+inline constexpr double chatThumbnailSide = 120;
 // Scaled down so the longer side is `longestSide`; the image itself when it already fits.
 std::shared_ptr<ui::Image> resizeImage(const std::shared_ptr<ui::Image>& image, double longestSide);
 
@@ -121,6 +125,8 @@ std::int64_t stringLength(const std::string& text);
 std::int64_t indexOfString(const std::string& find, std::int64_t start, const std::string& text);
 // The text without its last -offset characters (offset 0 or negative).
 std::string prefixString(std::int64_t offset, const std::string& text);
+// Ids as the server takes a list of them: "1,2,3".
+std::string joinedIds(const std::vector<std::int64_t>& ids);
 // The extension without the dot; empty when none.
 std::string fileExtension(const std::string& path);
 // "1023B", "1.5K", "1.0M", "1.0G", "1.0T"; empty from 2^50 bytes on.

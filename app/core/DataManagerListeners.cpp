@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/APNSData.h"
+#include "core/Answers.h"
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
 #include "core/ChatRoomListResponseDelegate.h"
@@ -51,18 +52,6 @@ bool acceptsZeroCode(std::string_view key) {
     return key == K::alertMessage || key == K::notifyStatusChanged || key == K::notifyMissedCall ||
            key == K::notifyPushNotiConfig || key == K::notiInvitationWithConfirm ||
            key == K::notiRejectedInvitation;
-}
-
-std::optional<std::string> ownUserId() {
-    auto delegate = AppDelegate::shared();
-    if (!delegate || !delegate->loginManager)
-        return std::nullopt;
-    return delegate->loginManager->getUserId();
-}
-
-template <class T>
-std::shared_ptr<T> decode(const std::optional<std::string>& data) {
-    return EntityHandler::forClass<T>().template convert<T>(data);
 }
 
 // A remote push's layout: {"aps": {"alert": {"loc-key": kind, "loc-args": [argument]}}} plus the
@@ -122,7 +111,7 @@ void DataManager::onPush(const std::string& key, const std::optional<std::string
     } else if (key == K::alertMessage) {
         onAlertMessage(data);
     } else if (key == K::notifyStatusChanged) {
-        if (auto status = decode<RP_NotifyStatusChanged_R>(data))
+        if (auto status = decodeAnswer<RP_NotifyStatusChanged_R>(data))
             post("NotifyStatusChanged", status);
     } else if (key == K::notifyMissedCall) {
         onNotifyMissedCall(data);
@@ -131,7 +120,7 @@ void DataManager::onPush(const std::string& key, const std::optional<std::string
     } else if (key == K::notiInvitationWithConfirm) {
         onNotiInvitationWithConfirm(data);
     } else if (key == K::notiRejectedInvitation) {
-        if (auto rejected = decode<RP_NotiRejectedInvitation_S>(data))
+        if (auto rejected = decodeAnswer<RP_NotiRejectedInvitation_S>(data))
             post("NotiRejectedInvitation", rejected);
     } else {
         onServerSetting(key, data);
@@ -139,7 +128,7 @@ void DataManager::onPush(const std::string& key, const std::optional<std::string
 }
 
 void DataManager::onNotiChat(const std::optional<std::string>& data) {
-    auto m = decode<RP_ChatMessageItem_R>(data);
+    auto m = decodeAnswer<RP_ChatMessageItem_R>(data);
     if (!m || m->chatType() == 9)
         return;
     int index = m->roomId() ? indexOfRoom(m->roomId()) : -1;
@@ -175,7 +164,7 @@ void DataManager::onNotiChat(const std::optional<std::string>& data) {
     room->setLastChatTime(m->chatTime());
     room->setLastChatSequence(m->chatSequence());
 
-    const auto own = ownUserId();
+    const auto own = AppDelegate::signedInUserId();
     const bool fromMe = m->chatterId() && m->chatterId() == own;
     room->setNewChatCount(fromMe ? 0 : m->chatSequence() - room->readSequence());
 
@@ -200,7 +189,7 @@ void DataManager::onNotiChat(const std::optional<std::string>& data) {
 void DataManager::onRoomInfo(bool accepted, const std::optional<std::string>& data) {
     if (!accepted)
         return;
-    auto info = decode<RP_CreateChatRoom_R>(data);
+    auto info = decodeAnswer<RP_CreateChatRoom_R>(data);
     if (!info || !chatRoomList)
         return;
     const bool fromPush = info->roomId() && roomsFromPush_.erase(*info->roomId()) > 0;
@@ -218,8 +207,8 @@ void DataManager::onRoomInfo(bool accepted, const std::optional<std::string>& da
 }
 
 void DataManager::onNotiUnreadCount(const std::optional<std::string>& data) {
-    auto u = decode<RP_NotiUnreadChatterCount_R>(data);
-    if (!u || !u->chatterId() || u->chatterId() != ownUserId())
+    auto u = decodeAnswer<RP_NotiUnreadChatterCount_R>(data);
+    if (!u || !u->chatterId() || u->chatterId() != AppDelegate::signedInUserId())
         return;
     const int index = indexOfRoom(u->roomId());
     if (index < 0)
@@ -232,10 +221,10 @@ void DataManager::onNotiUnreadCount(const std::optional<std::string>& data) {
 }
 
 void DataManager::onNotiExitRoom(const std::optional<std::string>& data) {
-    auto x = decode<RP_NotiExitChatRoom_R>(data);
+    auto x = decodeAnswer<RP_NotiExitChatRoom_R>(data);
     if (!x)
         return;
-    if (x->chatterId() == ownUserId()) {
+    if (x->chatterId() == AppDelegate::signedInUserId()) {
         removeRoom(x->roomId().value_or(""));
         return;
     }
@@ -261,7 +250,7 @@ void DataManager::onNotiExitRoom(const std::optional<std::string>& data) {
 }
 
 void DataManager::onAlertMessage(const std::optional<std::string>& data) {
-    auto a = decode<RP_GetMessageListItem_R>(data);
+    auto a = decodeAnswer<RP_GetMessageListItem_R>(data);
     if (!a || a->messageType() != 2)
         return;
     a->setSenderName(a->displayName());
@@ -273,7 +262,7 @@ void DataManager::onAlertMessage(const std::optional<std::string>& data) {
 }
 
 void DataManager::onNotifyMissedCall(const std::optional<std::string>& data) {
-    auto c = decode<RP_NotifyMissedCall_R>(data);
+    auto c = decodeAnswer<RP_NotifyMissedCall_R>(data);
     if (!c)
         return;
     post("NotifyMissedCall", c);
@@ -289,7 +278,7 @@ void DataManager::onNotifyMissedCall(const std::optional<std::string>& data) {
 }
 
 void DataManager::onNotifyPushNotiConfig(const std::optional<std::string>& data) {
-    auto p = decode<RP_NotifyPushNotiConfig>(data);
+    auto p = decodeAnswer<RP_NotifyPushNotiConfig>(data);
     if (!p || !p->pushNotiConfigs())
         return;
     for (const auto& item : *p->pushNotiConfigs()) {
@@ -310,7 +299,7 @@ void DataManager::onNotifyPushNotiConfig(const std::optional<std::string>& data)
 }
 
 void DataManager::onNotiInvitationWithConfirm(const std::optional<std::string>& data) {
-    auto i = decode<RP_NotiInvitationWithConfirm_R>(data);
+    auto i = decodeAnswer<RP_NotiInvitationWithConfirm_R>(data);
     if (!i)
         return;
     const std::string inviter = i->inviteChatterInfo().value_or("");

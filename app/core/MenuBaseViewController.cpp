@@ -179,9 +179,10 @@ void MenuBaseViewController::buildMenu() {
 
     if (_Server::shared().isTest) {
         testLabel = std::make_shared<ui::Label>();
-        testLabel->setFrame({0, 0, panelWidth, 100});
+        // A line above the profile picture, not over it.
+        testLabel->setFrame({0, 4, panelWidth, 22});
         testLabel->setText("Test Release");
-        testLabel->setFont(ui::Font::named("Helvetica", 30));
+        testLabel->setFont(ui::Font::named("Helvetica", 14));
         testLabel->setTextColor(ui::Color::fromRGB255(255, 0, 0));
         testLabel->setTextAlignment(ui::TextAlignment::center);
         testLabel->setUserInteractionEnabled(false);

@@ -2,7 +2,7 @@
 
 namespace {
 
-std::shared_ptr<PushNotiPresenter>& installed() {
+std::shared_ptr<PushNotiPresenter>& installedPresenter() {
     static auto* presenter = new std::shared_ptr<PushNotiPresenter>;
     return *presenter;
 }
@@ -10,14 +10,14 @@ std::shared_ptr<PushNotiPresenter>& installed() {
 }  // namespace
 
 void PushNotiPresenter::showBanner(const std::shared_ptr<APNSData>& apns) {
-    if (auto presenter = installed())
+    if (auto presenter = installedPresenter())
         presenter->show(apns);
 }
 
 void PushNotiPresenter::setCurrent(std::shared_ptr<PushNotiPresenter> presenter) {
-    installed() = std::move(presenter);
+    installedPresenter() = std::move(presenter);
 }
 
 std::shared_ptr<PushNotiPresenter> PushNotiPresenter::current() {
-    return installed();
+    return installedPresenter();
 }

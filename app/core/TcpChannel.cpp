@@ -4,7 +4,7 @@
 
 namespace {
 
-std::shared_ptr<TcpChannel>& installed() {
+std::shared_ptr<TcpChannel>& installedChannel() {
     static auto* channel = new std::shared_ptr<TcpChannel>;
     return *channel;
 }
@@ -31,10 +31,10 @@ void TcpChannel::resetTcpRequestWithReceiver(const TcpReceiverDelegate* receiver
 
 TcpChannel& TcpChannel::current() {
     static TcpChannel commHandler;
-    auto& channel = installed();
+    auto& channel = installedChannel();
     return channel ? *channel : commHandler;
 }
 
 void TcpChannel::setCurrent(std::shared_ptr<TcpChannel> channel) {
-    installed() = std::move(channel);
+    installedChannel() = std::move(channel);
 }

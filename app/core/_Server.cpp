@@ -16,6 +16,13 @@ std::optional<std::string> setting(const std::string& key) {
     return value;
 }
 
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value)
+        return std::nullopt;
+    return std::string(value);
+}
+
 }  // namespace
 
 _Server& _Server::shared() {
@@ -36,6 +43,8 @@ std::string _Server::typeName(ServerType type) {
 }
 
 std::string _Server::hostList(ServerType type) {
+    if (auto host = environment("KAVRO_SERVER_HOST"))
+        return *host + ", " + *host;
     auto host = setting("ServerHost." + typeName(type));
     if (type == ServerType::Asis && host)
         return *host;  // the older live system names its two hosts itself
@@ -44,6 +53,8 @@ std::string _Server::hostList(ServerType type) {
 }
 
 std::string _Server::portList(ServerType type) {
+    if (auto port = environment("KAVRO_SERVER_PORT"))
+        return *port;
     if (auto ports = setting("ServerPorts." + typeName(type)))
         return *ports;
     return type == ServerType::Asis ? "8283" : "8283, 9283";

@@ -19,7 +19,9 @@ class _Server {
     bool isTest = true;
     bool isNew = true;
 
-    // The comma-and-space separated lists handed to CommHandler::initTcp for `type`.
+    // The comma-and-space separated lists handed to CommHandler::initTcp for `type`. The environment
+    // settings KAVRO_SERVER_HOST (one host) and KAVRO_SERVER_PORT (one port) point every type at
+    // another server, as a test or a second local server needs.
     std::string hostList() const { return hostList(type); }
     std::string portList() const { return portList(type); }
     static std::string hostList(ServerType type);

@@ -68,6 +68,10 @@ double _Utils::mainTabBarHeight() {
     return controller ? controller->tabBar()->frame().size.height : 0;
 }
 
+void _Utils::showBriefToast(const std::string& message) {
+    showToast(message, ui::Color::fromRGBA(0, 0, 0, 0.8), ui::Color::whiteColor(), 2.5f);
+}
+
 void _Utils::showToast(const std::string& message, const ui::Color& backgroundColour,
                        const ui::Color& textColour, float durationSeconds) {
     ui::RunLoop::main().async([message, backgroundColour, textColour, durationSeconds] {

@@ -49,6 +49,8 @@ class _Utils {
     // On the top controller's view, on the main queue. Callers pass black at 80 % and white.
     void showToast(const std::string& message, const ui::Color& backgroundColour, const ui::Color& textColour,
                    float durationSeconds);
+    // The usual toast: black at 80 %, white text, for 2.5 seconds.
+    void showBriefToast(const std::string& message);
     // One "COMMON_OK" button on the top controller, on the main queue.
     void showAlert(const std::string& message, const std::shared_ptr<CommonDialogDelegate>& delegate,
                    int tag);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "chatroom/files/FileListViewController.h"
+#include "core/Answers.h"
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
 #include "core/CommandTable.h"
@@ -16,13 +17,13 @@
 #include "messagebox/ReceiversViewController.h"
 #include "messagebox/SendMessageViewController.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
 #include "platform/services/HTMLText.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/layout/ControlHelper.h"
+#include "ui/views/Palette.h"
 
 namespace {
-
-const ui::Color barColor = ui::Color::fromRGB255(42, 65, 113);
 
 std::shared_ptr<ui::Button> titleButton(UIRelativeLayout& bar, const std::string& image, double rightMargin) {
     auto button = ControlHelper::createButton(bar, false, false, false, true, false, std::nullopt,
@@ -31,20 +32,6 @@ std::shared_ptr<ui::Button> titleButton(UIRelativeLayout& bar, const std::string
     button->setImageEdgeInsets({10, 5, 10, 5});
     bar.addSubview(button);
     return button;
-}
-
-// The answer's model, or none when it came without data or its data is not a JSON object.
-template <class T>
-std::shared_ptr<T> decoded(const std::optional<std::string>& data) {
-    if (!data || !nlohmann::json::accept(*data))
-        return nullptr;
-    return EntityHandler::forClass<T>().template convert<T>(*data);
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 }  // namespace
@@ -95,7 +82,7 @@ void MessageDetailViewController::MessageDetailTitleBar::onForwardingClick() {
 }
 
 MessageDetailViewController::MessageSenderTabBar::MessageSenderTabBar() {
-    setBackgroundColor(barColor);
+    setBackgroundColor(palette::navy);
     sendTitleTextView =
         ControlHelper::createLabel(*this, true, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, 50, 16, 0, 7, 0, 0, 12);
@@ -114,7 +101,7 @@ MessageDetailViewController::MessageSenderTabBar::MessageSenderTabBar() {
 
 MessageDetailViewController::NamesTabBar::NamesTabBar(const std::string& captionKey, double captionWidth,
                                                       bool whole) {
-    setBackgroundColor(barColor);
+    setBackgroundColor(palette::navy);
     recvTitleTextView =
         ControlHelper::createLabel(*this, true, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, captionWidth, 16, 0, 7, 0, 0, 12);
@@ -251,7 +238,7 @@ void MessageDetailViewController::send(const std::string& key, const std::option
 }
 
 std::string MessageDetailViewController::pageOf(const std::string& body) {
-    return std::string(viewportElement) + replaced(body, "\n", "<br>");
+    return std::string(viewportElement) + ui::Text::replacingOccurrences(body, "\n", "<br>");
 }
 
 void MessageDetailViewController::stackBars() {
@@ -313,7 +300,7 @@ void MessageDetailViewController::responseTcpData(std::int32_t status, std::int3
     if (status != 0 || responseCode != "svok")
         return;
     if (key == CommandKey::readMessage) {
-        auto answer = decoded<RP_ReadMessage_R>(data);
+        auto answer = decodeJsonAnswer<RP_ReadMessage_R>(data);
         if (!answer)
             return;
         readMsg = answer;
@@ -322,7 +309,7 @@ void MessageDetailViewController::responseTcpData(std::int32_t status, std::int3
         if (auto target = delegate.lock(); target && readMsg)
             target->didReadMessage(readMsg->msgID());
     } else if (key == CommandKey::GetMessageReceivers) {
-        auto answer = decoded<RP_GetMessageReceivers_R>(data);
+        auto answer = decodeJsonAnswer<RP_GetMessageReceivers_R>(data);
         if (!answer || !readMsg)
             return;
         std::vector<std::string> ids;
@@ -334,7 +321,7 @@ void MessageDetailViewController::responseTcpData(std::int32_t status, std::int3
             ids.push_back(readMsg->sndID().value_or(""));
         sendTinyUserInfoList(ids);
     } else if (key == CommandKey::tinyUserInfoList) {
-        auto answer = decoded<RP_TinyUserInfoList_R>(data);
+        auto answer = decodeJsonAnswer<RP_TinyUserInfoList_R>(data);
         if (!answer)
             return;
         if (auto app = AppDelegate::shared(); app && app->dataManager)
@@ -433,7 +420,8 @@ std::string MessageDetailViewController::quoteText() const {
                         readMsg->sndGrp().value_or("") + "] " + readMsg->sndPoz().value_or("") + "\n";
     quote += localizedMessage("TEXTREFMESSAGESIGNRECEIVER") + myName + " " + myPosition + "\n";
     quote += localizedMessage("TEXTREFMESSAGESIGNDATETIME") + readMsg->date().value_or("") + "\n";
-    quote += ui::HTMLText::plainText(replaced(readMsg->contentMsg().value_or(""), "\n", "<br>"));
+    quote += ui::HTMLText::plainText(
+        ui::Text::replacingOccurrences(readMsg->contentMsg().value_or(""), "\n", "<br>"));
     return quote;
 }
 

@@ -14,14 +14,13 @@
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Event.h"
 #include "ui/layout/ControlHelper.h"
+#include "ui/views/Palette.h"
 
 namespace {
 
 using Message = std::shared_ptr<RP_GetMessageListItem_R>;
 using Box = std::shared_ptr<RP_MsgCatItem_R>;
 
-const ui::Color restColor = ui::Color::fromRGB255(250, 250, 250);
-const ui::Color checkedColor = ui::Color::fromRGB255(238, 238, 238);
 const ui::Color unreadColor = ui::Color::fromRGB255(190, 209, 221);
 
 // Lets a recogniser take only the touches inside (or only those outside) a rectangle of its row.
@@ -68,13 +67,6 @@ void mergeInto(ListRows& rows, const entity::ModelList<RP_GetMessageListItem_R>&
         if (record && known.insert(record->messageId()).second)
             rows.push_back(record);
     sortByDate(rows);
-}
-
-std::string joinedIds(const std::vector<std::int64_t>& ids) {
-    std::string text;
-    for (auto id : ids)
-        text += (text.empty() ? "" : ",") + std::to_string(id);
-    return text;
 }
 
 }  // namespace
@@ -147,7 +139,7 @@ void MsgCatView::setData(const std::shared_ptr<RP_MsgCatItem_R>& box) {
 MessageView::MessageView(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : UIRelativeTableViewCell(style, std::move(reuseIdentifier)) {
     setSelectionStyle(ui::TableViewCellSelectionStyle::none);
-    setBackgroundColor(restColor);
+    setBackgroundColor(palette::rowRest);
     checkBoxButton = std::make_shared<Checkbox>();
     ControlHelper::addCellParams(*this, true, false, false, false, Checkbox::side, Checkbox::side, 0, 10, 0,
                                  0)
@@ -216,7 +208,7 @@ void MessageView::setData(const std::shared_ptr<RP_GetMessageListItem_R>& messag
         sendRecvImageView->setImage(nullptr);
         attachFileImageView->setHidden(true);
         checkBoxButton->setHidden(true);
-        setBackgroundColor(restColor);
+        setBackgroundColor(palette::rowRest);
         return;
     }
     checkBoxButton->setHidden(false);
@@ -238,7 +230,7 @@ void MessageView::setData(const std::shared_ptr<RP_GetMessageListItem_R>& messag
     }
     attachFileImageView->setHidden(!message->files() || message->files()->empty());
     checkBoxButton->setIsChecked(message->isCheck());
-    setBackgroundColor(message->isCheck() ? checkedColor : unread ? unreadColor : restColor);
+    setBackgroundColor(message->isCheck() ? palette::rowChecked : unread ? unreadColor : palette::rowRest);
 }
 
 // --- the list
@@ -640,7 +632,7 @@ void MessageListLayout::deleteMessages(int button) {
     request.setDelType(1);
     request.setSDate(startDate);
     request.setEDate(endDate);
-    request.setMsgID(joinedIds(ids));
+    request.setMsgID(AppFunc::joinedIds(ids));
     box->startLoadingView();
     send(std::string(CommandKey::deleteMessage),
          EntityHandler::forClass<RP_DeleteMessage_S>().convertToJson(request), ids);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Answers.h"
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
 #include "core/CommandTable.h"
@@ -15,13 +16,6 @@
 namespace {
 
 const ui::Color rowColor = ui::Color::fromRGB255(238, 238, 238);
-
-template <class T>
-std::shared_ptr<T> decoded(const std::optional<std::string>& data) {
-    if (!data || !nlohmann::json::accept(*data))
-        return nullptr;
-    return EntityHandler::forClass<T>().template convert<T>(*data);
-}
 
 using User = std::shared_ptr<RP_TinyUserInfoItem_R>;
 
@@ -279,7 +273,7 @@ void ReceiversViewController::responseTcpData(std::int32_t status, std::int32_t,
         return;
     const auto key = requestKey.asString().value_or("");
     if (key == CommandKey::GetMessageReceivers) {
-        auto answer = decoded<RP_GetMessageReceivers_R>(data);
+        auto answer = decodeJsonAnswer<RP_GetMessageReceivers_R>(data);
         if (!answer || !answer->receivers())
             return;
         std::vector<std::string> ids;
@@ -295,7 +289,7 @@ void ReceiversViewController::responseTcpData(std::int32_t status, std::int32_t,
         dicTOorCC = map;
         sendTinyUserInfoList();
     } else if (key == CommandKey::tinyUserInfoList) {
-        auto answer = decoded<RP_TinyUserInfoList_R>(data);
+        auto answer = decodeJsonAnswer<RP_TinyUserInfoList_R>(data);
         if (!answer)
             return;
         if (auto app = AppDelegate::shared(); app && app->dataManager)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Answers.h"
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
 #include "core/CommandTable.h"
@@ -26,13 +27,6 @@ std::shared_ptr<DefaultNoteVC>& currentScreen() {
     return *screen;
 }
 
-template <class T>
-std::shared_ptr<T> decode(const std::optional<std::string>& data) {
-    if (!data)
-        return nullptr;
-    return EntityHandler::forClass<T>().template convert<T>(*data);
-}
-
 const ui::Value* valueOf(const ui::Notification& n, const std::string& key) {
     return n.value(key);
 }
@@ -48,11 +42,6 @@ constexpr FixedBox fixedBoxes[] = {
     {1, "TEXTMESSAGESYSTEMINFOBOX", -3}, {2, "TEXTMESSAGENOTICEBOX", -2}, {2, "TEXTMESSAGENONEBOX", -2},
     {2, "TEXTMESSAGEREMOVEBOX", -2},
 };
-
-bool signedInAndActive() {
-    auto app = AppDelegate::shared();
-    return app && app->loginManager && app->loginManager->isLogined() && !_App::shared().isBackground;
-}
 
 }  // namespace
 
@@ -226,7 +215,7 @@ void DefaultNoteVC::viewWillAppear(bool animated) {
                                                                     s->onSelectTab(n);
                                                             });
     }
-    if (signedInAndActive())
+    if (AppDelegate::isSignedInAndActive())
         reloadFromStart();
 }
 
@@ -537,7 +526,7 @@ void DefaultNoteVC::onListAnswer(std::uint64_t generation, std::int32_t status,
         NoteListSupport::showError(self(), std::static_pointer_cast<CommonDialogDelegate>(self()), status);
         return;
     }
-    auto list = decode<RP_GetMessageList_R>(answer);
+    auto list = decodeAnswer<RP_GetMessageList_R>(answer);
     if (!list)
         return;
     const auto added = NoteListSupport::mergeMessages(data, list->messages().value_or(NoteItems{}));
@@ -561,7 +550,7 @@ void DefaultNoteVC::onCategoryAnswer(std::int32_t status, const std::optional<st
         NoteListSupport::showError(self(), std::static_pointer_cast<CommonDialogDelegate>(self()), status);
         return;
     }
-    auto list = decode<RP_MsgCatList_R>(answer);
+    auto list = decodeAnswer<RP_MsgCatList_R>(answer);
     if (!list)
         return;
     buildCatalog(list->catItems().value_or(entity::ModelList<RP_MsgCatItem_R>{}));
@@ -596,7 +585,7 @@ void DefaultNoteVC::onFavoriteAnswer(std::int64_t messageId, std::int32_t status
         NoteListSupport::showError(self(), std::static_pointer_cast<CommonDialogDelegate>(self()), status);
         return;
     }
-    auto state = decode<RP_SetMessageFavoriteStatus_S>(answer);
+    auto state = decodeAnswer<RP_SetMessageFavoriteStatus_S>(answer);
     // The answer belongs to the note it was asked for, wherever that row is now.
     const long row = NoteListSupport::indexOf(data, messageId);
     if (!state || row < 0)

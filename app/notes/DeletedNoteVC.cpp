@@ -18,15 +18,6 @@
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/popup/LoadingView.h"
 
-namespace {
-
-bool signedInAndActive() {
-    auto app = AppDelegate::shared();
-    return app && app->loginManager && app->loginManager->isLogined() && !_App::shared().isBackground;
-}
-
-}  // namespace
-
 DeletedNoteVC::~DeletedNoteVC() {
     ui::NotificationCenter::defaultCenter().removeObserver(this);
 }
@@ -99,7 +90,7 @@ void DeletedNoteVC::viewWillAppear(bool animated) {
                                                                     s->onSelectTab(n);
                                                             });
     }
-    if (signedInAndActive()) {
+    if (AppDelegate::isSignedInAndActive()) {
         showLoading();
         requestMessageList();
     }

@@ -14,15 +14,6 @@
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/popup/LoadingView.h"
 
-namespace {
-
-bool signedInAndActive() {
-    auto app = AppDelegate::shared();
-    return app && app->loginManager && app->loginManager->isLogined() && !_App::shared().isBackground;
-}
-
-}  // namespace
-
 FavoriteNoteVC::~FavoriteNoteVC() {
     ui::NotificationCenter::defaultCenter().removeObserver(this);
 }
@@ -98,7 +89,7 @@ void FavoriteNoteVC::viewWillAppear(bool animated) {
                                                                     s->onSelectTab(n);
                                                             });
     }
-    if (signedInAndActive()) {
+    if (AppDelegate::isSignedInAndActive()) {
         showLoading();
         requestMessageList();
     }

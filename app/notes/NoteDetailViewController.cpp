@@ -27,39 +27,6 @@ constexpr const char* lineOpen =
     "<div><span style=\"font-family:'굴림'; font-size:x-small; color:#000000;\">";
 constexpr const char* lineClose = "</span></div>";
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 std::string selfId() {
     auto app = AppDelegate::shared();
     return app && app->loginManager ? app->loginManager->getUserId().value_or("") : std::string();
@@ -81,11 +48,6 @@ ui::Value::List valueList(const entity::ModelList<RP_DptUser_R>& list) {
     for (const auto& m : list)
         out.emplace_back(m);
     return out;
-}
-
-void toast(const std::string& key) {
-    _Utils::shared().showToast(localizedMessage(key), ui::Color::fromRGBA(0, 0, 0, 0.8),
-                               ui::Color::whiteColor(), 2.5f);
 }
 
 std::shared_ptr<ui::Label> makeLabel(ui::View& parent, double size, bool bold, const char* color) {
@@ -118,7 +80,7 @@ std::string htmlLines(const std::string& text, bool escape) {
         if (piece.empty())
             out += "<br>";
         else
-            out += lineOpen + (escape ? escaped(piece) : piece) + lineClose;
+            out += lineOpen + (escape ? ui::Text::escapingHTML(piece) : piece) + lineClose;
         if (end == std::string::npos)
             break;
         start = end + 1;
@@ -454,7 +416,7 @@ void NoteDetailViewController::readAnswer(const std::string& data) {
     }
     webView->loadHTMLString(
         "<meta name='viewport' content='width=device-width,initial-scale=1,maximum-scale=1'/>" +
-        replaceAll(readMsg->contentMsg().value_or(""), "\\\"", "\""));
+        ui::Text::replacingOccurrences(readMsg->contentMsg().value_or(""), "\\\"", "\""));
     view()->setNeedsLayout();
     RP_SetReadMessage_S read;
     read.setMsgID(readMsg->msgID());
@@ -576,7 +538,7 @@ void NoteDetailViewController::onClickCcMember() {
 std::string NoteDetailViewController::quotedNoteContent() {
     if (!readMsg)
         return {};
-    const auto body = replaceAll(readMsg->contentMsg().value_or(""), "\n", "<br>");
+    const auto body = ui::Text::replacingOccurrences(readMsg->contentMsg().value_or(""), "\n", "<br>");
     auto app = AppDelegate::shared();
     auto manager = app ? app->loginManager : nullptr;
     std::string myPosition;
@@ -606,7 +568,7 @@ void NoteDetailViewController::replyNote(int tag) {
             return m->uID().value_or("") == me;
         };
         if (sndId == me && toMemberList.size() == 1 && isMe(toMemberList.front())) {
-            toast("TEXTREPLYALLERROR");
+            _Utils::shared().showBriefToast(localizedMessage("TEXTREPLYALLERROR"));
             return;
         }
         to = withoutLast(toMemberList, me);
@@ -647,7 +609,7 @@ void NoteDetailViewController::captureNote() {
     });
     if (image)
         ui::PhotoLibrary::shared().saveImage(*image);
-    toast("TEXTCAPTURECOMPLETE");
+    _Utils::shared().showBriefToast(localizedMessage("TEXTCAPTURECOMPLETE"));
     cancelCapture();
 }
 

@@ -39,11 +39,6 @@ void markSearchList(entity::ModelList<RP_DptUser_R>& searchList, const entity::M
             }
 }
 
-void toast(const std::string& key) {
-    _Utils::shared().showToast(localizedMessage(key), ui::Color::fromRGBA(0, 0, 0, 0.8),
-                               ui::Color::whiteColor(), 2.5f);
-}
-
 std::shared_ptr<ui::Label> label(ui::View& parent, const std::string& text, double size, bool bold) {
     auto l = std::make_shared<ui::Label>();
     l->setText(text);
@@ -196,7 +191,7 @@ void NoteSelectTargetViewController::searchMembers() {
     std::string keyword = searchTextTF->text();
     keyword.erase(std::remove(keyword.begin(), keyword.end(), ' '), keyword.end());
     if (ui::Text::graphemeCount(keyword) < 2) {
-        toast("TOASTWARNINGREQUESTSEARCH");
+        _Utils::shared().showBriefToast(localizedMessage("TOASTWARNINGREQUESTSEARCH"));
         return;
     }
     std::weak_ptr<NoteSelectTargetViewController> weak = self();
@@ -212,7 +207,7 @@ void NoteSelectTargetViewController::onSearchAnswer(const std::shared_ptr<Model>
         return;
     const auto& users = list->users();
     if (!users || users->empty())
-        toast("TOASTWARNINGSEARCH");
+        _Utils::shared().showBriefToast(localizedMessage("TOASTWARNINGSEARCH"));
     if (users)
         searchList = *users;
     reloadMemberViews();

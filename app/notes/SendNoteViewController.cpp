@@ -26,21 +26,6 @@
 
 namespace {
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 std::shared_ptr<ui::Label> label(ui::View& parent, const std::string& text, double size, bool bold,
                                  const char* colour) {
     auto l = std::make_shared<ui::Label>();
@@ -132,7 +117,7 @@ void SendNoteViewController::viewDidLoad() {
     root.addSubview(webView);
 
     if (!content.empty())
-        webView->loadHTMLString(replaceAll(content, "\n", "<br>") +
+        webView->loadHTMLString(ui::Text::replacingOccurrences(content, "\n", "<br>") +
                                 "<meta name=\"viewport\" content=\"device-width, initial-scale=1\">");
     if (isReply) {
         updateTargetNames();
@@ -429,8 +414,9 @@ void SendNoteViewController::handleResponse(std::int32_t status,
                         if (auto s = weak.lock())
                             s->handleResponse(status, code, data, key, attempt);
                     }),
-                f.filePath ? readFile(*f.filePath) : std::nullopt, f.name, FileUpLoadManager::destMessage,
-                recvTmp->msgID(), AppFunc::uniqueFileName(), RequestKey(std::string("uploadImage")));
+                f.filePath ? ui::FileManager::read(*f.filePath) : std::nullopt, f.name,
+                FileUpLoadManager::destMessage, recvTmp->msgID(), AppFunc::uniqueFileName(),
+                RequestKey(std::string("uploadImage")));
         }
     } else if (key == "uploadImage") {
         if (++uploadedImageCount == static_cast<int>(files.size()))

@@ -29,11 +29,6 @@
 
 namespace {
 
-std::shared_ptr<LoginManager> loginManager() {
-    auto delegate = AppDelegate::shared();
-    return delegate ? delegate->loginManager : nullptr;
-}
-
 // The application window's size and status-bar height (20 when it reports none).
 struct ScreenMetrics {
     double width = 0;
@@ -434,7 +429,7 @@ void CommunicationViewController::viewWillAppear(bool animated) {
     MenuBaseViewController::viewWillAppear(animated);
     ui::log("communicationview");
     auto delegate = AppDelegate::shared();
-    auto login = loginManager();
+    auto login = AppDelegate::sharedLoginManager();
     const bool coverAndSignIn = (delegate && delegate->pwdCheck == 1) ||
                                 !(login && login->isReLoginPossible() && AppFunc::isPinActive());
     if (!coverAndSignIn) {
@@ -514,7 +509,7 @@ void CommunicationViewController::onChangeScreenGeneration() {
 }
 
 void CommunicationViewController::innerAppDidBecomeActive(const ui::Notification&) {
-    auto login = loginManager();
+    auto login = AppDelegate::sharedLoginManager();
     if (!login || !login->isReLoginPossible())
         return;
     chatBuddyListLayout->isChanged = true;
@@ -547,7 +542,7 @@ void CommunicationViewController::requestCreateChatRoom(const GroupList& groups,
         showToastKey("TOASTWARNINGCREATECHATROOMANYONE");
         return;
     }
-    auto login = loginManager();
+    auto login = AppDelegate::sharedLoginManager();
     const std::optional<std::string> me = login ? login->getUserId() : std::nullopt;
     // Someone without an id cannot be asked into a room: such entries are left out.
     auto ids = [&me](const UserList& list) {

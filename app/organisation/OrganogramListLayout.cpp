@@ -31,20 +31,11 @@ OrganogramListLayout::OrganogramListLayout(const ui::Rect& frame) : OrganogramBa
         std::shared_ptr<ScrollUpDownDelegate>(alive_, static_cast<ScrollUpDownDelegate*>(this));
 }
 
-namespace {
-
-std::shared_ptr<LoginManager> loginManager() {
-    auto delegate = AppDelegate::shared();
-    return delegate ? delegate->loginManager : nullptr;
-}
-
-}  // namespace
-
 // --- the own department
 
 void OrganogramListLayout::queryData() {
     OrganogramBaseLayout::queryData();
-    auto login = loginManager();
+    auto login = AppDelegate::sharedLoginManager();
     const std::int32_t own = login ? login->getGroupId() : 0;
     if (own < 1 || myGroup)
         return;
@@ -79,7 +70,7 @@ void OrganogramListLayout::handleMyGroupResponse(std::int32_t status,
             if (auto delegate = AppDelegate::shared(); delegate && delegate->dataManager)
                 delegate->dataManager->addUserData(answer->users());
             std::vector<std::shared_ptr<ParentGroup>> path;
-            auto login = loginManager();
+            auto login = AppDelegate::sharedLoginManager();
             const std::int32_t own = login ? login->getGroupId() : 0;
             if (answer->grps() && !answer->grps()->empty()) {
                 auto self = std::make_shared<ParentGroup>();

@@ -49,11 +49,6 @@ std::weak_ptr<HotlistVC>& currentHotlist() {
     return value;
 }
 
-std::shared_ptr<LoginManager> loginManager() {
-    auto app = AppDelegate::shared();
-    return app ? app->loginManager : nullptr;
-}
-
 entity::Json jsonOf(const Model& model) {
     entity::Json json = entity::Json::object();
     model.setDataToDic(json);
@@ -119,9 +114,16 @@ void HotlistVC::loadView() {
     };
     empSearchButton = titleButton("search_gray.png", &HotlistVC::onClickEmpSearch);
     groupButton = titleButton("list_icon_group_tree.png", &HotlistVC::onClickGroup);
+    // The marker of a test build says so: a small "TEST" badge, not a bare coloured square.
     test = std::make_shared<ui::ImageView>();
     test->setBackgroundColor(ui::Color::fromRGB255(255, 120, 0));
     test->layer().cornerRadius = 4;
+    testLabel = std::make_shared<ui::Label>();
+    testLabel->setText("TEST");
+    testLabel->setFont(ui::Font::named("Helvetica-Bold", 9));
+    testLabel->setTextColor(ui::Color::whiteColor());
+    testLabel->setTextAlignment(ui::TextAlignment::center);
+    test->addSubview(testLabel);
     topBar->addSubview(test);
     tableView = std::make_shared<ui::TableView>();
     tableView->setBackgroundColor(ui::Color::whiteColor());
@@ -180,7 +182,7 @@ void HotlistVC::viewDidLoad() {
 
 void HotlistVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     if (manager && manager->isLogined() && !_App::shared().isBackground)
         refreshList();
 }
@@ -191,9 +193,10 @@ void HotlistVC::viewDidLayoutSubviews() {
     const double top = windowSafeAreaInsets().top;
     topBar->setFrame({0, 0, bounds.width(), top + topBarHeight});
     titleLabel->setFrame({16, top + 10, bounds.width() - 140, 30});
-    test->setFrame({bounds.width() - 28, top + 19, 12, 12});
-    groupButton->setFrame({bounds.width() - 76, top + 5, 40, 40});
-    empSearchButton->setFrame({bounds.width() - 116, top + 5, 40, 40});
+    test->setFrame({bounds.width() - 40, top + 17, 32, 16});
+    testLabel->setFrame(test->bounds());
+    groupButton->setFrame({bounds.width() - 84, top + 5, 40, 40});
+    empSearchButton->setFrame({bounds.width() - 124, top + 5, 40, 40});
     tableView->setFrame({0, top + topBarHeight, bounds.width(), bounds.height() - top - topBarHeight});
 }
 
@@ -518,7 +521,7 @@ void HotlistVC::onNotifyStatusChanged(const ui::Notification& notification) {
 void HotlistVC::updateUserStatus(const std::shared_ptr<RP_NotifyStatusChanged_R>& status) {
     if (!status)
         return;
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     if (manager && status->uID() == manager->getUserId()) {
         manager->setStatus(status->sta());
         tableView->reloadData();
@@ -572,7 +575,7 @@ void HotlistVC::toggleStatusChooser() {
     statusSelectView = StatusSelectView::loadFromNib();
     statusSelectView->delegate = std::static_pointer_cast<SelectStatusDelegate>(self());
     // The present presence is marked.
-    if (auto manager = loginManager())
+    if (auto manager = AppDelegate::sharedLoginManager())
         statusSelectView->currentStatus = manager->getStatus();
     statusSelectView->updateCurrentStatus();
     statusSelectView->setFrame({view()->bounds().width() - 148, y + 120, StatusSelectView::panelWidth,
@@ -587,7 +590,7 @@ void HotlistVC::toggleStatusChooser() {
 
 void HotlistVC::requestSetMyStatus(int code) {
     RP_MyStatus_S body;
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     body.setUID(manager ? manager->getUserId() : std::nullopt);
     body.setSta(code);
     showLoading();
@@ -599,7 +602,7 @@ void HotlistVC::requestSetMyStatus(int code) {
 void HotlistVC::openMyProfile() {
     auto screen = std::make_shared<ProfileVC>();
     screen->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     if (manager && manager->loginData())
         screen->uID = manager->loginData()->userId();
     screen->uTY = 1;

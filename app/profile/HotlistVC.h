@@ -66,6 +66,7 @@ class HotlistVC : public BaseVC,
     std::optional<std::vector<std::shared_ptr<Model>>> dataList;
     long linkCont = 2;
     std::shared_ptr<ui::ImageView> test;
+    std::shared_ptr<ui::Label> testLabel;
     std::shared_ptr<ui::TableView> tableView;
     std::vector<std::pair<Cells, bool>> cellList;
     bool isFirstUpdate = true;

@@ -11,15 +11,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 
-namespace {
-
-std::shared_ptr<LoginManager> loginManager() {
-    auto app = AppDelegate::shared();
-    return app ? app->loginManager : nullptr;
-}
-
-}  // namespace
-
 MyProfileEditCellViewController::MyProfileEditCellViewController() {
     titleEditText->setDelegate(
         std::shared_ptr<ui::TextFieldDelegate>(alive_, static_cast<ui::TextFieldDelegate*>(this)));
@@ -67,7 +58,7 @@ void MyProfileEditCellViewController::saveValue() {
     if (!currentIndex)
         return;
     const std::string value = ui::Text::trimWhitespaceAndNewlines(titleEditText->text());
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     const std::optional<std::string> userId = manager ? manager->getUserId() : std::nullopt;
     std::string_view key;
     std::optional<std::string> body;
@@ -145,13 +136,13 @@ void MyProfileEditCellViewController::onPersonalNotiSaved(const std::shared_ptr<
     const std::string notice = model->noti().value_or("");
     if (delegate)
         delegate->onProfileEdited(currentIndex.value_or(0), notice);
-    if (auto manager = loginManager())
+    if (auto manager = AppDelegate::sharedLoginManager())
         manager->setPersonalNotice(notice);
 }
 
 void MyProfileEditCellViewController::onMyInfoSaved(const std::shared_ptr<RP_MyInfo_S>& model) {
     dismiss(true);
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     std::string value;
     if (currentIndex == 5)
         value = model->eml1().value_or("");

@@ -16,15 +16,6 @@
 
 namespace OwnProfileRows {
 
-namespace {
-
-std::shared_ptr<LoginManager> loginManager() {
-    auto app = AppDelegate::shared();
-    return app ? app->loginManager : nullptr;
-}
-
-}  // namespace
-
 std::string departmentText(const std::optional<std::string>& path) {
     std::string text = path.value_or("");
     const std::string marker = localizedMessage("REPLACEMENTFORGROUP");
@@ -36,7 +27,7 @@ std::string departmentText(const std::optional<std::string>& path) {
 }
 
 void requestOwnDetail(BaseViewController& screen, const std::shared_ptr<TcpReceiverDelegate>& receiver) {
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     RP_UserDetail_S body;
     body.setUID(manager && manager->loginData() ? manager->loginData()->userId() : std::nullopt);
     body.setUTY(1);
@@ -55,7 +46,7 @@ ListRowsPtr takeAnswer(BaseViewController& screen, ProfileTopBaseLayout& head, s
     }
     const bool ok = status == CommHandler::statusSuccess && responseCode == "svok" && data;
     auto detail = ok ? EntityHandler::forClass<RP_UserDetail_R>().convert<RP_UserDetail_R>(*data) : nullptr;
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     // An unreadable body is a failed exchange: the rows and the login data stay as they are.
     if (!detail || !manager) {
         screen.showDialog(BaseViewController::errorMessageKey(ok ? CommHandler::statusSuccess : status),

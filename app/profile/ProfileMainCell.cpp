@@ -22,7 +22,14 @@ ProfileMainCell::ProfileMainCell()
     lblNotice->setTextAlignment(ui::TextAlignment::center);
     loginPlatformView = std::make_shared<ui::View>();
     loginPlatformView->setBackgroundColor(ui::Color::fromWhite(1, 0.25));
-    loginPlatformView->layer().cornerRadius = 4;
+    loginPlatformView->layer().cornerRadius = 11;
+    // Where this session is signed in: the desktop program.
+    loginPlatformLabel = std::make_shared<ui::Label>();
+    loginPlatformLabel->setText("PC 로그인");
+    loginPlatformLabel->setFont(ui::Font::named("Helvetica", 12));
+    loginPlatformLabel->setTextColor(ui::Color::whiteColor());
+    loginPlatformLabel->setTextAlignment(ui::TextAlignment::center);
+    loginPlatformView->addSubview(loginPlatformLabel);
     editNoticeButton = std::make_shared<ui::Button>();
     for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
              profileBackgroundView, profileImage, statusImage, lblName, lblNotice, loginPlatformView,
@@ -62,5 +69,6 @@ void ProfileMainCell::layoutSubviews() {
     lblName->setFrame({16, 132, w - 32, 28});
     lblNotice->setFrame({16, 166, w - 32, 22});
     editNoticeButton->setFrame(lblNotice->frame());
-    loginPlatformView->setFrame({w - 64, 16, 48, 8});
+    loginPlatformView->setFrame({w - 88, 16, 72, 22});
+    loginPlatformLabel->setFrame(loginPlatformView->bounds());
 }

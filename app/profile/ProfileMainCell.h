@@ -37,6 +37,7 @@ class ProfileMainCell : public ui::TableViewCell {
     std::shared_ptr<ui::ImageView> statusImage;
     std::shared_ptr<ui::View> profileBackgroundView;
     std::shared_ptr<ui::View> loginPlatformView;
+    std::shared_ptr<ui::Label> loginPlatformLabel;
     std::shared_ptr<RP_UserDetail_R> userInfo;
     bool isMyProfile = false;
     std::weak_ptr<ProfileMainCellDelegate> delegate;

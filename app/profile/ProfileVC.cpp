@@ -22,15 +22,6 @@
 #include "profile/ChatRoomOpener.h"
 #include "ui/popup/LoadingView.h"
 
-namespace {
-
-std::shared_ptr<LoginManager> loginManager() {
-    auto app = AppDelegate::shared();
-    return app ? app->loginManager : nullptr;
-}
-
-}  // namespace
-
 std::shared_ptr<ProfileVC> ProfileVC::self() {
     return std::dynamic_pointer_cast<ProfileVC>(sharedController());
 }
@@ -66,7 +57,7 @@ void ProfileVC::viewDidLoad() {
     profileTableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
     registCell();
     requestUserDetail();
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     const std::optional<std::string> ownId =
         manager && manager->loginData() ? manager->loginData()->userId() : std::nullopt;
     if (uID == ownId)
@@ -261,7 +252,7 @@ void ProfileVC::modifyNotice() {
 
 void ProfileVC::requestPersonalNoti(const std::string& text) {
     RP_PersonalNoti_S body;
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     body.setUID(manager ? manager->getUserId() : std::nullopt);
     body.setNoti(text);
     showLoading();
@@ -366,7 +357,7 @@ void ProfileVC::handleResponse(std::int32_t status, const std::optional<std::str
 }
 
 void ProfileVC::applyPersonalNoti(const std::string& notice) {
-    if (auto manager = loginManager())
+    if (auto manager = AppDelegate::sharedLoginManager())
         manager->setPersonalNotice(notice);
     if (userDetail)
         userDetail->setPersonalNotiInfo(notice);

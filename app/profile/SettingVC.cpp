@@ -1,5 +1,6 @@
 #include "profile/SettingVC.h"
 
+#include "core/Answers.h"
 #include "core/CommandTable.h"
 #include "core/LocalizedMessage.h"
 #include "core/ScreenFactory.h"
@@ -22,10 +23,6 @@ namespace {
 
 constexpr const char* normalCellId = "SettingNormalCell";
 constexpr const char* alignmentCellId = "SettingAlignmetlCell";
-
-bool succeeded(std::int32_t status, const std::optional<std::string>& responseCode) {
-    return status == 0 && responseCode == "svok";
-}
 
 }  // namespace
 
@@ -229,7 +226,7 @@ void SettingVC::responseTcpData(std::int32_t status, std::int32_t,
                                 const std::optional<std::string>&, bool, const std::optional<std::string>&,
                                 const RequestKey& requestKey) {
     if (requestKey == RequestKey(std::string(CommandKey::setUserMobileInfo))) {
-        if (succeeded(status, responseCode))
+        if (answeredOk(status, responseCode))
             requestLogout();
         else
             _Utils::shared().showAlert(localizedMessage("DIALOGTEXTLOGOUTFAILED"), nullptr, 0);

@@ -1,5 +1,6 @@
 #include "profile/SetupViewController.h"
 
+#include "core/Answers.h"
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
 #include "core/CommandTable.h"
@@ -30,19 +31,6 @@ constexpr const char* togglePinActiveName = "NotiTogglePinActive";
 constexpr const char* toggleNotiActiveName = "NotiToggleNotiActive";
 constexpr const char* toggleAutoAcceptName = "NotiToggleAutoAccept";
 
-bool succeeded(std::int32_t status, const std::optional<std::string>& responseCode) {
-    return status == 0 && responseCode == "svok";
-}
-
-void setTexts(SetupCellBaseLayout& row, const char* titleKey, const char* helpKey) {
-    row.titleTextView->setText(localizedMessage(titleKey));
-    row.helpTextView->setText(localizedMessage(helpKey));
-}
-
-bool isKey(const RequestKey& requestKey, std::string_view key) {
-    return requestKey == RequestKey(std::string(key));
-}
-
 }  // namespace
 
 void SetupViewController::registerFactory() {
@@ -50,30 +38,30 @@ void SetupViewController::registerFactory() {
 }
 
 SetupViewController::VersionLayout::VersionLayout() {
-    setTexts(*this, "TEXTVERSIONTITLE", "TEXTVERSIONCONTENT");
+    setTexts("TEXTVERSIONTITLE", "TEXTVERSIONCONTENT");
     infoTextView->setText(AppFunc::appVersion());
 }
 
 SetupViewController::AccountLayout::AccountLayout() {
-    setTexts(*this, "TEXTUSERTITLE", "TEXTUSERCONTENT");
+    setTexts("TEXTUSERTITLE", "TEXTUSERCONTENT");
     auto app = AppDelegate::shared();
     infoTextView->setText(app && app->loginManager ? app->loginManager->getUserId().value_or("") : "");
 }
 
 SetupViewController::PinSetupLayout::PinSetupLayout() {
-    setTexts(*this, "TEXTEDITSIMPLEPASSWORDTITLE", "TEXTEDITSIMPLEPASSWORDCONTENT");
+    setTexts("TEXTEDITSIMPLEPASSWORDTITLE", "TEXTEDITSIMPLEPASSWORDCONTENT");
 }
 
 SetupViewController::LogOutLayout::LogOutLayout() {
-    setTexts(*this, "TEXTAPPLOGOUTTITLE", "TEXTAPPLOGOUTCONTENT");
+    setTexts("TEXTAPPLOGOUTTITLE", "TEXTAPPLOGOUTCONTENT");
 }
 
 SetupViewController::PasswordSetupLayout::PasswordSetupLayout() {
-    setTexts(*this, "TEXTSETPASSWORDTITLE", "TEXTSETPASSWORDCONTENT");
+    setTexts("TEXTSETPASSWORDTITLE", "TEXTSETPASSWORDCONTENT");
 }
 
 SetupViewController::NotiSetupLayout::NotiSetupLayout() {
-    setTexts(*this, "TEXTAPPALARMTITLE", "TEXTAPPALARMCONTENT");
+    setTexts("TEXTAPPALARMTITLE", "TEXTAPPALARMCONTENT");
 }
 
 void SetupViewController::NotiSetupLayout::onOffAction() {
@@ -82,7 +70,7 @@ void SetupViewController::NotiSetupLayout::onOffAction() {
 }
 
 SetupViewController::AutoAcceptLayout::AutoAcceptLayout() {
-    setTexts(*this, "TEXTAUTOACCEPTTITLE", "TEXTAUTOACCEPTCONTENT");
+    setTexts("TEXTAUTOACCEPTTITLE", "TEXTAUTOACCEPTCONTENT");
 }
 
 void SetupViewController::AutoAcceptLayout::onOffAction() {
@@ -293,13 +281,13 @@ void SetupViewController::responseTcpData(std::int32_t status, std::int32_t,
                                           const std::optional<std::string>& responseCode,
                                           const std::optional<std::string>& data, bool,
                                           const std::optional<std::string>&, const RequestKey& requestKey) {
-    const bool ok = succeeded(status, responseCode);
-    if (isKey(requestKey, CommandKey::setUserMobileInfo)) {
+    const bool ok = answeredOk(status, responseCode);
+    if (isRequestKey(requestKey, CommandKey::setUserMobileInfo)) {
         if (ok)
             requestLogout();
         else
             showDialog(localizedMessage("DIALOGTEXTLOGOUTFAILED"), nullptr, 0);
-    } else if (isKey(requestKey, CommandKey::toggleNotiUserMobileInfo)) {
+    } else if (isRequestKey(requestKey, CommandKey::toggleNotiUserMobileInfo)) {
         // The state this request asked for, not a flip of what is stored now: two quick taps
         // must not leave the flag out of step with the server.
         const std::optional<bool> requested =
@@ -310,10 +298,10 @@ void SetupViewController::responseTcpData(std::int32_t status, std::int32_t,
             AppFunc::setNotiActive(*requested);
         else if (!ok)
             showDialog(errorMessageKey(status), nullptr, 0);
-    } else if (isKey(requestKey, CommandKey::notiChattingMessage)) {
+    } else if (isRequestKey(requestKey, CommandKey::notiChattingMessage)) {
         if (!ok)
             showDialog(errorMessageKey(status), nullptr, 0);
-    } else if (isKey(requestKey, CommandKey::setChatMode)) {
+    } else if (isRequestKey(requestKey, CommandKey::setChatMode)) {
         std::shared_ptr<RP_SetChatMode> answer;
         if (ok && data && !data->empty())
             answer =

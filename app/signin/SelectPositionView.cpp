@@ -19,7 +19,7 @@ namespace {
 
 const ui::Color brand = ui::Color::fromRGB255(59, 89, 152);
 
-ui::Size windowSize() {
+ui::Size positionWindowSize() {
     auto app = AppDelegate::shared();
     return app && app->window ? app->window->bounds().size : ui::Size{320, 480};
 }
@@ -86,7 +86,7 @@ void SelectPositionView::build() {
 }
 
 void SelectPositionView::addMainPosition(const std::shared_ptr<RP_Login_AdditionalPosition_R>& position) {
-    const ui::Size window = windowSize();
+    const ui::Size window = positionWindowSize();
     const double width = window.width - 60;
     const double height = window.height - 300;
     auto page = std::make_shared<PositionView>(

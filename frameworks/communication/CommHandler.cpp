@@ -108,9 +108,11 @@ struct Pending {
     bool ending = false;  // an answer without the server is already on the main queue
 };
 
+// A push registration. The owner keeps the receiver alive; a receiver that is gone is forgotten.
 struct Listener {
     std::uint64_t id = 0;
-    std::shared_ptr<TcpReceiverDelegate> receiver;
+    std::weak_ptr<TcpReceiverDelegate> receiver;
+    const TcpReceiverDelegate* address = nullptr;
     std::uint32_t commandCode = 0;
     std::int32_t requestType = 0;
     RequestKey requestKey;
@@ -379,6 +381,7 @@ class Core {
     }
 
     void deliverPush(const WireFrame& frame) {
+        pruneListeners();
         std::vector<std::uint64_t> ids;
         for (const auto& l : listeners)
             if (l.commandCode == frame.commandCode)
@@ -391,27 +394,33 @@ class Core {
             if (it == listeners.end())
                 continue;
             const Listener l = *it;
-            l.receiver->responseTcpData(CommHandler::statusSuccess, l.requestType, frame.resultCode, data,
-                                        false, std::nullopt, l.requestKey);
+            if (auto receiver = l.receiver.lock())
+                receiver->responseTcpData(CommHandler::statusSuccess, l.requestType, frame.resultCode, data,
+                                          false, std::nullopt, l.requestKey);
         }
+    }
+
+    void pruneListeners() {
+        std::erase_if(listeners, [](const Listener& l) { return l.receiver.expired(); });
     }
 
     bool addListener(const std::shared_ptr<TcpReceiverDelegate>& receiver, std::uint32_t code,
                      std::int32_t type, const RequestKey& key) {
         if (!receiver)
             return false;
+        pruneListeners();
         for (const auto& l : listeners)
-            if (l.receiver == receiver && l.commandCode == code && l.requestType == type &&
+            if (l.address == receiver.get() && l.commandCode == code && l.requestType == type &&
                 l.requestKey == key)
                 return true;
-        listeners.push_back(Listener{++listenerIds, receiver, code, type, key});
+        listeners.push_back(Listener{++listenerIds, receiver, receiver.get(), code, type, key});
         return true;
     }
 
     void reset(const TcpReceiverDelegate* receiver) {
         if (!receiver)
             return;
-        std::erase_if(listeners, [receiver](const Listener& l) { return l.receiver.get() == receiver; });
+        std::erase_if(listeners, [receiver](const Listener& l) { return l.address == receiver; });
         for (auto it = pending.begin(); it != pending.end();) {
             if (it->second.receiver.get() == receiver) {
                 if (it->second.timer)
@@ -746,6 +755,18 @@ bool CommHandler::requestTcp(const std::shared_ptr<TcpReceiverDelegate>& receive
     p.body = [data] { return data; };
     core.enqueue(std::move(p), false);
     return true;
+}
+
+std::size_t CommHandler::listenerCount() {
+    auto& core = Core::shared();
+    core.pruneListeners();
+    return core.listeners.size();
+}
+
+std::size_t CommHandler::pendingRequestCount() {
+    const auto& pending = Core::shared().pending;
+    return static_cast<std::size_t>(std::count_if(
+        pending.begin(), pending.end(), [](const auto& entry) { return entry.second.receiver != nullptr; }));
 }
 
 bool CommHandler::registerTcpListener(const std::shared_ptr<TcpReceiverDelegate>& receiver,

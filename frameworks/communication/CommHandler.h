@@ -77,14 +77,18 @@ class CommHandler {
                            std::int32_t requestType, const std::optional<std::string>& data,
                            const std::optional<std::string>& cacheKey, const RequestKey& requestKey,
                            bool isListener);
-    // Pushes of the code reach the receiver under the key until it is reset. The same
-    // registration twice counts once.
+    // Pushes of the code reach the receiver under the key until it is reset or gone: the framework
+    // does not keep a listener alive, its owner does. The same registration twice counts once.
     static bool registerTcpListener(const std::shared_ptr<TcpReceiverDelegate>& receiver,
                                     std::uint32_t commandCode, std::int32_t requestType,
                                     const RequestKey& requestKey);
     // Drops the receiver's pending answers (also those already on their way) and its listeners.
     static void resetTcpRequestWithReceiver(const std::shared_ptr<TcpReceiverDelegate>& receiver);
     static void resetTcpRequestWithReceiver(const TcpReceiverDelegate* receiver);
+    // Push registrations whose receivers are alive.
+    static std::size_t listenerCount();
+    // Requests of the application's receivers that wait for their answer.
+    static std::size_t pendingRequestCount();
 
     // HTTP requests resolve relative URIs against the HTTP or the image server given to initHttp.
     static bool requestHttp(const std::shared_ptr<HttpRequest>& request);

@@ -7,23 +7,23 @@
 namespace ui {
 namespace {
 
-std::mutex overrideMutex;
-std::optional<std::string> currentOverride;
+std::mutex localeOverrideMutex;
+std::optional<std::string> localeOverride;
 
 }  // namespace
 
 Locale Locale::current() {
     {
-        std::lock_guard lock(overrideMutex);
-        if (currentOverride)
-            return Locale(*currentOverride);
+        std::lock_guard lock(localeOverrideMutex);
+        if (localeOverride)
+            return Locale(*localeOverride);
     }
     return Locale(icu::Locale::getDefault().getName());
 }
 
 void Locale::setCurrent(std::optional<std::string> identifier) {
-    std::lock_guard lock(overrideMutex);
-    currentOverride = std::move(identifier);
+    std::lock_guard lock(localeOverrideMutex);
+    localeOverride = std::move(identifier);
 }
 
 std::string Locale::languageCode() const {

@@ -49,14 +49,15 @@ double RunLoop::now() const {
 }
 
 double RunLoop::nowLocked() const {
-    return virtual_ ? virtualNow_ : steadySeconds();
+    return virtual_ ? virtualNow_ : steadySeconds() + skipped_;
 }
 
 Date RunLoop::currentDate() const {
     std::lock_guard lock(mutex_);
     if (virtual_)
         return virtualStart_ + std::chrono::duration<double>{virtualNow_};
-    return std::chrono::time_point_cast<Date::duration>(std::chrono::system_clock::now());
+    return std::chrono::time_point_cast<Date::duration>(std::chrono::system_clock::now()) +
+           std::chrono::duration<double>{skipped_};
 }
 
 RunLoop::Dropped RunLoop::resetLocked() {
@@ -86,6 +87,31 @@ void RunLoop::advance(double seconds) {
     {
         std::lock_guard lock(mutex_);
         virtualNow_ = std::max(virtualNow_, target);
+    }
+    drainQueue();
+}
+
+void RunLoop::skipAhead(double seconds) {
+    if (isVirtual()) {
+        advance(seconds);
+        return;
+    }
+    const double target = now() + std::max(0.0, seconds);
+    drainQueue();
+    for (;;) {
+        {
+            // Time jumps to the timer's deadline, so what it schedules counts from there.
+            std::lock_guard lock(mutex_);
+            if (timers_.empty() || timers_.begin()->first.first > target)
+                break;
+            skipped_ += std::max(0.0, timers_.begin()->first.first - nowLocked());
+        }
+        fireNextDue(target);
+        drainQueue();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        skipped_ += std::max(0.0, target - nowLocked());
     }
     drainQueue();
 }

@@ -42,6 +42,10 @@ class RunLoop {
 
     // Virtual clock only: moves time forward, firing due timers and draining the main queue.
     void advance(double seconds);
+    // Either clock: moves it (and the wall date) forward at once by `seconds`, firing the timers
+    // that come due on the way in deadline order, each at its own deadline, as `advance` does. The
+    // real clock keeps running from there: a program can be shown what ten idle minutes do.
+    void skipAhead(double seconds);
 
     // Main queue. `async` may be called from any thread; the work runs on the main thread.
     void async(Work work);
@@ -119,6 +123,7 @@ class RunLoop {
     std::uint64_t nextSequence_ = 0;
     bool virtual_ = false;
     double virtualNow_ = 0;
+    double skipped_ = 0;  // seconds the real clock was moved forward
     Date virtualStart_{};
     std::size_t backgroundWork_ = 0;
     std::condition_variable backgroundDone_;

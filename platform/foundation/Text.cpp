@@ -264,6 +264,41 @@ std::string Text::join(const std::vector<std::string>& parts, std::string_view s
     return out;
 }
 
+std::string Text::replacingOccurrences(std::string text, std::string_view from, std::string_view to) {
+    if (from.empty())
+        return text;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string Text::escapingHTML(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
 std::optional<std::int64_t> Text::parseInteger(std::string_view text) {
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);

@@ -58,6 +58,11 @@ struct Text {
     // the whole text.
     static std::vector<std::string> split(std::string_view text, std::string_view separator);
     static std::string join(const std::vector<std::string>& parts, std::string_view separator);
+    // Every occurrence of `from` (not empty) replaced by `to`, left to right; replacements are not
+    // searched again.
+    static std::string replacingOccurrences(std::string text, std::string_view from, std::string_view to);
+    // The text safe inside HTML content and quoted attributes: & < > " ' as entities.
+    static std::string escapingHTML(std::string_view text);
 
     // Strict parsing in the C locale: the whole text must be the number.
     static std::optional<std::int64_t> parseInteger(std::string_view text);

@@ -8,8 +8,8 @@
 namespace ui {
 namespace {
 
-std::mutex overrideMutex;
-std::optional<std::string> currentOverride;
+std::mutex zoneOverrideMutex;
+std::optional<std::string> zoneOverride;
 
 bool isKnown(const std::string& identifier) {
     std::unique_ptr<icu::TimeZone> zone(
@@ -35,9 +35,9 @@ TimeZone TimeZone::utc() {
 
 TimeZone TimeZone::current() {
     {
-        std::lock_guard lock(overrideMutex);
-        if (currentOverride)
-            return TimeZone(*currentOverride);
+        std::lock_guard lock(zoneOverrideMutex);
+        if (zoneOverride)
+            return TimeZone(*zoneOverride);
     }
     std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
     icu::UnicodeString id;
@@ -52,8 +52,8 @@ TimeZone TimeZone::current() {
 bool TimeZone::setCurrent(std::optional<std::string> identifier) {
     if (identifier && !isKnown(*identifier))
         return false;
-    std::lock_guard lock(overrideMutex);
-    currentOverride = std::move(identifier);
+    std::lock_guard lock(zoneOverrideMutex);
+    zoneOverride = std::move(identifier);
     return true;
 }
 

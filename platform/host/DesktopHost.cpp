@@ -10,6 +10,7 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Font.h"
@@ -76,6 +77,10 @@ void drawComposition(Canvas& canvas, const std::string& text, Size screen) {
     canvas.fillRect({box.x() + 6, box.y() + 4 + size.height, size.width, 1});
 }
 
+double realSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 std::string timestampForFileName() {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
@@ -127,6 +132,23 @@ bool DesktopHost::open() {
     textInputOn_ = false;
     SDL_AddEventWatch(wakeRunLoop, nullptr);
     DisplayTracker::setDirtyCallback([] { RunLoop::main().wakeUp(); });
+    // An application that leaves by itself (idle with no way to sign in again) leaves the screen
+    // as a desktop program does: minimised, until the person brings it back.
+    NotificationCenter::defaultCenter().addObserver(this, Application::didEnterBackgroundNotification,
+                                                    [this](const Notification&) {
+                                                        if (!changingState_ && window_ && !minimized_) {
+                                                            minimized_ = true;
+                                                            SDL_MinimizeWindow(window_);
+                                                        }
+                                                    });
+    if (options_.automationSocket) {
+        automation_ = std::make_unique<HostAutomation>(*this);
+        if (!automation_->listen(*options_.automationSocket)) {
+            error_ = "no automation: " + automation_->error();
+            close();
+            return false;
+        }
+    }
     needsPaint_ = true;
     if (options_.snapshotPath) {
         snapshotDue_ = RunLoop::main().now() + options_.snapshotAfter;
@@ -138,7 +160,9 @@ void DesktopHost::close() {
     if (translator_.isTouching()) {
         translator_.cancelTouch();
     }
+    automation_.reset();
     if (window_) {
+        NotificationCenter::defaultCenter().removeObserver(this);
         DisplayTracker::setDirtyCallback({});
         SDL_DelEventWatch(wakeRunLoop, nullptr);
         SDL_StopTextInput();
@@ -158,9 +182,8 @@ int DesktopHost::run() {
     }
     while (step(kPollInterval)) {
     }
-    auto application = Application::shared();
-    application->simulateEnterBackground();
-    application->simulateTerminate();
+    enterBackground();
+    Application::shared()->simulateTerminate();
     return snapshotFailed_ ? 1 : 0;
 }
 
@@ -173,9 +196,16 @@ bool DesktopHost::step(double maxWait) {
         quit_ = true;
         return false;
     }
+    if (automation_) {
+        automation_->takeCommands();
+    }
     SDL_Event event;
     while (!quit_ && SDL_PollEvent(&event)) {
+        followWindowState(event);
         handle(translator_.handle(event));
+    }
+    if (automation_) {
+        automation_->answerHandledInput();
     }
     if (quit_) {
         return false;
@@ -188,6 +218,7 @@ bool DesktopHost::step(double maxWait) {
     if (DisplayTracker::isDirty() || needsPaint_) {
         wait = 0;
     }
+    continueClockSkip();
     loop.runOnce(wait);
     updateTextInput();
     if (DisplayTracker::takeDirty() || needsPaint_) {
@@ -214,6 +245,64 @@ void DesktopHost::handle(HostRequest request) {
             break;
         case HostRequest::quit:
             quit_ = true;
+            break;
+    }
+}
+
+std::uint32_t DesktopHost::windowId() const {
+    return window_ ? SDL_GetWindowID(window_) : 0;
+}
+
+void DesktopHost::enterBackground() {
+    changingState_ = true;
+    Application::shared()->simulateEnterBackground();
+    changingState_ = false;
+}
+
+void DesktopHost::becomeActive() {
+    minimized_ = false;
+    changingState_ = true;
+    Application::shared()->simulateBecomeActive();
+    changingState_ = false;
+}
+
+void DesktopHost::followWindowState(const SDL_Event& event) {
+    auto application = Application::shared();
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // Another window has the keyboard; the person may still be reading this one.
+                    application->simulateResignActive();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    minimized_ = true;
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    becomeActive();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (!minimized_) {
+                        becomeActive();
+                    }
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_KEYDOWN:
+        case SDL_TEXTINPUT:
+            // A press on the window is the person using the application, whatever the window
+            // manager (or its absence) said about the window before.
+            if (application->applicationState() != ApplicationState::active) {
+                becomeActive();
+            }
+            break;
+        default:
             break;
     }
 }
@@ -308,6 +397,28 @@ std::optional<std::filesystem::path> DesktopHost::writeSnapshotToDocuments() con
         return std::nullopt;
     }
     return path;
+}
+
+void DesktopHost::skipClock(double seconds) {
+    RunLoop& loop = RunLoop::main();
+    skipStartedFrom_ = loop.now();
+    skipStartedAt_ = realSeconds();
+    skipTarget_ = skipStartedFrom_ + std::max(0.0, seconds);
+}
+
+void DesktopHost::continueClockSkip() {
+    if (!skipTarget_) {
+        return;
+    }
+    RunLoop& loop = RunLoop::main();
+    const double allowed = skipStartedFrom_ + (realSeconds() - skipStartedAt_) * clockSkipRate;
+    const double to = std::min(*skipTarget_, allowed);
+    if (to > loop.now()) {
+        loop.skipAhead(to - loop.now());
+    }
+    if (loop.now() >= *skipTarget_) {
+        skipTarget_.reset();
+    }
 }
 
 void DesktopHost::takeRequestedSnapshot() {

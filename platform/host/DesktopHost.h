@@ -7,10 +7,12 @@
 #include <string>
 
 #include "platform/host/EventTranslator.h"
+#include "platform/host/HostAutomation.h"
 #include "platform/host/HostOptions.h"
 #include "platform/render/Geometry.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace ui {
 
@@ -20,15 +22,20 @@ class Image;
 // feeds it the mouse as touches, the wheel as scrolling, and keys and text (with an input method)
 // to the first responder. It paints only when the views marked the display dirty.
 //
-// Use: make the host first (it sets the device idiom the window's size follows), launch the
-// application so that it makes its key window, then `run()`:
+// Use: install the application object, make the host (it sets the device idiom the window's size
+// follows on that object), launch the application so that it makes its key window, then `run()`:
 //
+//     ui::Application::setShared(std::make_shared<MyApplication>());
 //     ui::DesktopHost host(ui::HostOptions::fromEnvironment());
 //     ui::Application::shared()->launch();
 //     return host.run();
 //
-// Closing the window sends the application to the background and then terminates it. F12 writes
-// a snapshot into the documents folder. Main thread only.
+// The window's states are the application's: focus lost makes it inactive, minimised sends it to
+// the background, focus back or restored (or a press on the window) makes it active again; an
+// application that sends itself to the background minimises the window. Closing the window sends
+// the application to the background and then terminates it. F12 writes a snapshot into the
+// documents folder. With an automation socket in the options a test drives it (HostAutomation).
+// Main thread only.
 class DesktopHost {
   public:
     explicit DesktopHost(HostOptions options = HostOptions::fromEnvironment());
@@ -63,15 +70,31 @@ class DesktopHost {
     std::optional<std::filesystem::path> writeSnapshotToDocuments() const;
 
     EventTranslator& translator() { return translator_; }
+    const EventTranslator& translator() const { return translator_; }
+    // SDL's id of the window (0 while closed), for events made up for it.
+    std::uint32_t windowId() const;
+    // Moves the run loop's clock `seconds` on, at `clockSkipRate` times real time over the coming
+    // turns of the loop: the timers due on the way fire in order, and the connection still gets
+    // the real time its answers take (a keep-alive of 15 s has 125 ms to come back).
+    static constexpr double clockSkipRate = 120;
+    void skipClock(double seconds);
+    bool isSkippingClock() const { return skipTarget_.has_value(); }
+    // Minimised by the person or by the application going to the background, not yet restored.
+    bool isMinimized() const { return minimized_; }
     // Frames painted so far.
     std::uint64_t paintCount() const { return paintCount_; }
 
   private:
     void close();
     void handle(HostRequest request);
+    // The application's state follows the window's.
+    void followWindowState(const SDL_Event& event);
+    void enterBackground();
+    void becomeActive();
     void paint();
     void updateTextInput();
     void takeRequestedSnapshot();
+    void continueClockSkip();
 
     HostOptions options_;
     Size screenSize_;
@@ -82,6 +105,12 @@ class DesktopHost {
     bool textInputOn_ = false;
     bool quit_ = false;
     bool snapshotFailed_ = false;
+    bool minimized_ = false;
+    bool changingState_ = false;  // the host itself moves the application's state
+    std::unique_ptr<HostAutomation> automation_;
+    std::optional<double> skipTarget_;  // on the run loop's clock
+    double skipStartedAt_ = 0;          // real seconds
+    double skipStartedFrom_ = 0;        // the run loop's clock then
     std::optional<double> snapshotDue_;
     std::uint64_t paintCount_ = 0;
     std::string error_;

@@ -54,6 +54,18 @@ HostOptions HostOptions::fromEnvironment(HostOptions defaults) {
     if (auto exit = env("KAVRO_EXIT_AFTER_SNAPSHOT")) {
         options.exitAfterSnapshot = *exit == "1";
     }
+    if (auto socket = env("KAVRO_AUTOMATION")) {
+        options.automationSocket = std::filesystem::path(*socket);
+    }
+    if (auto clock = env("KAVRO_CLOCK")) {
+        if (*clock == "virtual") {
+            options.clockCanSkip = true;
+        } else if (*clock == "real") {
+            options.clockCanSkip = false;
+        } else {
+            log("host: KAVRO_CLOCK must be real or virtual; ignored: " + std::string(*clock));
+        }
+    }
     return options;
 }
 

@@ -14,6 +14,10 @@ enum class HostDevice { phone, tablet };
 //   KAVRO_SNAPSHOT=path.png            write the window to this PNG ...
 //   KAVRO_SNAPSHOT_AFTER=seconds       ... this long after the loop starts (default 0: first frame)
 //   KAVRO_EXIT_AFTER_SNAPSHOT=1        ... and quit once it is written
+//   KAVRO_AUTOMATION=path.sock         let a test drive the window through this socket (see
+//                                      HostAutomation); off unless set
+//   KAVRO_CLOCK=virtual                the automation may move the clock forward (timers due on
+//                                      the way fire); it runs as the real one otherwise
 struct HostOptions {
     HostDevice device = HostDevice::phone;
     // Window pixels per point (a HiDPI desktop wants 2).
@@ -22,6 +26,8 @@ struct HostOptions {
     std::optional<std::filesystem::path> snapshotPath;
     double snapshotAfter = 0;
     bool exitAfterSnapshot = false;
+    std::optional<std::filesystem::path> automationSocket;
+    bool clockCanSkip = false;
 
     // `defaults` with the environment's settings laid over them; values that do not parse are
     // reported on the log and ignored.

@@ -11,7 +11,9 @@ namespace ui {
 namespace {
 
 // The one table of font names. "Nimbus Sans" is the metric twin of Helvetica, so widths match the
-// phone's; the fallbacks cover Korean (NanumGothic) and anything else (DejaVu Sans).
+// phone's; the fallbacks cover Korean (NanumGothic) and other scripts and symbols (DejaVu Sans).
+// Emoji come in colour from fontconfig's own fallback (Noto Color Emoji, installed by the setup
+// script); named here, that font would also take over the digits, which it draws too.
 constexpr std::string_view kSansFamily = "Nimbus Sans";
 constexpr std::string_view kFallbackFamilies = "NanumGothic,DejaVu Sans";
 constexpr std::string_view kSystemFontName = ".SystemFont";

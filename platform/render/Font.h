@@ -9,7 +9,8 @@ enum class FontWeight { regular, medium, semibold, bold };
 
 // A font by name and point size. Names of the phone platform are mapped to the installed faces in one
 // table (Font.cpp); an unknown name keeps its weight suffix ("-Bold", "-Medium", ...) on the sans
-// family. Korean and other scripts the face lacks fall back to NanumGothic, then DejaVu Sans.
+// family. Korean and other scripts the face lacks fall back to NanumGothic, then DejaVu Sans; emoji
+// to fontconfig's colour emoji font.
 class Font {
   public:
     static Font named(std::string_view name, double pointSize);
@@ -18,7 +19,8 @@ class Font {
 
     const std::string& name() const { return name_; }
     double pointSize() const { return pointSize_; }
-    // The face's family list as fontconfig sees it, e.g. "Nimbus Sans,NanumGothic,DejaVu Sans".
+    // The face's family list as fontconfig sees it, e.g. "Nimbus Sans,NanumGothic,DejaVu Sans,Noto Color
+    // Emoji".
     const std::string& families() const { return families_; }
     // CSS-style weight, 400 regular, 700 bold.
     int weight() const { return weight_; }

@@ -14,14 +14,14 @@ namespace ui {
 
 namespace {
 
-struct Settings {
+struct ContactSettings {
     ContactAuthorizationStatus status = ContactAuthorizationStatus::notDetermined;
     bool answer = true;
     std::optional<std::filesystem::path> folder;
 };
 
-Settings& settings() {
-    static auto* instance = new Settings;
+ContactSettings& contactSettings() {
+    static auto* instance = new ContactSettings;
     return *instance;
 }
 
@@ -48,20 +48,20 @@ void ContactSaveRequest::deleteContact(std::string identifier) {
 }
 
 ContactAuthorizationStatus ContactStore::authorizationStatus() {
-    return settings().status;
+    return contactSettings().status;
 }
 
 void ContactStore::setAuthorizationStatus(ContactAuthorizationStatus status) {
-    settings().status = status;
+    contactSettings().status = status;
 }
 
 void ContactStore::setAccessAnswer(bool grant) {
-    settings().answer = grant;
+    contactSettings().answer = grant;
 }
 
 std::filesystem::path ContactStore::folder() {
-    if (settings().folder) {
-        return *settings().folder;
+    if (contactSettings().folder) {
+        return *contactSettings().folder;
     }
     if (const char* env = std::getenv("KAVRO_CONTACTS_DIR"); env && *env) {
         return env;
@@ -70,20 +70,20 @@ std::filesystem::path ContactStore::folder() {
 }
 
 void ContactStore::setFolder(std::optional<std::filesystem::path> folder) {
-    settings().folder = std::move(folder);
+    contactSettings().folder = std::move(folder);
 }
 
 void ContactStore::reset() {
-    settings() = Settings{};
+    contactSettings() = ContactSettings{};
 }
 
 void ContactStore::requestAccess(std::function<void(bool, std::optional<ContactError>)> completion) {
     ServiceLog::record("contacts", "requestAccess");
-    if (settings().status == ContactAuthorizationStatus::notDetermined) {
-        settings().status =
-            settings().answer ? ContactAuthorizationStatus::authorized : ContactAuthorizationStatus::denied;
+    if (contactSettings().status == ContactAuthorizationStatus::notDetermined) {
+        contactSettings().status = contactSettings().answer ? ContactAuthorizationStatus::authorized
+                                                            : ContactAuthorizationStatus::denied;
     }
-    bool granted = settings().status == ContactAuthorizationStatus::authorized;
+    bool granted = contactSettings().status == ContactAuthorizationStatus::authorized;
     if (completion) {
         RunLoop::main().async([completion = std::move(completion), granted] {
             completion(granted, granted ? std::nullopt
@@ -93,7 +93,7 @@ void ContactStore::requestAccess(std::function<void(bool, std::optional<ContactE
 }
 
 bool ContactStore::permitted(ContactError* error) {
-    if (settings().status == ContactAuthorizationStatus::authorized) {
+    if (contactSettings().status == ContactAuthorizationStatus::authorized) {
         return true;
     }
     fail(error, 100, "Access Denied");

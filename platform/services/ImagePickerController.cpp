@@ -14,13 +14,13 @@ namespace ui {
 
 namespace {
 
-struct Settings {
+struct PickerSettings {
     std::optional<bool> cameraAvailable;
     std::optional<std::filesystem::path> cameraFolder;
 };
 
-Settings& settings() {
-    static auto* instance = new Settings;
+PickerSettings& pickerSettings() {
+    static auto* instance = new PickerSettings;
     return *instance;
 }
 
@@ -39,24 +39,24 @@ bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) {
     if (type != ImagePickerSourceType::camera) {
         return true;
     }
-    if (settings().cameraAvailable) {
-        return *settings().cameraAvailable;
+    if (pickerSettings().cameraAvailable) {
+        return *pickerSettings().cameraAvailable;
     }
     const char* env = std::getenv("KAVRO_CAMERA");
     return !(env && std::string_view(env) == "none");
 }
 
 void ImagePickerController::setCameraAvailable(std::optional<bool> available) {
-    settings().cameraAvailable = available;
+    pickerSettings().cameraAvailable = available;
 }
 
 void ImagePickerController::setCameraFolder(std::optional<std::filesystem::path> folder) {
-    settings().cameraFolder = std::move(folder);
+    pickerSettings().cameraFolder = std::move(folder);
 }
 
 std::filesystem::path ImagePickerController::cameraFolder() {
-    if (settings().cameraFolder) {
-        return *settings().cameraFolder;
+    if (pickerSettings().cameraFolder) {
+        return *pickerSettings().cameraFolder;
     }
     if (const char* env = std::getenv("KAVRO_CAMERA_DIR"); env && *env) {
         return env;

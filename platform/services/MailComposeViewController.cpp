@@ -11,7 +11,7 @@ namespace ui {
 
 namespace {
 
-std::optional<bool>& canSendSetting() {
+std::optional<bool>& mailCanSendSetting() {
     static auto* instance = new std::optional<bool>;
     return *instance;
 }
@@ -19,14 +19,14 @@ std::optional<bool>& canSendSetting() {
 }  // namespace
 
 bool MailComposeViewController::canSendMail() {
-    if (canSendSetting()) {
-        return *canSendSetting();
+    if (mailCanSendSetting()) {
+        return *mailCanSendSetting();
     }
     return URLOpener::shared().canOpenURL(*URL::fromString("mailto:"));
 }
 
 void MailComposeViewController::setCanSendMail(std::optional<bool> can) {
-    canSendSetting() = can;
+    mailCanSendSetting() = can;
 }
 
 void MailComposeViewController::setMessageBody(std::string body, bool isHTML) {

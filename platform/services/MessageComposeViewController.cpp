@@ -10,7 +10,7 @@ namespace ui {
 
 namespace {
 
-std::optional<bool>& canSendSetting() {
+std::optional<bool>& messageCanSendSetting() {
     static auto* instance = new std::optional<bool>;
     return *instance;
 }
@@ -18,14 +18,14 @@ std::optional<bool>& canSendSetting() {
 }  // namespace
 
 bool MessageComposeViewController::canSendText() {
-    if (canSendSetting()) {
-        return *canSendSetting();
+    if (messageCanSendSetting()) {
+        return *messageCanSendSetting();
     }
     return URLOpener::shared().canOpenURL(*URL::fromString("sms:"));
 }
 
 void MessageComposeViewController::setCanSendText(std::optional<bool> can) {
-    canSendSetting() = can;
+    messageCanSendSetting() = can;
 }
 
 std::string MessageComposeViewController::body() const {

@@ -17,13 +17,13 @@ namespace ui {
 
 namespace {
 
-struct Settings {
+struct PhotoSettings {
     PhotoAuthorizationStatus status = PhotoAuthorizationStatus::authorized;
     bool answer = true;
 };
 
-Settings& settings() {
-    static auto* instance = new Settings;
+PhotoSettings& photoSettings() {
+    static auto* instance = new PhotoSettings;
     return *instance;
 }
 
@@ -56,26 +56,26 @@ PhotoLibrary& PhotoLibrary::shared() {
 }
 
 PhotoAuthorizationStatus PhotoLibrary::authorizationStatus() {
-    return settings().status;
+    return photoSettings().status;
 }
 
 void PhotoLibrary::setAuthorizationStatus(PhotoAuthorizationStatus status) {
-    settings().status = status;
+    photoSettings().status = status;
 }
 
 void PhotoLibrary::setAuthorizationAnswer(bool grant) {
-    settings().answer = grant;
+    photoSettings().answer = grant;
 }
 
 void PhotoLibrary::requestAuthorization(std::function<void(PhotoAuthorizationStatus)> completion) {
     ServiceLog::record("photos", "requestAuthorization");
-    if (settings().status == PhotoAuthorizationStatus::notDetermined) {
-        settings().status =
-            settings().answer ? PhotoAuthorizationStatus::authorized : PhotoAuthorizationStatus::denied;
+    if (photoSettings().status == PhotoAuthorizationStatus::notDetermined) {
+        photoSettings().status =
+            photoSettings().answer ? PhotoAuthorizationStatus::authorized : PhotoAuthorizationStatus::denied;
     }
     if (completion) {
         RunLoop::main().async(
-            [completion = std::move(completion), status = settings().status] { completion(status); });
+            [completion = std::move(completion), status = photoSettings().status] { completion(status); });
     }
 }
 
@@ -96,7 +96,7 @@ void PhotoLibrary::setFolder(std::optional<std::filesystem::path> folder) {
 
 void PhotoLibrary::reset() {
     folder_.reset();
-    settings() = Settings{};
+    photoSettings() = PhotoSettings{};
 }
 
 std::optional<Asset> PhotoLibrary::assetAt(const std::filesystem::path& file) const {
@@ -202,7 +202,8 @@ std::optional<Asset> PhotoLibrary::fetchAsset(const std::string& localIdentifier
 
 void PhotoLibrary::saveImage(const Image& image, std::function<void(std::optional<std::string>)> completion) {
     std::optional<std::string> identifier;
-    if (settings().status == PhotoAuthorizationStatus::authorized && FileManager::createDirectory(folder())) {
+    if (photoSettings().status == PhotoAuthorizationStatus::authorized &&
+        FileManager::createDirectory(folder())) {
         auto name = "IMG_" + UUID().uuidString().substr(0, 8) + ".png";
         auto png = image.pngData();
         if (png && FileManager::writeAtomically(folder() / name, std::string(png->begin(), png->end()))) {

@@ -32,18 +32,18 @@ Json readXml(const entity::ModelClass& clazz, const std::string& body) {
     return model ? jsonOf(handler, *model) : Json();
 }
 
-struct ReadCase {
+struct XmlReadCase {
     std::string name;
     const entity::ModelClass& clazz;
     std::string body;
     std::string expected;  // the model's JSON form; "null" for none
 };
 
-std::ostream& operator<<(std::ostream& out, const ReadCase& c) {
+std::ostream& operator<<(std::ostream& out, const XmlReadCase& c) {
     return out << c.name;
 }
 
-class XmlReads : public testing::TestWithParam<ReadCase> {};
+class XmlReads : public testing::TestWithParam<XmlReadCase> {};
 
 TEST_P(XmlReads, GiveTheModel) {
     EXPECT_EQ(readXml(GetParam().clazz, GetParam().body), Json::parse(GetParam().expected));
@@ -72,38 +72,39 @@ std::string group(const std::string& members) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, XmlReads,
     testing::Values(
-        ReadCase{
+        XmlReadCase{
             "attachment", kAttachment,
             "<fconf><msg>m</msg><dTY>1</dTY><msgSize>10MB</msgSize><msgCnt>5</msgCnt><chatSize>20</chatSize>"
             "</fconf>",
             R"({"msg":"m","dTY":1,"msgSize":"10MB","msgCnt":5,"chatSize":"20"})"},
-        ReadCase{"any root name, unknown and repeated elements, any order", kAttachment,
-                 "<x><chatSize>a</chatSize><other>1</other><dTY>2</dTY><DTY>4</DTY><dTY>3</dTY>"
-                 "<msgCnt attr=\"9\">1</msgCnt></x>",
-                 R"({"dTY":3,"msgCnt":1,"chatSize":"a"})"},
-        ReadCase{"ints that are no number read 0, empty texts none", kAttachment,
-                 "<fconf><dTY>abc</dTY><msgCnt/><msgSize></msgSize></fconf>", R"({"dTY":0,"msgCnt":0})"},
-        ReadCase{"text only from a first text child", kAttachment,
-                 "<fconf><msgSize><![CDATA[c]]></msgSize><chatSize><b>x</b>y</chatSize><msg><!--c-->m</msg>"
-                 "</fconf>",
-                 R"({"dTY":0,"msgCnt":0})"},
-        ReadCase{"entity references in text", kAttachment,
-                 "<fconf><msgSize>a &amp; &lt;b&gt; &#x41;</msgSize></fconf>",
-                 R"({"dTY":0,"msgCnt":0,"msgSize":"a & <b> A"})"},
-        ReadCase{"comment before the root", kAttachment, "<!-- c --><fconf><dTY>1</dTY></fconf>",
-                 R"({"dTY":0,"msgCnt":0})"},
-        ReadCase{"document type before the root", kAttachment, "<!DOCTYPE fconf><fconf><dTY>1</dTY></fconf>",
-                 R"({"dTY":0,"msgCnt":0})"},
-        ReadCase{"not well-formed", kAttachment, "<fconf><dTY>1</fconf>", "null"},
-        ReadCase{"no root", kAttachment, "", "null"},
-        ReadCase{"sentences: two list elements append, any item names", kSentences,
-                 "<root><uSentence> text <a><hKey>h1</hKey><kWord>Hi</kWord><aTY>1</aTY><dTY>2</dTY></a>\n"
-                 "<b><msg>x</msg></b></uSentence><uSentence><c><kWord>Bye</kWord></c></uSentence></root>",
-                 R"({"uSentences":[{"hKey":"h1","kWord":"Hi","aTY":1,"dTY":2},{"msg":"x","aTY":0,"dTY":0},
+        XmlReadCase{"any root name, unknown and repeated elements, any order", kAttachment,
+                    "<x><chatSize>a</chatSize><other>1</other><dTY>2</dTY><DTY>4</DTY><dTY>3</dTY>"
+                    "<msgCnt attr=\"9\">1</msgCnt></x>",
+                    R"({"dTY":3,"msgCnt":1,"chatSize":"a"})"},
+        XmlReadCase{"ints that are no number read 0, empty texts none", kAttachment,
+                    "<fconf><dTY>abc</dTY><msgCnt/><msgSize></msgSize></fconf>", R"({"dTY":0,"msgCnt":0})"},
+        XmlReadCase{
+            "text only from a first text child", kAttachment,
+            "<fconf><msgSize><![CDATA[c]]></msgSize><chatSize><b>x</b>y</chatSize><msg><!--c-->m</msg>"
+            "</fconf>",
+            R"({"dTY":0,"msgCnt":0})"},
+        XmlReadCase{"entity references in text", kAttachment,
+                    "<fconf><msgSize>a &amp; &lt;b&gt; &#x41;</msgSize></fconf>",
+                    R"({"dTY":0,"msgCnt":0,"msgSize":"a & <b> A"})"},
+        XmlReadCase{"comment before the root", kAttachment, "<!-- c --><fconf><dTY>1</dTY></fconf>",
+                    R"({"dTY":0,"msgCnt":0})"},
+        XmlReadCase{"document type before the root", kAttachment,
+                    "<!DOCTYPE fconf><fconf><dTY>1</dTY></fconf>", R"({"dTY":0,"msgCnt":0})"},
+        XmlReadCase{"not well-formed", kAttachment, "<fconf><dTY>1</fconf>", "null"},
+        XmlReadCase{"no root", kAttachment, "", "null"},
+        XmlReadCase{"sentences: two list elements append, any item names", kSentences,
+                    "<root><uSentence> text <a><hKey>h1</hKey><kWord>Hi</kWord><aTY>1</aTY><dTY>2</dTY></a>\n"
+                    "<b><msg>x</msg></b></uSentence><uSentence><c><kWord>Bye</kWord></c></uSentence></root>",
+                    R"({"uSentences":[{"hKey":"h1","kWord":"Hi","aTY":1,"dTY":2},{"msg":"x","aTY":0,"dTY":0},
                     {"kWord":"Bye","aTY":0,"dTY":0}]})"},
-        ReadCase{"sentences: empty list element", kSentences, "<root><uSentence/></root>",
-                 R"({"uSentences":[]})"},
-        ReadCase{
+        XmlReadCase{"sentences: empty list element", kSentences, "<root><uSentence/></root>",
+                    R"({"uSentences":[]})"},
+        XmlReadCase{
             "department list", kDptList,
             "<root><grps><g><gID>1</gID><gNM>Sales</gNM><pID>2</pID><gTY>3</gTY><seq>4</seq><cCnt>5</cCnt>"
             "<rgID>6</rgID></g></grps><users><u><uID>a</uID><yNo>0</yNo></u><u><uID>b</uID></u>"
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
             "{\"grps\":[" + group(R"({"gID":1,"gNM":"Sales","pID":2,"gTY":3,"seq":4,"cCnt":5,"rgID":6})") +
                 "],\"users\":[" + user(R"({"uID":"a","yNo":9999})") + "," + user(R"({"uID":"b"})") + "," +
                 user(R"({"yNo":7})") + "]}"},
-        ReadCase{
+        XmlReadCase{
             "one member alone, every element", kDptUser,
             "<m><uID>u</uID><ruID>r</ruID><uNM>n</uNM><gID>1</gID><gNM>g</gNM><cNM>c</cNM><dept>d</dept>"
             "<nickNM>k</nickNM><teamNM>t</teamNM><poz>p</poz><yNo>3</yNo><biz>b</biz><tel1>1</tel1>"
@@ -122,12 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "teamNM":"t","poz":"p","yNo":3,"biz":"b","tel1":"1","tel2":"2","mob1":"m","eml1":"e1",
                     "eml2":"e2","fax1":"f","pic":"pi","ip":"i","memo":"me","uTY":4,"telTY":5,"sta":6,"telSta":7,
                     "isDel":8,"seq":9})"},
-        ReadCase{"one department alone", kDptGrp, "<g><gID>5</gID><gNM></gNM></g>", group(R"({"gID":5})")},
-        ReadCase{"buddy aliases: no handler chooses their mapper",
-                 entity::ModelClass::of<RP_NotifyBuddyAliasList_R>(),
-                 "<root><users><u><uID>a</uID></u></users></root>", "{}"},
-        ReadCase{"a class without a mapper keeps its defaults", kSentence,
-                 "<root><hKey>h</hKey><msg>m</msg></root>", R"({"aTY":0,"dTY":0})"}));
+        XmlReadCase{"one department alone", kDptGrp, "<g><gID>5</gID><gNM></gNM></g>", group(R"({"gID":5})")},
+        XmlReadCase{"buddy aliases: no handler chooses their mapper",
+                    entity::ModelClass::of<RP_NotifyBuddyAliasList_R>(),
+                    "<root><users><u><uID>a</uID></u></users></root>", "{}"},
+        XmlReadCase{"a class without a mapper keeps its defaults", kSentence,
+                    "<root><hKey>h</hKey><msg>m</msg></root>", R"({"aTY":0,"dTY":0})"}));
 
 // Numbers are read in the C locale, as a whole, with the fraction dropped toward zero.
 TEST(XmlNumbers, ReadAsAWholeDecimal) {
@@ -163,18 +164,18 @@ TEST(XmlNumbers, ReadAsAWholeDecimal) {
     }
 }
 
-struct WriteCase {
+struct XmlWriteCase {
     std::string name;
     const entity::ModelClass& clazz;
     std::shared_ptr<Model> model;
     std::string expected;  // the document after the declaration
 };
 
-std::ostream& operator<<(std::ostream& out, const WriteCase& c) {
+std::ostream& operator<<(std::ostream& out, const XmlWriteCase& c) {
     return out << c.name;
 }
 
-class XmlWrites : public testing::TestWithParam<WriteCase> {};
+class XmlWrites : public testing::TestWithParam<XmlWriteCase> {};
 
 TEST_P(XmlWrites, GiveTheDocument) {
     EntityHandler handler(GetParam().clazz);
@@ -229,19 +230,19 @@ std::shared_ptr<Model> sentences(bool withList) {
 INSTANTIATE_TEST_SUITE_P(
     ShapesAndOrder, XmlWrites,
     testing::Values(
-        WriteCase{"attachment without msg and texts", kAttachment, attachment(std::nullopt, std::nullopt),
-                  "<fconf><dTY>1</dTY><msgCnt>2</msgCnt></fconf>\n"},
-        WriteCase{
+        XmlWriteCase{"attachment without msg and texts", kAttachment, attachment(std::nullopt, std::nullopt),
+                     "<fconf><dTY>1</dTY><msgCnt>2</msgCnt></fconf>\n"},
+        XmlWriteCase{
             "attachment in order", kAttachment, attachment(Json("m"), "7"),
             "<fconf><msg>m</msg><dTY>1</dTY><msgSize>7</msgSize><msgCnt>2</msgCnt><chatSize>7</chatSize>"
             "</fconf>\n"},
-        WriteCase{"msg that arrived as a number or null", kAttachment, attachment(Json(5), ""),
-                  "<fconf><msg>5</msg><dTY>1</dTY><msgSize/><msgCnt>2</msgCnt><chatSize/></fconf>\n"},
-        WriteCase{"msg that arrived as null", kAttachment, attachment(Json(), std::nullopt),
-                  "<fconf><msg/><dTY>1</dTY><msgCnt>2</msgCnt></fconf>\n"},
-        WriteCase{"a department alone", kDptGrp, std::make_shared<RP_DptGrp_R>(), ""},
-        WriteCase{"a member alone", kDptUser, fullUser(), ""},
-        WriteCase{
+        XmlWriteCase{"msg that arrived as a number or null", kAttachment, attachment(Json(5), ""),
+                     "<fconf><msg>5</msg><dTY>1</dTY><msgSize/><msgCnt>2</msgCnt><chatSize/></fconf>\n"},
+        XmlWriteCase{"msg that arrived as null", kAttachment, attachment(Json(), std::nullopt),
+                     "<fconf><msg/><dTY>1</dTY><msgCnt>2</msgCnt></fconf>\n"},
+        XmlWriteCase{"a department alone", kDptGrp, std::make_shared<RP_DptGrp_R>(), ""},
+        XmlWriteCase{"a member alone", kDptUser, fullUser(), ""},
+        XmlWriteCase{
             "department list without uNM, dept and yNo", kDptList, dptList(true, true),
             "<root><grps><item><gID>1</gID><gNM>S</gNM><pID>2</pID><gTY>3</gTY><seq>4</seq><cCnt>5</cCnt>"
             "<rgID>6</rgID></item></grps><users><item><msg>um</msg><uID>u</uID><ruID>r</ruID><gID>1</gID>"
@@ -249,12 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
             "<tel1>1</tel1><tel2>2</tel2><mob1>m</mob1><eml1>e1</eml1><eml2>e2</eml2><fax1>f</fax1>"
             "<pic>pi</pic><ip>i</ip><memo>me</memo><uTY>4</uTY><telTY>5</telTY><sta>6</sta>"
             "<telSta>7</telSta><isDel>8</isDel><seq>9</seq></item></users></root>\n"},
-        WriteCase{"lists that hold none are left out", kDptList, dptList(false, false), "<root/>\n"},
-        WriteCase{"sentences with the item's msg inside the item", kSentences, sentences(true),
-                  "<root><uSentence><item><msg>im</msg><hKey>h</hKey><kWord>w</kWord><aTY>1</aTY><dTY>2</dTY>"
-                  "</item><item><aTY>0</aTY><dTY>0</dTY></item></uSentence></root>\n"},
-        WriteCase{"sentences without a list", kSentences, sentences(false), "<root/>\n"},
-        WriteCase{"a class without a mapper", kSentence, std::make_shared<RP_NotifyUsefulSentence_R>(), ""}));
+        XmlWriteCase{"lists that hold none are left out", kDptList, dptList(false, false), "<root/>\n"},
+        XmlWriteCase{
+            "sentences with the item's msg inside the item", kSentences, sentences(true),
+            "<root><uSentence><item><msg>im</msg><hKey>h</hKey><kWord>w</kWord><aTY>1</aTY><dTY>2</dTY>"
+            "</item><item><aTY>0</aTY><dTY>0</dTY></item></uSentence></root>\n"},
+        XmlWriteCase{"sentences without a list", kSentences, sentences(false), "<root/>\n"},
+        XmlWriteCase{"a class without a mapper", kSentence, std::make_shared<RP_NotifyUsefulSentence_R>(),
+                     ""}));
 
 TEST(XmlWrites, AnEmptyListWritesAnEmptyListElement) {
     auto list = std::make_shared<RP_DptList_R>();

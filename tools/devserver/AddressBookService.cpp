@@ -13,6 +13,8 @@
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/HotlistService.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -38,6 +40,7 @@ struct Contact {
 };
 
 struct Book {
+    std::string owner;
     std::vector<Folder> folders;
     std::vector<Contact> contacts;
     int32_t nextFolder = 400;
@@ -81,17 +84,83 @@ Book seededBook() {
     return book;
 }
 
+// The books as the store holds them; every change is written through.
 class Books {
   public:
+    explicit Books(Store& store) : store_(store) {
+        for (auto rows = store_.query("SELECT owner, next_folder, next_contact FROM books"); rows.next();) {
+            Book& book = books_[rows.text(0)];
+            book.owner = rows.text(0);
+            book.nextFolder = static_cast<int32_t>(rows.integer(1));
+            book.nextContact = static_cast<int>(rows.integer(2));
+        }
+        for (auto rows = store_.query(
+                 "SELECT owner, id, parent_id, name, seq, rg_id FROM book_folders ORDER BY ordinal");
+             rows.next();)
+            books_[rows.text(0)].folders.push_back(
+                {static_cast<int32_t>(rows.integer(1)), static_cast<int32_t>(rows.integer(2)), rows.text(3),
+                 static_cast<int32_t>(rows.integer(4)), static_cast<int32_t>(rows.integer(5))});
+        for (auto rows = store_.query(
+                 "SELECT owner, id, group_id, name, company, dept, position, biz, tel1, tel2, mobile, email1,"
+                 " email2, fax, memo, pic FROM book_contacts ORDER BY ordinal");
+             rows.next();)
+            books_[rows.text(0)].contacts.push_back(
+                {rows.text(1), static_cast<int32_t>(rows.integer(2)), rows.text(3), rows.text(4),
+                 rows.text(5), rows.text(6), rows.text(7), rows.text(8), rows.text(9), rows.text(10),
+                 rows.text(11), rows.text(12), rows.text(13), rows.text(14), rows.text(15)});
+    }
+
+    // The caller's book, made (once, then kept) on first use.
     Book& of(CommandTable::Request& request) {
-        const std::string owner = *request.client.signIn().userId;
+        const std::string& owner = signedInUser(request);
         auto it = books_.find(owner);
-        if (it == books_.end())
+        if (it == books_.end()) {
             it = books_.emplace(owner, seededBook()).first;
+            Book& book = it->second;
+            book.owner = owner;
+            saveCounters(book);
+            for (const auto& f : book.folders)
+                saveFolder(book, f);
+            for (const auto& c : book.contacts)
+                saveContact(book, c);
+        }
         return it->second;
     }
 
+    void saveCounters(const Book& book) {
+        store_.run(
+            "INSERT INTO books(owner, next_folder, next_contact) VALUES (?, ?, ?) ON CONFLICT(owner)"
+            " DO UPDATE SET next_folder = excluded.next_folder, next_contact = excluded.next_contact",
+            book.owner, book.nextFolder, book.nextContact);
+    }
+    void saveFolder(const Book& book, const Folder& f) {
+        store_.run(
+            "INSERT INTO book_folders(owner, id, parent_id, name, seq, rg_id) VALUES (?, ?, ?, ?, ?, ?)"
+            " ON CONFLICT(owner, id) DO UPDATE SET parent_id = excluded.parent_id, name = excluded.name,"
+            " seq = excluded.seq, rg_id = excluded.rg_id",
+            book.owner, f.id, f.parentId, f.name, f.seq, f.rgID);
+    }
+    void saveContact(const Book& book, const Contact& c) {
+        store_.run(
+            "INSERT INTO book_contacts(owner, id, group_id, name, company, dept, position, biz, tel1, tel2,"
+            " mobile, email1, email2, fax, memo, pic) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+            " ON CONFLICT(owner, id) DO UPDATE SET group_id = excluded.group_id, name = excluded.name,"
+            " company = excluded.company, dept = excluded.dept, position = excluded.position,"
+            " biz = excluded.biz,"
+            " tel1 = excluded.tel1, tel2 = excluded.tel2, mobile = excluded.mobile, email1 = excluded.email1,"
+            " email2 = excluded.email2, fax = excluded.fax, memo = excluded.memo, pic = excluded.pic",
+            book.owner, c.id, c.groupId, c.name, c.company, c.dept, c.position, c.biz, c.tel1, c.tel2,
+            c.mobile, c.email1, c.email2, c.fax, c.memo, c.pic);
+    }
+    void removeFolder(const Book& book, int32_t id) {
+        store_.run("DELETE FROM book_folders WHERE owner = ? AND id = ?", book.owner, id);
+    }
+    void removeContact(const Book& book, const std::string& id) {
+        store_.run("DELETE FROM book_contacts WHERE owner = ? AND id = ?", book.owner, id);
+    }
+
   private:
+    Store& store_;
     std::map<std::string, Book> books_;
 };
 
@@ -102,24 +171,7 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-void checkLength(const std::optional<std::string>& text) {
-    if (text && text->size() > HotlistService::kMaxText)
-        throw BadRequest("the text is too long");
-}
-
-std::vector<std::string> partsOf(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(',', start), text.size());
-        if (end > start)
-            parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-std::shared_ptr<RP_DptGrp_R> rowOf(const Folder& f, const Book& book) {
+std::shared_ptr<RP_DptGrp_R> folderRow(const Folder& f, const Book& book) {
     auto row = std::make_shared<RP_DptGrp_R>();
     row->setGID(f.id);
     row->setGNM(f.name);
@@ -137,7 +189,7 @@ std::shared_ptr<RP_DptGrp_R> rowOf(const Folder& f, const Book& book) {
 }
 
 // A contact row names the contact's own department under gNM, as the book shows it.
-std::shared_ptr<RP_DptUser_R> rowOf(const Contact& c) {
+std::shared_ptr<RP_DptUser_R> contactRow(const Contact& c) {
     auto row = std::make_shared<RP_DptUser_R>();
     row->setUID(c.id);
     row->setUNM(c.name);
@@ -160,7 +212,7 @@ std::shared_ptr<RP_DptUser_R> rowOf(const Contact& c) {
     return row;
 }
 
-Reply dptList(CommandTable::Request& request, Books& books, const Handler& next) {
+Reply bookLevel(CommandTable::Request& request, Books& books, const Handler& next) {
     auto body = parseBody<RP_DptList_S>(request.frame);
     if (body->gTY() != AddressBookService::kType)
         return next(request);
@@ -171,10 +223,10 @@ Reply dptList(CommandTable::Request& request, Books& books, const Handler& next)
     entity::ModelList<RP_DptUser_R> users;
     for (const auto& f : book.folders)
         if (f.parentId == body->gID())
-            groups.push_back(rowOf(f, book));
+            groups.push_back(folderRow(f, book));
     for (const auto& c : book.contacts)
         if (c.groupId == body->gID())
-            users.push_back(rowOf(c));
+            users.push_back(contactRow(c));
     RP_DptList_R answer;
     answer.setGrps(std::move(groups));
     answer.setUsers(std::move(users));
@@ -193,14 +245,14 @@ Reply groupAnswer(const Folder& f) {
 }
 
 std::string folderName(const std::optional<std::string>& text) {
-    checkLength(text);
+    checkTextLength(text);
     std::string name = trimmed(text.value_or(""));
     if (name.empty())
         throw BadRequest("a group needs a name");
     return name;
 }
 
-Reply groupAdd(CommandTable::Request& request, Books& books, const Handler& next) {
+Reply addFolder(CommandTable::Request& request, Books& books, const Handler& next) {
     auto body = parseBody<RP_GroupAdd_S>(request.frame);
     if (body->gTY() != AddressBookService::kType)
         return next(request);
@@ -215,31 +267,35 @@ Reply groupAdd(CommandTable::Request& request, Books& books, const Handler& next
         if (f.parentId == body->pID())
             seq = std::max(seq, f.seq);
     book.folders.push_back({book.nextFolder++, body->pID(), name, seq + 1, 0});
+    books.saveCounters(book);
+    books.saveFolder(book, book.folders.back());
     return groupAnswer(book.folders.back());
 }
 
-Reply groupModify(CommandTable::Request& request, Books& books, const Handler& next) {
+Reply renameFolder(CommandTable::Request& request, Books& books, const Handler& next) {
     auto body = parseBody<RP_GroupModify_S>(request.frame);
     if (body->gTY() != AddressBookService::kType)
         return next(request);
     const std::string name = folderName(body->gNM());
-    Folder* f = books.of(request).folder(body->gID());
+    Book& book = books.of(request);
+    Folder* f = book.folder(body->gID());
     if (!f)
         return Reply::refuse("svnf", "no such group");
     f->name = name;
+    books.saveFolder(book, *f);
     return groupAnswer(*f);
 }
 
 // The folders named go with the folders and contacts under them; the answer names the folders
 // gone, joined by ",".
-Reply groupDelete(CommandTable::Request& request, Books& books, const Handler& next) {
+Reply deleteFolders(CommandTable::Request& request, Books& books, const Handler& next) {
     auto body = parseBody<RP_GroupDelete_S>(request.frame);
     if (body->gTY() != AddressBookService::kType)
         return next(request);
     Book& book = books.of(request);
     std::set<int32_t> gone;
     std::string named;
-    for (const auto& part : partsOf(body->gID().value_or(""))) {
+    for (const auto& part : commaSeparated(body->gID().value_or(""))) {
         int32_t id = 0;
         const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), id);
         if (ec != std::errc() || end != part.data() + part.size())
@@ -255,6 +311,11 @@ Reply groupDelete(CommandTable::Request& request, Books& books, const Handler& n
             if (gone.count(f.parentId) && gone.insert(f.id).second)
                 grew = true;
     }
+    for (const auto& c : book.contacts)
+        if (gone.count(c.groupId))
+            books.removeContact(book, c.id);
+    for (const int32_t id : gone)
+        books.removeFolder(book, id);
     std::erase_if(book.folders, [&](const Folder& f) { return gone.count(f.id) != 0; });
     std::erase_if(book.contacts, [&](const Contact& c) { return gone.count(c.groupId) != 0; });
     RP_GroupDelete_R answer;
@@ -266,12 +327,12 @@ Reply groupDelete(CommandTable::Request& request, Books& books, const Handler& n
 
 // The buddy page sends "userDelete" with the same type: ids that are none of the caller's
 // contacts are its.
-Reply userDelete(CommandTable::Request& request, Books& books, const Handler& next) {
+Reply deleteContacts(CommandTable::Request& request, Books& books, const Handler& next) {
     auto body = parseBody<RP_UserDelete_S>(request.frame);
     if (body->gTY() != AddressBookService::kType)
         return next(request);
     Book& book = books.of(request);
-    const auto ids = partsOf(body->uID().value_or(""));
+    const auto ids = commaSeparated(body->uID().value_or(""));
     if (std::none_of(ids.begin(), ids.end(), [&](const std::string& id) { return book.contact(id); }))
         return next(request);
     std::string gone;
@@ -280,6 +341,7 @@ Reply userDelete(CommandTable::Request& request, Books& books, const Handler& ne
         if (!c)
             continue;
         gone += (gone.empty() ? "" : ",") + std::to_string(c->groupId) + ":" + id;
+        books.removeContact(book, id);
         std::erase_if(book.contacts, [&](const Contact& each) { return each.id == id; });
     }
     RP_UserDelete_R answer;
@@ -291,7 +353,7 @@ Reply userDelete(CommandTable::Request& request, Books& books, const Handler& ne
 
 // A field the request leaves out keeps what is stored; one it sends, even empty, replaces it.
 void take(std::string& field, const std::optional<std::string>& sent) {
-    checkLength(sent);
+    checkTextLength(sent);
     if (sent)
         field = *sent;
 }
@@ -335,7 +397,7 @@ void fill(Contact& c, const RP_UserAddModify_S& body) {
     take(c.pic, body.pic());
 }
 
-Reply userAdd(CommandTable::Request& request, Books& books) {
+Reply addContact(CommandTable::Request& request, Books& books) {
     auto body = parseBody<RP_UserAddModify_S>(request.frame);
     if (body->gTY() != AddressBookService::kType)
         throw BadRequest("only address-book entries are made here");
@@ -349,10 +411,12 @@ Reply userAdd(CommandTable::Request& request, Books& books) {
     c.groupId = body->gID();
     fill(c, *body);
     book.contacts.push_back(c);
+    books.saveCounters(book);
+    books.saveContact(book, c);
     return saved(book.contacts.back(), book);
 }
 
-Reply userModify(CommandTable::Request& request, Books& books) {
+Reply modifyContact(CommandTable::Request& request, Books& books) {
     auto body = parseBody<RP_UserAddModify_S>(request.frame);
     if (body->gTY() != AddressBookService::kType)
         throw BadRequest("only address-book entries are changed here");
@@ -366,11 +430,12 @@ Reply userModify(CommandTable::Request& request, Books& books) {
         return Reply::refuse("sve1", "no such group");
     c->groupId = body->gID();
     fill(*c, *body);
+    books.saveContact(book, *c);
     return saved(*c, book);
 }
 
 // A contact of the asker's own book, shown as a profile; the contact's memo is the asker's memo.
-Reply userDetail(CommandTable::Request& request, Books& books, const Handler& next) {
+Reply contactDetail(CommandTable::Request& request, Books& books, const Handler& next) {
     auto body = parseBody<RP_UserDetail_S>(request.frame);
     const Contact* c = body->uTY() == 2 ? books.of(request).contact(body->uID().value_or("")) : nullptr;
     if (!c)
@@ -394,13 +459,15 @@ Reply userDetail(CommandTable::Request& request, Books& books, const Handler& ne
     return Reply::ok(bodyOf(answer));
 }
 
-Reply userMemo(CommandTable::Request& request, Books& books, const Handler& next) {
+Reply contactMemo(CommandTable::Request& request, Books& books, const Handler& next) {
     auto body = parseBody<RP_SetUserMemo_S>(request.frame);
-    Contact* c = books.of(request).contact(body->uID().value_or(""));
+    Book& book = books.of(request);
+    Contact* c = book.contact(body->uID().value_or(""));
     if (!c)
         return next(request);
-    checkLength(body->memo());
+    checkTextLength(body->memo());
     c->memo = HotlistService::memoText(body->memo().value_or(""));
+    books.saveContact(book, *c);
     RP_SetUserMemo_S answer;
     answer.setUID(c->id);
     answer.setUTY(body->uTY());
@@ -410,29 +477,30 @@ Reply userMemo(CommandTable::Request& request, Books& books, const Handler& next
 
 }  // namespace
 
-void AddressBookService::registerIn(CommandTable& table) {
+void AddressBookService::registerIn(CommandTable& table, ServerWorld& world) {
     // Lives as long as the table's handlers; used on the I/O thread only.
-    auto books = std::make_shared<Books>();
+    auto books = std::make_shared<Books>(world.store());
     table.wrap(kDptList,
-               [books](CommandTable::Request& r, const Handler& next) { return dptList(r, *books, next); });
+               [books](CommandTable::Request& r, const Handler& next) { return bookLevel(r, *books, next); });
     table.wrap(kGroupAdd,
-               [books](CommandTable::Request& r, const Handler& next) { return groupAdd(r, *books, next); });
+               [books](CommandTable::Request& r, const Handler& next) { return addFolder(r, *books, next); });
     table.wrap(kGroupModify, [books](CommandTable::Request& r, const Handler& next) {
-        return groupModify(r, *books, next);
+        return renameFolder(r, *books, next);
     });
     table.wrap(kGroupDelete, [books](CommandTable::Request& r, const Handler& next) {
-        return groupDelete(r, *books, next);
+        return deleteFolders(r, *books, next);
     });
     table.wrap(kUserDelete, [books](CommandTable::Request& r, const Handler& next) {
-        return userDelete(r, *books, next);
+        return deleteContacts(r, *books, next);
     });
     table.wrap(HotlistService::kGetUserDetail, [books](CommandTable::Request& r, const Handler& next) {
-        return userDetail(r, *books, next);
+        return contactDetail(r, *books, next);
     });
-    table.wrap(HotlistService::kSetUserMemo,
-               [books](CommandTable::Request& r, const Handler& next) { return userMemo(r, *books, next); });
-    table.add(kUserAdd, [books](CommandTable::Request& r) { return userAdd(r, *books); });
-    table.add(kUserModify, [books](CommandTable::Request& r) { return userModify(r, *books); });
+    table.wrap(HotlistService::kSetUserMemo, [books](CommandTable::Request& r, const Handler& next) {
+        return contactMemo(r, *books, next);
+    });
+    table.add(kUserAdd, [books](CommandTable::Request& r) { return addContact(r, *books); });
+    table.add(kUserModify, [books](CommandTable::Request& r) { return modifyContact(r, *books); });
 }
 
 }  // namespace devserver

@@ -6,9 +6,11 @@
 
 namespace devserver {
 
+class ServerWorld;
+
 // Each person's private address book (group type 3): folders under the root 2 and the contacts
-// filed in them. It answers the department-list, group and entry requests of type 3 and hands
-// every other type to the service that had the code before it.
+// filed in them, kept in the store. It answers the department-list, group and entry requests of type 3 and
+// hands every other type to the service that had the code before it.
 class AddressBookService {
   public:
     static constexpr std::uint32_t kDptList = 0x02000001;
@@ -22,7 +24,7 @@ class AddressBookService {
     static constexpr std::int32_t kRoot = 2;
 
     // After the organisation, favourites and buddy services: it stands in front of their codes.
-    static void registerIn(CommandTable& table);
+    static void registerIn(CommandTable& table, ServerWorld& world);
 };
 
 }  // namespace devserver

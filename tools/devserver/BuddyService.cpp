@@ -11,6 +11,7 @@
 #include "tools/devserver/HotlistService.h"
 #include "tools/devserver/OrganisationService.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -19,32 +20,15 @@ namespace {
 
 using Reply = CommandTable::Reply;
 
-std::string me(CommandTable::Request& request) {
-    return *request.client.signIn().userId;
-}
-
-// Ids joined by ","; empty pieces are skipped.
-std::vector<std::string> idsOf(const std::string& text) {
-    std::vector<std::string> ids;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(',', start), text.size());
-        if (end > start)
-            ids.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return ids;
-}
-
 // One of the person's own groups that people can be put in: not a joined department.
-BuddyGroup* ownGroup(CompanyData& data, const std::string& owner, int32_t id) {
+BuddyGroup* ownBuddyGroup(CompanyData& data, const std::string& owner, int32_t id) {
     for (auto& g : data.buddyGroups)
         if (g.owner == owner && g.id == id && g.id <= OrganisationService::kJoinedDepartmentBase)
             return &g;
     return nullptr;
 }
 
-Reply groupAdd(CommandTable::Request& request) {
+Reply addBuddyGroup(CommandTable::Request& request) {
     auto body = parseBody<RP_GroupAdd_S>(request.frame);
     if (body->gTY() != OrganisationService::kBuddies)
         throw BadRequest("only buddy groups are made here");
@@ -56,10 +40,10 @@ Reply groupAdd(CommandTable::Request& request) {
     if (name.size() > HotlistService::kMaxText)
         throw BadRequest("the name is too long");
     CompanyData& data = request.world.data();
-    const std::string owner = me(request);
+    const std::string owner = signedInUser(request);
     int32_t parent = 0;
     if (body->pID() != OrganisationService::kFavouritesRoot) {
-        const BuddyGroup* under = ownGroup(data, owner, body->pID());
+        const BuddyGroup* under = ownBuddyGroup(data, owner, body->pID());
         if (!under)
             return Reply::refuse("sve1", "no such group");
         parent = under->id;
@@ -75,6 +59,7 @@ Reply groupAdd(CommandTable::Request& request) {
     BuddyGroup group{
         .id = id + 1, .parentId = parent, .owner = owner, .name = name, .seq = seq + 1, .members = {}};
     data.buddyGroups.push_back(group);
+    request.world.records().saveBuddyGroup(group);
     RP_GroupAddModify_R answer;
     answer.setGID(group.id);
     answer.setGNM(group.name);
@@ -85,13 +70,13 @@ Reply groupAdd(CommandTable::Request& request) {
     return Reply::ok(bodyOf(answer));
 }
 
-Reply userJoin(CommandTable::Request& request) {
+Reply joinBuddies(CommandTable::Request& request) {
     auto body = parseBody<RP_UserJoin_S>(request.frame);
     CompanyData& data = request.world.data();
-    BuddyGroup* group = ownGroup(data, me(request), body->gID());
+    BuddyGroup* group = ownBuddyGroup(data, signedInUser(request), body->gID());
     if (!group)
         return Reply::refuse("sve1", "no such group");
-    const auto ids = idsOf(body->uID().value_or(""));
+    const auto ids = commaSeparated(body->uID().value_or(""));
     if (ids.empty())
         throw BadRequest("no member");
     for (const auto& id : ids)
@@ -100,6 +85,7 @@ Reply userJoin(CommandTable::Request& request) {
     for (const auto& id : ids)
         if (std::find(group->members.begin(), group->members.end(), id) == group->members.end())
             group->members.push_back(id);
+    request.world.records().saveBuddyGroup(*group);
     RP_UserJoin_S answer;
     answer.setUID(body->uID());
     answer.setGID(group->id);
@@ -107,15 +93,15 @@ Reply userJoin(CommandTable::Request& request) {
 }
 
 // The people leave every group of the caller's; the answer names each "group:person" taken out.
-Reply userDelete(CommandTable::Request& request) {
+Reply removeBuddies(CommandTable::Request& request) {
     auto body = parseBody<RP_UserDelete_S>(request.frame);
     if (body->gTY() != BuddyService::kUserDeleteType)
         throw BadRequest("unknown group type " + std::to_string(body->gTY()));
-    const auto ids = idsOf(body->uID().value_or(""));
+    const auto ids = commaSeparated(body->uID().value_or(""));
     if (ids.empty())
         throw BadRequest("no member");
     CompanyData& data = request.world.data();
-    const std::string owner = me(request);
+    const std::string owner = signedInUser(request);
     std::string gone;
     for (auto& g : data.buddyGroups) {
         if (g.owner != owner)
@@ -126,6 +112,7 @@ Reply userDelete(CommandTable::Request& request) {
                 continue;
             g.members.erase(at);
             gone += (gone.empty() ? "" : ",") + std::to_string(g.id) + ":" + id;
+            request.world.records().saveBuddyGroup(g);
         }
     }
     RP_UserDelete_R answer;
@@ -138,9 +125,9 @@ Reply userDelete(CommandTable::Request& request) {
 // Several groups at once ("7001,7002"): each goes with the groups under it. Ids that name none of
 // the caller's groups (gone meanwhile) are skipped, so the answer names only what went; a piece
 // that is no number refuses the whole request before anything changes.
-Reply groupsDelete(CommandTable::Request& request, const std::string& text) {
+Reply deleteBuddyGroups(CommandTable::Request& request, const std::string& text) {
     std::set<int32_t> named;
-    for (const auto& piece : idsOf(text)) {
+    for (const auto& piece : commaSeparated(text)) {
         int32_t id = 0;
         const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), id);
         if (error != std::errc() || end != piece.data() + piece.size())
@@ -148,7 +135,7 @@ Reply groupsDelete(CommandTable::Request& request, const std::string& text) {
         named.insert(id);
     }
     CompanyData& data = request.world.data();
-    const std::string owner = me(request);
+    const std::string owner = signedInUser(request);
     std::set<int32_t> gone;
     for (const auto& g : data.buddyGroups)
         if (g.owner == owner && named.count(g.id))
@@ -163,6 +150,7 @@ Reply groupsDelete(CommandTable::Request& request, const std::string& text) {
     }
     std::erase_if(data.buddyGroups,
                   [&](const BuddyGroup& g) { return g.owner == owner && gone.count(g.id); });
+    request.world.records().removeBuddyGroups(owner, gone);
     std::string ids;
     for (int32_t g : gone)
         ids += (ids.empty() ? "" : ",") + std::to_string(g);
@@ -182,7 +170,7 @@ Reply completeBuddyLevel(CommandTable::Request& request, Reply reply) {
     if (!level)
         return reply;
     const CompanyData& data = request.world.data();
-    const std::string owner = me(request);
+    const std::string owner = signedInUser(request);
     if (level->users())
         for (const auto& user : *level->users())
             if (const Member* m = user && user->uID() ? data.member(*user->uID()) : nullptr;
@@ -217,12 +205,12 @@ Reply completeBuddyLevel(CommandTable::Request& request, Reply reply) {
 // Besides its own codes it stands in front of two: a delete of several groups at once, and the
 // buddy tree's levels, which it completes.
 void BuddyService::registerIn(CommandTable& table) {
-    table.add(kGroupAdd, &groupAdd);
-    table.add(kUserJoin, &userJoin);
-    table.add(kUserDelete, &userDelete);
+    table.add(kGroupAdd, &addBuddyGroup);
+    table.add(kUserJoin, &joinBuddies);
+    table.add(kUserDelete, &removeBuddies);
     table.wrap(HotlistService::kGroupDelete, [](CommandTable::Request& r, const CommandTable::Handler& next) {
         const auto text = parseBody<RP_GroupDelete_S>(r.frame)->gID().value_or("");
-        return text.find(',') == std::string::npos ? next(r) : groupsDelete(r, text);
+        return text.find(',') == std::string::npos ? next(r) : deleteBuddyGroups(r, text);
     });
     table.wrap(OrganisationService::kDptList,
                [](CommandTable::Request& r, const CommandTable::Handler& next) {

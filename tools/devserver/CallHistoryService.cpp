@@ -1,13 +1,16 @@
 #include "tools/devserver/CallHistoryService.h"
 
 #include <algorithm>
-#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "entity/models/ShortMessageCallModels.h"
 #include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/ServerTime.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -18,74 +21,144 @@ using Reply = CommandTable::Reply;
 using Request = CommandTable::Request;
 using nlohmann::json;
 
-// "yyyy-MM-dd HH:mm:ss" of today minus `days`, at `clock`.
+// A call as the store keeps it; a name or number left out is looked up from the member.
+struct Call {
+    std::int64_t seq = 0;
+    std::int32_t callType = 0;
+    std::string userId;
+    std::optional<std::string> userName;
+    std::optional<std::string> phoneNumber;
+    std::string time;
+    std::int32_t duration = 0;
+    std::int32_t isRead = 0;
+    std::optional<std::string> memo;
+    std::optional<std::string> pickupUserId;
+    std::optional<std::string> pickupUserName;
+    std::optional<std::string> pickupPhoneNumber;
+};
+
+void keepCall(Store& store, const std::string& owner, const Call& c) {
+    store.run(
+        "INSERT INTO calls(owner, call_seq, call_type, user_id, user_name, phone_number, time, duration,"
+        " is_read, memo, pickup_user_id, pickup_user_name, pickup_phone_number)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        owner, c.seq, c.callType, c.userId, c.userName, c.phoneNumber, c.time, c.duration, c.isRead, c.memo,
+        c.pickupUserId, c.pickupUserName, c.pickupPhoneNumber);
+}
+
+std::vector<Call> callsOf(Store& store, const std::string& owner) {
+    std::vector<Call> calls;
+    for (auto rows = store.query(
+             "SELECT call_seq, call_type, user_id, user_name, phone_number, time, duration, is_read, memo,"
+             " pickup_user_id, pickup_user_name, pickup_phone_number FROM calls"
+             " WHERE owner = ? ORDER BY ordinal",
+             owner);
+         rows.next();)
+        calls.push_back({rows.integer(0), static_cast<std::int32_t>(rows.integer(1)), rows.text(2),
+                         rows.optionalText(3), rows.optionalText(4), rows.text(5),
+                         static_cast<std::int32_t>(rows.integer(6)),
+                         static_cast<std::int32_t>(rows.integer(7)), rows.optionalText(8),
+                         rows.optionalText(9), rows.optionalText(10), rows.optionalText(11)});
+    return calls;
+}
+
+std::optional<std::string> seedText(const json& call, const char* key) {
+    return call.contains(key) ? std::optional<std::string>(call.value(key, std::string())) : std::nullopt;
+}
+
+// "yyyy-MM-dd HH:mm:ss" in Seoul of today minus `days`, at `clock`.
 std::string datedBack(int days, const std::string& clock) {
-    std::time_t when = std::time(nullptr) - static_cast<std::time_t>(days) * 24 * 3600;
-    std::tm local{};
-    localtime_r(&when, &local);
-    char day[16];
-    std::strftime(day, sizeof day, "%Y-%m-%d", &local);
-    return std::string(day) + " " + (clock.size() == 8 ? clock : std::string("12:00:00"));
+    return ServerTime::dayBefore(days) + " " + (clock.size() == 8 ? clock : std::string("12:00:00"));
 }
 
-void dateSeededCalls(CompanyData& data) {
-    for (auto& call : data.callHistory) {
-        if (call.contains("time") || !call.contains("daysAgo"))
-            continue;
-        call["time"] = datedBack(call.value("daysAgo", 0), call.value("clock", std::string()));
-        call.erase("daysAgo");
-        call.erase("clock");
-    }
-}
-
-// "yyyyMMdd" of a "yyyy-MM-dd HH:mm:ss" time.
-std::string dayOf(const std::string& time) {
-    if (time.size() < 10)
-        return {};
-    return time.substr(0, 4) + time.substr(5, 2) + time.substr(8, 2);
-}
-
-bool isDay(const std::string& text) {
-    return text.size() == 8 && std::all_of(text.begin(), text.end(), ::isdigit);
-}
-
-std::string nameOf(const CompanyData& data, const json& call, const char* idKey, const char* nameKey) {
-    if (call.contains(nameKey))
-        return call.value(nameKey, std::string());
-    if (const Member* m = data.member(call.value(idKey, std::string())))
+std::string partyName(const CompanyData& data, const std::optional<std::string>& name,
+                      const std::string& id) {
+    if (name)
+        return *name;
+    if (const Member* m = data.member(id))
         return m->name;
     return {};
 }
 
 // The call's number, or the member's extension (else office line) when the seed gives none.
-std::string numberOf(const CompanyData& data, const json& call) {
-    if (auto number = call.value("phoneNumber", std::string()); !number.empty())
-        return number;
-    if (const Member* m = data.member(call.value("userId", std::string())))
+std::string numberOf(const CompanyData& data, const Call& call) {
+    if (call.phoneNumber && !call.phoneNumber->empty())
+        return *call.phoneNumber;
+    if (const Member* m = data.member(call.userId))
         return m->extension.empty() ? m->tel : m->extension;
     return {};
 }
 
-json itemOf(const CompanyData& data, const json& call) {
-    json item = {{"callSeq", call.value("callSeq", std::int64_t{0})},
-                 {"callType", call.value("callType", 0)},
-                 {"userId", call.value("userId", std::string())},
-                 {"userName", nameOf(data, call, "userId", "userName")},
+json callItem(const CompanyData& data, const Call& call) {
+    json item = {{"callSeq", call.seq},
+                 {"callType", call.callType},
+                 {"userId", call.userId},
+                 {"userName", partyName(data, call.userName, call.userId)},
                  {"phoneNumber", numberOf(data, call)},
-                 {"isRead", call.value("isRead", 0)},
-                 {"date", call.value("time", std::string())},
-                 {"duration", std::to_string(call.value("duration", 0))}};
-    if (call.contains("memo"))
-        item["memo"] = call.value("memo", std::string());
-    if (call.contains("pickupPhoneNumber")) {
-        item["pickupUserId"] = call.value("pickupUserId", std::string());
-        item["pickupUserName"] = nameOf(data, call, "pickupUserId", "pickupUserName");
-        item["pickupPhoneNumber"] = call.value("pickupPhoneNumber", std::string());
+                 {"isRead", call.isRead},
+                 {"date", call.time},
+                 {"duration", std::to_string(call.duration)}};
+    if (call.memo)
+        item["memo"] = *call.memo;
+    if (call.pickupPhoneNumber) {
+        item["pickupUserId"] = call.pickupUserId.value_or("");
+        item["pickupUserName"] = partyName(data, call.pickupUserName, call.pickupUserId.value_or(""));
+        item["pickupPhoneNumber"] = *call.pickupPhoneNumber;
     }
     return item;
 }
 
 }  // namespace
+
+void CallHistoryService::fill(Store& store, const json& calls) {
+    for (const auto& seeded : calls) {
+        Call call;
+        call.seq = seeded.value("callSeq", std::int64_t{0});
+        call.callType = seeded.value("callType", 0);
+        call.userId = seeded.value("userId", std::string());
+        call.userName = seedText(seeded, "userName");
+        call.phoneNumber = seedText(seeded, "phoneNumber");
+        // Calls given as days before today are dated when the store is made.
+        call.time = seeded.contains("time") || !seeded.contains("daysAgo")
+                        ? seeded.value("time", std::string())
+                        : datedBack(seeded.value("daysAgo", 0), seeded.value("clock", std::string()));
+        call.duration = seeded.value("duration", 0);
+        call.isRead = seeded.value("isRead", 0);
+        call.memo = seedText(seeded, "memo");
+        call.pickupUserId = seedText(seeded, "pickupUserId");
+        call.pickupUserName = seedText(seeded, "pickupUserName");
+        call.pickupPhoneNumber = seedText(seeded, "pickupPhoneNumber");
+        keepCall(store, seeded.value("owner", ""), call);
+    }
+}
+
+std::int64_t CallHistoryService::recordMissed(Store& store, const std::string& callee,
+                                              const std::string& callerId, const std::string& number,
+                                              const std::string& when) {
+    std::int64_t seq = 80000;
+    if (auto rows = store.query("SELECT max(call_seq) FROM calls"); rows.next() && !rows.isNull(0))
+        seq = std::max(seq, rows.integer(0));
+    Call call;
+    call.seq = seq + 1;
+    call.callType = kMissedCall;
+    call.userId = callerId;
+    call.phoneNumber = number;
+    call.time = when;
+    keepCall(store, callee, call);
+    return call.seq;
+}
+
+std::int32_t CallHistoryService::unreadMissed(Store& store, const std::string& owner) {
+    auto rows = store.query("SELECT count(*) FROM calls WHERE owner = ? AND call_type = ? AND is_read = 0",
+                            owner, kMissedCall);
+    return rows.next() ? static_cast<std::int32_t>(rows.integer(0)) : 0;
+}
+
+void CallHistoryService::remove(Store& store, const std::string& owner,
+                                const std::vector<std::int64_t>& seqs) {
+    for (const auto seq : seqs)
+        store.run("DELETE FROM calls WHERE owner = ? AND call_seq = ?", owner, seq);
+}
 
 void CallHistoryService::registerIn(CommandTable& table) {
     table.add(kCallHistoryList, &CallHistoryService::callHistoryList);
@@ -103,19 +176,15 @@ Reply CallHistoryService::callHistoryList(Request& request) {
     std::size_t wanted = static_cast<std::size_t>(std::max<std::int32_t>(body->requestCount(), 0));
     wanted = wanted == 0 ? maxPage : std::min(wanted, maxPage);
 
-    CompanyData& data = request.world.data();
-    dateSeededCalls(data);
-    const std::string owner = *request.client.signIn().userId;
+    const CompanyData& data = request.world.data();
     std::vector<json> calls;
-    for (const auto& call : data.callHistory) {
-        if (call.value("owner", "") != owner)
+    for (const auto& call : callsOf(request.world.store(), signedInUser(request))) {
+        if (kind != kAllCalls && call.callType != kind)
             continue;
-        if (kind != kAllCalls && call.value("callType", 0) != kind)
-            continue;
-        const std::string day = dayOf(call.value("time", std::string()));
+        const std::string day = dayOf(call.time);
         if ((!sDate.empty() && day < sDate) || (!eDate.empty() && day > eDate))
             continue;
-        json item = itemOf(data, call);
+        json item = callItem(data, call);
         if (!filter.empty() && item["userName"].get<std::string>().find(filter) == std::string::npos &&
             item["phoneNumber"].get<std::string>().find(filter) == std::string::npos)
             continue;

@@ -6,28 +6,10 @@
 #include "tools/devserver/ChatService.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
-
-namespace {
-
-// "yyyyMMdd" of a "yyyy-MM-dd HH:mm:ss" time.
-std::string dayOf(const std::string& time) {
-    std::string day;
-    for (char c : time.substr(0, 10))
-        if (c != '-')
-            day.push_back(c);
-    return day;
-}
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-}  // namespace
 
 void ChatLogService::registerIn(CommandTable& table) {
     table.add(kChatRoomHistory, &ChatLogService::chatRoomHistory);
@@ -41,7 +23,7 @@ CommandTable::Reply ChatLogService::chatRoomHistory(Request& request) {
     const std::size_t maxPage = request.world.settings().limits.maxPageSize;
     const std::string from = body->sDate().value_or("");
     const std::string to = body->eDate().value_or("");
-    const std::string filter = lower(body->filter().value_or(""));
+    const std::string filter = lowerCase(body->filter().value_or(""));
 
     std::vector<const ChatLog*> logs;
     for (const auto& log : data.chatLogs) {
@@ -50,7 +32,7 @@ CommandTable::Reply ChatLogService::chatRoomHistory(Request& request) {
         const std::string day = dayOf(log.createdDate);
         if ((!from.empty() && day < from) || (!to.empty() && day > to))
             continue;
-        if (!filter.empty() && lower(log.roomName).find(filter) == std::string::npos)
+        if (!filter.empty() && lowerCase(log.roomName).find(filter) == std::string::npos)
             continue;
         logs.push_back(&log);
     }
@@ -98,6 +80,7 @@ CommandTable::Reply ChatLogService::deleteChatRoom(Request& request) {
     std::erase_if(logs, [&](const ChatLog& log) {
         return log.owner == me && std::find(ids.begin(), ids.end(), log.roomId) != ids.end();
     });
+    request.world.records().removeChatLogs(me, ids);
     RP_DeleteChatHistory_S answer;
     answer.setRoomIdList(entity::ValueList(ids.begin(), ids.end()));
     return Reply::ok(bodyOf(answer));

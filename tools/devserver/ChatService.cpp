@@ -13,7 +13,9 @@
 #include "entity/models/ChatRoomModels.h"
 #include "entity/models/InvitationModels.h"
 #include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/ServerTime.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -102,10 +104,6 @@ ChatRoom* roomOrLeft(Request& request, const std::optional<std::string>& roomId,
     return room && room->member(userId) ? room : nullptr;
 }
 
-Reply notAMember() {
-    return Reply::refuse("sve1", "not a member of that room");
-}
-
 std::string newChatId() {
     unsigned char bytes[16];
     RAND_bytes(bytes, sizeof bytes);
@@ -175,7 +173,33 @@ struct ChatService::SendControls {
     }
 };
 
-void ChatService::registerIn(CommandTable& table) {
+bool ChatService::deliverInvitation(ServerWorld& world, ChatRoom& room, const std::string& invitee) {
+    auto it = std::find_if(room.invitations.begin(), room.invitations.end(),
+                           [&](const Invitation& i) { return i.invitee == invitee; });
+    if (it == room.invitations.end() || !world.connectionOf(invitee))
+        return false;
+    RP_NotiInvitationWithConfirm_R invitation;
+    invitation.setRoomId(room.roomId);
+    invitation.setInviteChatterId(it->inviter);
+    invitation.setInviteChatterInfo(chatterInfo(world.data(), it->inviter));
+    world.push(invitee, kNotiInvitationWithConfirm, bodyOf(invitation));
+    if (!it->delivered) {
+        it->delivered = true;
+        world.records().saveInvitation(room.roomId, *it);
+    }
+    return true;
+}
+
+void ChatService::registerIn(CommandTable& table, ServerWorld& world) {
+    // Invitations made while the member was away wait for their sign-in.
+    world.addSignInListener([&world](const std::string& userId) {
+        for (auto& [id, room] : world.data().rooms)
+            for (const auto& invitation : room.invitations)
+                if (invitation.invitee == userId && !invitation.delivered) {
+                    deliverInvitation(world, room, userId);
+                    break;
+                }
+    });
     auto controls = std::make_shared<SendControls>();
     table.add(kSendChat, [controls](Request& request) { return sendChat(request, *controls); });
     if (testControlsEnabled())
@@ -223,7 +247,7 @@ Reply ChatService::roomInfo(Request& request) {
     const std::string me = *request.client.signIn().userId;
     ChatRoom* found = roomOrLeft(request, body->roomId(), me);
     if (!found)
-        return notAMember();
+        return notARoomMember();
     ChatRoom& room = *found;
     RP_CreateChatRoom_R info = describe(room, request.world.data(), me);
     if (room.member(me)->exited) {
@@ -252,7 +276,7 @@ Reply ChatService::chatList(Request& request) {
     ChatRoom* found = body->historyId() >= 1 ? roomOrLeft(request, body->roomId(), me)
                                              : roomOf(request, body->roomId(), me);
     if (!found)
-        return notAMember();
+        return notARoomMember();
     ChatRoom& room = *found;
     const RoomMember& self = *room.member(me);
     int32_t last = self.exited ? self.exitedSequence : INT32_MAX;
@@ -264,7 +288,7 @@ Reply ChatService::chatList(Request& request) {
             return l.owner == me && l.roomId == room.roomId && l.historyId == body->historyId();
         });
         if (log == logs.end())
-            return notAMember();
+            return notARoomMember();
         last = log->exitedSequence;
         entered = log->enteredSequence;
     }
@@ -359,22 +383,23 @@ Reply ChatService::createRoom(Request& request) {
         return Reply::refuse("sve1", "the server holds too many rooms");
 
     ChatRoom room;
-    room.roomId = data.nextRoomId();
-    room.createdTime = nowText();
+    room.roomId = request.world.records().nextRoomId(data);
+    room.createdTime = ServerTime::now();
     for (const auto& id : members)
         room.members.push_back(RoomMember{id});
     for (const auto& id : invited)
         room.invitations.push_back({id, me});
     ChatRoom& stored = data.rooms.emplace(room.roomId, std::move(room)).first->second;
+    request.world.records().saveRoom(stored);
+    for (const auto& member : stored.members)
+        request.world.records().saveRoomMember(stored.roomId, member);
+    for (const auto& invitation : stored.invitations)
+        request.world.records().saveInvitation(stored.roomId, invitation);
     request.world.log("room " + stored.roomId + " created by " + me);
 
-    RP_NotiInvitationWithConfirm_R invitation;
-    invitation.setRoomId(stored.roomId);
-    invitation.setInviteChatterId(me);
-    invitation.setInviteChatterInfo(chatterInfo(data, me));
-    request.afterAnswer.push_back([&world = request.world, invited, pushed = bodyOf(invitation)] {
+    request.afterAnswer.push_back([&world = request.world, &stored, invited] {
         for (const auto& id : invited)
-            world.push(id, kNotiInvitationWithConfirm, pushed);
+            deliverInvitation(world, stored, id);
     });
 
     request.afterAnswer.push_back([&world = request.world, &stored, me] {
@@ -411,7 +436,7 @@ Reply ChatService::sendChat(Request& request, SendControls& controls) {
     const std::string me = *request.client.signIn().userId;
     ChatRoom* found = roomOf(request, body->roomId(), me);
     if (!found)
-        return notAMember();
+        return notARoomMember();
     ChatRoom& room = *found;
     const SendControls::Next next = controls.take(me);
     if (!next.refusal.empty())
@@ -429,7 +454,7 @@ Reply ChatService::sendChat(Request& request, SendControls& controls) {
     message->setChatSequence(room.lastSequence + 1);
     message->setChatterId(me);
     message->setChatterInfo(chatterInfo(data, me));
-    message->setChatTime(nowText());
+    message->setChatTime(ServerTime::now());
     message->setChatFont(body->chatFont());
     message->setChatType(body->chatType());
     message->setChatContent(body->chatContent());
@@ -440,15 +465,23 @@ Reply ChatService::sendChat(Request& request, SendControls& controls) {
     if (pushed.size() > limits.maxMessageBytes)
         throw BadRequest("the message is too large");
 
+    auto& records = request.world.records();
     room.lastSequence = message->chatSequence();
     room.messages.push_back(message);
     room.historyBytes += pushed.size();
+    records.addMessage(*message, pushed);
+    int32_t dropped = 0;
     while (room.historyBytes > limits.maxRoomHistoryBytes && room.messages.size() > 1) {
         room.historyBytes -= std::min(room.historyBytes, bodyOf(*room.messages.front()).size());
+        dropped = room.messages.front()->chatSequence();
         room.messages.pop_front();
     }
+    if (dropped > 0)
+        records.dropMessages(room.roomId, dropped);
     // The sender has read what it sent.
     room.member(me)->readSequence = room.lastSequence;
+    records.saveRoom(room);
+    records.saveRoomMember(room.roomId, *room.member(me));
 
     RP_NotiUnreadChatterCount_R read;
     read.setRoomId(room.roomId);
@@ -471,12 +504,13 @@ Reply ChatService::readChat(Request& request) {
     const std::string me = *request.client.signIn().userId;
     ChatRoom* found = roomOf(request, body->roomId(), me);
     if (!found)
-        return notAMember();
+        return notARoomMember();
     ChatRoom& room = *found;
     RoomMember& member = *room.member(me);
     const int32_t upTo = std::clamp(body->chatSequence(), 0, room.lastSequence);
     if (upTo > member.readSequence) {
         member.readSequence = upTo;
+        request.world.records().saveRoomMember(room.roomId, member);
         RP_NotiUnreadChatterCount_R read;
         read.setRoomId(room.roomId);
         read.setChatterId(me);
@@ -496,18 +530,27 @@ Reply ChatService::exitChatRoom(Request& request) {
     const std::string me = *request.client.signIn().userId;
     ChatRoom* found = roomOf(request, body->roomId(), me);
     if (!found)
-        return notAMember();
+        return notARoomMember();
     ChatRoom& room = *found;
     RoomMember& member = *room.member(me);
     const auto chatters = room.activeMemberIds();
     member.exited = true;
     member.exitedSequence = room.lastSequence;
-    member.historyId = request.world.data().nextHistoryId();
+    member.historyId = request.world.records().nextHistoryId();
+    request.world.records().saveRoomMember(room.roomId, member);
     // Only a leave that asks to save keeps the conversation as a log.
-    if (body->isSave() != 0)
-        request.world.data().chatLogs.push_back({me, room.roomId, member.historyId,
-                                                 displayName(room, request.world.data(), me), nowText(),
-                                                 member.enteredSequence, member.exitedSequence, chatters});
+    if (body->isSave() != 0) {
+        ChatLog log{me,
+                    room.roomId,
+                    member.historyId,
+                    displayName(room, request.world.data(), me),
+                    ServerTime::now(),
+                    member.enteredSequence,
+                    member.exitedSequence,
+                    chatters};
+        request.world.records().addChatLog(log);
+        request.world.data().chatLogs.push_back(std::move(log));
+    }
 
     RP_NotiExitChatRoom_R left;
     left.setRoomId(room.roomId);

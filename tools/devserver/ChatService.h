@@ -9,11 +9,13 @@ namespace devserver {
 
 struct ChatRoom;
 class CompanyData;
+class ServerWorld;
 
 // Family 0x09: the room list, room information, creating and leaving rooms, history, sending and
 // read marks, with the pushes the members' clients listen to. With KAVRO_DEVSERVER_TEST_CONTROLS=1
 // in the environment a signed-in client may also ask how its own next sendChat goes: refused with a
-// result code, or its notiChat pushed to the sender before the answer.
+// result code, or its notiChat pushed to the sender before the answer. An invitation that asks first
+// reaches a member who was away at their next sign-in.
 class ChatService {
   public:
     static constexpr std::uint32_t kChatRoomList = 0x09000001;
@@ -32,7 +34,7 @@ class ChatService {
     // Test control.
     static constexpr std::uint32_t kNextSendChat = 0x0F00F002;
 
-    static void registerIn(CommandTable& table);
+    static void registerIn(CommandTable& table, ServerWorld& world);
 
     // The room's name as the viewer sees it: its own name, else the other members' names.
     static std::string displayName(const ChatRoom& room, const CompanyData& data, const std::string& viewer);
@@ -55,6 +57,8 @@ class ChatService {
     static Reply nextSendChat(Request& request, SendControls& controls);
     static Reply readChat(Request& request);
     static Reply exitChatRoom(Request& request);
+    // Pushes the invitation to the member when connected; true when it went.
+    static bool deliverInvitation(ServerWorld& world, ChatRoom& room, const std::string& invitee);
 };
 
 }  // namespace devserver

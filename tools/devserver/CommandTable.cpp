@@ -7,6 +7,7 @@
 
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -41,9 +42,12 @@ CommandTable::Reply CommandTable::dispatch(Request& request) const {
     if (it->second.access == Access::SignedIn && !request.client.signIn().signedIn())
         return Reply::refuse("sve2", "not signed in");
     try {
+        // What the request changed is in the store before its answer goes out.
+        Store::Batch batch(request.world.store());
         Reply reply = it->second.handler(request);
         if (reply.isLater() && (!request.work || !request.finish))
             throw std::logic_error("a deferred answer without its work");
+        batch.commit();
         return reply;
     } catch (const BadRequest& e) {
         request.work = nullptr;
@@ -62,10 +66,12 @@ CommandTable::Reply CommandTable::dispatch(Request& request) const {
 
 CommandTable::Reply CommandTable::finish(Request& request) {
     try {
+        Store::Batch batch(request.world.store());
         Reply reply = request.finish(request);
-        if (!reply.isLater())
-            return reply;
-        throw std::logic_error("a deferred answer deferred again");
+        if (reply.isLater())
+            throw std::logic_error("a deferred answer deferred again");
+        batch.commit();
+        return reply;
     } catch (const BadRequest& e) {
         request.afterAnswer.clear();
         return Reply::refuse("svbr", e.what());

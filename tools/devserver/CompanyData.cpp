@@ -1,7 +1,6 @@
 #include "tools/devserver/CompanyData.h"
 
 #include <algorithm>
-#include <ctime>
 #include <fstream>
 #include <set>
 #include <stdexcept>
@@ -131,7 +130,7 @@ std::vector<std::string> ChatRoom::activeMemberIds() const {
     return ids;
 }
 
-CompanyData CompanyData::load(const std::filesystem::path& seedFile) {
+Seed Seed::load(const std::filesystem::path& seedFile) {
     std::ifstream in(seedFile);
     if (!in)
         bad("cannot open " + seedFile.string());
@@ -141,10 +140,12 @@ CompanyData CompanyData::load(const std::filesystem::path& seedFile) {
     return parse(seed);
 }
 
-CompanyData CompanyData::parse(const json& seed) {
+Seed Seed::parse(const json& seed) {
     if (!seed.is_object())
         bad("not an object");
-    CompanyData data;
+    Seed parsed;
+    CompanyData& data = parsed.company;
+    int32_t nextHistory = 1;
     const json company = seed.value("company", json::object());
     data.companyName = text(company, "name", true);
     data.clientVersion = text(company, "clientVersion");
@@ -236,9 +237,9 @@ CompanyData CompanyData::parse(const json& seed) {
             bad("chat log of " + log.owner + " names an unknown member or room");
         log.historyId = number(l, "historyId");
         if (log.historyId < 1)
-            log.historyId = data.nextHistoryId();
+            log.historyId = nextHistory++;
         else
-            data.nextHistory_ = std::max(data.nextHistory_, log.historyId + 1);
+            nextHistory = std::max(nextHistory, log.historyId + 1);
         log.roomName = text(l, "name");
         log.createdDate = text(l, "created", true);
         log.enteredSequence = number(l, "entered", 1);
@@ -249,17 +250,17 @@ CompanyData CompanyData::parse(const json& seed) {
 
     for (const char* key : {"notes", "memos", "bookmarks", "callHistory"}) {
         const json& list = array(seed, key);
-        json& target = key == std::string("notes")       ? data.notes
-                       : key == std::string("memos")     ? data.memos
-                       : key == std::string("bookmarks") ? data.bookmarks
-                                                         : data.callHistory;
+        json& target = key == std::string("notes")       ? parsed.notes
+                       : key == std::string("memos")     ? parsed.memos
+                       : key == std::string("bookmarks") ? parsed.bookmarks
+                                                         : parsed.callHistory;
         for (const json& item : list) {
             if (!item.is_object() || !data.member(text(item, "owner", true)))
                 bad(std::string("an entry of \"") + key + "\" has no known owner");
         }
         target = list;
     }
-    return data;
+    return parsed;
 }
 
 void CompanyData::index() {
@@ -322,23 +323,6 @@ bool CompanyData::inSubtree(int32_t deptId, int32_t rootId) const {
 ChatRoom* CompanyData::room(const std::string& roomId) {
     const auto it = rooms.find(roomId);
     return it == rooms.end() ? nullptr : &it->second;
-}
-
-std::string CompanyData::nextRoomId() {
-    for (;;) {
-        const std::string id = "R" + std::to_string(100000 + nextRoom_++);
-        if (!rooms.count(id))
-            return id;
-    }
-}
-
-std::string nowText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    return buffer;
 }
 
 }  // namespace devserver

@@ -86,6 +86,8 @@ struct ChatLog {
 struct Invitation {
     std::string invitee;
     std::string inviter;
+    // Pushed to the invited member; until then it is pushed at their next sign-in.
+    bool delivered = false;
 };
 
 struct ChatRoom {
@@ -106,14 +108,11 @@ struct ChatRoom {
     std::vector<std::string> activeMemberIds() const;
 };
 
-// The company as the seed describes it, and everything that changes while the server runs. Lives on
-// the server's one I/O thread.
+// The company and everything about it that changes while the server runs: the organisation, buddy
+// groups, rooms with their messages and stored logs. Lives on the server's one I/O thread; every
+// change is written to the store too (CompanyRecords).
 class CompanyData {
   public:
-    // Throws std::runtime_error naming what is wrong with the seed.
-    static CompanyData load(const std::filesystem::path& seedFile);
-    static CompanyData parse(const nlohmann::json& seed);
-
     std::string companyName;
     std::string clientVersion;
     std::string updateUrl;
@@ -122,11 +121,6 @@ class CompanyData {
     std::vector<BuddyGroup> buddyGroups;
     std::map<std::string, ChatRoom> rooms;
     std::vector<ChatLog> chatLogs;
-    // Kept as the seed holds them, for the services that serve them.
-    nlohmann::json notes = nlohmann::json::array();
-    nlohmann::json memos = nlohmann::json::array();
-    nlohmann::json bookmarks = nlohmann::json::array();
-    nlohmann::json callHistory = nlohmann::json::array();
 
     const Member* member(const std::string& userId) const;
     Member* member(const std::string& userId);
@@ -140,21 +134,27 @@ class CompanyData {
     bool inSubtree(int32_t deptId, int32_t rootId) const;
 
     ChatRoom* room(const std::string& roomId);
-    std::string nextRoomId();
-    int32_t nextHistoryId() { return nextHistory_++; }
-    // Notification switches by person: push-config type ("1" .. "4") to pushOff.
-    std::map<std::string, std::map<std::string, int32_t>> pushConfigs;
-
-  private:
+    // Looks the members up by id again; called once the member list is complete. Throws
+    // std::runtime_error when an id is used twice.
     void index();
 
+  private:
     std::unordered_map<std::string, std::size_t> byUserId_;
     std::unordered_map<std::string, std::size_t> byLoginId_;
-    int nextRoom_ = 1;
-    int32_t nextHistory_ = 1;
 };
 
-// "yyyy-MM-dd HH:mm:ss" in local time, the form the chat screens read.
-std::string nowText();
+// What a seed file holds: the company, and the lists the services keep of their own, as the seed
+// writes them. It fills a new store only.
+struct Seed {
+    CompanyData company;
+    nlohmann::json notes = nlohmann::json::array();
+    nlohmann::json memos = nlohmann::json::array();
+    nlohmann::json bookmarks = nlohmann::json::array();
+    nlohmann::json callHistory = nlohmann::json::array();
+
+    // Throws std::runtime_error naming what is wrong with the seed.
+    static Seed load(const std::filesystem::path& seedFile);
+    static Seed parse(const nlohmann::json& seed);
+};
 
 }  // namespace devserver

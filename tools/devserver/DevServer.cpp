@@ -39,14 +39,32 @@
 #include "tools/devserver/SettingsService.h"
 #include "tools/devserver/ShortMessageService.h"
 #include "tools/devserver/SignInService.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WorkerPool.h"
 
 namespace devserver {
 
 namespace {
+
 constexpr char kTls12Ciphers[] =
     "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:"
     "ECDHE-RSA-AES128-GCM-SHA256:ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-CHACHA20-POLY1305";
+
+// A store that holds no company yet gets the seed's whole world, in one transaction.
+void fillFromSeed(Store& store, const std::filesystem::path& seedFile) {
+    CompanyRecords records(store);
+    if (records.filled())
+        return;
+    const Seed seed = Seed::load(seedFile);
+    Store::Batch batch(store);
+    records.fill(seed.company);
+    NoteService::fill(store, seed);
+    MemoService::fill(store, seed.memos);
+    BookmarkService::fill(store, seed.bookmarks);
+    CallHistoryService::fill(store, seed.callHistory);
+    batch.commit();
+}
+
 }  // namespace
 
 struct DevServer::Impl {
@@ -104,6 +122,7 @@ struct DevServer::Impl {
     asio::io_context io;
     std::unique_ptr<asio::ssl::context> tls;
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor;
+    std::unique_ptr<Store> store;
     std::unique_ptr<ServerWorld> world;
     CommandTable table;
     std::set<std::shared_ptr<ClientConnection>> connections;
@@ -127,6 +146,10 @@ std::filesystem::path DevServer::defaultSeedFile() {
     return KAVRO_DEVSERVER_SEED;
 }
 
+std::filesystem::path DevServer::storeFile(const std::filesystem::path& stateDir) {
+    return stateDir / "world.sqlite";
+}
+
 void DevServer::start() {
     Impl& s = *impl_;
     if (s.running)
@@ -137,26 +160,41 @@ void DevServer::start() {
     if (s.options.trustAnchor)
         CertificateAuthority::publishTrustAnchor(s.files, *s.options.trustAnchor);
 
+    // A start that failed before may have left the store open; it is let go before it is opened again.
+    s.table = CommandTable{};
+    s.world.reset();
+    s.store.reset();
+    const auto store = storeFile(s.options.stateDir);
+    if (s.options.reset) {
+        Store::remove(store);
+        std::error_code ec;
+        std::filesystem::remove_all(s.options.stateDir / "files", ec);
+        if (ec)
+            throw std::runtime_error("devserver: cannot remove the transferred files: " + ec.message());
+    }
+    s.store = std::make_unique<Store>(store);
+    fillFromSeed(*s.store, s.options.seedFile);
+
     ServerWorld::Settings settings;
     settings.maintenanceMessage = s.options.maintenanceMessage;
     settings.minimumClientVersion = s.options.minimumClientVersion;
     settings.limits = s.options.limits;
     settings.log = s.options.log;
-    s.world = std::make_unique<ServerWorld>(CompanyData::load(s.options.seedFile), settings);
+    s.world = std::make_unique<ServerWorld>(*s.store, settings);
 
     s.table = CommandTable{};
     SignInService::registerIn(s.table, s.options.limits);
     OrganisationService::registerIn(s.table);
-    ChatService::registerIn(s.table);
+    ChatService::registerIn(s.table, *s.world);
     RoomService::registerIn(s.table);
     ChatLogService::registerIn(s.table);
     MemoService::registerIn(s.table);
-    NoteService::registerIn(s.table);
-    ShortMessageService::registerIn(s.table);
+    NoteService::registerIn(s.table, *s.world);
+    ShortMessageService::registerIn(s.table, *s.world);
     NotiConfigService::registerIn(s.table);
     HotlistService::registerIn(s.table);
     BuddyService::registerIn(s.table);
-    AddressBookService::registerIn(s.table);
+    AddressBookService::registerIn(s.table, *s.world);
     CallHistoryService::registerIn(s.table);
     IpPhoneService::registerIn(s.table);
     BookmarkService::registerIn(s.table);
@@ -251,6 +289,10 @@ void DevServer::stop() {
     s.acceptor.reset();
     s.io.restart();
     s.io.run();
+    // Nothing runs on the world now: the store is closed, so another start may open it.
+    s.table = CommandTable{};
+    s.world.reset();
+    s.store.reset();
 }
 
 DevServer::Stats DevServer::stats() const {

@@ -14,18 +14,22 @@ class HttpsServer;
 class OperatorService;
 
 // The development messenger server: TLS on the loopback address, the wire protocol of the
-// communication framework, the company of a seed file held in memory. All its work runs on one I/O
-// thread of its own; start and stop are called from any one other thread.
+// communication framework, its world kept in a store in the state folder (filled from a seed file
+// when the folder is new). All its work runs on one I/O thread of its own; start and stop are called
+// from any one other thread.
 class DevServer {
   public:
     struct Options {
         std::string host = "127.0.0.1";
         std::uint16_t port = 9443;  // 0 picks a free port
-        // Certificates live here; made on the first start.
+        // Certificates, the world's store and the transferred files live here; made on the first start.
         std::filesystem::path stateDir;
         // Where the client's deployment settings look for the trust anchor; none: stateDir/ca.pem only.
         std::optional<std::filesystem::path> trustAnchor;
+        // Read only when the store is new (or reset).
         std::filesystem::path seedFile = defaultSeedFile();
+        // Starts from the seed again: the store and the transferred files go; the certificates stay.
+        bool reset = false;
         std::optional<std::string> maintenanceMessage;
         std::string minimumClientVersion;
         Limits limits;
@@ -39,8 +43,8 @@ class DevServer {
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;
 
-    // Makes or loads the certificates, loads the seed, listens and starts the I/O thread. Throws
-    // std::runtime_error (or asio's system_error) when any of that fails.
+    // Makes or loads the certificates, opens the store (filling a new one from the seed), listens and
+    // starts the I/O thread. Throws std::runtime_error (or asio's system_error) when any of that fails.
     void start();
     void stop();
 
@@ -65,6 +69,8 @@ class DevServer {
     Stats stats() const;
 
     static std::filesystem::path defaultSeedFile();
+    // The store in a state folder.
+    static std::filesystem::path storeFile(const std::filesystem::path& stateDir);
 
   private:
     struct Impl;

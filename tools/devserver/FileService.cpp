@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -18,7 +19,9 @@
 #include "platform/foundation/FileManager.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/CompanyData.h"
+#include "tools/devserver/ServerTime.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace fs = std::filesystem;
@@ -28,9 +31,6 @@ namespace devserver {
 namespace {
 
 using Json = entity::Json;
-
-// The longest file name taken: the unique name adds its prefix and must still fit a file system's 255.
-constexpr std::size_t kMaxFileName = 200;
 
 std::string randomHex(std::size_t bytes) {
     std::array<unsigned char, 32> buffer{};
@@ -80,7 +80,7 @@ fs::path destinationFile(const fs::path& root, const Json& body) {
     if (!dest.is_number_integer() || dest.get<std::int64_t>() <= 0 || dest.get<std::int64_t>() > INT32_MAX)
         throw BadRequest("\"dest\" is not a destination");
     const std::string name = textMember(body, "fileName");
-    if (name.size() > kMaxFileName)
+    if (name.size() > FileService::kMaxFileName)
         throw BadRequest("the file name is too long");
     auto path = ui::FileManager::safeJoin(root / std::to_string(dest.get<std::int64_t>()), name);
     if (!path)
@@ -158,6 +158,8 @@ std::string placeholderPicture(const std::string& seed) {
 
 struct FileService::Upload {
     fs::path target;  // where it goes once complete
+    std::int64_t dest = 0;
+    std::string owner;  // who sends it
     std::string uniqueName;
     std::uint64_t fileSize = 0;
     std::uint64_t received = 0;
@@ -168,8 +170,8 @@ struct FileService::Upload {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> hash{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
 };
 
-FileService::FileService(fs::path folder, const Limits& limits)
-    : folder_(std::move(folder)), partialFolder_(folder_ / ".partial"), limits_(limits) {
+FileService::FileService(fs::path folder, const Limits& limits, Store& store)
+    : folder_(std::move(folder)), partialFolder_(folder_ / ".partial"), limits_(limits), store_(store) {
     std::error_code ec;
     fs::remove_all(partialFolder_, ec);
     fs::create_directories(partialFolder_, ec);
@@ -183,6 +185,46 @@ FileService::FileService(fs::path folder, const Limits& limits)
         const auto size = it->is_regular_file(sizeError) ? it->file_size(sizeError) : 0;
         storedBytes_ += costOf(sizeError ? 0 : size);
     }
+    reconcileIndex();
+}
+
+void FileService::reconcileIndex() {
+    // Destination folders hold plain files; what lies elsewhere counts against the store only.
+    std::map<std::pair<std::int64_t, std::string>, std::uint64_t> onDisk;
+    std::error_code ec;
+    for (const auto& folder : fs::directory_iterator(folder_, ec)) {
+        const std::string name = folder.path().filename().string();
+        std::int64_t dest = 0;
+        const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), dest);
+        if (error != std::errc() || end != name.data() + name.size() || !folder.is_directory(ec))
+            continue;
+        for (const auto& file : fs::directory_iterator(folder.path(), ec))
+            if (file.is_regular_file(ec))
+                onDisk[{dest, file.path().filename().string()}] = file.file_size(ec);
+    }
+    Store::Batch batch(store_);
+    std::vector<std::pair<std::int64_t, std::string>> gone;
+    for (auto rows = store_.query("SELECT dest, name, size FROM files"); rows.next();) {
+        const auto it = onDisk.find({rows.integer(0), rows.text(1)});
+        if (it == onDisk.end())
+            gone.emplace_back(rows.integer(0), rows.text(1));
+        else if (static_cast<std::uint64_t>(rows.integer(2)) == it->second)
+            onDisk.erase(it);
+    }
+    for (const auto& [dest, name] : gone)
+        store_.run("DELETE FROM files WHERE dest = ? AND name = ?", dest, name);
+    for (const auto& [key, size] : onDisk)
+        index(key.first, key.second, size, std::nullopt, std::nullopt);
+    batch.commit();
+}
+
+void FileService::index(std::int64_t dest, const std::string& name, std::uint64_t size,
+                        const std::optional<std::string>& sha256, const std::optional<std::string>& owner) {
+    store_.run(
+        "INSERT INTO files(dest, name, size, sha256, owner, stored) VALUES (?, ?, ?, ?, ?, ?)"
+        " ON CONFLICT(dest, name) DO UPDATE SET size = excluded.size, sha256 = excluded.sha256,"
+        " owner = excluded.owner, stored = excluded.stored",
+        dest, name, size, sha256, owner, ServerTime::now());
 }
 
 FileService::~FileService() {
@@ -192,7 +234,7 @@ FileService::~FileService() {
 }
 
 void FileService::registerIn(CommandTable& table, ServerWorld& world, const fs::path& folder) {
-    auto service = std::make_shared<FileService>(folder, world.settings().limits);
+    auto service = std::make_shared<FileService>(folder, world.settings().limits, world.store());
     service->seedPictures(world.data());
     auto bind = [service](Reply (FileService::*action)(Request&)) {
         return [service, action](Request& request) { return ((*service).*action)(request); };
@@ -215,6 +257,7 @@ void FileService::seedPictures(const CompanyData& data) {
         storedBytes_ += kEntryCost;
     if (!ui::FileManager::createDirectory(photos))
         throw std::runtime_error("devserver: cannot make " + photos.string());
+    Store::Batch batch(store_);
     for (const Member& m : data.members) {
         if (m.picture.empty())
             continue;
@@ -227,7 +270,9 @@ void FileService::seedPictures(const CompanyData& data) {
         if (!ui::FileManager::writeAtomically(*path, png))
             throw std::runtime_error("devserver: cannot write " + path->string());
         storedBytes_ += costOf(png.size());
+        index(kDestProfilePhoto, m.picture, png.size(), std::nullopt, std::nullopt);
     }
+    batch.commit();
 }
 
 CommandTable::Reply FileService::uploadBegin(Request& request) {
@@ -252,6 +297,8 @@ CommandTable::Reply FileService::uploadBegin(Request& request) {
     auto upload = std::make_unique<Upload>();
     const std::string transferId = randomHex(16);
     upload->uniqueName = randomHex(8) + "_" + target.filename().string();
+    upload->dest = body["dest"].get<std::int64_t>();
+    upload->owner = *request.client.signIn().userId;
     upload->target = target.parent_path() / upload->uniqueName;
     upload->fileSize = fileSize;
     upload->cost = cost;
@@ -320,6 +367,13 @@ CommandTable::Reply FileService::uploadEnd(Request& request) {
         const std::string target = upload.target.string();
         drop(request.client.id(), transferId);
         throw std::runtime_error("cannot keep the upload as " + target);
+    }
+    try {
+        index(upload.dest, upload.uniqueName, upload.fileSize, sha->get<std::string>(), upload.owner);
+    } catch (...) {
+        fs::remove(upload.target, ec);
+        drop(request.client.id(), transferId);
+        throw;
     }
     RP_FileUpLoad_Result_R result;
     result.setUniqueFileName(upload.uniqueName);
@@ -395,6 +449,17 @@ void FileService::drop(std::uint64_t connectionId, const std::string& transferId
     upload.out.close();
     std::error_code ec;
     fs::remove(upload.partial, ec);
+    // The room of a new folder it held passes to another upload waiting for the same folder.
+    if (upload.newFolder)
+        for (auto& [connection, open] : uploads_)
+            for (auto& [id, other] : open)
+                if (upload.newFolder && other.get() != &upload && !other->newFolder &&
+                    other->target.parent_path() == upload.target.parent_path()) {
+                    other->newFolder = true;
+                    other->cost += kEntryCost;
+                    upload.newFolder = false;
+                    upload.cost -= kEntryCost;
+                }
     reservedBytes_ -= upload.cost;
     mine->second.erase(it);
     if (mine->second.empty())

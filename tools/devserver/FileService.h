@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tools/devserver/CommandTable.h"
@@ -12,20 +13,26 @@
 namespace devserver {
 
 class CompanyData;
+class Store;
 
 // File transfer (0x0100F101..F103 upload, 0x0100F111 download): files kept on disk under one folder,
 // one sub-folder per destination ("4" for profile photos, "5" for chat files ...). An upload is
 // written to a partial file as its chunks arrive and appears under a fresh unique name once its size
-// and SHA-256 are right. Open uploads belong to their connection and are dropped when it closes.
+// and SHA-256 are right. Open uploads belong to their connection and are dropped when it closes. The
+// store keeps an index of the files kept (destination, name, size, hash, who sent it, when), made
+// good against the folder at every start.
 class FileService : public std::enable_shared_from_this<FileService> {
   public:
     static constexpr std::int32_t kDestProfilePhoto = 4;
+    // The longest file name taken: the unique name adds its prefix and must still fit a file
+    // system's 255.
+    static constexpr std::size_t kMaxFileName = 200;
 
     // Serves the files under `folder` (made when missing; partial files of an earlier run are
     // removed) and makes a small picture for every seeded person whose picture file is missing.
     static void registerIn(CommandTable& table, ServerWorld& world, const std::filesystem::path& folder);
 
-    FileService(std::filesystem::path folder, const Limits& limits);
+    FileService(std::filesystem::path folder, const Limits& limits, Store& store);
 
     // What a file or folder takes of the store's room: its bytes and one block for the entry itself,
     // so empty files and folders count too.
@@ -46,6 +53,11 @@ class FileService : public std::enable_shared_from_this<FileService> {
     Reply download(Request& request);
 
     void seedPictures(const CompanyData& data);
+    // The index made good against the files in the folder: rows of files gone go, files not in it
+    // come in with their size.
+    void reconcileIndex();
+    void index(std::int64_t dest, const std::string& name, std::uint64_t size,
+               const std::optional<std::string>& sha256, const std::optional<std::string>& owner);
     // The upload of this connection with the id; throws BadRequest when there is none.
     Upload& uploadOf(Request& request, const std::string& transferId);
     // Forgets an upload, its partial file and the room it held.
@@ -57,6 +69,7 @@ class FileService : public std::enable_shared_from_this<FileService> {
     std::filesystem::path folder_;
     std::filesystem::path partialFolder_;
     Limits limits_;
+    Store& store_;
     std::uint64_t storedBytes_ = 0;    // files kept
     std::uint64_t reservedBytes_ = 0;  // announced by the uploads under way, with their new folders
     // Open uploads by connection, then by transfer id.

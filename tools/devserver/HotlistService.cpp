@@ -14,6 +14,8 @@
 #include "platform/foundation/URL.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -22,31 +24,16 @@ namespace {
 
 using Reply = CommandTable::Reply;
 
-// What the server keeps beside the seed: each viewer's memos about people, and notices.
-struct Notes {
-    // viewer -> (person -> memo)
-    std::map<std::string, std::map<std::string, RP_UserDetail_Memo_R>> memos;
-    std::map<std::string, std::string> notices;
-    int nextPostIt = 1;
-};
-
-std::string me(CommandTable::Request& request) {
-    return *request.client.signIn().userId;
-}
+constexpr char kPostItCounter[] = "postIt";
 
 // Notices travel percent-encoded (the client reads "+" as a space, then decodes).
 std::string encoded(const std::string& text) {
     return ui::percentEncode(text, ui::URLCharacters::Unreserved);
 }
 
-void checkLength(const std::optional<std::string>& text) {
-    if (text && text->size() > HotlistService::kMaxText)
-        throw BadRequest("the text is too long");
-}
-
-Reply personalNoti(CommandTable::Request& request, Notes& notes) {
+Reply personalNoti(CommandTable::Request& request) {
     auto body = parseBody<RP_PersonalNoti_S>(request.frame);
-    const std::string user = me(request);
+    const std::string user = signedInUser(request);
     if (body->uID() && !body->uID()->empty() && *body->uID() != user)
         return Reply::refuse("sve1", "only the own notice can be set");
     // The client sends the notice as typed; the model would read it form-decoded.
@@ -54,11 +41,14 @@ Reply personalNoti(CommandTable::Request& request, Notes& notes) {
     const auto noti = json.is_object() && json.contains("noti") && json["noti"].is_string()
                           ? std::optional<std::string>(json["noti"].get<std::string>())
                           : std::nullopt;
-    checkLength(noti);
-    notes.notices[user] = noti.value_or("");
+    checkTextLength(noti);
+    request.world.store().run(
+        "INSERT INTO notices(user_id, text) VALUES (?, ?)"
+        " ON CONFLICT(user_id) DO UPDATE SET text = excluded.text",
+        user, noti.value_or(""));
     RP_PersonalNoti_S answer;
     answer.setUID(user);
-    answer.setNoti(encoded(notes.notices[user]));
+    answer.setNoti(encoded(noti.value_or("")));
     return Reply::ok(bodyOf(answer));
 }
 
@@ -82,22 +72,28 @@ std::optional<RP_UserDetail_R> privateEntry(const std::string& id) {
     return entry;
 }
 
-RP_UserDetail_Memo_R memoOf(const Notes& notes, const std::string& viewer, const std::string& id) {
-    if (auto v = notes.memos.find(viewer); v != notes.memos.end())
-        if (auto p = v->second.find(id); p != v->second.end())
-            return p->second;
-    return {};
+// The viewer's own memo about the person (none set: an empty one).
+RP_UserDetail_Memo_R memoOf(Store& store, const std::string& viewer, const std::string& id) {
+    RP_UserDetail_Memo_R memo;
+    auto rows =
+        store.query("SELECT post_it_id, memo FROM user_memos WHERE viewer = ? AND person = ?", viewer, id);
+    if (rows.next()) {
+        memo.setPostItId(rows.text(0));
+        memo.setMemo(rows.text(1));
+    }
+    return memo;
 }
 
-Reply getUserDetail(CommandTable::Request& request, Notes& notes) {
+Reply getUserDetail(CommandTable::Request& request) {
+    Store& store = request.world.store();
     auto body = parseBody<RP_UserDetail_S>(request.frame);
-    const std::string viewer = me(request);
+    const std::string viewer = signedInUser(request);
     const std::string id = body->uID().value_or(viewer);
     if (body->uTY() == 2) {
         auto entry = privateEntry(id);
         if (!entry)
             return Reply::refuse("svnf", "no such entry");
-        entry->setMemo(std::make_shared<RP_UserDetail_Memo_R>(memoOf(notes, viewer, id)));
+        entry->setMemo(std::make_shared<RP_UserDetail_Memo_R>(memoOf(store, viewer, id)));
         return Reply::ok(bodyOf(*entry));
     }
     const CompanyData& data = request.world.data();
@@ -126,23 +122,28 @@ Reply getUserDetail(CommandTable::Request& request, Notes& notes) {
     answer.setUTY(1);
     answer.setSta(m->status);
     answer.setTelSta(m->phoneStatus);
-    if (auto it = notes.notices.find(m->userId); it != notes.notices.end())
-        answer.setPersonalNotiInfo(encoded(it->second));
-    answer.setMemo(std::make_shared<RP_UserDetail_Memo_R>(memoOf(notes, viewer, m->userId)));
+    if (auto rows = store.query("SELECT text FROM notices WHERE user_id = ?", m->userId); rows.next())
+        answer.setPersonalNotiInfo(encoded(rows.text(0)));
+    answer.setMemo(std::make_shared<RP_UserDetail_Memo_R>(memoOf(store, viewer, m->userId)));
     return Reply::ok(bodyOf(answer));
 }
 
-Reply setUserMemo(CommandTable::Request& request, Notes& notes) {
+Reply setUserMemo(CommandTable::Request& request) {
     auto body = parseBody<RP_SetUserMemo_S>(request.frame);
-    const std::string viewer = me(request);
+    const std::string viewer = signedInUser(request);
     const std::string id = body->uID().value_or("");
     if (!request.world.data().member(id) && !privateEntry(id))
         return Reply::refuse("svnf", "no such member");
-    checkLength(body->memo());
-    auto& kept = notes.memos[viewer][id];
+    checkTextLength(body->memo());
+    Store& store = request.world.store();
+    RP_UserDetail_Memo_R kept = memoOf(store, viewer, id);
     if (!kept.postItId())
-        kept.setPostItId(std::to_string(notes.nextPostIt++));
+        kept.setPostItId(std::to_string(store.next(kPostItCounter, 1)));
     kept.setMemo(HotlistService::memoText(body->memo().value_or("")));
+    store.run(
+        "INSERT INTO user_memos(viewer, person, post_it_id, memo) VALUES (?, ?, ?, ?)"
+        " ON CONFLICT(viewer, person) DO UPDATE SET memo = excluded.memo",
+        viewer, id, *kept.postItId(), *kept.memo());
     RP_SetUserMemo_S answer;
     answer.setUID(id);
     answer.setUTY(body->uTY());
@@ -150,23 +151,24 @@ Reply setUserMemo(CommandTable::Request& request, Notes& notes) {
     return Reply::ok(bodyOf(answer));
 }
 
-BuddyGroup* ownGroup(CompanyData& data, const std::string& owner, int32_t id) {
+BuddyGroup* favouriteGroup(CompanyData& data, const std::string& owner, int32_t id) {
     for (auto& g : data.buddyGroups)
         if (g.owner == owner && g.id == id)
             return &g;
     return nullptr;
 }
 
-Reply groupModify(CommandTable::Request& request) {
+Reply renameFavouriteGroup(CommandTable::Request& request) {
     auto body = parseBody<RP_GroupModify_S>(request.frame);
     const std::string name = body->gNM().value_or("");
     if (name.find_first_not_of(" \t\r\n") == std::string::npos)
         throw BadRequest("a group needs a name");
-    checkLength(body->gNM());
-    BuddyGroup* group = ownGroup(request.world.data(), me(request), body->gID());
+    checkTextLength(body->gNM());
+    BuddyGroup* group = favouriteGroup(request.world.data(), signedInUser(request), body->gID());
     if (!group)
         return Reply::refuse("svnf", "no such group");
     group->name = name;
+    request.world.records().saveBuddyGroup(*group);
     RP_GroupAddModify_R answer;
     answer.setGID(group->id);
     answer.setGNM(group->name);
@@ -177,7 +179,7 @@ Reply groupModify(CommandTable::Request& request) {
 }
 
 // Deleting a group deletes the groups under it; the answer names every id gone, joined by ",".
-Reply groupDelete(CommandTable::Request& request) {
+Reply deleteFavouriteGroups(CommandTable::Request& request) {
     auto body = parseBody<RP_GroupDelete_S>(request.frame);
     const std::string text = body->gID().value_or("");
     int32_t id = 0;
@@ -185,8 +187,8 @@ Reply groupDelete(CommandTable::Request& request) {
     if (ec != std::errc() || end != text.data() + text.size())
         throw BadRequest("gID must be a group id");
     CompanyData& data = request.world.data();
-    const std::string owner = me(request);
-    if (!ownGroup(data, owner, id))
+    const std::string owner = signedInUser(request);
+    if (!favouriteGroup(data, owner, id))
         return Reply::refuse("svnf", "no such group");
     std::set<int32_t> gone{id};
     for (bool grew = true; grew;) {
@@ -197,6 +199,7 @@ Reply groupDelete(CommandTable::Request& request) {
     }
     std::erase_if(data.buddyGroups,
                   [&](const BuddyGroup& g) { return g.owner == owner && gone.count(g.id); });
+    request.world.records().removeBuddyGroups(owner, gone);
     std::string ids;
     for (int32_t g : gone)
         ids += (ids.empty() ? "" : ",") + std::to_string(g);
@@ -210,13 +213,11 @@ Reply groupDelete(CommandTable::Request& request) {
 }  // namespace
 
 void HotlistService::registerIn(CommandTable& table) {
-    // Lives as long as the table's handlers; used on the I/O thread only.
-    auto notes = std::make_shared<Notes>();
-    table.add(kPersonalNoti, [notes](CommandTable::Request& r) { return personalNoti(r, *notes); });
-    table.add(kGetUserDetail, [notes](CommandTable::Request& r) { return getUserDetail(r, *notes); });
-    table.add(kSetUserMemo, [notes](CommandTable::Request& r) { return setUserMemo(r, *notes); });
-    table.add(kGroupModify, &groupModify);
-    table.add(kGroupDelete, &groupDelete);
+    table.add(kPersonalNoti, &personalNoti);
+    table.add(kGetUserDetail, &getUserDetail);
+    table.add(kSetUserMemo, &setUserMemo);
+    table.add(kGroupModify, &renameFavouriteGroup);
+    table.add(kGroupDelete, &deleteFavouriteGroups);
 }
 
 std::string HotlistService::memoText(const std::string& sent) {

@@ -8,14 +8,14 @@
 #include <iterator>
 #include <sstream>
 
+#include "tools/devserver/FileService.h"
+
 namespace devserver {
 
 namespace {
 
-constexpr std::size_t kMaxFileName = 200;
-
 bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name.size() <= kMaxFileName && name != "." && name != ".." &&
+    return !name.empty() && name.size() <= FileService::kMaxFileName && name != "." && name != ".." &&
            name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 

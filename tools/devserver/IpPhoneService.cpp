@@ -7,6 +7,9 @@
 
 #include "entity/models/ShortMessageCallModels.h"
 #include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -15,39 +18,34 @@ namespace {
 
 using Reply = CommandTable::Reply;
 
-// Person -> forwarding number; used on the I/O thread only.
-using Numbers = std::map<std::string, std::string>;
-
-Reply answer(const Numbers& numbers, const std::string& person) {
+// The person's forwarding as the store keeps it.
+Reply forwardingOf(Store& store, const std::string& person) {
+    auto rows = store.query("SELECT tel FROM call_forwarding WHERE user_id = ?", person);
+    const std::string tel = rows.next() ? rows.text(0) : std::string();
     RP_CallForwarding_S state;
-    const auto it = numbers.find(person);
-    state.setAct(it == numbers.end() || it->second.empty() ? 0 : 1);
-    state.setTel(it == numbers.end() ? std::string() : it->second);
+    state.setAct(tel.empty() ? 0 : 1);
+    state.setTel(tel);
     return Reply::ok(bodyOf(state));
-}
-
-bool isPhoneNumber(const std::string& text) {
-    return text.size() <= IpPhoneService::kMaxNumber && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '*' || c == '#';
-           });
 }
 
 }  // namespace
 
 void IpPhoneService::registerIn(CommandTable& table) {
-    auto numbers = std::make_shared<Numbers>();
-    table.add(kGetCallForwarding, [numbers](CommandTable::Request& request) {
-        return answer(*numbers, *request.client.signIn().userId);
+    table.add(kGetCallForwarding, [](CommandTable::Request& request) {
+        return forwardingOf(request.world.store(), signedInUser(request));
     });
-    table.add(kSetCallForwarding, [numbers](CommandTable::Request& request) {
+    table.add(kSetCallForwarding, [](CommandTable::Request& request) {
         auto body = parseBody<RP_CallForwarding_S>(request.frame);
         const std::string tel = body->tel().value_or("");
         // An empty number ends forwarding; anything else must be a number a phone can dial.
-        if (!isPhoneNumber(tel))
+        if (tel.size() > kMaxNumber || !isDialable(tel))
             return Reply::refuse("sve1", "the forwarding number is not a phone number");
         const std::string person = *request.client.signIn().userId;
-        (*numbers)[person] = tel;
-        return answer(*numbers, person);
+        request.world.store().run(
+            "INSERT INTO call_forwarding(user_id, tel) VALUES (?, ?)"
+            " ON CONFLICT(user_id) DO UPDATE SET tel = excluded.tel",
+            person, tel);
+        return forwardingOf(request.world.store(), person);
     });
 }
 

@@ -6,8 +6,8 @@
 
 namespace devserver {
 
-// Family 0x04: the signed-in person's call-forwarding number, kept per person while the server runs
-// (none at start).
+// Family 0x04: the signed-in person's call-forwarding number, kept per person in the store (none in
+// a new one).
 class IpPhoneService {
   public:
     static constexpr std::uint32_t kSetCallForwarding = 0x04000004;

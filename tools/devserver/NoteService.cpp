@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "entity/models/NoteMessageModels.h"
+#include "tools/devserver/CallHistoryService.h"
 #include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/ServerTime.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -25,6 +29,7 @@ using Request = CommandTable::Request;
 using nlohmann::json;
 
 struct Note {
+    std::int64_t row = 0;  // the copy's row in the store
     std::int64_t id = 0;
     std::int32_t messageClass = 1;
     std::int32_t messageType = 2;  // 1 sent by the owner, 2 received
@@ -65,27 +70,107 @@ struct Category {
 // Newest first, as every list answers.
 struct Mailbox {
     std::vector<Note> notes;
-    std::vector<Category> categories;
+    std::vector<Category> categories = {
+        {15, "프로젝트", 3}, {16, "거래처", -1}, {17, "개인", 0}, {18, "보관", -4}};
 };
 
-struct State {
+constexpr char kNoteCounter[] = "note";
+constexpr std::int64_t kFirstNoteId = 900000;
+constexpr char kNoteBox[] = "notes";
+
+// The mailboxes as the store holds them; every change is written through.
+struct NoteState {
+    explicit NoteState(Store& s) : store(s) {}
+
+    Store& store;
     std::optional<NoteService::BulkMailbox> bulk;
     std::unordered_map<std::string, Mailbox> mailboxes;
+    // The seed's notes of people whose mailbox is not made yet.
+    std::unordered_map<std::string, std::vector<Note>> waiting;
     std::unordered_map<std::int64_t, Pending> pending;  // by note id
-    std::int64_t nextId = 900000;
 };
 
-std::string localText(std::time_t when, const char* format) {
-    std::tm local{};
-    localtime_r(&when, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, format, &local);
-    return buffer;
+std::string idsText(const std::vector<std::string>& ids) {
+    return json(ids).dump();
 }
 
-std::string nameOf(const CompanyData& data, const std::string& userId) {
-    const Member* m = data.member(userId);
-    return m ? m->name : userId;
+std::vector<std::string> idsFrom(const std::string& text) {
+    const json list = json::parse(text, nullptr, false);
+    std::vector<std::string> ids;
+    if (list.is_array())
+        for (const auto& id : list)
+            if (id.is_string())
+                ids.push_back(id.get<std::string>());
+    return ids;
+}
+
+// A copy of a note in the owner's mailbox (or, pending, held for its sender); its row is noted.
+void insertNote(Store& store, const std::string& owner, Note& note, bool pending) {
+    note.row = store.insert(
+        "INSERT INTO notes(owner, id, pending, message_class, message_type, recv_type, cat_id, is_read,"
+        " fav_type, deleted, title, body, snd_id, sender_name, receiver_names, cc_names, date, date_form,"
+        " emer_yn, files, to_ids, cc_ids)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        owner, note.id, pending, note.messageClass, note.messageType, note.recvType, note.catId, note.isRead,
+        note.favType, note.deleted, note.title, note.body, note.sndId, note.senderName, note.receiverNames,
+        note.ccNames, note.date, static_cast<int>(note.dateForm), note.emerYN, idsText(note.files),
+        idsText(note.to), idsText(note.cc));
+}
+
+// What the owner changes of a copy: read, starred, deleted.
+void saveMarks(Store& store, const Note& note) {
+    store.run("UPDATE notes SET is_read = ?, fav_type = ?, deleted = ? WHERE ordinal = ?", note.isRead,
+              note.favType, note.deleted, note.row);
+}
+
+bool newerFirst(const Note& a, const Note& b) {
+    return a.date != b.date ? a.date > b.date : a.id > b.id;
+}
+
+void loadNotes(NoteState& state) {
+    for (auto rows = state.store.query("SELECT owner FROM boxes WHERE kind = ?", kNoteBox); rows.next();)
+        state.mailboxes.emplace(rows.text(0), Mailbox{});
+    for (auto rows = state.store.query(
+             "SELECT ordinal, owner, id, pending, message_class, message_type, recv_type, cat_id, is_read,"
+             " fav_type, deleted, title, body, snd_id, sender_name, receiver_names, cc_names, date,"
+             " date_form, emer_yn, files, to_ids, cc_ids FROM notes ORDER BY ordinal DESC");
+         rows.next();) {
+        Note note;
+        note.row = rows.integer(0);
+        const std::string owner = rows.text(1);
+        note.id = rows.integer(2);
+        const bool pending = rows.integer(3) != 0;
+        note.messageClass = static_cast<std::int32_t>(rows.integer(4));
+        note.messageType = static_cast<std::int32_t>(rows.integer(5));
+        note.recvType = static_cast<std::int32_t>(rows.integer(6));
+        note.catId = static_cast<std::int32_t>(rows.integer(7));
+        note.isRead = static_cast<std::int32_t>(rows.integer(8));
+        note.favType = static_cast<std::int32_t>(rows.integer(9));
+        note.deleted = rows.integer(10) != 0;
+        note.title = rows.text(11);
+        note.body = rows.text(12);
+        note.sndId = rows.text(13);
+        note.senderName = rows.text(14);
+        note.receiverNames = rows.text(15);
+        note.ccNames = rows.text(16);
+        note.date = rows.text(17);
+        note.dateForm = static_cast<Note::DateForm>(std::clamp<std::int64_t>(rows.integer(18), 0, 2));
+        note.emerYN = rows.text(19);
+        note.files = idsFrom(rows.text(20));
+        note.to = idsFrom(rows.text(21));
+        note.cc = idsFrom(rows.text(22));
+        if (pending) {
+            const auto id = note.id;
+            state.pending[id] = Pending{owner, note, note.to, note.cc};
+        } else if (auto box = state.mailboxes.find(owner); box != state.mailboxes.end()) {
+            box->second.notes.push_back(std::move(note));
+        } else {
+            state.waiting[owner].push_back(std::move(note));
+        }
+    }
+    // Newest first, as the boxes were kept; of two copies of one moment the later kept comes first.
+    for (auto& [owner, box] : state.mailboxes)
+        std::stable_sort(box.notes.begin(), box.notes.end(), newerFirst);
 }
 
 std::string joinNames(const CompanyData& data, const json& ids) {
@@ -118,40 +203,41 @@ std::string namesOf(const CompanyData& data, const std::vector<std::string>& ids
     return out;
 }
 
-bool newerFirst(const Note& a, const Note& b) {
-    return a.date != b.date ? a.date > b.date : a.id > b.id;
+// Seoul's time the given seconds ago.
+std::string secondsAgo(std::int64_t seconds) {
+    return ServerTime::text(ServerTime::Clock::now() - std::chrono::seconds(seconds));
+}
+
+// A note of the seed as its owner keeps it.
+Note seededNote(const CompanyData& data, const json& seeded, const std::string& owner) {
+    Note note;
+    note.id = seeded.value("messageId", std::int64_t{0});
+    const std::string kind = seeded.value("box", "inbox");
+    note.messageType = kind == "sent" ? 1 : 2;
+    note.deleted = kind == "deleted";
+    note.sndId = seeded.value("sender", "");
+    note.senderName = nameOf(data, note.sndId);
+    note.receiverNames = joinNames(data, seeded.value("to", json::array()));
+    note.ccNames = joinNames(data, seeded.value("cc", json::array()));
+    note.to = idsIn(seeded.value("to", json::array()));
+    note.cc = idsIn(seeded.value("cc", json::array()));
+    if (note.messageType == 2 && std::find(note.to.begin(), note.to.end(), owner) == note.to.end() &&
+        std::find(note.cc.begin(), note.cc.end(), owner) != note.cc.end())
+        note.recvType = 1;
+    note.title = seeded.value("title", "");
+    note.body = seeded.value("body", "");
+    note.date = seeded.value("sent", "");
+    note.isRead = seeded.value("read", false) || note.messageType == 1 ? 1 : 0;
+    note.favType = seeded.value("favorite", false) ? 1 : 0;
+    return note;
 }
 
 // The seed's own notes of the owner, then notes made for every period: read and unread, sent and
 // received, of classes 1, 2, 5, 7 and 8, in the three categories, some starred, some deleted, some
 // with files.
-Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& state) {
+Mailbox seedMailbox(const CompanyData& data, const std::string& owner, NoteState& state) {
     Mailbox box;
-    box.categories = {{15, "프로젝트", 3}, {16, "거래처", -1}, {17, "개인", 0}, {18, "보관", -4}};
-    for (const auto& seeded : data.notes) {
-        if (seeded.value("owner", "") != owner)
-            continue;
-        Note note;
-        note.id = seeded.value("messageId", std::int64_t{0});
-        const std::string kind = seeded.value("box", "inbox");
-        note.messageType = kind == "sent" ? 1 : 2;
-        note.deleted = kind == "deleted";
-        note.sndId = seeded.value("sender", "");
-        note.senderName = nameOf(data, note.sndId);
-        note.receiverNames = joinNames(data, seeded.value("to", json::array()));
-        note.ccNames = joinNames(data, seeded.value("cc", json::array()));
-        note.to = idsIn(seeded.value("to", json::array()));
-        note.cc = idsIn(seeded.value("cc", json::array()));
-        if (note.messageType == 2 && std::find(note.to.begin(), note.to.end(), owner) == note.to.end() &&
-            std::find(note.cc.begin(), note.cc.end(), owner) != note.cc.end())
-            note.recvType = 1;
-        note.title = seeded.value("title", "");
-        note.body = seeded.value("body", "");
-        note.date = seeded.value("sent", "");
-        note.isRead = seeded.value("read", false) || note.messageType == 1 ? 1 : 0;
-        note.favType = seeded.value("favorite", false) ? 1 : 0;
-        box.notes.push_back(std::move(note));
-    }
+    std::vector<Note> made;
     std::vector<const Member*> others;
     for (const auto& m : data.members)
         if (m.userId != owner && m.masterUserId.empty())
@@ -164,12 +250,11 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
     // Days back from now: today, this week, this month, three and six months, this year.
     static const int daysBack[] = {0,  0,  1,   2,   4,   6,   9,   15,  25,  40,
                                    60, 80, 100, 130, 170, 200, 250, 300, 340, 360};
-    const std::time_t now = std::time(nullptr);
+    const std::string today = ServerTime::now().substr(0, 10);
     int n = 0;
     for (int days : daysBack) {
         for (int k = 0; k < 2; ++k, ++n) {
             Note note;
-            note.id = state.nextId++;
             const Member* other =
                 others.empty() ? nullptr : others[static_cast<std::size_t>(n) % others.size()];
             const std::string otherId = other ? other->userId : owner;
@@ -204,11 +289,11 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
             note.body = note.title + " 본문입니다.";
             if (n % 3 == 0)
                 note.files = {"자료_" + std::to_string(n) + ".pdf"};
-            note.date = localText(now - days * 86400 - (k * 2 + 1) * 3600 - n * 60, "%Y-%m-%d %H:%M:%S");
+            note.date = secondsAgo(std::int64_t{days} * 86400 + (k * 2 + 1) * 3600 + n * 60);
             // Today's first notes stay on today even just after midnight.
-            if (days == 0 && note.date.substr(0, 10) != localText(now, "%Y-%m-%d"))
-                note.date = localText(now, "%Y-%m-%d") + " 00:0" + std::to_string(k) + ":00";
-            box.notes.push_back(std::move(note));
+            if (days == 0 && note.date.substr(0, 10) != today)
+                note.date = today + " 00:0" + std::to_string(k) + ":00";
+            made.push_back(std::move(note));
         }
     }
     // Notes that show what a note's detail must cope with.
@@ -227,7 +312,7 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
             const char* body;
             std::vector<std::string> files;
         };
-        const Made made[] = {
+        const Made shown[] = {
             {2,
              1,
              a,
@@ -256,9 +341,8 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
              {}},
         };
         int minutes = 10;
-        for (const auto& m : made) {
+        for (const auto& m : shown) {
             Note note;
-            note.id = state.nextId++;
             note.messageType = m.messageType;
             note.messageClass = m.messageClass;
             note.sndId = m.sender;
@@ -273,15 +357,14 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
             note.isRead = m.messageType == 1 ? 1 : 0;
             if (m.messageType == 1)
                 note.catId = 18;  // the note to oneself, filed in the box sorted among the fixed ones
-            note.date = localText(now - 86400 * 3 - minutes * 60, "%Y-%m-%d %H:%M:%S");
+            note.date = secondsAgo(86400 * 3 + minutes * 60);
             minutes += 10;
-            box.notes.push_back(std::move(note));
+            made.push_back(std::move(note));
         }
     }
     if (state.bulk && state.bulk->userId == owner) {
         for (std::size_t i = 0; i < state.bulk->count; ++i) {
             Note note;
-            note.id = state.nextId++;
             note.messageType = 2;
             note.sndId = others.empty() ? owner : others[i % others.size()]->userId;
             note.senderName = nameOf(data, note.sndId);
@@ -290,18 +373,33 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, State& st
             note.messageClass = classes[i % 5];
             note.isRead = i % 2 ? 1 : 0;
             note.title = "대량 쪽지 " + std::to_string(i);
-            note.date = localText(now - static_cast<std::time_t>(i) * 300, "%Y-%m-%d %H:%M:%S");
-            box.notes.push_back(std::move(note));
+            note.date = secondsAgo(static_cast<std::int64_t>(i) * 300);
+            made.push_back(std::move(note));
         }
     }
+    // Numbered in the order made, then kept.
+    std::int64_t id = made.empty() ? 0 : state.store.next(kNoteCounter, kFirstNoteId, std::ssize(made));
+    for (auto& note : made) {
+        note.id = id++;
+        insertNote(state.store, owner, note, false);
+    }
+    if (auto seeded = state.waiting.find(owner); seeded != state.waiting.end()) {
+        box.notes = std::move(seeded->second);
+        state.waiting.erase(seeded);
+    }
+    box.notes.insert(box.notes.end(), std::make_move_iterator(made.begin()),
+                     std::make_move_iterator(made.end()));
     std::stable_sort(box.notes.begin(), box.notes.end(), newerFirst);
     return box;
 }
 
-Mailbox& mailboxOf(State& state, const CompanyData& data, const std::string& owner) {
+// The owner's mailbox, made (once, then kept) on first use.
+Mailbox& mailboxOf(NoteState& state, const CompanyData& data, const std::string& owner) {
     auto it = state.mailboxes.find(owner);
-    if (it == state.mailboxes.end())
+    if (it == state.mailboxes.end()) {
         it = state.mailboxes.emplace(owner, seedMailbox(data, owner, state)).first;
+        state.store.run("INSERT INTO boxes(owner, kind) VALUES (?, ?)", owner, kNoteBox);
+    }
     return it->second;
 }
 
@@ -323,7 +421,7 @@ std::optional<std::string> shownDate(const Note& note) {
     return std::nullopt;
 }
 
-json itemOf(const Note& note) {
+json noteItem(const Note& note) {
     json files = json::array();
     for (const auto& name : note.files)
         files.push_back({{"name", name}, {"isMobile", true}});
@@ -345,29 +443,18 @@ json itemOf(const Note& note) {
     return item;
 }
 
-bool isDay(const std::optional<std::string>& text) {
-    return text && text->size() == 8 && std::all_of(text->begin(), text->end(), ::isdigit);
-}
-
-// "yyyy-MM-dd HH:mm:ss" to "yyyyMMdd".
-std::string dayOf(const std::string& date) {
-    if (date.size() < 10)
-        return {};
-    return date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
-}
-
 std::size_t counted(std::int32_t value, std::size_t fallback) {
     return value > 0 ? static_cast<std::size_t>(value) : fallback;
 }
 
-Reply messageList(State& state, Request& request) {
+Reply messageList(NoteState& state, Request& request) {
     auto body = parseBody<RP_GetMessageList_S>(request.frame);
     auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
     const std::size_t maxPage = request.world.settings().limits.maxPageSize;
     const std::size_t offset = body->currentCount() > 0 ? static_cast<std::size_t>(body->currentCount()) : 0;
     const std::size_t wanted = std::min(counted(body->requestCount(), 20), maxPage);
-    const auto from = isDay(body->sDate()) ? *body->sDate() : std::string();
-    const auto to = isDay(body->eDate()) ? *body->eDate() : std::string();
+    const auto from = isDay(body->sDate().value_or("")) ? *body->sDate() : std::string();
+    const auto to = isDay(body->eDate().value_or("")) ? *body->eDate() : std::string();
     // The keyword counts only in a search (1 in the message box, 100 in the note screens).
     const std::string filter = body->searchType() != 0 ? body->filter().value_or("") : std::string();
     const auto catId = body->catId();
@@ -393,14 +480,14 @@ Reply messageList(State& state, Request& request) {
             continue;
         if (matched++ < offset)
             continue;
-        list.push_back(itemOf(note));
+        list.push_back(noteItem(note));
         if (list.size() >= wanted)
             break;
     }
     return Reply::ok(dumpBody({{"messages", list}}));
 }
 
-Reply categoryList(State& state, Request& request) {
+Reply categoryList(NoteState& state, Request& request) {
     auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
     json items = json::array();
     for (const auto& c : box.categories)
@@ -408,46 +495,31 @@ Reply categoryList(State& state, Request& request) {
     return Reply::ok(dumpBody({{"catItems", items}}));
 }
 
-Reply setFavoriteStatus(State& state, Request& request) {
+Reply setFavoriteStatus(NoteState& state, Request& request) {
     auto body = parseBody<RP_SetMessageFavoriteStatus_S>(request.frame);
     auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
     for (auto& note : box.notes) {
         if (note.id != body->msgID())
             continue;
         note.favType = body->favType() == 1 ? 1 : 0;
+        saveMarks(state.store, note);
         return Reply::ok(
             dumpBody({{"msgID", note.id}, {"date", body->date().value_or("")}, {"favType", note.favType}}));
     }
     return Reply::refuse("svnf", "no such note");
 }
 
-// "12,7,30": every id must be a decimal number.
-std::optional<std::vector<std::int64_t>> idsOf(const std::string& text) {
-    std::vector<std::int64_t> ids;
-    std::size_t start = 0;
-    while (start <= text.size() && !text.empty()) {
-        const auto end = std::min(text.find(',', start), text.size());
-        std::int64_t id = 0;
-        const char* first = text.data() + start;
-        const char* last = text.data() + end;
-        auto [ptr, ec] = std::from_chars(first, last, id);
-        if (ec != std::errc() || ptr != last || first == last)
-            return std::nullopt;
-        ids.push_back(id);
-        start = end + 1;
-    }
-    return ids;
-}
-
-Reply recoverMessage(State& state, Request& request) {
+Reply recoverMessage(NoteState& state, Request& request) {
     auto body = parseBody<RP_RecoverMessage_S>(request.frame);
-    auto ids = idsOf(body->msgID().value_or(""));
+    auto ids = numbersOf(body->msgID().value_or(""));
     if (!ids || ids->empty())
         return Reply::refuse("svbr", "no note ids");
     auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
     for (auto& note : box.notes)
-        if (std::find(ids->begin(), ids->end(), note.id) != ids->end())
+        if (std::find(ids->begin(), ids->end(), note.id) != ids->end()) {
             note.deleted = false;
+            saveMarks(state.store, note);
+        }
     return Reply::ok();
 }
 
@@ -467,7 +539,7 @@ std::vector<std::string> receiversOf(const std::string& text) {
 }
 
 // The caller's copy of a note: only its sender and its receivers hold one.
-Note* noteOf(State& state, Request& request, std::int64_t id) {
+Note* noteOf(NoteState& state, Request& request, std::int64_t id) {
     auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
     for (auto& note : box.notes)
         if (note.id == id)
@@ -481,7 +553,7 @@ std::string departmentOf(const CompanyData& data, const std::string& userId) {
     return d ? d->name : std::string();
 }
 
-Reply readMessage(State& state, Request& request) {
+Reply readMessage(NoteState& state, Request& request) {
     auto body = parseBody<RP_ReadMessage_S>(request.frame);
     const Note* note = noteOf(state, request, body->msgID());
     if (!note)
@@ -511,16 +583,17 @@ Reply readMessage(State& state, Request& request) {
     return Reply::ok(dumpBody(answer));
 }
 
-Reply setReadMessage(State& state, Request& request) {
+Reply setReadMessage(NoteState& state, Request& request) {
     auto body = parseBody<RP_SetReadMessage_S>(request.frame);
     Note* note = noteOf(state, request, body->msgID());
     if (!note)
         return Reply::refuse("svnf", "no such note");
     note->isRead = 1;
+    saveMarks(state.store, *note);
     return Reply::ok("{}");
 }
 
-Reply messageReceivers(State& state, Request& request) {
+Reply messageReceivers(NoteState& state, Request& request) {
     auto body = parseBody<RP_GetMessageReceivers_S>(request.frame);
     const Note* note = noteOf(state, request, body->msgID());
     if (!note)
@@ -554,27 +627,19 @@ Reply messageReceivers(State& state, Request& request) {
 
 // Code 0x05000007 carries notes ("deleteMessage", "deleteIPTMsg": `msgID`) and the call history
 // ("deleteCallHistory": `callSeq`); the body tells which.
-Reply deleteMessage(State& state, Request& request) {
+Reply deleteMessage(NoteState& state, Request& request) {
     auto raw = parseBody<RP_DeleteMessage_S>(request.frame);
     const json body = json::parse(request.frame.body);
     const std::string caller = *request.client.signIn().userId;
     if (!body.contains("msgID") && body.contains("callSeq")) {
         const auto seqs =
-            body["callSeq"].is_string() ? idsOf(body["callSeq"].get<std::string>()) : std::nullopt;
+            body["callSeq"].is_string() ? numbersOf(body["callSeq"].get<std::string>()) : std::nullopt;
         if (!seqs || seqs->empty())
             return Reply::refuse("svbr", "no call ids");
-        auto& calls = request.world.data().callHistory;
-        json kept = json::array();
-        for (auto& call : calls) {
-            const bool mine = call.value("owner", "") == caller;
-            const auto seq = call.value("callSeq", std::int64_t{-1});
-            if (!mine || std::find(seqs->begin(), seqs->end(), seq) == seqs->end())
-                kept.push_back(std::move(call));
-        }
-        calls = std::move(kept);
+        CallHistoryService::remove(state.store, caller, *seqs);
         return Reply::ok("{}");
     }
-    const auto ids = idsOf(raw->msgID().value_or(""));
+    const auto ids = numbersOf(raw->msgID().value_or(""));
     if (!ids || ids->empty())
         return Reply::refuse("svbr", "no note ids");
     auto& box = mailboxOf(state, request.world.data(), caller);
@@ -582,6 +647,7 @@ Reply deleteMessage(State& state, Request& request) {
     for (auto& note : box.notes)
         if (std::find(ids->begin(), ids->end(), note.id) != ids->end()) {
             note.deleted = true;
+            saveMarks(state.store, note);
             found = true;
         }
     return found ? Reply::ok("{}") : Reply::refuse("svnf", "no such note");
@@ -594,7 +660,7 @@ std::optional<std::vector<std::string>> groupMembers(const CompanyData& data, co
     std::vector<std::string> members;
     if (groupIds.empty())
         return members;
-    const auto ids = idsOf(groupIds);
+    const auto ids = numbersOf(groupIds);
     if (!ids)
         return std::nullopt;
     for (const auto id : *ids) {
@@ -614,13 +680,14 @@ std::optional<std::vector<std::string>> groupMembers(const CompanyData& data, co
 }
 
 // Into the sender's sent box and every receiver's inbox, pushed to those signed in.
-void deliver(State& state, Request& request, const std::string& sender, const Note& note,
+void deliver(NoteState& state, Request& request, const std::string& sender, const Note& note,
              const std::vector<std::string>& to, const std::vector<std::string>& cc) {
     auto& world = request.world;
     Note sent = note;
     sent.messageType = 1;
     sent.isRead = 1;
     auto& own = mailboxOf(state, world.data(), sender).notes;
+    insertNote(state.store, sender, sent, false);
     own.insert(own.begin(), sent);
     std::vector<std::pair<std::string, std::int32_t>> receivers;
     for (const auto& id : to)
@@ -636,8 +703,9 @@ void deliver(State& state, Request& request, const std::string& sender, const No
         received.messageType = 2;
         received.recvType = recvType;
         auto& theirs = mailboxOf(state, world.data(), id).notes;
+        insertNote(state.store, id, received, false);
         theirs.insert(theirs.begin(), received);
-        json pushed = itemOf(received);
+        json pushed = noteItem(received);
         pushed["displayName"] = received.senderName;
         request.afterAnswer.push_back([&world, receiver = id, text = dumpBody(pushed)] {
             world.push(receiver, NoteService::kAlertMessage, text);
@@ -663,7 +731,7 @@ std::optional<std::vector<std::pair<std::string, bool>>> filesOf(const std::stri
 
 // "sendMessage" makes the note and answers its id; a note with files is complete only when the
 // same body comes again with that id ("reSendMessage"), after its new files were uploaded under it.
-Reply sendMessage(State& state, Request& request) {
+Reply sendMessage(NoteState& state, Request& request) {
     auto body = parseBody<RP_SendMessage_S>(request.frame);
     auto& world = request.world;
     const std::string sender = *request.client.signIn().userId;
@@ -678,6 +746,7 @@ Reply sendMessage(State& state, Request& request) {
         }
         Pending pending = std::move(it->second);
         state.pending.erase(it);
+        state.store.run("DELETE FROM notes WHERE ordinal = ?", pending.note.row);
         deliver(state, request, sender, pending.note, pending.to, pending.cc);
         return Reply::ok(dumpBody({{"msgID", pending.note.id}}));
     }
@@ -702,7 +771,7 @@ Reply sendMessage(State& state, Request& request) {
         return Reply::refuse("svbr", "a file entry is not name|0 or name|1");
     const std::string text = body->msgText().value_or(body->msgContent().value_or(""));
     Note note;
-    note.id = state.nextId++;
+    note.id = state.store.next(kNoteCounter, kFirstNoteId);
     note.messageClass = body->msgCls() == 5 ? 5 : 1;
     note.sndId = sender;
     note.senderName = nameOf(world.data(), sender);
@@ -712,7 +781,7 @@ Reply sendMessage(State& state, Request& request) {
     note.ccNames = namesOf(world.data(), cc);
     note.title = text.substr(0, text.find('\n')).substr(0, 120);
     note.body = body->msgContent().value_or(text);
-    note.date = nowText();
+    note.date = ServerTime::now();
     // Carried-over files must be files of the note answered or forwarded, which the sender holds.
     const Note* referenced = nullptr;
     for (const auto& held : mailboxOf(state, world.data(), sender).notes)
@@ -729,6 +798,7 @@ Reply sendMessage(State& state, Request& request) {
         return Reply::ok(dumpBody({{"msgID", note.id}}));
     }
     const auto id = note.id;
+    insertNote(state.store, sender, note, true);
     state.pending[id] = Pending{sender, std::move(note), to, cc};
     return Reply::ok(dumpBody({{"msgID", id}}));
 }
@@ -755,13 +825,22 @@ std::optional<NoteService::BulkMailbox> NoteService::bulkFromEnvironment() {
     return bulk;
 }
 
-void NoteService::registerIn(CommandTable& table) {
-    registerIn(table, bulkFromEnvironment());
+void NoteService::fill(Store& store, const Seed& seed) {
+    for (const auto& seeded : seed.notes) {
+        const std::string owner = seeded.value("owner", "");
+        Note note = seededNote(seed.company, seeded, owner);
+        insertNote(store, owner, note, false);
+    }
 }
 
-void NoteService::registerIn(CommandTable& table, std::optional<BulkMailbox> bulk) {
-    auto state = std::make_shared<State>();
+void NoteService::registerIn(CommandTable& table, ServerWorld& world) {
+    registerIn(table, world, bulkFromEnvironment());
+}
+
+void NoteService::registerIn(CommandTable& table, ServerWorld& world, std::optional<BulkMailbox> bulk) {
+    auto state = std::make_shared<NoteState>(world.store());
     state->bulk = std::move(bulk);
+    loadNotes(*state);
     table.add(kMessageList, [state](Request& r) { return messageList(*state, r); });
     table.add(kCategoryList, [state](Request& r) { return categoryList(*state, r); });
     table.add(kSetFavoriteStatus, [state](Request& r) { return setFavoriteStatus(*state, r); });

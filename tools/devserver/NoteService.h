@@ -9,12 +9,16 @@
 
 namespace devserver {
 
+class ServerWorld;
+class Store;
+struct Seed;
+
 // Family 0x05, notes: each person's mailbox (received, sent, favourite and deleted notes of every
 // class and category, dated back from today so that every period of the lists has some), listed a
 // page at a time, read with its receivers, starred, deleted, restored and sent. Every request touches
 // only the caller's own mailbox, so only a note's sender and receivers read it; a sent note is
 // delivered into the receivers' and pushed to those signed in. Code 0x05000007 also deletes the
-// caller's own call history.
+// caller's own call history. The mailboxes live in the store: a mailbox made once is kept.
 class NoteService {
   public:
     static constexpr std::uint32_t kSendMessage = 0x05000001;
@@ -37,8 +41,10 @@ class NoteService {
     };
     static std::optional<BulkMailbox> bulkFromEnvironment();
 
-    static void registerIn(CommandTable& table);
-    static void registerIn(CommandTable& table, std::optional<BulkMailbox> bulk);
+    // Keeps the seed's notes in a new store, for their owners' mailboxes.
+    static void fill(Store& store, const Seed& seed);
+    static void registerIn(CommandTable& table, ServerWorld& world);
+    static void registerIn(CommandTable& table, ServerWorld& world, std::optional<BulkMailbox> bulk);
 };
 
 }  // namespace devserver

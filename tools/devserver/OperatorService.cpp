@@ -13,7 +13,12 @@
 #include "entity/models/OrganisationModels.h"
 #include "entity/models/ServerSettingModels.h"
 #include "entity/models/ShortMessageCallModels.h"
+#include "tools/devserver/CallHistoryService.h"
+#include "tools/devserver/IpPhoneService.h"
+#include "tools/devserver/ServerTime.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -35,9 +40,7 @@ void checkText(const std::string& text, const char* what) {
 }
 
 bool isPhoneNumber(const std::string& text) {
-    return !text.empty() && text.size() <= 32 && std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '*' || c == '#';
-    });
+    return !text.empty() && text.size() <= IpPhoneService::kMaxNumber && isDialable(text);
 }
 
 const Member& memberOf(const CompanyData& data, const std::string& userId) {
@@ -85,15 +88,6 @@ std::int32_t unreadChats(const CompanyData& data, const std::string& userId) {
     return total;
 }
 
-std::int32_t missedCalls(const CompanyData& data, const std::string& userId) {
-    std::int32_t count = 0;
-    for (const auto& call : data.callHistory)
-        if (call.value("owner", "") == userId && call.value("callType", 0) == 3 &&
-            call.value("isRead", 0) == 0)
-            ++count;
-    return count;
-}
-
 // The counters a member was told last, so an unchanged one is not pushed again.
 struct Counters {
     std::map<std::string, std::map<std::string, std::int32_t>> told;
@@ -124,7 +118,6 @@ std::string told(std::size_t count) {
 // What the service and its push listener share.
 struct OperatorState {
     Counters counters;
-    std::vector<OperatorService::UsefulSentence> sentences;
 };
 
 OperatorService::OperatorService(ServerWorld& world, Runner runner)
@@ -151,7 +144,10 @@ Result OperatorService::run(const std::function<Result()>& job) {
     std::exception_ptr failure;
     const bool ran = runner_([&] {
         try {
+            // What the job changed is in the store before its pushes go out.
+            Store::Batch batch(world_.store());
             result = job();
+            batch.commit();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -170,20 +166,10 @@ std::size_t OperatorService::missedCall(const std::string& calleeId, const std::
         const Member* from = data.member(caller);
         if (!from && !isPhoneNumber(caller))
             throw std::invalid_argument("the caller is neither a member nor a phone number");
-        std::int64_t seq = 80000;
-        for (const auto& call : data.callHistory)
-            seq = std::max(seq, call.value("callSeq", std::int64_t{0}));
-        ++seq;
-        const std::string when = nowText();
+        const std::string when = ServerTime::now();
         const std::string number = from ? (from->extension.empty() ? from->tel : from->extension) : caller;
-        data.callHistory.push_back({{"owner", callee.userId},
-                                    {"callSeq", seq},
-                                    {"callType", 3},
-                                    {"userId", from ? from->userId : ""},
-                                    {"phoneNumber", number},
-                                    {"time", when},
-                                    {"duration", 0},
-                                    {"isRead", 0}});
+        const std::int64_t seq = CallHistoryService::recordMissed(world_.store(), callee.userId,
+                                                                  from ? from->userId : "", number, when);
         world_.log("operator: missed call " + std::to_string(seq) + " to " + callee.userId);
 
         RP_NotifyMissedCall_R call;
@@ -200,7 +186,8 @@ std::size_t OperatorService::missedCall(const std::string& calleeId, const std::
         call.setPGrp(departmentName(data, callee));
         call.setDate(when);
         const std::size_t count = pushTo(world_, callee.userId, kNotifyMissedCall, bodyOf(call)) ? 1 : 0;
-        state_->counters.push(world_, callee.userId, kMissedCallCounter, missedCalls(data, callee.userId));
+        state_->counters.push(world_, callee.userId, kMissedCallCounter,
+                              CallHistoryService::unreadMissed(world_.store(), callee.userId));
         return count;
     });
 }
@@ -229,7 +216,10 @@ std::size_t OperatorService::setUsefulSentences(const std::vector<UsefulSentence
         checkText(s.kWord, "a sentence");
     }
     return run<std::size_t>([&] {
-        state_->sentences = sentences;
+        world_.store().run("DELETE FROM useful_sentences");
+        for (const auto& s : sentences)
+            world_.store().run("INSERT INTO useful_sentences(h_key, k_word, a_ty, d_ty) VALUES (?, ?, ?, ?)",
+                               s.hKey, s.kWord, s.aTY, s.dTY);
         RP_NotifyUsefulSentences_R model;
         entity::ModelList<RP_NotifyUsefulSentence_R> list;
         for (const auto& s : sentences) {
@@ -255,9 +245,12 @@ std::size_t OperatorService::setAlias(const std::string& userId, const std::stri
         CompanyData& data = world_.data();
         const Member& member = memberOf(data, userId);
         if (alias.empty())
-            world_.aliases().erase(member.userId);
+            world_.store().run("DELETE FROM aliases WHERE user_id = ?", member.userId);
         else
-            world_.aliases()[member.userId] = alias;
+            world_.store().run(
+                "INSERT INTO aliases(user_id, alias) VALUES (?, ?)"
+                " ON CONFLICT(user_id) DO UPDATE SET alias = excluded.alias",
+                member.userId, alias);
         RP_NotifyBuddyAliasList_R model;
         auto item = std::make_shared<RP_NotifyBuddyAliasItem_R>();
         item->setUID(member.userId);
@@ -276,6 +269,16 @@ std::size_t OperatorService::setAlias(const std::string& userId, const std::stri
         world_.log("operator: alias of " + member.userId);
         return count;
     });
+}
+
+std::vector<OperatorService::UsefulSentence> OperatorService::usefulSentences() {
+    std::vector<UsefulSentence> sentences;
+    for (auto rows =
+             world_.store().query("SELECT h_key, k_word, a_ty, d_ty FROM useful_sentences ORDER BY ordinal");
+         rows.next();)
+        sentences.push_back({rows.text(0), rows.text(1), static_cast<std::int32_t>(rows.integer(2)),
+                             static_cast<std::int32_t>(rows.integer(3))});
+    return sentences;
 }
 
 std::string OperatorService::help() {
@@ -318,7 +321,7 @@ std::string OperatorService::command(const std::string& line) {
         if (verb == "sentence" && !words.empty()) {
             const std::string key = words[0];
             const std::string text = rest(1);
-            auto sentences = run<std::vector<UsefulSentence>>([&] { return state_->sentences; });
+            auto sentences = run<std::vector<UsefulSentence>>([&] { return usefulSentences(); });
             std::erase_if(sentences, [&](const UsefulSentence& s) { return s.hKey == key; });
             if (!text.empty())
                 sentences.push_back({key, text, 0, 0});

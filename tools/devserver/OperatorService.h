@@ -14,8 +14,8 @@ struct OperatorState;
 
 // What people other than the members cause: the IP-phone system reporting a missed call, and an
 // administrator changing the attachment limits, the useful sentences or a member's alias. Each action
-// changes the server's state and pushes what a client hears of it to those signed in. Also follows
-// the chats and calls to push each member's changed counters.
+// changes the server's state (in the store) and pushes what a client hears of it to those signed in. Also
+// follows the chats and calls to push each member's changed counters.
 //
 // The actions may be called from any thread while the server runs: they run on its I/O thread and
 // return once their pushes are queued. They throw std::invalid_argument for an unknown member or a
@@ -69,6 +69,8 @@ class OperatorService {
   private:
     template <class Result>
     Result run(const std::function<Result()>& job);
+    // The sentences set last (on the I/O thread).
+    std::vector<UsefulSentence> usefulSentences();
 
     ServerWorld& world_;
     Runner runner_;

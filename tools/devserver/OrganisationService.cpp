@@ -8,6 +8,7 @@
 #include "entity/models/OrganisationModels.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -16,7 +17,7 @@ namespace {
 
 using Reply = CommandTable::Reply;
 
-std::shared_ptr<RP_DptUser_R> rowOf(const Member& m, const CompanyData& data) {
+std::shared_ptr<RP_DptUser_R> memberRow(const Member& m, const CompanyData& data) {
     auto row = std::make_shared<RP_DptUser_R>();
     const Department* d = data.department(m.deptId);
     const std::string deptName = d ? d->name : std::string();
@@ -61,12 +62,6 @@ std::shared_ptr<RP_DptGrp_R> groupOf(const Department& d, const CompanyData& dat
     return group;
 }
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::string withoutBlanks(std::string text) {
     text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }),
                text.end());
@@ -78,7 +73,7 @@ bool matches(const Member& m, const CompanyData& data, const std::string& keywor
     const Department* d = data.department(m.deptId);
     for (const std::string* field : {&m.name, &m.nameEn, &m.userId, &m.position, &m.tel, &m.extension,
                                      &m.mobile, &m.email, d ? &d->name : &m.name})
-        if (lower(withoutBlanks(*field)).find(keyword) != std::string::npos)
+        if (lowerCase(withoutBlanks(*field)).find(keyword) != std::string::npos)
             return true;
     return false;
 }
@@ -121,7 +116,7 @@ Reply OrganisationService::dptList(CommandTable::Request& request) {
                     groups.push_back(groupOf(d, data));
             for (const auto& m : data.members)
                 if (m.deptId == body->gID())
-                    users.push_back(rowOf(m, data));
+                    users.push_back(memberRow(m, data));
             bySeq(groups);
             bySeq(users);
             break;
@@ -129,7 +124,7 @@ Reply OrganisationService::dptList(CommandTable::Request& request) {
             // No private address book is seeded: every group is empty.
             break;
         case kSearch: {
-            const std::string keyword = lower(withoutBlanks(body->sch().value_or("")));
+            const std::string keyword = lowerCase(withoutBlanks(body->sch().value_or("")));
             if (keyword.empty())
                 break;
             const bool everywhere = body->gID() <= 1 || !data.department(body->gID());
@@ -137,7 +132,7 @@ Reply OrganisationService::dptList(CommandTable::Request& request) {
                 if (users.size() >= limit)
                     break;
                 if ((everywhere || data.inSubtree(m.deptId, body->gID())) && matches(m, data, keyword))
-                    users.push_back(rowOf(m, data));
+                    users.push_back(memberRow(m, data));
             }
             break;
         }
@@ -166,11 +161,11 @@ Reply OrganisationService::dptList(CommandTable::Request& request) {
                 // A joined department lists the department's own members.
                 for (const auto& m : data.members)
                     if (m.deptId == open->id - kJoinedDepartmentBase)
-                        users.push_back(rowOf(m, data));
+                        users.push_back(memberRow(m, data));
             } else if (open) {
                 for (const auto& id : open->members)
                     if (const Member* m = data.member(id))
-                        users.push_back(rowOf(*m, data));
+                        users.push_back(memberRow(*m, data));
             }
             bySeq(groups);
             break;
@@ -233,6 +228,7 @@ Reply OrganisationService::groupJoin(CommandTable::Request& request) {
                 seq = std::max(seq, g.seq);
         data.buddyGroups.push_back(
             {.id = id, .parentId = parent, .owner = me, .name = d->name, .seq = seq + 1, .members = {}});
+        request.world.records().saveBuddyGroup(data.buddyGroups.back());
         added = true;
     }
     // "sv01": every department was in the favourites already.

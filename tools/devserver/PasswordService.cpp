@@ -64,6 +64,7 @@ Reply setPassword(CommandTable::Request& request) {
         if (!member)
             return Reply::refuse("sve2", "the sign-in is no longer valid");
         member->password = outcome->record;
+        r.world.records().saveMember(*member);
         r.world.log("password changed: " + personId);
         return Reply::ok();
     };

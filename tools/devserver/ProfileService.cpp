@@ -54,6 +54,7 @@ Reply myInfo(CommandTable::Request& request) {
             member->mobile = *mob1;
         if (eml1)
             member->email = *eml1;
+        r.world.records().saveMember(*member);
         RP_MyInfo_S answer;
         answer.setLoginId(member->loginId);
         answer.setBiz(member->biz);

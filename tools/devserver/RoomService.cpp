@@ -7,6 +7,7 @@
 #include "tools/devserver/ChatService.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -16,17 +17,22 @@ namespace {
 using Reply = CommandTable::Reply;
 using Request = CommandTable::Request;
 
-const std::string& me(Request& request) {
-    return *request.client.signIn().userId;
+// The member enters (again) after the room's last message, which counts as read: only what comes
+// after it is new to them.
+RoomMember& enterRoom(ChatRoom& room, const std::string& userId) {
+    RoomMember entered{userId, room.lastSequence + 1};
+    entered.readSequence = room.lastSequence;
+    RoomMember* again = room.member(userId);
+    if (again)
+        *again = entered;
+    else
+        again = &room.members.emplace_back(entered);
+    return *again;
 }
 
 ChatRoom* activeRoom(Request& request, const std::optional<std::string>& roomId) {
     ChatRoom* room = request.world.data().room(roomId.value_or(""));
-    return room && room->activeMember(me(request)) ? room : nullptr;
-}
-
-Reply notAMember() {
-    return Reply::refuse("sve1", "not a member of that room");
+    return room && room->activeMember(signedInUser(request)) ? room : nullptr;
 }
 
 }  // namespace
@@ -44,11 +50,12 @@ Reply RoomService::changeRoomName(Request& request) {
     auto body = parseBody<RP_ChangeRoomName_S>(request.frame);
     ChatRoom* room = activeRoom(request, body->roomId());
     if (!room)
-        return notAMember();
+        return notARoomMember();
     const std::string name = body->roomName().value_or("");
     if (name.empty() || name.size() > 200)
         return Reply::refuse("sve1", "a room name is 1 to 200 bytes");
     room->name = name;
+    request.world.records().saveRoom(*room);
     RP_ChangeRoomName_S answer;
     answer.setRoomId(room->roomId);
     // Read back into the request's own class, which takes the name as sent.
@@ -61,7 +68,7 @@ Reply RoomService::chatterInvite(Request& request) {
     CompanyData& data = request.world.data();
     ChatRoom* found = activeRoom(request, body->roomId());
     if (!found)
-        return notAMember();
+        return notARoomMember();
     ChatRoom& room = *found;
     std::vector<std::string> joined;
     for (const auto& value : body->chatterList().value_or(entity::ValueList{})) {
@@ -74,13 +81,8 @@ Reply RoomService::chatterInvite(Request& request) {
     }
     if (room.activeMemberIds().size() + joined.size() > request.world.settings().limits.maxRoomMembers)
         return Reply::refuse("sve1", "too many members for one room");
-    for (const auto& id : joined) {
-        if (RoomMember* again = room.member(id)) {
-            *again = RoomMember{id, room.lastSequence + 1};
-        } else {
-            room.members.push_back(RoomMember{id, room.lastSequence + 1});
-        }
-    }
+    for (const auto& id : joined)
+        request.world.records().saveRoomMember(room.roomId, enterRoom(room, id));
     request.afterAnswer.push_back([&world = request.world, &room, joined] {
         for (const auto& id : joined)
             world.push(id, kCreatedChatRoom, ChatService::describeFor(room, world.data(), id));
@@ -92,11 +94,12 @@ Reply RoomService::setFavorite(Request& request) {
     auto body = parseBody<RP_SetFavorite_S>(request.frame);
     ChatRoom* room = activeRoom(request, body->roomId());
     if (!room)
-        return notAMember();
-    room->member(me(request))->favorite = body->isAdd() == 1 ? 1 : 0;
+        return notARoomMember();
+    room->member(signedInUser(request))->favorite = body->isAdd() == 1 ? 1 : 0;
+    request.world.records().saveRoomMember(room->roomId, *room->member(signedInUser(request)));
     RP_SetFavorite_S answer;
     answer.setRoomId(room->roomId);
-    answer.setIsAdd(room->member(me(request))->favorite);
+    answer.setIsAdd(room->member(signedInUser(request))->favorite);
     return Reply::ok(bodyOf(answer));
 }
 
@@ -104,47 +107,46 @@ Reply RoomService::setNoti(Request& request) {
     auto body = parseBody<RP_SetNoti_S>(request.frame);
     ChatRoom* room = activeRoom(request, body->roomId());
     if (!room)
-        return notAMember();
-    room->member(me(request))->noti = body->noti() == 0 ? 0 : 1;
+        return notARoomMember();
+    room->member(signedInUser(request))->noti = body->noti() == 0 ? 0 : 1;
+    request.world.records().saveRoomMember(room->roomId, *room->member(signedInUser(request)));
     RP_SetNoti_S answer;
     answer.setRoomId(room->roomId);
-    answer.setNoti(room->member(me(request))->noti);
+    answer.setNoti(room->member(signedInUser(request))->noti);
     return Reply::ok(bodyOf(answer));
 }
 
 Reply RoomService::acceptInvitation(Request& request) {
     auto body = parseBody<RP_NotiAcceptedInvitation_S>(request.frame);
     ChatRoom* room = request.world.data().room(body->roomId().value_or(""));
-    const std::string self = me(request);
+    const std::string self = signedInUser(request);
     if (!room)
-        return notAMember();
+        return notARoomMember();
     auto it = std::find_if(room->invitations.begin(), room->invitations.end(),
                            [&](const Invitation& i) { return i.invitee == self; });
     // Only the member asked answers, and only once.
     if (it == room->invitations.end())
         return Reply::refuse("sve1", "no invitation to that room");
     room->invitations.erase(it);
-    if (!room->activeMember(self)) {
-        if (RoomMember* again = room->member(self))
-            *again = RoomMember{self, room->lastSequence + 1};
-        else
-            room->members.push_back(RoomMember{self, room->lastSequence + 1});
-    }
+    request.world.records().removeInvitation(room->roomId, self);
+    if (!room->activeMember(self))
+        request.world.records().saveRoomMember(room->roomId, enterRoom(*room, self));
     return Reply::ok(ChatService::describeFor(*room, request.world.data(), self));
 }
 
 Reply RoomService::rejectInvitation(Request& request) {
     auto body = parseBody<RP_NotiRejectedInvitation_S>(request.frame);
     ChatRoom* room = request.world.data().room(body->roomId().value_or(""));
-    const std::string self = me(request);
+    const std::string self = signedInUser(request);
     if (!room)
-        return notAMember();
+        return notARoomMember();
     auto it = std::find_if(room->invitations.begin(), room->invitations.end(),
                            [&](const Invitation& i) { return i.invitee == self; });
     if (it == room->invitations.end())
         return Reply::refuse("sve1", "no invitation to that room");
     const std::string inviter = it->inviter;
     room->invitations.erase(it);
+    request.world.records().removeInvitation(room->roomId, self);
     // The inviter hears it from the server, which names the member itself.
     RP_NotiRejectedInvitation_S rejected;
     rejected.setRoomId(room->roomId);

@@ -1,5 +1,6 @@
 #include "tools/devserver/ServerWorld.h"
 
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "frameworks/communication/WireFrame.h"
 #include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -27,10 +29,49 @@ std::string newSessionId() {
     return id;
 }
 
+// Session ids are kept as their SHA-256: the store never holds one that would sign someone in.
+std::string sessionHashOf(const std::string& sessionId) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(sessionId.data(), sessionId.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("no SHA-256");
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(digits[digest[i] >> 4]);
+        hex.push_back(digits[digest[i] & 0xF]);
+    }
+    return hex;
+}
+
+std::int64_t epochMillis(std::chrono::system_clock::time_point when) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+}
+
 }  // namespace
 
-ServerWorld::ServerWorld(CompanyData data, Settings settings)
-    : data_(std::move(data)), settings_(std::move(settings)) {}
+ServerWorld::ServerWorld(Store& store, Settings settings)
+    : store_(store), records_(store), data_(records_.load()), settings_(std::move(settings)) {
+    // Sessions that outlived their lifetime while the server was away resume nothing.
+    store_.run("DELETE FROM sessions WHERE expires <= ?", epochMillis(std::chrono::system_clock::now()));
+    for (auto rows =
+             store_.query("SELECT person_id, session_hash, user_id, device_id, expires FROM sessions");
+         rows.next();) {
+        Session& session = sessions_[rows.text(0)];
+        session.sessionHash = rows.text(1);
+        session.userId = rows.text(2);
+        session.deviceId = rows.text(3);
+        session.expires = std::chrono::system_clock::time_point(std::chrono::milliseconds(rows.integer(4)));
+    }
+}
+
+void ServerWorld::saveSession(const std::string& personId, const Session& session) {
+    store_.run(
+        "INSERT INTO sessions(person_id, session_hash, user_id, device_id, expires) VALUES (?, ?, ?, ?, ?)"
+        " ON CONFLICT(person_id) DO UPDATE SET session_hash = excluded.session_hash,"
+        " user_id = excluded.user_id, device_id = excluded.device_id, expires = excluded.expires",
+        personId, session.sessionHash, session.userId, session.deviceId, epochMillis(session.expires));
+}
 
 void ServerWorld::takeOver(Session& session, const std::shared_ptr<ClientConnection>& connection) {
     if (auto previous = session.connection.lock(); previous && previous != connection) {
@@ -55,28 +96,30 @@ std::string ServerWorld::bind(const std::string& personId, const std::string& us
     unbind(*connection);
     Session& session = sessions_[personId];
     takeOver(session, connection);
-    session.sessionId = newSessionId();
+    const std::string sessionId = newSessionId();
+    session.sessionHash = sessionHashOf(sessionId);
     session.userId = userId;
     session.deviceId = deviceId;
-    session.expires = std::chrono::steady_clock::now() + settings_.limits.sessionLifetime;
+    session.expires = std::chrono::system_clock::now() + settings_.limits.sessionLifetime;
     session.connection = connection;
+    saveSession(personId, session);
     SignInState& state = connection->signIn();
     state = {};
     state.userId = userId;
     state.personId = personId;
     state.deviceId = deviceId;
-    return session.sessionId;
+    return sessionId;
 }
 
 std::optional<std::string> ServerWorld::resume(const std::string& personId, const std::string& userId,
                                                const std::string& sessionId, const std::string& deviceId,
                                                const std::shared_ptr<ClientConnection>& connection) {
     const auto it = sessions_.find(personId);
-    if (it == sessions_.end() || it->second.sessionId != sessionId || it->second.userId != userId ||
-        it->second.deviceId != deviceId)
+    if (it == sessions_.end() || it->second.sessionHash != sessionHashOf(sessionId) ||
+        it->second.userId != userId || it->second.deviceId != deviceId)
         return std::nullopt;
-    if (std::chrono::steady_clock::now() >= it->second.expires) {
-        sessions_.erase(it);
+    if (std::chrono::system_clock::now() >= it->second.expires) {
+        endSession(personId);
         return std::nullopt;
     }
     return bind(personId, userId, deviceId, connection);
@@ -107,6 +150,7 @@ void ServerWorld::adjustHeldBytes(std::size_t now, std::size_t before) {
 
 void ServerWorld::endSession(const std::string& personId) {
     sessions_.erase(personId);
+    store_.run("DELETE FROM sessions WHERE person_id = ?", personId);
 }
 
 void ServerWorld::detach(ClientConnection& connection) {
@@ -117,6 +161,15 @@ void ServerWorld::detach(ClientConnection& connection) {
 
 void ServerWorld::addCloseListener(std::function<void(const ClientConnection&)> listener) {
     closeListeners_.push_back(std::move(listener));
+}
+
+void ServerWorld::addSignInListener(std::function<void(const std::string&)> listener) {
+    signInListeners_.push_back(std::move(listener));
+}
+
+void ServerWorld::signedIn(const std::string& userId) {
+    for (const auto& listener : signInListeners_)
+        listener(userId);
 }
 
 std::shared_ptr<ClientConnection> ServerWorld::connectionOf(const std::string& userId) const {

@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "tools/devserver/CompanyData.h"
+#include "tools/devserver/CompanyRecords.h"
 #include "tools/devserver/Limits.h"
 
 namespace devserver {
 
 class ClientConnection;
+class Store;
 struct ChatRoom;
 
-// Everything the handlers share: the company, the live sign-ins and the way to reach a signed-in user.
-// Used only on the server's I/O thread.
+// Everything the handlers share: the store, the company, the sign-ins and the way to reach a
+// signed-in user. Used only on the server's I/O thread.
 class ServerWorld {
   public:
     struct Settings {
@@ -31,17 +33,22 @@ class ServerWorld {
         bool log = true;
     };
 
-    // A person's live sign-in; it outlives a dropped connection so that checkReLogin can resume it.
+    // A person's sign-in; it outlives a dropped connection and a restart of the server so that
+    // checkReLogin can resume it. Only a hash of its id is kept.
     struct Session {
-        std::string sessionId;
+        std::string sessionHash;
         std::string userId;    // the post signed in as
         std::string deviceId;  // the device it was issued to; it resumes from that one only
-        std::chrono::steady_clock::time_point expires;
+        std::chrono::system_clock::time_point expires;
         std::weak_ptr<ClientConnection> connection;
     };
 
-    ServerWorld(CompanyData data, Settings settings);
+    // The company and the sessions as the store holds them.
+    ServerWorld(Store& store, Settings settings);
 
+    Store& store() { return store_; }
+    // Where changes of the company are written.
+    CompanyRecords& records() { return records_; }
     CompanyData& data() { return data_; }
     const Settings& settings() const { return settings_; }
     Settings& settings() { return settings_; }
@@ -65,6 +72,9 @@ class ServerWorld {
     void detach(ClientConnection& connection);
     // Called with every connection that closes (services drop what they held for it).
     void addCloseListener(std::function<void(const ClientConnection&)> listener);
+    // Called with the post once a sign-in's answer is queued (services push what waited for it).
+    void addSignInListener(std::function<void(const std::string& userId)> listener);
+    void signedIn(const std::string& userId);
 
     // The open connection signed in as the post, if any.
     std::shared_ptr<ClientConnection> connectionOf(const std::string& userId) const;
@@ -77,9 +87,6 @@ class ServerWorld {
     using PushListener =
         std::function<void(const std::string& userId, std::uint32_t commandCode, const std::string& body)>;
     void addPushListener(PushListener listener);
-
-    // Members' aliases an administrator set, by user id.
-    std::map<std::string, std::string>& aliases() { return aliases_; }
 
     void log(const std::string& line) const;
 
@@ -99,13 +106,16 @@ class ServerWorld {
     void unbind(const ClientConnection& connection);
     // The person's earlier connection, if it is another, is told and closed.
     void takeOver(Session& session, const std::shared_ptr<ClientConnection>& connection);
+    void saveSession(const std::string& personId, const Session& session);
 
+    Store& store_;
+    CompanyRecords records_;
     CompanyData data_;
     Settings settings_;
     std::unordered_map<std::string, Session> sessions_;  // by person
     std::vector<std::function<void(const ClientConnection&)>> closeListeners_;
+    std::vector<std::function<void(const std::string&)>> signInListeners_;
     std::vector<PushListener> pushListeners_;
-    std::map<std::string, std::string> aliases_;
     std::function<void(std::function<void()>)> offThread_;
     std::size_t heldBytes_ = 0;
     std::size_t peakHeldBytes_ = 0;

@@ -13,6 +13,7 @@
 
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -24,10 +25,9 @@ using Request = CommandTable::Request;
 
 constexpr std::size_t kMaxTokenBytes = 200;
 
-// Held by the handlers; they all run on the server's I/O thread.
+// The test controls' answers, held by the handlers; they all run on the server's I/O thread. The
+// settings themselves are kept in the store.
 struct SettingsState {
-    std::map<std::string, std::string> deviceTokens;  // by person; absent: no push to this person
-    std::map<std::string, std::string> chatModes;     // by person
     // Result codes asked for the next request of a code, by person.
     std::map<std::string, std::map<std::uint32_t, std::string>> nextAnswers;
 
@@ -79,11 +79,15 @@ Reply setUserMobileInfo(SettingsState& state, Request& request) {
     const std::string token = body->deviceToken().value_or("");
     if (!isHexToken(token))
         return Reply::refuse("sve1", "the device token is not a hexadecimal text");
+    // No token: no push to this person.
     if (token.empty()) {
-        state.deviceTokens.erase(person);
+        request.world.store().run("DELETE FROM device_tokens WHERE user_id = ?", person);
         request.world.log("push token cleared: " + person);
     } else {
-        state.deviceTokens[person] = token;
+        request.world.store().run(
+            "INSERT INTO device_tokens(user_id, token) VALUES (?, ?)"
+            " ON CONFLICT(user_id) DO UPDATE SET token = excluded.token",
+            person, token);
         request.world.log("push token set: " + person);
     }
     return Reply::ok();
@@ -97,7 +101,10 @@ Reply setChatMode(SettingsState& state, Request& request) {
     const std::string mode = body->chatMode().value_or("");
     if (mode != "0" && mode != "1")
         return Reply::refuse("sve1", "chat mode is \"0\" or \"1\"");
-    state.chatModes[person] = mode;
+    request.world.store().run(
+        "INSERT INTO chat_modes(user_id, mode) VALUES (?, ?)"
+        " ON CONFLICT(user_id) DO UPDATE SET mode = excluded.mode",
+        person, mode);
     RP_SetChatMode answer;
     answer.setChatMode(mode);
     return Reply::ok(bodyOf(answer));

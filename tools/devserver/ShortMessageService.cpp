@@ -11,7 +11,10 @@
 #include "entity/models/NoteMessageModels.h"
 #include "entity/models/ShortMessageCallModels.h"
 #include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/ServerTime.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/ServiceHelpers.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -35,27 +38,43 @@ struct ShortMessage {
     std::string date;  // "yyyy-MM-dd HH:mm:ss"
 };
 
-struct State {
+constexpr char kShortMessageCounter[] = "shortMessage";
+constexpr std::int64_t kFirstShortMessageId = 700000;
+constexpr char kShortMessageBox[] = "shortMessages";
+
+// The boxes as the store holds them; every change is written through.
+struct ShortMessageState {
+    explicit ShortMessageState(Store& s) : store(s) {}
+
+    Store& store;
     // Newest first.
     std::unordered_map<std::string, std::vector<ShortMessage>> boxes;
-    std::int64_t nextId = 700000;
 };
 
-std::string localText(std::time_t when) {
-    std::tm local{};
-    localtime_r(&when, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    return buffer;
+void keep(Store& store, const std::string& owner, const ShortMessage& message) {
+    store.run(
+        "INSERT INTO short_messages(owner, id, message_type, text, snd_id, sender_name, receiver_names, date)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        owner, message.id, message.messageType, message.text, message.sndId, message.senderName,
+        message.receiverNames, message.date);
 }
 
-std::string nameOf(const CompanyData& data, const std::string& userId) {
-    const Member* m = data.member(userId);
-    return m ? m->name : userId;
+void loadShortMessages(ShortMessageState& state) {
+    for (auto rows = state.store.query("SELECT owner FROM boxes WHERE kind = ?", kShortMessageBox);
+         rows.next();)
+        state.boxes.emplace(rows.text(0), std::vector<ShortMessage>{});
+    for (auto rows = state.store.query(
+             "SELECT owner, id, message_type, text, snd_id, sender_name, receiver_names, date"
+             " FROM short_messages ORDER BY date DESC, id DESC");
+         rows.next();)
+        state.boxes[rows.text(0)].push_back({rows.integer(1), static_cast<std::int32_t>(rows.integer(2)),
+                                             rows.text(3), rows.text(4), rows.text(5), rows.text(6),
+                                             rows.text(7)});
 }
 
 // Received from three colleagues and sent to two, over the last weeks; one received today.
-std::vector<ShortMessage> seedBox(const CompanyData& data, const std::string& owner, State& state) {
+std::vector<ShortMessage> seedBox(const CompanyData& data, const std::string& owner,
+                                  ShortMessageState& state) {
     std::vector<const Member*> others;
     for (const auto& m : data.members)
         if (m.userId != owner && m.masterUserId.empty())
@@ -74,33 +93,39 @@ std::vector<ShortMessage> seedBox(const CompanyData& data, const std::string& ow
         {2, 1, "오늘 점심 같이 하실래요?", 30}, {2, 2, "택배가 1층에 도착했습니다\n수령 부탁드립니다", 75},
         {1, 1, "10분 늦습니다", 200},           {2, 0, "내일 출장 일정 공유드립니다", 500},
     };
-    const std::time_t now = std::time(nullptr);
+    const auto now = ServerTime::Clock::now();
+    const std::string today = ServerTime::text(now).substr(0, 10);
+    std::int64_t id = state.store.next(kShortMessageCounter, kFirstShortMessageId, std::ssize(made));
     for (const auto& m : made) {
         ShortMessage message;
-        message.id = state.nextId++;
+        message.id = id++;
         message.messageType = m.messageType;
         message.text = m.text;
         const Member* other = others[m.other];
         message.sndId = m.messageType == 1 ? owner : other->userId;
         message.senderName = m.messageType == 1 ? nameOf(data, owner) : other->name;
         message.receiverNames = m.messageType == 1 ? other->name : nameOf(data, owner);
-        message.date = localText(now - static_cast<std::time_t>(m.hoursBack) * 3600);
+        message.date = ServerTime::text(now - std::chrono::hours(m.hoursBack));
         // The first one stays on today even just after midnight.
-        if (m.hoursBack == 1 && message.date.substr(0, 10) != localText(now).substr(0, 10))
-            message.date = localText(now).substr(0, 10) + " 00:00:00";
+        if (m.hoursBack == 1 && message.date.substr(0, 10) != today)
+            message.date = today + " 00:00:00";
+        keep(state.store, owner, message);
         box.push_back(std::move(message));
     }
     return box;
 }
 
-std::vector<ShortMessage>& boxOf(State& state, const CompanyData& data, const std::string& owner) {
+std::vector<ShortMessage>& boxOf(ShortMessageState& state, const CompanyData& data,
+                                 const std::string& owner) {
     auto it = state.boxes.find(owner);
-    if (it == state.boxes.end())
+    if (it == state.boxes.end()) {
         it = state.boxes.emplace(owner, seedBox(data, owner, state)).first;
+        state.store.run("INSERT INTO boxes(owner, kind) VALUES (?, ?)", owner, kShortMessageBox);
+    }
     return it->second;
 }
 
-json itemOf(const ShortMessage& message) {
+json shortMessageItem(const ShortMessage& message) {
     json item = {{"messageId", message.id},
                  {"messageClass", ShortMessageService::kShortMessageClass},
                  {"messageType", message.messageType},
@@ -118,22 +143,14 @@ json itemOf(const ShortMessage& message) {
     return item;
 }
 
-bool isDay(const std::optional<std::string>& text) {
-    return text && text->size() == 8 && std::all_of(text->begin(), text->end(), ::isdigit);
-}
-
-std::string dayOf(const std::string& date) {
-    return date.size() < 10 ? std::string() : date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
-}
-
-Reply messageList(State& state, Request& request, const RP_GetMessageList_S& body) {
+Reply shortMessageList(ShortMessageState& state, Request& request, const RP_GetMessageList_S& body) {
     auto& box = boxOf(state, request.world.data(), *request.client.signIn().userId);
     const std::size_t offset = body.currentCount() > 0 ? static_cast<std::size_t>(body.currentCount()) : 0;
     const std::size_t wanted =
         std::min(body.requestCount() > 0 ? static_cast<std::size_t>(body.requestCount()) : std::size_t{20},
                  request.world.settings().limits.maxPageSize);
-    const auto from = isDay(body.sDate()) ? *body.sDate() : std::string();
-    const auto to = isDay(body.eDate()) ? *body.eDate() : std::string();
+    const auto from = isDay(body.sDate().value_or("")) ? *body.sDate() : std::string();
+    const auto to = isDay(body.eDate().value_or("")) ? *body.eDate() : std::string();
     const std::string filter = body.searchType() == 1 ? body.filter().value_or("") : std::string();
     json list = json::array();
     std::size_t matched = 0;
@@ -149,49 +166,34 @@ Reply messageList(State& state, Request& request, const RP_GetMessageList_S& bod
             continue;
         if (matched++ < offset)
             continue;
-        list.push_back(itemOf(message));
+        list.push_back(shortMessageItem(message));
         if (list.size() >= wanted)
             break;
     }
     return Reply::ok(dumpBody({{"messages", list}}));
 }
 
-// "12,7,30": every id a decimal number.
-std::optional<std::vector<std::int64_t>> idsOf(const std::string& text) {
-    std::vector<std::int64_t> ids;
-    std::size_t start = 0;
-    while (!text.empty() && start <= text.size()) {
-        const auto end = std::min(text.find(',', start), text.size());
-        std::int64_t id = 0;
-        const char* first = text.data() + start;
-        const char* last = text.data() + end;
-        auto [ptr, ec] = std::from_chars(first, last, id);
-        if (ec != std::errc() || ptr != last || first == last)
-            return std::nullopt;
-        ids.push_back(id);
-        start = end + 1;
-    }
-    return ids;
-}
-
 // Only the caller's own copies go.
-Reply deleteMessages(State& state, Request& request, const RP_DeleteMessage_S& body) {
-    const auto ids = idsOf(body.msgID().value_or(""));
+Reply deleteShortMessages(ShortMessageState& state, Request& request, const RP_DeleteMessage_S& body) {
+    const auto ids = numbersOf(body.msgID().value_or(""));
     if (!ids || ids->empty())
         return Reply::refuse("svbr", "no short message ids");
     auto& box = boxOf(state, request.world.data(), *request.client.signIn().userId);
+    const std::string& owner = signedInUser(request);
     const auto before = box.size();
     box.erase(std::remove_if(box.begin(), box.end(),
                              [&](const ShortMessage& m) {
                                  return std::find(ids->begin(), ids->end(), m.id) != ids->end();
                              }),
               box.end());
+    for (const auto id : *ids)
+        state.store.run("DELETE FROM short_messages WHERE owner = ? AND id = ?", owner, id);
     return box.size() != before ? Reply::ok("{}") : Reply::refuse("svnf", "no such short message");
 }
 
 // The sender is the member signed in, whatever name and number the body gives; receivers are the
 // members whose office number a `to` entry names (others are outside numbers: only named).
-Reply sendShortMessage(State& state, Request& request) {
+Reply sendShortMessage(ShortMessageState& state, Request& request) {
     auto body = parseBody<RP_SendShortMessage_S>(request.frame);
     const auto& data = request.world.data();
     const std::string sender = *request.client.signIn().userId;
@@ -221,18 +223,20 @@ Reply sendShortMessage(State& state, Request& request) {
     message.sndId = sender;
     message.senderName = nameOf(data, sender);
     message.receiverNames = names;
-    message.date = nowText();
+    message.date = ServerTime::now();
     ShortMessage sent = message;
-    sent.id = state.nextId++;
-    sent.messageType = 1;
     auto& own = boxOf(state, data, sender);
+    sent.id = state.store.next(kShortMessageCounter, kFirstShortMessageId);
+    sent.messageType = 1;
+    keep(state.store, sender, sent);
     own.insert(own.begin(), sent);
     for (const auto& id : receivers) {
         ShortMessage received = message;
-        received.id = state.nextId++;
+        auto& theirs = boxOf(state, data, id);
+        received.id = state.store.next(kShortMessageCounter, kFirstShortMessageId);
         received.messageType = 2;
         received.receiverNames = nameOf(data, id);
-        auto& theirs = boxOf(state, data, id);
+        keep(state.store, id, received);
         theirs.insert(theirs.begin(), received);
     }
     return Reply::ok(dumpBody({{"msgID", sent.id}, {"delivered", receivers.size()}}));
@@ -240,18 +244,19 @@ Reply sendShortMessage(State& state, Request& request) {
 
 }  // namespace
 
-void ShortMessageService::registerIn(CommandTable& table) {
-    auto state = std::make_shared<State>();
+void ShortMessageService::registerIn(CommandTable& table, ServerWorld& world) {
+    auto state = std::make_shared<ShortMessageState>(world.store());
+    loadShortMessages(*state);
     table.add(kSendShortMessage, [state](Request& r) { return sendShortMessage(*state, r); });
     table.wrap(kMessageList, [state](Request& r, const CommandTable::Handler& next) {
         auto body = parseBody<RP_GetMessageList_S>(r.frame);
-        return body->messageClass() == kShortMessageClass ? messageList(*state, r, *body) : next(r);
+        return body->messageClass() == kShortMessageClass ? shortMessageList(*state, r, *body) : next(r);
     });
     table.wrap(kDeleteMessage, [state](Request& r, const CommandTable::Handler& next) {
         const json raw = json::parse(r.frame.body, nullptr, false);
         if (!raw.is_object() || raw.value("msgType", json()) != json(kShortMessageDelete))
             return next(r);
-        return deleteMessages(*state, r, *parseBody<RP_DeleteMessage_S>(r.frame));
+        return deleteShortMessages(*state, r, *parseBody<RP_DeleteMessage_S>(r.frame));
     });
 }
 

@@ -11,6 +11,7 @@
 #include "entity/models/SessionModels.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/ServerWorld.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -167,6 +168,7 @@ CommandTable::Reply SignInService::signedIn(Request& request, const Member& post
     entity::Json body = jsonOf(record);
     body["sessionId"] = sessionId;
     request.world.log("signed in: " + post.userId);
+    request.afterAnswer.push_back([&world = request.world, userId = post.userId] { world.signedIn(userId); });
     return Reply::ok(dumpBody(body));
 }
 
@@ -271,17 +273,27 @@ CommandTable::Reply SignInService::reLogin(Request& request) {
     if (!person || type.empty() || type == "0")
         return checkThen(request, loginId, person ? person->password : std::nullopt, body->pwd().value_or(""),
                          kWrongCredentials, std::move(signIn));
-    const auto personIt = simpleLogins_.find(person->userId);
-    if (personIt == simpleLogins_.end())
-        return Reply::refuse("sve1", "no simple login is registered");
-    const auto typeIt = personIt->second.find(type);
-    if (typeIt == personIt->second.end())
+    const auto registered = simpleLoginOf(request, person->userId, type);
+    if (!registered)
         return Reply::refuse("sve1", "no simple login of this type is registered");
     // A lock registered on one device does not open the account on another.
-    if (typeIt->second.deviceId != body->mobileGuid().value_or(""))
+    if (registered->deviceId != body->mobileGuid().value_or(""))
         return Reply::refuse("sve1", "the simple login is registered on another device");
-    return checkThen(request, loginId, typeIt->second.hash, body->mobileAuthHash().value_or(""),
+    return checkThen(request, loginId, registered->hash, body->mobileAuthHash().value_or(""),
                      "the simple login does not match", std::move(signIn));
+}
+
+std::optional<SignInService::SimpleLogin> SignInService::simpleLoginOf(Request& request,
+                                                                       const std::string& personId,
+                                                                       const std::string& type) {
+    auto rows = request.world.store().query(
+        "SELECT record, device_id FROM simple_logins WHERE person_id = ? AND type = ?", personId, type);
+    if (!rows.next())
+        return std::nullopt;
+    auto hash = PasswordHash::fromJson(nlohmann::json::parse(rows.text(0), nullptr, false));
+    if (!hash)
+        return std::nullopt;
+    return SimpleLogin{std::move(*hash), rows.text(1)};
 }
 
 CommandTable::Reply SignInService::positionLogin(Request& request) {
@@ -335,6 +347,7 @@ CommandTable::Reply SignInService::setMyStatus(Request& request) {
     if (!member)
         return Reply::refuse("sve2", "the sign-in is no longer valid");
     member->status = body->sta();
+    request.world.records().saveMember(*member);
 
     RP_MyStatus_S answer;
     answer.setUID(me);
@@ -364,11 +377,14 @@ CommandTable::Reply SignInService::setMobileSimpleLogin(Request& request) {
     // Made on a worker thread like every other password hash.
     auto record = std::make_shared<std::optional<PasswordHash>>();
     request.work = [record, hash]() { *record = PasswordHash::make(hash, 10000); };
-    request.finish = [self = shared_from_this(), record, personId = person->userId, type,
-                      deviceId = state.deviceId](Request&) {
+    request.finish = [record, personId = person->userId, type, deviceId = state.deviceId](Request& r) {
         if (!*record)
             throw std::runtime_error("the simple login could not be hashed");
-        self->simpleLogins_[personId].insert_or_assign(type, SimpleLogin{std::move(**record), deviceId});
+        r.world.store().run(
+            "INSERT INTO simple_logins(person_id, type, record, device_id) VALUES (?, ?, ?, ?)"
+            " ON CONFLICT(person_id, type)"
+            " DO UPDATE SET record = excluded.record, device_id = excluded.device_id",
+            personId, type, (*record)->toJson().dump(), deviceId);
         return Reply::ok();
     };
     return Reply::later();

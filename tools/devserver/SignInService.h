@@ -56,13 +56,14 @@ class SignInService : public std::enable_shared_from_this<SignInService> {
     std::optional<Reply> full(Request& request, const std::string& personId) const;
     Reply signedIn(Request& request, const Member& post, const std::string& sessionId) const;
 
-    // A registered simple login: its salted hash and the device (`mobileGuid`) that registered it.
+    // A registered simple login (type "1" PIN, "2" pattern, "3" biometrics): its salted hash and the
+    // device (`mobileGuid`) that registered it. Kept in the store, so a restart keeps it.
     struct SimpleLogin {
         PasswordHash hash;
         std::string deviceId;
     };
-    // Simple logins by person, then by type ("1" PIN, "2" pattern, "3" biometrics).
-    std::map<std::string, std::map<std::string, SimpleLogin>> simpleLogins_;
+    static std::optional<SimpleLogin> simpleLoginOf(Request& request, const std::string& personId,
+                                                    const std::string& type);
     Limits limits_;
     SignInThrottle throttle_;
 };

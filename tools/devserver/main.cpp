@@ -19,21 +19,24 @@
 namespace {
 
 void usage() {
-    std::cerr << "usage: kavro-devserver --state DIR [--port N] [--https-port N] [--trust-anchor FILE] "
-                 "[--seed FILE]\n"
-                 "                       [--maintenance MESSAGE] [--min-version VERSION]\n"
-                 "                       [--max-connections N] [--operator] [--quiet]\n"
-                 "  --state         folder for the certificates (default $KAVRO_DEVSERVER_STATE)\n"
-                 "  --port          port on 127.0.0.1 (default 9443; 0 picks a free one)\n"
-                 "  --https-port    port of the HTTPS side, photos and images (default 9444; 0 picks one)\n"
-                 "  --trust-anchor  where to write the authority's PEM for the client\n"
-                 "                  (default $KAVRO_TRUST_ANCHOR, else only DIR/ca.pem)\n"
-                 "  --seed          company data (default the seed beside the sources)\n"
-                 "  --maintenance   answer every sign-in \"sve0\" with this message\n"
-                 "  --min-version   answer \"svup\" to older clients\n"
-                 "  --max-connections  people signed in at once (default 1024)\n"
-                 "  --operator      read operator commands (missed calls, limits, sentences, aliases)\n"
-                 "                  from standard input, one a line; \"help\" lists them\n";
+    std::cerr
+        << "usage: kavro-devserver --state DIR [--port N] [--https-port N] [--trust-anchor FILE] "
+           "[--seed FILE] [--reset]\n"
+           "                       [--maintenance MESSAGE] [--min-version VERSION]\n"
+           "                       [--max-connections N] [--operator] [--quiet]\n"
+           "  --state         folder for the certificates, the world's store and the files\n"
+           "                  (default $KAVRO_DEVSERVER_STATE)\n"
+           "  --port          port on 127.0.0.1 (default 9443; 0 picks a free one)\n"
+           "  --https-port    port of the HTTPS side, photos and images (default 9444; 0 picks one)\n"
+           "  --trust-anchor  where to write the authority's PEM for the client\n"
+           "                  (default $KAVRO_TRUST_ANCHOR, else only DIR/ca.pem)\n"
+           "  --seed          company data for a new state folder (default the seed beside the sources)\n"
+           "  --reset         start from the seed again: the store and the transferred files go\n"
+           "  --maintenance   answer every sign-in \"sve0\" with this message\n"
+           "  --min-version   answer \"svup\" to older clients\n"
+           "  --max-connections  people signed in at once (default 1024)\n"
+           "  --operator      read operator commands (missed calls, limits, sentences, aliases)\n"
+           "                  from standard input, one a line; \"help\" lists them\n";
 }
 
 // Reads operator command lines from standard input until it ends or `quit` is set; answers on
@@ -100,6 +103,8 @@ int main(int argc, char** argv) {
                 options.trustAnchor = value();
             else if (arg == "--seed")
                 options.seedFile = value();
+            else if (arg == "--reset")
+                options.reset = true;
             else if (arg == "--maintenance")
                 options.maintenanceMessage = value();
             else if (arg == "--min-version")

@@ -15,24 +15,11 @@
 #include "organisation/picker/OrganogramPopupViewController.h"
 #include "organisation/tree/CheckedCountsReceiver.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
 #include "ui/base/BaseViewController.h"
 #include "ui/layout/ControlHelper.h"
 
 namespace {
-
-// The pieces of a text split at one character, empty pieces included.
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos)
-            return parts;
-        start = end + 1;
-    }
-}
 
 std::string joined(const std::vector<std::string>& parts) {
     std::string text;
@@ -304,7 +291,7 @@ void ChatBuddyListLayout::responseTcpData(std::int32_t status, std::int32_t requ
         auto answer = EntityHandler::forClass<RP_GroupDelete_R>().convert<RP_GroupDelete_R>(data);
         std::set<std::int32_t> gone;
         if (answer && answer->gID())
-            for (auto part : split(*answer->gID(), ',')) {
+            for (auto part : ui::Text::split(*answer->gID(), ",")) {
                 std::int32_t id = 0;
                 const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), id);
                 if (error == std::errc() && end == part.data() + part.size())
@@ -319,10 +306,10 @@ void ChatBuddyListLayout::responseTcpData(std::int32_t status, std::int32_t requ
         auto answer = EntityHandler::forClass<RP_UserDelete_R>().convert<RP_UserDelete_R>(data);
         std::set<std::string, std::less<>> gone;
         if (answer && answer->uID())
-            for (auto entry : split(*answer->uID(), ',')) {
+            for (auto entry : ui::Text::split(*answer->uID(), ",")) {
                 if (entry.empty())
                     continue;
-                auto pieces = split(entry, ':');
+                auto pieces = ui::Text::split(entry, ":");
                 // An entry without its second piece names nobody.
                 if (pieces.size() >= 2)
                     gone.emplace(pieces[1]);

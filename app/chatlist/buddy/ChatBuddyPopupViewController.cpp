@@ -14,19 +14,6 @@ constexpr double chipStripHeight = AddingLayoutPopupBaseViewController::chipHeig
 constexpr double pagesTop =
     ChatBuddyPopupViewController::barHeight + ChatBuddyPopupViewController::tabBarHeight;
 
-ui::Size windowSize() {
-    auto delegate = AppDelegate::shared();
-    if (delegate && delegate->window)
-        return delegate->window->bounds().size;
-    return ui::Window::mainScreenBounds().size;
-}
-
-double statusBarHeight() {
-    auto delegate = AppDelegate::shared();
-    const double height = delegate && delegate->window ? delegate->window->statusBarHeight() : 0;
-    return height == 0 ? BaseViewController::defaultStatusBarHeight : height;
-}
-
 }  // namespace
 
 ChatBuddyPopupViewController::ChatBuddyPopupViewController() {
@@ -67,11 +54,12 @@ std::shared_ptr<ChatBuddyPopupViewController> ChatBuddyPopupViewController::self
 }
 
 double ChatBuddyPopupViewController::pageHeight(bool withChips) const {
-    return windowSize().height - statusBarHeight() - pagesTop - (withChips ? chipStripHeight : 0);
+    return BaseViewController::appWindowSize().height - BaseViewController::appStatusBarHeight() - pagesTop -
+           (withChips ? chipStripHeight : 0);
 }
 
 void ChatBuddyPopupViewController::placePages(double height) {
-    const double width = windowSize().width;
+    const double width = BaseViewController::appWindowSize().width;
     pageLayout->setContentSize({2 * width, height});
     chatBuddyPopupLayout->setFrame({0, 0, width, height});
     organogramPopupLayout->setFrame({width, 0, width, height});
@@ -137,7 +125,7 @@ void ChatBuddyPopupViewController::onPageScrolled(double x) {
 }
 
 void ChatBuddyPopupViewController::moveToPage(int page) {
-    pageLayout->setContentOffset({windowSize().width * (page - 1), 0});
+    pageLayout->setContentOffset({BaseViewController::appWindowSize().width * (page - 1), 0});
 }
 
 void ChatBuddyPopupViewController::selectTab(int tab) {

@@ -3,9 +3,7 @@
 #include "core/AppFunc.h"
 #include "ui/layout/ControlHelper.h"
 
-using ChatRoomView = ChatLogListLayout::ChatRoomView;
-
-ChatRoomView::ChatRoomView(ui::TableViewCellStyle style, std::string reuseIdentifier)
+ChatLogListLayout::ChatRoomView::ChatRoomView(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : UIRelativeTableViewCell(style, std::move(reuseIdentifier)) {
     checkBoxButton = std::make_shared<Checkbox>();
     ControlHelper::addCellParams(*this, false, false, false, false, 20, 20, 20, 10, 0, 0)->baseView =
@@ -44,7 +42,7 @@ ChatRoomView::ChatRoomView(ui::TableViewCellStyle style, std::string reuseIdenti
     }
 }
 
-bool ChatRoomView::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) {
+bool ChatLogListLayout::ChatRoomView::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) {
     if (&recognizer != imageTap.get() && &recognizer != captionTap.get())
         return true;
     const ui::Point at = recognizer.locationInView(this);
@@ -52,7 +50,7 @@ bool ChatRoomView::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognize
     return &recognizer == imageTap.get() ? inStrip : !inStrip;
 }
 
-void ChatRoomView::setData(const Log& log) {
+void ChatLogListLayout::ChatRoomView::setData(const ChatLogListLayout::Log& log) {
     __data = log;
     if (!log)
         return;
@@ -64,7 +62,7 @@ void ChatRoomView::setData(const Log& log) {
     setBackgroundColor(ui::Color::fromWhite(log->isCheck() ? 238.0 / 255 : 250.0 / 255));
 }
 
-void ChatRoomView::toggleCheck(ui::GestureRecognizer& sender) {
+void ChatLogListLayout::ChatRoomView::toggleCheck(ui::GestureRecognizer& sender) {
     if (dynamic_cast<const ui::LongPressGestureRecognizer*>(&sender) &&
         sender.state() != ui::GestureRecognizerState::began)
         return;
@@ -80,7 +78,7 @@ void ChatRoomView::toggleCheck(ui::GestureRecognizer& sender) {
     layout->updateSelectionCount();
 }
 
-void ChatRoomView::openChatRoom() {
+void ChatLogListLayout::ChatRoomView::openChatRoom() {
     if (auto layout = parentLayout.lock(); layout && __data)
         layout->openChatLog(__data);
 }

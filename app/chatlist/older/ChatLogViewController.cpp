@@ -21,15 +21,15 @@
 
 namespace {
 
-using Message = std::shared_ptr<RP_ChatMessageItem_R>;
+using ChatMessage = std::shared_ptr<RP_ChatMessageItem_R>;
 
-Message asMessage(const std::any& row) {
-    return std::any_cast<const Message&>(row);
+ChatMessage asMessage(const std::any& row) {
+    return std::any_cast<const ChatMessage&>(row);
 }
 
 bool earlier(const std::any& a, const std::any& b) {
-    return std::any_cast<const Message&>(a)->chatSequence() <
-           std::any_cast<const Message&>(b)->chatSequence();
+    return std::any_cast<const ChatMessage&>(a)->chatSequence() <
+           std::any_cast<const ChatMessage&>(b)->chatSequence();
 }
 
 // Rows in sequence order, equal sequences as they stood. The rows before `added` are mostly in
@@ -327,8 +327,8 @@ void ChatLogViewController::responseTcpData(std::int32_t status, std::int32_t,
 double ChatLogViewController::rowHeight(ui::TableView&, const ui::IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= messageCount())
         return 0;
-    const Message& message =
-        std::any_cast<const Message&>((*dataList)[static_cast<std::size_t>(indexPath.row)]);
+    const ChatMessage& message =
+        std::any_cast<const ChatMessage&>((*dataList)[static_cast<std::size_t>(indexPath.row)]);
     // Heights of messages no longer shown are let go now and then.
     if (heights_.size() > 2 * dataList->size() + 1024)
         heights_.clear();
@@ -356,7 +356,7 @@ std::shared_ptr<ui::TableViewCell> ChatLogViewController::cellForRow(ui::TableVi
     return cell;
 }
 
-void ChatLogViewController::openAlbum(const Message& message) {
+void ChatLogViewController::openAlbum(const ChatMessage& message) {
     entity::ModelList<RP_ChatType_Image_R> pictures;
     long start = 0;
     for (long i = 0; i < messageCount(); ++i) {

@@ -7,6 +7,7 @@
 #include "chatlist/buddy/ChatBuddyPopupViewController.h"
 #include "chatlist/older/ChatRoomNameEditViewController.h"
 #include "chatroom/older/ChatRoomViewController.h"
+#include "core/Answers.h"
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
 #include "core/CommandTable.h"
@@ -23,20 +24,6 @@
 #include "platform/render/Image.h"
 #include "ui/base/BaseViewController.h"
 #include "ui/layout/ControlHelper.h"
-
-namespace {
-
-std::shared_ptr<DataManager> dataManager() {
-    auto app = AppDelegate::shared();
-    return app ? app->dataManager : nullptr;
-}
-
-bool succeeded(std::int32_t status, const std::optional<std::string>& responseCode,
-               const std::optional<std::string>& data) {
-    return status == 0 && responseCode == "svok" && data;
-}
-
-}  // namespace
 
 ChatRoomListLayout::ChatRoomListLayout(const ui::Rect& frame) : TableViewBaseLayout(frame) {
     enableRefreshControl();
@@ -106,7 +93,7 @@ void ChatRoomListLayout::send(const std::string& key, const Body& body, bool loa
 
 void ChatRoomListLayout::bindRoomList() {
     if (!roomList)
-        if (auto manager = dataManager())
+        if (auto manager = AppDelegate::sharedDataManager())
             roomList = manager->chatRoomList;
 }
 
@@ -125,7 +112,7 @@ void ChatRoomListLayout::queryData() {
     if (isChanged == false)
         return;
     isChanged = false;
-    auto manager = dataManager();
+    auto manager = AppDelegate::sharedDataManager();
     if (!manager)
         return;
     startLoading();
@@ -146,7 +133,7 @@ void ChatRoomListLayout::reset() {
 }
 
 void ChatRoomListLayout::refreshData() {
-    auto manager = dataManager();
+    auto manager = AppDelegate::sharedDataManager();
     if (!manager)
         return;
     startLoading();
@@ -159,7 +146,7 @@ void ChatRoomListLayout::onOverScroll(int direction) {
         overScrollTableView->unlockListView();
         return;
     }
-    auto manager = dataManager();
+    auto manager = AppDelegate::sharedDataManager();
     if (!manager) {
         overScrollTableView->unlockListView();
         return;
@@ -446,8 +433,8 @@ void ChatRoomListLayout::responseTcpData(std::int32_t status, std::int32_t,
                                          const std::optional<std::string>& data, bool,
                                          const std::optional<std::string>&, const RequestKey& requestKey) {
     const std::string key = requestKey.asString().value_or("");
-    const bool ok = succeeded(status, responseCode, data);
-    auto manager = dataManager();
+    const bool ok = answeredOk(status, responseCode) && data;
+    auto manager = AppDelegate::sharedDataManager();
     if (key == CommandKey::setFavorite || key == CommandKey::exitChatRoom) {
         if (!ok) {
             if (auto parent = parentVC.lock())

@@ -6,9 +6,7 @@
 #include "platform/render/Font.h"
 #include "ui/layout/ControlHelper.h"
 
-using ChatRoomView = ChatRoomListLayout::ChatRoomView;
-
-ChatRoomView::ChatRoomView(ui::TableViewCellStyle style, std::string reuseIdentifier)
+ChatRoomListLayout::ChatRoomView::ChatRoomView(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : UIRelativeTableViewCell(style, std::move(reuseIdentifier)) {
     checkBoxButton = std::make_shared<Checkbox>();
     ControlHelper::addCellParams(*this, false, false, false, false, 20, 20, 20, 10, 0, 0)->baseView =
@@ -73,7 +71,7 @@ ChatRoomView::ChatRoomView(ui::TableViewCellStyle style, std::string reuseIdenti
     }
 }
 
-bool ChatRoomView::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) {
+bool ChatRoomListLayout::ChatRoomView::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) {
     const ui::Point at = recognizer.locationInView(this);
     const bool inStrip = at.x >= 0 && at.x < checkStripWidth && at.y >= 0 && at.y < 60;
     const ui::Point onStar = recognizer.locationInView(bookmarkImageView.get());
@@ -88,7 +86,7 @@ bool ChatRoomView::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognize
     return true;
 }
 
-void ChatRoomView::setData(const Room& room) {
+void ChatRoomListLayout::ChatRoomView::setData(const ChatRoomListLayout::Room& room) {
     __data = room;
     if (!room)
         return;
@@ -122,7 +120,7 @@ void ChatRoomView::setData(const Room& room) {
     newChatTextView->setText(std::to_string(room->newChatCount()));
 }
 
-void ChatRoomView::toggleCheck(ui::GestureRecognizer& sender) {
+void ChatRoomListLayout::ChatRoomView::toggleCheck(ui::GestureRecognizer& sender) {
     // A long press reports every phase and acts only when it is recognised.
     if (dynamic_cast<const ui::LongPressGestureRecognizer*>(&sender) &&
         sender.state() != ui::GestureRecognizerState::began)
@@ -139,12 +137,12 @@ void ChatRoomView::toggleCheck(ui::GestureRecognizer& sender) {
     layout->updateCheckedCount();
 }
 
-void ChatRoomView::openChatRoom() {
+void ChatRoomListLayout::ChatRoomView::openChatRoom() {
     if (auto layout = parentLayout.lock(); layout && __data)
         layout->openChatRoom(__data);
 }
 
-void ChatRoomView::toggleBookmark() {
+void ChatRoomListLayout::ChatRoomView::toggleBookmark() {
     if (auto layout = parentLayout.lock(); layout && __data)
         layout->toggleFavorite(__data);
 }

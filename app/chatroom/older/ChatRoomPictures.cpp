@@ -42,9 +42,6 @@ struct ChatRoomViewController::PictureBatch {
 
 namespace {
 
-constexpr double largeSide = 1024;
-constexpr double smallSide = 120;
-
 std::shared_ptr<ui::Image> imageOf(const std::string& bytes) {
     return ui::Image::fromData(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
@@ -143,7 +140,8 @@ void ChatRoomViewController::storePicture(const std::shared_ptr<PictureBatch>& b
 
 std::optional<std::string> ChatRoomViewController::saveResizedImage(const std::shared_ptr<ui::Image>& image,
                                                                     std::int32_t index, std::int32_t kind) {
-    auto scaled = AppFunc::resizeImage(image, kind == 0 ? largeSide : smallSide);
+    auto scaled =
+        AppFunc::resizeImage(image, kind == 0 ? AppFunc::chatPictureSide : AppFunc::chatThumbnailSide);
     if (!scaled)
         return std::nullopt;
     auto jpeg = ui::ImageCodec::encodeJpeg(*scaled, 1.0);

@@ -5,6 +5,7 @@
 #include "chatroom/older/ChatRoomViewController.h"
 
 #include "chatlist/older/ChatRoomSetupLayout.h"
+#include "core/Answers.h"
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
 #include "core/CommandTable.h"
@@ -22,11 +23,6 @@
 namespace {
 
 namespace K = CommandKey;
-
-template <class T>
-std::shared_ptr<T> decode(const std::optional<std::string>& data) {
-    return EntityHandler::forClass<T>().template convert<T>(data);
-}
 
 // A name the file server gave: one plain file name, never a path.
 bool isPlainFileName(const std::string& name) {
@@ -63,7 +59,7 @@ void ChatRoomViewController::onResponse(std::int32_t status, std::int32_t reques
         } else if (*key == K::notiChat) {
             if (!ok)
                 return stopLoadingView();
-            auto pushed = decode<RP_ChatMessageItem_R>(data);
+            auto pushed = decodeAnswer<RP_ChatMessageItem_R>(data);
             // A type 9 push is not for the screen at all.
             if (pushed && pushed->chatType() == 9)
                 return;
@@ -72,7 +68,7 @@ void ChatRoomViewController::onResponse(std::int32_t status, std::int32_t reques
             if (ok)
                 onNotiUnreadCount(data);
         } else if (*key == K::readChat) {
-            auto answer = ok ? decode<RP_ReadChat_S>(data) : nullptr;
+            auto answer = ok ? decodeAnswer<RP_ReadChat_S>(data) : nullptr;
             auto app = AppDelegate::shared();
             if (answer && answer->roomId() && app && app->dataManager)
                 app->dataManager->updateReadSequence(*answer->roomId(), answer->chatSequence());
@@ -80,7 +76,7 @@ void ChatRoomViewController::onResponse(std::int32_t status, std::int32_t reques
             if (ok)
                 onRoomInfo(data);
         } else if (*key == K::tinyUserInfoList) {
-            if (auto answer = ok ? decode<RP_TinyUserInfoList_R>(data) : nullptr) {
+            if (auto answer = ok ? decodeAnswer<RP_TinyUserInfoList_R>(data) : nullptr) {
                 if (auto app = AppDelegate::shared(); app && app->dataManager)
                     app->dataManager->addTinyUserInfo(answer->users());
                 chatterInfoList = answer->users();
@@ -89,7 +85,7 @@ void ChatRoomViewController::onResponse(std::int32_t status, std::int32_t reques
         } else if (*key == K::setFavorite) {
             if (!ok) {
                 showErrorDialog(status);
-            } else if (auto answer = decode<RP_SetFavorite_S>(data); answer && roomInfo) {
+            } else if (auto answer = decodeAnswer<RP_SetFavorite_S>(data); answer && roomInfo) {
                 roomInfo->setFavorite(answer->isAdd());
                 if (chatRoomSetupLayout)
                     chatRoomSetupLayout->setFavoriteSelected(answer->isAdd());
@@ -98,7 +94,7 @@ void ChatRoomViewController::onResponse(std::int32_t status, std::int32_t reques
         } else if (*key == K::exitChatRoom) {
             if (!ok) {
                 showErrorDialog(status);
-            } else if (auto answer = decode<RP_ExitChatRoom_S>(data)) {
+            } else if (auto answer = decodeAnswer<RP_ExitChatRoom_S>(data)) {
                 closeSetupPanel();
                 std::weak_ptr<ChatRoomViewController> weak = keepAlive;
                 dismiss(true, [weak, answer] {
@@ -112,7 +108,7 @@ void ChatRoomViewController::onResponse(std::int32_t status, std::int32_t reques
             if ((status != 0 || responseCode != "svok") && status != timeoutStatus)
                 showErrorDialog(status);
         } else if (*key == K::notiChatterInvite) {
-            auto invited = ok ? decode<RP_NotiInvitedChatter_R>(data) : nullptr;
+            auto invited = ok ? decodeAnswer<RP_NotiInvitedChatter_R>(data) : nullptr;
             if (invited && invited->roomId() == roomId) {
                 RP_ChatRoomInfo_S info;
                 info.setRoomId(roomId);
@@ -133,7 +129,7 @@ void ChatRoomViewController::onPageAnswer(std::string_view key, bool ok, std::in
         showErrorDialogWithDelegate(
             status, std::shared_ptr<CommonDialogDelegate>(self(), static_cast<CommonDialogDelegate*>(this)),
             pageErrorTag);
-    } else if ((answer = decode<RP_ChatMessageList_R>(data))) {
+    } else if ((answer = decodeAnswer<RP_ChatMessageList_R>(data))) {
         if (answer->chatList()) {
             addChatList(*answer->chatList());
             updateUnreadCounts();
@@ -251,7 +247,7 @@ void ChatRoomViewController::onNotiChat(const Message& message) {
 }
 
 void ChatRoomViewController::onNotiUnreadCount(const std::optional<std::string>& data) {
-    auto push = decode<RP_NotiUnreadChatterCount_R>(data);
+    auto push = decodeAnswer<RP_NotiUnreadChatterCount_R>(data);
     if (!push || !roomInfo || roomInfo->roomId() != push->roomId())
         return;
     if (!roomInfo->chatterIdList())
@@ -268,7 +264,7 @@ void ChatRoomViewController::onNotiUnreadCount(const std::optional<std::string>&
 }
 
 void ChatRoomViewController::onRoomInfo(const std::optional<std::string>& data) {
-    auto answer = decode<RP_CreateChatRoom_R>(data);
+    auto answer = decodeAnswer<RP_CreateChatRoom_R>(data);
     if (!answer)
         return;
     roomInfo = answer;
@@ -336,7 +332,7 @@ void ChatRoomViewController::onOwnMessageAnswer(const Message& key, bool ok, std
             sendNextWaiting();
             return;
         }
-        auto result = decode<RP_FileUpLoad_Result_R>(data);
+        auto result = decodeAnswer<RP_FileUpLoad_Result_R>(data);
         if (!result)
             return;
         auto image = entry->chatContent_TypeImage();

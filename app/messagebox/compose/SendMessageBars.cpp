@@ -4,10 +4,9 @@
 #include "core/LocalizedMessage.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/layout/ControlHelper.h"
+#include "ui/views/Palette.h"
 
 namespace {
-
-const ui::Color barColor = ui::Color::fromRGB255(42, 65, 113);
 
 std::shared_ptr<ui::Button> rightButton(UIRelativeLayout& bar, const std::string& image, double rightMargin) {
     auto button = ControlHelper::createButton(bar, false, false, false, true, false, std::nullopt,
@@ -67,7 +66,7 @@ void SendMessageViewController::SendMessageTitleBar::onSendClick() {
 }
 
 SendMessageViewController::SendMessageTabBar::SendMessageTabBar(const std::string& captionKey) {
-    setBackgroundColor(barColor);
+    setBackgroundColor(palette::navy);
     recvTitleTextView =
         ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, 50, 16, 7, 7, 0, 0, 12);
@@ -100,7 +99,7 @@ void SendMessageViewController::SendMessageCCTabBar::onDetailClick() {
 }
 
 SendMessageViewController::SendImageTabBar::SendImageTabBar() {
-    setBackgroundColor(barColor);
+    setBackgroundColor(palette::navy);
     attachTitleTextView =
         ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, 60, 16, 7, 7, 0, 0, 12);

@@ -12,46 +12,11 @@
 #include "entity/EntityHandler.h"
 #include "frameworks/communication/FileUpLoadManager.h"
 #include "messagebox/SendMessageViewController.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Text.h"
 #include "platform/render/Color.h"
 #include "platform/uikit/TextView.h"
 #include "ui/popup/CommonDialog.h"
-
-namespace {
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text)
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    return out;
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-}  // namespace
 
 std::string SendMessageViewController::makeMessageHtml(const std::string& text) {
     std::string html;
@@ -63,7 +28,7 @@ std::string SendMessageViewController::makeMessageHtml(const std::string& text) 
             html += "<br>";
         else
             html += "<div><span style=\"font-family:'맑은 고딕'; font-size:9pt; color:#000000;\">" +
-                    escaped(piece) + "</span></div>";
+                    ui::Text::escapingHTML(piece) + "</span></div>";
         if (end == std::string::npos)
             break;
         start = end + 1;
@@ -179,7 +144,7 @@ void SendMessageViewController::responseTcpData(std::int32_t status, std::int32_
         if (!sendingPictures_.empty()) {
             for (const auto& picture : sendingPictures_) {
                 startLoadingView();
-                startUpload(readFile(picture.path), picture.name, recvTmp->msgID());
+                startUpload(ui::FileManager::read(picture.path), picture.name, recvTmp->msgID());
             }
         } else if (originFiles && !originFiles->empty()) {
             reSendMessage();

@@ -14,17 +14,7 @@
 #include "frameworks/communication/LoginManager.h"
 #include "messagebox/ReceiversViewController.h"
 #include "ui/layout/ControlHelper.h"
-
-namespace {
-
-const ui::Color barColor = ui::Color::fromRGB255(42, 65, 113);
-
-std::optional<std::string> signedInUserId() {
-    auto app = AppDelegate::shared();
-    return app && app->loginManager ? app->loginManager->getUserId() : std::nullopt;
-}
-
-}  // namespace
+#include "ui/views/Palette.h"
 
 IPTMsgDetailViewController::IPTMsgDetailTitleBar::IPTMsgDetailTitleBar() {
     setBackgroundColor(ui::Color::fromRGB255(59, 89, 152));
@@ -49,7 +39,7 @@ void IPTMsgDetailViewController::IPTMsgDetailTitleBar::onBackClick() {
 }
 
 IPTMsgDetailViewController::IPTMsgSenderTabBar::IPTMsgSenderTabBar() {
-    setBackgroundColor(barColor);
+    setBackgroundColor(palette::navy);
     sendTitleTextView =
         ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, 50, 16, 7, 7, 0, 0, 12);
@@ -67,7 +57,7 @@ IPTMsgDetailViewController::IPTMsgSenderTabBar::IPTMsgSenderTabBar() {
 }
 
 IPTMsgDetailViewController::IPTMsgReceiverTabBar::IPTMsgReceiverTabBar() {
-    setBackgroundColor(barColor);
+    setBackgroundColor(palette::navy);
     recvTitleTextView =
         ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, 50, 16, 7, 7, 0, 0, 12);
@@ -136,7 +126,7 @@ void IPTMsgDetailViewController::viewDidAppear(bool animated) {
         msgItem ? AppFunc::listTimeText(AppFunc::parseServerDate(msgItem->date())) : std::string());
     messageEditText->setText(msgItem ? msgItem->title().value_or("") : std::string());
     auto ids = userIds.value_or(std::vector<std::string>{});
-    const auto me = signedInUserId().value_or("");
+    const auto me = AppDelegate::signedInUserId().value_or("");
     isLoginUserAdded = std::find(ids.begin(), ids.end(), me) == ids.end();
     if (*isLoginUserAdded)
         ids.push_back(me);
@@ -170,7 +160,7 @@ void IPTMsgDetailViewController::responseTcpData(std::int32_t status, std::int32
 void IPTMsgDetailViewController::showNames() {
     std::string sender;
     std::string receivers;
-    const auto me = signedInUserId();
+    const auto me = AppDelegate::signedInUserId();
     const auto type = msgItem ? msgItem->messageType() : 0;
     if (type == 1 || type == 2) {
         // Sent: the signed-in user sends and the records receive; received: the other way round.
@@ -201,7 +191,7 @@ void IPTMsgDetailViewController::showReceivers() {
     if (msgItem && msgItem->messageType() == 1)
         list->userIds = userIds;
     else
-        list->userIds = std::vector<std::string>{signedInUserId().value_or("")};
+        list->userIds = std::vector<std::string>{AppDelegate::signedInUserId().value_or("")};
     list->titleBar->titleTextView->setText("");
     present(list, true);
 }

@@ -12,23 +12,14 @@
 #include "platform/foundation/Text.h"
 #include "ui/base/BaseViewController.h"
 #include "ui/layout/ControlHelper.h"
+#include "ui/views/Palette.h"
 
 namespace {
 
 using Message = std::shared_ptr<RP_GetMessageListItem_R>;
 
-const ui::Color restColor = ui::Color::fromRGB255(250, 250, 250);
-const ui::Color checkedColor = ui::Color::fromRGB255(238, 238, 238);
-
-const Message& messageAt(const ListRows& rows, std::size_t index) {
+const Message& shortMessageAt(const ListRows& rows, std::size_t index) {
     return std::any_cast<const Message&>(rows[index]);
-}
-
-std::string joinedIds(const std::vector<std::int64_t>& ids) {
-    std::string text;
-    for (auto id : ids)
-        text += (text.empty() ? "" : ",") + std::to_string(id);
-    return text;
 }
 
 }  // namespace
@@ -38,7 +29,7 @@ std::string joinedIds(const std::vector<std::int64_t>& ids) {
 IPTMsgListLayout::IPTMsgView::IPTMsgView(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : UIRelativeTableViewCell(style, std::move(reuseIdentifier)) {
     setSelectionStyle(ui::TableViewCellSelectionStyle::none);
-    setBackgroundColor(restColor);
+    setBackgroundColor(palette::rowRest);
     chatImageView = std::make_shared<ProfileImageView>();
     chatImageView->setContentMode(ui::ContentMode::aspectFit);
     chatImageView->setClipsToBounds(true);
@@ -83,7 +74,7 @@ void IPTMsgListLayout::IPTMsgView::setData(const std::shared_ptr<RP_GetMessageLi
         messageDateTextView->setText("");
         sendRecvImageView->setImage(nullptr);
         checkImageView->setHidden(true);
-        setBackgroundColor(restColor);
+        setBackgroundColor(palette::rowRest);
         return;
     }
     messageTextView->setText(message->title().value_or(""));
@@ -93,7 +84,7 @@ void IPTMsgListLayout::IPTMsgView::setData(const std::shared_ptr<RP_GetMessageLi
                                                       : nullptr;
     sendRecvImageView->setImage(arrow ? AppFunc::loadBundleImage(arrow) : nullptr);
     checkImageView->setHidden(!message->isCheck());
-    setBackgroundColor(message->isCheck() ? checkedColor : restColor);
+    setBackgroundColor(message->isCheck() ? palette::rowChecked : palette::rowRest);
 }
 
 bool IPTMsgListLayout::IPTMsgView::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) {
@@ -145,7 +136,7 @@ std::shared_ptr<ui::TableViewCell> IPTMsgListLayout::cellForRow(ui::TableView& t
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::none);
     const auto& rows = listOnScreen();
     const auto row = static_cast<std::size_t>(indexPath.row);
-    cell->setData(rows && indexPath.row >= 0 && row < rows->size() ? messageAt(*rows, row) : nullptr);
+    cell->setData(rows && indexPath.row >= 0 && row < rows->size() ? shortMessageAt(*rows, row) : nullptr);
     return cell;
 }
 
@@ -218,7 +209,7 @@ void IPTMsgListLayout::handleAnswer(std::int32_t status, const std::optional<std
                 const bool onScreen = list == &listOnScreen();
                 std::size_t kept = 0;
                 for (std::size_t i = 0; i < records.size(); ++i) {
-                    if (gone.count(messageAt(records, i)->messageId())) {
+                    if (gone.count(shortMessageAt(records, i)->messageId())) {
                         if (onScreen)
                             rows.push_back({0, static_cast<long>(i)});
                         continue;
@@ -267,7 +258,7 @@ std::unordered_set<std::int64_t>& IPTMsgListLayout::knownIds(const ListRows& row
         known.ids.clear();
         known.ids.reserve(rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i)
-            known.ids.insert(messageAt(rows, i)->messageId());
+            known.ids.insert(shortMessageAt(rows, i)->messageId());
         known.size = rows.size();
     }
     return known.ids;
@@ -292,7 +283,7 @@ void IPTMsgListLayout::merge(ListRowsPtr& target, const entity::ModelList<RP_Get
     // A next page is older than what is listed: it goes at the end without sorting the whole list.
     const bool inOrder =
         rows.empty() || added.empty() ||
-        NoteListSupport::dateKey(messageAt(rows, rows.size() - 1)->date()) >= added.front().first;
+        NoteListSupport::dateKey(shortMessageAt(rows, rows.size() - 1)->date()) >= added.front().first;
     for (auto& [key, message] : added)
         rows.push_back(std::move(message));
     if (!inOrder) {
@@ -340,7 +331,7 @@ std::optional<ui::IndexPath> IPTMsgListLayout::indexPathOfMessage(const RP_GetMe
     if (!rows)
         return std::nullopt;
     for (std::size_t i = 0; i < rows->size(); ++i)
-        if (messageAt(*rows, i)->messageId() == message.messageId())
+        if (shortMessageAt(*rows, i)->messageId() == message.messageId())
             return ui::IndexPath{0, static_cast<long>(i)};
     return std::nullopt;
 }
@@ -355,8 +346,8 @@ void IPTMsgListLayout::deleteCheckedMessages() {
     std::vector<std::int64_t> ids;
     if (rows)
         for (std::size_t i = 0; i < rows->size(); ++i)
-            if (messageAt(*rows, i)->isCheck())
-                ids.push_back(messageAt(*rows, i)->messageId());
+            if (shortMessageAt(*rows, i)->isCheck())
+                ids.push_back(shortMessageAt(*rows, i)->messageId());
     auto box = parent();
     if (ids.empty() || !box)
         return;
@@ -366,7 +357,7 @@ void IPTMsgListLayout::deleteCheckedMessages() {
     request.setDelType(1);
     request.setSDate(startDate);
     request.setEDate(endDate);
-    request.setMsgID(joinedIds(ids));
+    request.setMsgID(AppFunc::joinedIds(ids));
     box->startLoadingView();
     send(std::string(CommandKey::deleteIPTMsg),
          EntityHandler::forClass<RP_DeleteMessage_S>().convertToJson(request), ids);

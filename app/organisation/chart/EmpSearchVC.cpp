@@ -21,8 +21,6 @@
 #include "ui/popup/LoadingView.h"
 
 namespace {
-constexpr double topBarHeight = 50;
-constexpr double searchBarHeight = 52;
 constexpr double filterBarHeight = 40;
 }  // namespace
 
@@ -117,15 +115,15 @@ void EmpSearchVC::viewDidLayoutSubviews() {
     const ui::Size size = view()->bounds().size;
     const ui::EdgeInsets safe = windowSafeAreaInsets();
     const double w = size.width;
-    const double topHeight = safe.top + topBarHeight + searchBarHeight + filterBarHeight;
+    const double topHeight = safe.top + orgTopBarHeight + orgSearchBarHeight + filterBarHeight;
     topView->setFrame({{0, 0}, {w, topHeight}});
     backButton->setFrame({{4, safe.top + 5}, {40, 40}});
-    titleLabel->setFrame({{50, safe.top}, {w - 100, topBarHeight}});
-    const double searchY = safe.top + topBarHeight + 6;
-    searchTextField->setFrame({{12, searchY}, {w - 24 - 80, searchBarHeight - 12}});
-    clearButton->setFrame({{w - 100, searchY}, {36, searchBarHeight - 12}});
-    searchButton->setFrame({{w - 56, searchY}, {44, searchBarHeight - 12}});
-    const double filterY = safe.top + topBarHeight + searchBarHeight;
+    titleLabel->setFrame({{50, safe.top}, {w - 100, orgTopBarHeight}});
+    const double searchY = safe.top + orgTopBarHeight + 6;
+    searchTextField->setFrame({{12, searchY}, {w - 24 - 80, orgSearchBarHeight - 12}});
+    clearButton->setFrame({{w - 100, searchY}, {36, orgSearchBarHeight - 12}});
+    searchButton->setFrame({{w - 56, searchY}, {44, orgSearchBarHeight - 12}});
+    const double filterY = safe.top + orgTopBarHeight + orgSearchBarHeight;
     onlineCheckImage->setFrame({{14, filterY + 8}, {24, 24}});
     onlineLabel->setFrame({{44, filterY}, {160, filterBarHeight}});
     onlineButton->setFrame({{0, filterY}, {200, filterBarHeight}});

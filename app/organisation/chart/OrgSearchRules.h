@@ -8,6 +8,10 @@ class RP_DptUser_R;
 
 // Rules the chart and the employee search share.
 
+// The height of their title bar and of their search bar.
+inline constexpr double orgTopBarHeight = 50;
+inline constexpr double orgSearchBarHeight = 52;
+
 // The keyword as sent: every space (U+0020) removed; other white space stays.
 std::string searchKeyword(const std::string& text);
 // At least two characters (as a person counts them) are needed to search.

@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr double topBarHeight = 50;
-constexpr double searchBarHeight = 52;
 constexpr double actionBarHeight = 56;
 
 std::shared_ptr<ui::Button> barButton(const std::string& title) {
@@ -182,16 +180,16 @@ void OrgVC::viewDidLayoutSubviews() {
     const ui::Size size = view()->bounds().size;
     const ui::EdgeInsets safe = windowSafeAreaInsets();
     const double w = size.width;
-    topView->setFrame({{0, 0}, {w, safe.top + topBarHeight}});
+    topView->setFrame({{0, 0}, {w, safe.top + orgTopBarHeight}});
     backButton->setFrame({{4, safe.top + 5}, {40, 40}});
-    titleLabel->setFrame({{50, safe.top}, {w - 100, topBarHeight}});
-    const double searchY = safe.top + topBarHeight;
-    searchBar->setFrame({{0, searchY}, {w, searchBarHeight}});
-    lblSearch->setFrame({{12, 8}, {40, searchBarHeight - 16}});
-    searchTextField->setFrame({{56, 8}, {w - 56 - 96, searchBarHeight - 16}});
-    clearButton->setFrame({{w - 92, 8}, {36, searchBarHeight - 16}});
-    searchButton->setFrame({{w - 52, 8}, {40, searchBarHeight - 16}});
-    const double tableY = searchY + searchBarHeight;
+    titleLabel->setFrame({{50, safe.top}, {w - 100, orgTopBarHeight}});
+    const double searchY = safe.top + orgTopBarHeight;
+    searchBar->setFrame({{0, searchY}, {w, orgSearchBarHeight}});
+    lblSearch->setFrame({{12, 8}, {40, orgSearchBarHeight - 16}});
+    searchTextField->setFrame({{56, 8}, {w - 56 - 96, orgSearchBarHeight - 16}});
+    clearButton->setFrame({{w - 92, 8}, {36, orgSearchBarHeight - 16}});
+    searchButton->setFrame({{w - 52, 8}, {40, orgSearchBarHeight - 16}});
+    const double tableY = searchY + orgSearchBarHeight;
     const double bottom = size.height - safe.bottom;
     selectActionView->setFrame({{0, bottom - actionBarHeight}, {w, actionBarHeight + safe.bottom}});
     createChatButton->setFrame({{0, 0}, {w / 2, actionBarHeight}});

@@ -5,23 +5,23 @@
 
 namespace {
 
-constexpr double barHeight = 50;
-constexpr double listTopWithChips = barHeight + AddingLayoutPopupBaseViewController::chipHeight;
+constexpr double popupBarHeight = 50;
+constexpr double listTopWithChips = popupBarHeight + AddingLayoutPopupBaseViewController::chipHeight;
 
 }  // namespace
 
 OrganogramPopupViewController::OrganogramPopupViewController() {
     titleBar = std::make_shared<OrganogramPopupTitleBar>();
-    screenLayout->addParamsWithHeight(barHeight)->baseView = titleBar;
+    screenLayout->addParamsWithHeight(popupBarHeight)->baseView = titleBar;
     searchTitleBar = std::make_shared<SearchTitleBar>();
-    screenLayout->addParamsWithHeight(barHeight)->baseView = searchTitleBar;
+    screenLayout->addParamsWithHeight(popupBarHeight)->baseView = searchTitleBar;
     searchTitleBar->setHidden(true);
     screenLayout->addSubview(titleBar);
     screenLayout->addSubview(searchTitleBar);
     screenLayout->bringSubviewToFront(addingLayout);
     organogramPopupLayout = std::make_shared<OrganogramPopupLayout>(ui::Rect{});
     auto params = screenLayout->addMatchParentParams();
-    params->topMargin = barHeight;
+    params->topMargin = popupBarHeight;
     params->baseView = organogramPopupLayout;
     screenLayout->addSubview(organogramPopupLayout);
 }
@@ -65,7 +65,7 @@ void OrganogramPopupViewController::selectionChanged() {
     } else {
         if (!addingLayout->isHidden()) {
             if (params)
-                params->topMargin = barHeight;
+                params->topMargin = popupBarHeight;
             std::weak_ptr<ui::ScrollView> strip = addingLayout;
             ui::View::animate(
                 relayoutDuration, [layout] { layout->layoutRelativeChildren(); },

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Answers.h"
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
 #include "core/CommandTable.h"
@@ -16,6 +17,7 @@
 #include "organisation/privateaddr/PrivateAddrGrpEditViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/render/Image.h"
 #include "ui/base/BaseViewController.h"
 #include "ui/layout/ControlHelper.h"
@@ -23,25 +25,6 @@
 namespace {
 
 constexpr const char* kInfoUpdated = "PrivateAddrInfoUpdated";
-
-// The pieces of a text split at one character, empty pieces included.
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos)
-            return parts;
-        start = end + 1;
-    }
-}
-
-bool succeeded(std::int32_t status, const std::optional<std::string>& responseCode,
-               const std::optional<std::string>& data) {
-    return status == 0 && responseCode == "svok" && data;
-}
 
 }  // namespace
 
@@ -163,7 +146,7 @@ void PrivateAddrListLayout::handlePrivateAddrResponse(std::int32_t status,
                                                       const std::string& requestKey) {
     const bool isList = requestKey == CommandKey::dptList;
     if (isList || requestKey == CommandKey::groupDelete || requestKey == CommandKey::userDelete) {
-        if (!succeeded(status, responseCode, data)) {
+        if (!answeredOk(status, responseCode) || !data) {
             showErrorDialog(status);
             if (isList) {
                 // The old rows stay: so does the place they belong to, and the next query asks again.
@@ -236,7 +219,7 @@ void PrivateAddrListLayout::onGroupsDeleted(const std::optional<std::string>& da
     auto answer = EntityHandler::forClass<RP_GroupDelete_R>().convert<RP_GroupDelete_R>(data);
     std::set<std::int32_t> gone;
     if (answer && answer->gID())
-        for (auto part : split(*answer->gID(), ',')) {
+        for (auto part : ui::Text::split(*answer->gID(), ",")) {
             std::int32_t id = 0;
             const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), id);
             if (!part.empty() && error == std::errc() && end == part.data() + part.size())
@@ -253,8 +236,8 @@ void PrivateAddrListLayout::onUsersDeleted(const std::optional<std::string>& dat
     auto answer = EntityHandler::forClass<RP_UserDelete_R>().convert<RP_UserDelete_R>(data);
     std::set<std::string, std::less<>> gone;
     if (answer && answer->uID())
-        for (auto part : split(*answer->uID(), ',')) {
-            const auto fields = split(part, ':');
+        for (auto part : ui::Text::split(*answer->uID(), ",")) {
+            const auto fields = ui::Text::split(part, ":");
             // A part without its second field ("group:entry") names nobody.
             if (fields.size() >= 2)
                 gone.emplace(fields[1]);

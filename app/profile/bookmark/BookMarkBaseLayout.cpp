@@ -10,10 +10,9 @@
 #include "profile/bookmark/BookMarkViewController.h"
 #include "ui/layout/ControlHelper.h"
 #include "ui/layout/LayoutParams.h"
+#include "ui/views/Palette.h"
 
 namespace {
-
-const ui::Color kTitleColor = ui::Color::fromRGB255(59, 89, 152);
 
 bool startsWithNoCase(const std::string& text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
@@ -100,7 +99,7 @@ BookMarkBaseLayout::BookMarkView::BookMarkView(std::string reuseIdentifier)
     titleTextView =
         ControlHelper::createCellLabel(*this, false, false, false, false, true, ui::Color::blackColor(),
                                        std::nullopt, matchParentSize, 25, 10, 60, 60, 0, 14);
-    urlTextView = ControlHelper::createCellLabel(*this, false, false, false, false, false, kTitleColor,
+    urlTextView = ControlHelper::createCellLabel(*this, false, false, false, false, false, palette::titleBlue,
                                                  std::nullopt, matchParentSize, 15, 35, 60, 60, 0, 11);
     addSubview(bookmarkImageView);
     addSubview(titleTextView);

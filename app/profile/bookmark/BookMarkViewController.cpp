@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Answers.h"
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
 #include "core/CommandTable.h"
@@ -15,14 +16,6 @@
 #include "profile/bookmark/UserBookMarkLayout.h"
 #include "ui/layout/ControlHelper.h"
 #include "ui/layout/LayoutParams.h"
-
-namespace {
-
-bool succeeded(std::int32_t status, const std::optional<std::string>& responseCode) {
-    return status == 0 && responseCode == "svok";
-}
-
-}  // namespace
 
 // --- title bar
 
@@ -210,7 +203,7 @@ void BookMarkViewController::responseTcpData(std::int32_t status, std::int32_t,
                                              const RequestKey& requestKey) {
     if (requestKey == RequestKey(std::string(CommandKey::MyBookmarkList))) {
         std::shared_ptr<RP_MyBookMarkList_R> answer;
-        if (succeeded(status, responseCode) && data)
+        if (answeredOk(status, responseCode) && data)
             answer = EntityHandler::forClass<RP_MyBookMarkList_R>().convert<RP_MyBookMarkList_R>(*data);
         if (!answer)
             showDialog(errorMessageKey(status), nullptr, 0);

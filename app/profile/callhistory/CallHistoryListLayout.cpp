@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Answers.h"
 #include "core/AppFunc.h"
 #include "core/CommandTable.h"
 #include "core/LocalizedMessage.h"
@@ -20,10 +21,6 @@
 #include "ui/layout/LayoutParams.h"
 
 namespace {
-
-bool isKey(const RequestKey& requestKey, std::string_view key) {
-    return requestKey == RequestKey(std::string(key));
-}
 
 double secondsOf(const CallHistoryListLayout::Call& call) {
     const auto date = call ? AppFunc::parseServerDate(call->date()) : std::nullopt;
@@ -345,8 +342,8 @@ void CallHistoryListLayout::responseTcpData(std::int32_t status, std::int32_t,
         if (parent)
             parent->showDialog(BaseViewController::errorMessageKey(status), nullptr, 0);
     };
-    const bool first = isKey(requestKey, CommandKey::callHistoryList);
-    if (first || isKey(requestKey, CommandKey::callHistoryListMore)) {
+    const bool first = isRequestKey(requestKey, CommandKey::callHistoryList);
+    if (first || isRequestKey(requestKey, CommandKey::callHistoryListMore)) {
         auto answer =
             ok ? EntityHandler::forClass<RP_GetCallList_R>().convert<RP_GetCallList_R>(*data) : nullptr;
         if (!answer) {
@@ -361,7 +358,7 @@ void CallHistoryListLayout::responseTcpData(std::int32_t status, std::int32_t,
             else
                 mergeDataList(received, key);
         }
-    } else if (isKey(requestKey, CommandKey::deleteCallHistory)) {
+    } else if (isRequestKey(requestKey, CommandKey::deleteCallHistory)) {
         const auto gone = std::move(deleting_);
         deleting_.clear();
         if (!ok) {

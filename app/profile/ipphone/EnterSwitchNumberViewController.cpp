@@ -6,10 +6,10 @@
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/layout/ControlHelper.h"
 #include "ui/layout/LayoutParams.h"
+#include "ui/views/Palette.h"
 
 namespace {
 
-const ui::Color kTitleColor = ui::Color::fromRGB255(59, 89, 152);
 const ui::Color kGrey = ui::Color::fromRGB255(128, 128, 133);
 
 std::string historyText(const char* key) {
@@ -32,7 +32,7 @@ EnterSwitchNumberViewController::EnterSwitchNumberViewController() {
     auto& box = *baseLayout;
     auto stripParams = box.addParamsWithHeight(50);
     titleBackView = std::make_shared<ui::View>();
-    titleBackView->setBackgroundColor(kTitleColor);
+    titleBackView->setBackgroundColor(palette::titleBlue);
     stripParams->baseView = titleBackView;
     titleTextView = ControlHelper::createLabel(box, false, false, false, false, true, ui::Color::whiteColor(),
                                                std::nullopt, matchParentSize, 50, 0, 10, 10, 0, 14);
@@ -44,7 +44,7 @@ EnterSwitchNumberViewController::EnterSwitchNumberViewController() {
     auto lineParams =
         ControlHelper::addParams(box, false, false, false, false, matchParentSize, 2, 97, 10, 60, 0);
     numBottomView = std::make_shared<ui::View>();
-    numBottomView->setBackgroundColor(kTitleColor);
+    numBottomView->setBackgroundColor(palette::titleBlue);
     lineParams->baseView = numBottomView;
     confirmButton =
         ControlHelper::createButton(box, false, false, false, true, false, std::nullopt, std::nullopt,

@@ -1,5 +1,6 @@
 #include "profile/ipphone/IPPhoneViewController.h"
 
+#include "core/Answers.h"
 #include "core/AppFunc.h"
 #include "core/CommandTable.h"
 #include "core/LocalizedMessage.h"
@@ -12,22 +13,14 @@
 #include "profile/ipphone/EnterSwitchNumberViewController.h"
 #include "ui/layout/ControlHelper.h"
 #include "ui/layout/LayoutParams.h"
+#include "ui/views/Palette.h"
 
 namespace {
 
-const ui::Color kTitleColor = ui::Color::fromRGB255(59, 89, 152);
 const ui::Color kOffRow = ui::Color::fromRGB255(238, 238, 238);
 constexpr const char* kCurrentNumber = "IPPSwitchNumber";
 constexpr const char* kPrevNumber = "PrevIPPSwitchNumber";
 constexpr const char* kPrevPrevNumber = "PrevPrevIPPSwitchNumber";
-
-bool succeeded(std::int32_t status, const std::optional<std::string>& responseCode) {
-    return status == 0 && responseCode == "svok";
-}
-
-bool isKey(const RequestKey& requestKey, std::string_view key) {
-    return requestKey == RequestKey(std::string(key));
-}
 
 bool isFilled(const std::optional<std::string>& text) {
     return text && !text->empty();
@@ -38,7 +31,7 @@ bool isFilled(const std::optional<std::string>& text) {
 // --- rows
 
 IPPhoneViewController::IPPhoneTitleBar::IPPhoneTitleBar() {
-    setBackgroundColor(kTitleColor);
+    setBackgroundColor(palette::titleBlue);
     menuButton =
         ControlHelper::createButton(*this, false, false, false, false, false, std::nullopt, std::nullopt,
                                     AppFunc::loadBundleImage("navigation_launcher.png"), nullptr, nullptr,
@@ -285,9 +278,9 @@ void IPPhoneViewController::responseTcpData(std::int32_t status, std::int32_t,
                                             const std::optional<std::string>& responseCode,
                                             const std::optional<std::string>& data, bool,
                                             const std::optional<std::string>&, const RequestKey& requestKey) {
-    const bool ok = succeeded(status, responseCode);
-    if (isKey(requestKey, CommandKey::getCallForwarding) ||
-        isKey(requestKey, CommandKey::setCallForwarding)) {
+    const bool ok = answeredOk(status, responseCode);
+    if (isRequestKey(requestKey, CommandKey::getCallForwarding) ||
+        isRequestKey(requestKey, CommandKey::setCallForwarding)) {
         std::shared_ptr<RP_CallForwarding_S> answer;
         if (ok && data)
             answer = EntityHandler::forClass<RP_CallForwarding_S>().convert<RP_CallForwarding_S>(*data);
@@ -298,8 +291,9 @@ void IPPhoneViewController::responseTcpData(std::int32_t status, std::int32_t,
                 applyReportedNumber(*answer->tel());
             updateTransferNumberRow();
         }
-    } else if (isKey(requestKey, CommandKey::phoneAlarm) || isKey(requestKey, CommandKey::absenceAlarm)) {
-        const bool phone = isKey(requestKey, CommandKey::phoneAlarm);
+    } else if (isRequestKey(requestKey, CommandKey::phoneAlarm) ||
+               isRequestKey(requestKey, CommandKey::absenceAlarm)) {
+        const bool phone = isRequestKey(requestKey, CommandKey::phoneAlarm);
         auto& requested = phone ? requestedNotice_ : requestedAbsence_;
         std::optional<bool> wanted;
         if (!requested.empty()) {

@@ -12,11 +12,6 @@
 
 namespace {
 
-void setTexts(SetupCellBaseLayout& row, const char* titleKey, const char* helpKey) {
-    row.titleTextView->setText(localizedMessage(titleKey));
-    row.helpTextView->setText(localizedMessage(helpKey));
-}
-
 std::shared_ptr<NotiSetupViewController> ownerOf(const SetupCellBaseLayout& row) {
     return std::dynamic_pointer_cast<NotiSetupViewController>(row.parentVC.lock());
 }
@@ -24,7 +19,7 @@ std::shared_ptr<NotiSetupViewController> ownerOf(const SetupCellBaseLayout& row)
 }  // namespace
 
 NotiSetupViewController::VibrationLayout::VibrationLayout() {
-    setTexts(*this, "TEXTAPPVIBRATEALARMTITLE", "TEXTAPPVIBRATEALARMCONTENT");
+    setTexts("TEXTAPPVIBRATEALARMTITLE", "TEXTAPPVIBRATEALARMCONTENT");
 }
 
 void NotiSetupViewController::VibrationLayout::onOffAction() {
@@ -33,7 +28,7 @@ void NotiSetupViewController::VibrationLayout::onOffAction() {
 }
 
 NotiSetupViewController::ChattingLayout::ChattingLayout() {
-    setTexts(*this, "TEXTAPPCHATALARMTITLE", "TEXTAPPCHATALARMCONTENT");
+    setTexts("TEXTAPPCHATALARMTITLE", "TEXTAPPCHATALARMCONTENT");
 }
 
 void NotiSetupViewController::ChattingLayout::onOffAction() {
@@ -42,7 +37,7 @@ void NotiSetupViewController::ChattingLayout::onOffAction() {
 }
 
 NotiSetupViewController::MessageLayout::MessageLayout() {
-    setTexts(*this, "TEXTAPPMESSAGEALARMTITLE", "TEXTAPPMESSAGEALARMCONTENT");
+    setTexts("TEXTAPPMESSAGEALARMTITLE", "TEXTAPPMESSAGEALARMCONTENT");
 }
 
 void NotiSetupViewController::MessageLayout::onOffAction() {

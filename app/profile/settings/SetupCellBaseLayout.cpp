@@ -1,5 +1,6 @@
 #include "profile/settings/SetupCellBaseLayout.h"
 
+#include "core/LocalizedMessage.h"
 #include "platform/uikit/Label.h"
 #include "ui/layout/ControlHelper.h"
 
@@ -22,4 +23,9 @@ SetupCellBaseLayout::SetupCellBaseLayout() {
     addSubview(helpTextView);
     addSubview(infoTextView);
     addSubview(bottomView);
+}
+
+void SetupCellBaseLayout::setTexts(const char* titleKey, const char* helpKey) {
+    titleTextView->setText(localizedMessage(titleKey));
+    helpTextView->setText(localizedMessage(helpKey));
 }

@@ -20,6 +20,9 @@ class SetupCellBaseLayout : public UIRelativeLayout {
 
     SetupCellBaseLayout();
 
+    // The title and help texts from the text table.
+    void setTexts(const char* titleKey, const char* helpKey);
+
     // The owning screen; the screen holds the row.
     std::weak_ptr<BaseViewController> parentVC;
     // An icon slot no row fills.

@@ -13,6 +13,8 @@ class Label;
 // application's colours laid over the screen.
 class AuthBaseViewController : public BaseViewController {
   public:
+    // A window of the smallest phones (480 points high or less) takes the compact layout.
+    static bool isCompactWindow() { return appWindowSize().height <= 480; }
     AuthBaseViewController();
 
     std::shared_ptr<UIRelativeLayout> baseCoverView;

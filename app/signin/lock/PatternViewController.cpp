@@ -10,17 +10,6 @@
 #include "signin/lock/SimpleLogin.h"
 #include "ui/layout/ControlHelper.h"
 
-namespace {
-
-bool compactWindow() {
-    auto app = AppDelegate::shared();
-    const double height =
-        app && app->window ? app->window->bounds().size.height : ui::Window::mainScreenBounds().size.height;
-    return height <= 480;
-}
-
-}  // namespace
-
 PatternViewController::PatternTitleBar::PatternTitleBar() : LockTitleBar("TEXTPATTERNLOCKTITLE") {}
 
 void PatternViewController::PatternTitleBar::onBackClick() {
@@ -31,7 +20,7 @@ void PatternViewController::PatternTitleBar::onBackClick() {
 }
 
 PatternViewController::PatternViewController() : SecretLockFlow(LockKind::pattern) {
-    const bool compact = compactWindow();
+    const bool compact = isCompactWindow();
     screenLayout->setBackgroundColor(ui::Color::whiteColor());
 
     auto barParams = screenLayout->addParamsWithHeight(LockTitleBar::height);

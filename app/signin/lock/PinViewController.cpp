@@ -19,14 +19,6 @@ namespace {
 
 constexpr double keySide = 50;
 
-// Windows of 480 points or less get the tighter rows.
-bool compactWindow() {
-    auto app = AppDelegate::shared();
-    const double height =
-        app && app->window ? app->window->bounds().size.height : ui::Window::mainScreenBounds().size.height;
-    return height <= 480;
-}
-
 }  // namespace
 
 PinViewController::PinTitleBar::PinTitleBar() : LockTitleBar("TEXTNUMBERLOCKTITLE") {}
@@ -39,7 +31,7 @@ void PinViewController::PinTitleBar::onBackClick() {
 }
 
 PinViewController::PinViewController() : SecretLockFlow(LockKind::pin) {
-    const bool compact = compactWindow();
+    const bool compact = isCompactWindow();
     screenLayout->setBackgroundColor(ui::Color::whiteColor());
 
     auto barParams = screenLayout->addParamsWithHeight(LockTitleBar::height);

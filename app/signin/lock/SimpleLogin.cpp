@@ -42,15 +42,10 @@ std::shared_ptr<AppDelegate> appDelegate() {
     return application ? std::dynamic_pointer_cast<AppDelegate>(application->delegate()) : nullptr;
 }
 
-std::shared_ptr<LoginManager> loginManager() {
-    auto app = appDelegate();
-    return app ? app->loginManager : nullptr;
-}
-
 void sendRegistration(const std::shared_ptr<TcpReceiverDelegate>& receiver, LockKind kind,
                       const std::string& hash) {
     RP_SetMobileSimpleLogin_S request;
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     request.setLoginId(manager ? manager->inputUserId() : std::nullopt);
     request.setMobileAuthType(std::string(row(kind).authType));
     request.setMobileAuthHash(hash);
@@ -64,7 +59,7 @@ bool isAccepted(std::int32_t status, const std::optional<std::string>& responseC
 }
 
 void setSignInInputs(LockKind kind, const std::string& hash) {
-    if (auto manager = loginManager()) {
+    if (auto manager = AppDelegate::sharedLoginManager()) {
         manager->setInputAuthType(std::string(row(kind).authType));
         manager->setInputAuthHash(hash);
     }
@@ -138,7 +133,7 @@ std::string mismatchText(LockKind kind, int count) {
 }
 
 void setMaxCountError() {
-    if (auto manager = loginManager())
+    if (auto manager = AppDelegate::sharedLoginManager())
         manager->setLastErrorMessage(localizedMessage("ALERT_SIMPLEAUTHENTICATION_MAXCOUNT_ERROR"));
 }
 

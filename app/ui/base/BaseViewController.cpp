@@ -21,11 +21,6 @@ namespace {
 constexpr const char* appDidBecomeActiveName = "AppDidBecomeActive";
 constexpr const char* appDidEnterBackgroundName = "AppDidEnterBackground";
 
-std::shared_ptr<ui::Window> appWindow() {
-    auto delegate = AppDelegate::shared();
-    return delegate ? delegate->window : nullptr;
-}
-
 }  // namespace
 
 BaseViewController::BaseViewController() {
@@ -62,13 +57,20 @@ void BaseViewController::loadView() {
     viewIfLoaded()->addSubview(screenLayout);
 }
 
+ui::Size BaseViewController::appWindowSize() {
+    auto window = AppDelegate::sharedWindow();
+    return window ? window->bounds().size : ui::Window::mainScreenBounds().size;
+}
+
+double BaseViewController::appStatusBarHeight() {
+    auto window = AppDelegate::sharedWindow();
+    const double height = window ? window->statusBarHeight() : 0;
+    return height == 0 ? defaultStatusBarHeight : height;
+}
+
 ui::Rect BaseViewController::contentFrame() {
-    auto window = appWindow();
-    ui::Size windowSize = window ? window->bounds().size : ui::Window::mainScreenBounds().size;
-    double statusBar = window ? window->statusBarHeight() : 0;
-    if (statusBar == 0) {
-        statusBar = defaultStatusBarHeight;
-    }
+    const ui::Size windowSize = appWindowSize();
+    const double statusBar = appStatusBarHeight();
     auto view = viewIfLoaded();
     double viewY = view ? view->frame().origin.y : 0;
     double y = viewY == 0 ? defaultStatusBarHeight : viewY;
@@ -185,7 +187,7 @@ void BaseViewController::showToast(const std::string& message, const ui::Color& 
                                    const ui::Color& textColor, float duration) {
     auto self = sharedBase();
     ui::RunLoop::main().async([self, message, backgroundColor, textColor, duration] {
-        auto window = appWindow();
+        auto window = AppDelegate::sharedWindow();
         double windowWidth = window ? window->bounds().size.width : ui::Window::mainScreenBounds().size.width;
         double textHeight = CommonFunc::getSize(message, windowWidth - 70,
                                                 ui::Font::named("Helvetica", _Utils::toastFontSize))

@@ -25,6 +25,10 @@ class BaseViewController : public ui::ViewController, public ui::GestureRecogniz
 
     // Used where the status bar reports no height, and as the content's top when the view sits at 0.
     static constexpr double defaultStatusBarHeight = 20;
+    // The application window's size (the main screen's without one) and its status bar's height
+    // (the default where it reports none).
+    static ui::Size appWindowSize();
+    static double appStatusBarHeight();
 
     BaseViewController();
     ~BaseViewController() override;

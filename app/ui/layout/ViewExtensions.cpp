@@ -133,3 +133,11 @@ void dismissKeyboard(ui::ViewController& controller) {
         view->endEditing(true);
     }
 }
+
+std::shared_ptr<ui::Button> titleBarButton(const std::string& title, double fontSize) {
+    auto button = std::make_shared<ui::Button>();
+    button->setTitle(title, ui::ControlState::normal);
+    button->setTitleColor(ui::Color::fromRGB255(40, 40, 40), ui::ControlState::normal);
+    button->titleLabel()->setFont(ui::Font::systemFont(fontSize));
+    return button;
+}

@@ -7,6 +7,7 @@
 #include "platform/render/Color.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/Image.h"
+#include "platform/uikit/Button.h"
 #include "platform/uikit/ScrollView.h"
 #include "platform/uikit/TextField.h"
 #include "platform/uikit/Toolbar.h"
@@ -33,6 +34,9 @@ void setDashedBorder(ui::View& view, bool cutOut, const ui::Rect& rect);
 // One picture of the whole of `area` (a view inside the scroll view's content), the parts scrolled
 // out of sight included; the scroll position is kept.
 std::shared_ptr<ui::Image> captureContent(ui::ScrollView& scrollView, const ui::View& area);
+
+// A plain title-bar button of the newer screens: a dark grey title in the system font.
+std::shared_ptr<ui::Button> titleBarButton(const std::string& title, double fontSize);
 
 // A keyboard bar with a "Done" button that closes whichever field is being edited.
 std::shared_ptr<ui::Toolbar> doneToolbar(ui::TextField& field);

@@ -11,22 +11,6 @@ namespace {
 
 const ui::Color titleColour = ui::Color::fromRGB255(59, 89, 152);
 
-std::shared_ptr<ui::Window> appWindow() {
-    auto delegate = AppDelegate::shared();
-    return delegate ? delegate->window : nullptr;
-}
-
-ui::Size windowSize() {
-    auto window = appWindow();
-    return window ? window->bounds().size : ui::Window::mainScreenBounds().size;
-}
-
-double statusBarHeight() {
-    auto window = appWindow();
-    double height = window ? window->statusBarHeight() : 0;
-    return height == 0 ? BaseViewController::defaultStatusBarHeight : height;
-}
-
 }  // namespace
 
 // --- one row
@@ -34,11 +18,11 @@ double statusBarHeight() {
 CommonActionSheetViewController::ActionButton::ActionButton() : ActionButton(ui::Rect{}) {}
 
 CommonActionSheetViewController::ActionButton::ActionButton(const ui::Rect& frame) : UIRelativeLayout(frame) {
+    // Opaque: the screen behind the sheet must not show through its rows.
     backButton = ControlHelper::createButton(
         *this, false, false, false, false, false, std::nullopt, std::nullopt, nullptr, nullptr,
-        ui::Image::filled(ui::Color::fromRGB255(255, 255, 255, 247.0 / 255)),
-        ui::Image::filled(ui::Color::whiteColor()), matchParentSize, matchParentSize, 0, 0, 0, 1, 14,
-        std::nullopt);
+        ui::Image::filled(ui::Color::fromRGB255(250, 250, 250)), ui::Image::filled(ui::Color::whiteColor()),
+        matchParentSize, matchParentSize, 0, 0, 0, 1, 14, std::nullopt);
     backButton->layer().cornerRadius = 0;
     backButton->setTag(tag());
 
@@ -90,7 +74,7 @@ void CommonActionSheetViewController::show(const std::shared_ptr<ui::ViewControl
         presenter->present(sheet, false);
         return;
     }
-    auto window = appWindow();
+    auto window = AppDelegate::sharedWindow();
     auto root = window ? window->rootViewController() : nullptr;
     if (!root) {
         return;
@@ -109,13 +93,13 @@ void CommonActionSheetViewController::addActionButton(const std::shared_ptr<ui::
 }
 
 ui::Rect CommonActionSheetViewController::hiddenFrame() {
-    auto size = windowSize();
-    return {10, size.height, size.width - 20, size.height - statusBarHeight()};
+    auto size = BaseViewController::appWindowSize();
+    return {10, size.height, size.width - 20, size.height - BaseViewController::appStatusBarHeight()};
 }
 
 ui::Rect CommonActionSheetViewController::shownFrame() {
-    auto size = windowSize();
-    return {10, 10, size.width - 20, size.height - statusBarHeight()};
+    auto size = BaseViewController::appWindowSize();
+    return {10, 10, size.width - 20, size.height - BaseViewController::appStatusBarHeight()};
 }
 
 void CommonActionSheetViewController::viewWillAppear(bool animated) {

@@ -9,9 +9,10 @@
 
 namespace {
 
+// The delegate is a weak link: an alert left on screen must not keep its asker alive.
 ui::AlertAction::Handler notify(const std::shared_ptr<CommonDialogDelegate>& delegate, int index, int tag) {
-    return [delegate, index, tag](ui::AlertAction&) {
-        if (delegate) {
+    return [weak = std::weak_ptr<CommonDialogDelegate>(delegate), index, tag](ui::AlertAction&) {
+        if (auto delegate = weak.lock()) {
             delegate->onDialogResult(index, tag);
         }
     };

@@ -6,11 +6,11 @@
 #include "platform/foundation/Text.h"
 #include "platform/render/Font.h"
 #include "platform/uikit/TapGestureRecognizer.h"
+#include "ui/views/Palette.h"
 
 namespace {
 
 constexpr double boxHeight = 150;
-const ui::Color accent = ui::Color::fromRGB255(38, 137, 232);
 
 }  // namespace
 
@@ -27,7 +27,7 @@ std::shared_ptr<EditPopupView> EditPopupView::loadFromNib() {
     popup->confirmButton = std::make_shared<ui::Button>();
     popup->confirmButton->setTitle(localizedMessage("COMMON_OK"), ui::ControlState::normal);
     popup->confirmButton->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
-    popup->confirmButton->setBackgroundColor(accent);
+    popup->confirmButton->setBackgroundColor(palette::accent);
     popup->confirmButton->layer().cornerRadius = 8;
     std::weak_ptr<EditPopupView> weak = popup;
     popup->confirmButton->addTarget(

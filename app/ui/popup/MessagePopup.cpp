@@ -4,6 +4,7 @@
 
 #include "core/LocalizedMessage.h"
 #include "platform/render/Font.h"
+#include "ui/views/Palette.h"
 
 namespace {
 
@@ -13,7 +14,6 @@ constexpr double textMargin = 20;
 constexpr double buttonHeight = 48;
 constexpr double gapAboveButtons = 28;
 
-const ui::Color accent = ui::Color::fromRGB255(38, 137, 232);
 const ui::Color line = ui::Color::fromRGB255(226, 228, 232);
 
 std::shared_ptr<ui::Button> makeButton(const std::string& title, const ui::Color& colour, bool bold) {
@@ -47,8 +47,8 @@ std::shared_ptr<MessagePopup> MessagePopup::loadFromNib() {
     popup->message->setNumberOfLines(0);
     popup->messageTop = std::make_shared<PopupConstraint>(messageTopWithoutTitle);
 
-    popup->ok1 = makeButton(localizedMessage("COMMON_OK"), accent, true);
-    popup->ok2 = makeButton(localizedMessage("COMMON_OK"), accent, true);
+    popup->ok1 = makeButton(localizedMessage("COMMON_OK"), palette::accent, true);
+    popup->ok2 = makeButton(localizedMessage("COMMON_OK"), palette::accent, true);
     popup->cancel2 = makeButton(localizedMessage("COMMON_CANCEL"), ui::Color::grayColor(), false);
     for (const auto& button : {popup->ok1, popup->ok2, popup->cancel2}) {
         button->setBackgroundColor(ui::Color::whiteColor());

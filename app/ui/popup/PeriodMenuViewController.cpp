@@ -3,11 +3,9 @@
 #include "core/LocalizedMessage.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/layout/ControlHelper.h"
+#include "ui/views/Palette.h"
 
 namespace {
-
-const ui::Color entryColour = ui::Color::fromRGB255(42, 65, 113);
-const ui::Color pressedColour = ui::Color::fromRGB255(28, 44, 77);
 
 struct Period {
     const char* key;
@@ -51,10 +49,10 @@ void PeriodMenuViewController::addMenu(const std::optional<std::string>& title, 
     const double y = entryHeight * k + 45;
     auto& layout = *screenLayout;
 
-    auto button = ControlHelper::createButton(layout, false, false, false, true, true, std::nullopt,
-                                              std::nullopt, nullptr, nullptr, ui::Image::filled(entryColour),
-                                              ui::Image::filled(pressedColour), entryWidth, entryHeight, y, 0,
-                                              0, 0, 14, std::nullopt);
+    auto button = ControlHelper::createButton(
+        layout, false, false, false, true, true, std::nullopt, std::nullopt, nullptr, nullptr,
+        ui::Image::filled(palette::navy), ui::Image::filled(palette::navyPressed), entryWidth, entryHeight, y,
+        0, 0, 0, 14, std::nullopt);
     button->setTag(tag.value_or(0));
     button->layer().cornerRadius = 0;
     // Rows are made in the initialiser, before the controller is shared; they live as long as it.
@@ -75,7 +73,7 @@ void PeriodMenuViewController::addMenu(const std::optional<std::string>& title, 
 
     if (arrMenuButtons->size() >= 2) {
         auto bar = std::make_shared<ui::View>();
-        bar->setBackgroundColor(pressedColour);
+        bar->setBackgroundColor(palette::navyPressed);
         ControlHelper::addParams(layout, false, false, false, true, entryWidth, 1, y - 1, 0, 0, 0)->baseView =
             bar;
         layout.addSubview(bar);

@@ -25,11 +25,6 @@ constexpr PresenceRow presenceRows[] = {
     {"PRESENCEMEETING", "presence_meeting.png", 6},
 };
 
-std::shared_ptr<LoginManager> loginManager() {
-    auto delegate = AppDelegate::shared();
-    return delegate ? delegate->loginManager : nullptr;
-}
-
 }  // namespace
 
 PresencePopupViewController::PresencePopupViewController() {
@@ -41,7 +36,7 @@ PresencePopupViewController::PresencePopupViewController() {
 
 std::optional<std::string> PresencePopupViewController::requestBody(std::int32_t code) {
     RP_MyStatus_S model;
-    auto manager = loginManager();
+    auto manager = AppDelegate::sharedLoginManager();
     model.setUID(manager ? manager->getUserId() : std::nullopt);
     model.setSta(code);
     return EntityHandler::forClass<RP_MyStatus_S>().convertToJson(model);
@@ -82,7 +77,7 @@ void PresencePopupViewController::onResponse(std::int32_t status,
             answer = EntityHandler::forClass<RP_MyStatus_S>().convert<RP_MyStatus_S>(*data);
         }
         if (answer) {
-            if (auto manager = loginManager()) {
+            if (auto manager = AppDelegate::sharedLoginManager()) {
                 manager->setStatus(answer->sta());
             }
             if (presenceDelegate) {

@@ -3,13 +3,7 @@
 #include "core/AppFunc.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/layout/ControlHelper.h"
-
-namespace {
-
-const ui::Color entryColour = ui::Color::fromRGB255(42, 65, 113);
-const ui::Color pressedColour = ui::Color::fromRGB255(28, 44, 77);
-
-}  // namespace
+#include "ui/views/Palette.h"
 
 SubMenuViewController::SubMenuViewController()
     : arrSubMenus(std::in_place),
@@ -58,10 +52,10 @@ void SubMenuViewController::addMenu(const std::optional<std::string>& imageName,
     const double y = entryStep * k + 5;
     auto& layout = *screenLayout;
 
-    auto button = ControlHelper::createButton(layout, false, false, false, true, true, std::nullopt,
-                                              std::nullopt, nullptr, nullptr, ui::Image::filled(entryColour),
-                                              ui::Image::filled(pressedColour), entryWidth, entryHeight, y, 0,
-                                              0, 0, 14, std::nullopt);
+    auto button = ControlHelper::createButton(
+        layout, false, false, false, true, true, std::nullopt, std::nullopt, nullptr, nullptr,
+        ui::Image::filled(palette::navy), ui::Image::filled(palette::navyPressed), entryWidth, entryHeight, y,
+        0, 0, 0, 14, std::nullopt);
     button->setTag(tag.value_or(0));
     button->layer().cornerRadius = 0;
     std::weak_ptr<SubMenuViewController> weak =
@@ -92,7 +86,7 @@ void SubMenuViewController::addMenu(const std::optional<std::string>& imageName,
 
     if (arrSubMenus->size() >= 2) {
         auto bar = std::make_shared<ui::View>();
-        bar->setBackgroundColor(pressedColour);
+        bar->setBackgroundColor(palette::navyPressed);
         ControlHelper::addParams(layout, false, false, false, true, entryWidth, 1, y - 1, 0, 0, 0)->baseView =
             bar;
         layout.addSubview(bar);

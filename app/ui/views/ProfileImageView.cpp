@@ -4,24 +4,8 @@
 #include <vector>
 
 #include "core/AppFunc.h"
+#include "platform/foundation/Text.h"
 #include "platform/render/Image.h"
-
-namespace {
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        auto end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) {
-            return parts;
-        }
-        start = end + 1;
-    }
-}
-
-}  // namespace
 
 ProfileImageView::ProfileImageView(const ui::Rect& frame)
     : ui::ImageView(frame), FDM(std::make_shared<FileDownLoadManager>()) {
@@ -34,7 +18,7 @@ ProfileImageView::ProfileImageView(std::shared_ptr<ui::Image> image) : ui::Image
 
 std::optional<ProfileImageView::PhotoDescriptor> ProfileImageView::parseDescriptor(
     const std::string& descriptor) {
-    auto parts = split(descriptor, ',');
+    auto parts = ui::Text::split(descriptor, ",");
     if (parts.size() < 3) {
         return std::nullopt;
     }

@@ -31,6 +31,7 @@
 #include "tests/app/ui/support/AppFixture.h"
 #include "tests/support/DevServerProcess.h"
 #include "ui/popup/LoadingView.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -124,9 +125,8 @@ class ChatlistServerTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_GT(port(), 0);
-        documents = root() / ("documents-" + std::to_string(::getpid()) + "-" +
-                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(documents);
+        scratch = std::make_unique<testsupport::TemporaryFolder>("kavro-documents");
+        documents = scratch->make("documents");
         ui::FileManager::setDocumentsDirectory(documents);
         ui::Bundle::main().setBundlePath(coretest::repositoryResources());
         ui::Image::setBundleRoot(coretest::repositoryResources());
@@ -193,6 +193,7 @@ class ChatlistServerTest : public ::testing::Test {
         app->harness.settle();
     }
 
+    std::unique_ptr<testsupport::TemporaryFolder> scratch;  // the documents folder lives here
     fs::path documents;
     std::unique_ptr<uitest::AppFixture> app;
     std::shared_ptr<AppDelegate> delegate;
@@ -215,7 +216,7 @@ TEST_F(ChatlistServerTest, PagesThroughEveryRoomAndStopsAtTheEnd) {
     EXPECT_EQ(static_cast<std::size_t>(all), delegate->dataManager->chatRoomList->size());
     // Past the end a page brings nothing, and paging stops there.
     scrollToEnd();
-    pumpUntil([] { return false; }, 1);
+    ASSERT_TRUE(pumpUntil([] { return CommHandler::pendingRequestCount() == 0; }));
     EXPECT_EQ(rows(), all);
     EXPECT_TRUE(tab->isLoading);
 }

@@ -13,7 +13,7 @@ class ChatCaptureTest : public ChatRoomTest {
   protected:
     void openCapture() {
         openLoaded(20, 20, 1, 20);
-        // Rows 2 to 13 on screen.
+        // Rows 2 to 11 on screen, above the strip of the lock and down buttons.
         vc->tableView->setContentOffset({0, 0});
         harness->settle();
         vc->tableView->scrollToRowAtIndexPath(ui::IndexPath::forRow(2, 0), ui::TableViewScrollPosition::top,
@@ -44,7 +44,7 @@ TEST_F(ChatCaptureTest, RowRules) {
         std::pair<long, long> chosen;
     };
     for (const Case& c : {Case{{5, 9, 7}, {5, 7}}, Case{{5, 9, 6}, {6, 9}}, Case{{5, 9, 3}, {3, 9}},
-                          Case{{5, 9, 12}, {5, 12}}, Case{{5}, {5, 5}}}) {
+                          Case{{5, 9, 11}, {5, 11}}, Case{{5}, {5, 5}}}) {
         openCapture();
         for (long row : c.taps)
             tapRow(row);

@@ -8,6 +8,7 @@
 #include "core/DataManager.h"
 #include "entity/models/ChatRoomModels.h"
 #include "entity/models/OrganisationModels.h"
+#include "frameworks/communication/CommHandler.h"
 #include "tests/app/chatroom/RoomServerFixture.h"
 #include "tests/tools/devserver/TestClient.h"
 
@@ -140,6 +141,35 @@ INSTANTIATE_TEST_SUITE_P(Places, ChatPushCaseServerTest,
                                            PushCase{"LockedAtTheEnd", "seojun.oh", false, true, false,
                                                     false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChatPushServerTest, ARoomOpenedAndClosedAHundredTimesLeavesNoListenerAndHearsAPushOnce) {
+    const std::size_t before = CommHandler::listenerCount();
+    std::vector<std::weak_ptr<ChatVC>> closed;
+    for (int i = 0; i < 100; ++i) {
+        openRoom(roomservertest::liveRoom);
+        ASSERT_GT(CommHandler::listenerCount(), before);
+        app->harness.pop(*nav);
+        closed.push_back(vc);
+        vc.reset();
+        nav.reset();
+        app->harness.settle();
+    }
+    for (const auto& room : closed)
+        EXPECT_TRUE(room.expired());
+    EXPECT_EQ(CommHandler::listenerCount(), before);
+
+    openRoom(roomservertest::liveRoom);
+    const int last = lastSequence();
+    const std::size_t listed = vc->chatList.size();
+    auto other = member("seojun.oh");
+    ASSERT_TRUE(say(*other, roomservertest::liveRoom, "백한 번째"));
+    ASSERT_TRUE(waitForPush(last));
+    ASSERT_TRUE(heard(roomservertest::liveRoom, last + 1));
+    EXPECT_EQ(vc->chatList.size(), listed + 1);
+    EXPECT_EQ(std::count_if(vc->chatList.begin(), vc->chatList.end(),
+                            [](const auto& chat) { return chat->chatContent() == "백한 번째"; }),
+              1);
+}
 
 TEST_F(ChatPushServerTest, AnotherRoomsMessagesLeaveTheRoomAsItIs) {
     openRoom(roomservertest::liveRoom);

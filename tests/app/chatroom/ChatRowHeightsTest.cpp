@@ -10,7 +10,7 @@ namespace {
 using chatroomtest::ChatRoomTest;
 using chatroomtest::message;
 
-std::shared_ptr<RP_ChatMessageItem_R> chat(int seq, const std::string& text = "") {
+std::shared_ptr<RP_ChatMessageItem_R> rowChat(int seq, const std::string& text = "") {
     auto m = std::make_shared<RP_ChatMessageItem_R>();
     m->setChatSequence(seq);
     m->setChatType(1);
@@ -44,26 +44,26 @@ TEST(ChatRowHeights, MeasuresEachMessageOnceUntilItOrTheRowChanges) {
     };
     const Case cases[] = {
         {"nothing changed", [](auto&, auto&) {}, 0},
-        {"a live message appended", [](auto& list, auto&) { list.push_back(chat(11)); }, 1},
+        {"a live message appended", [](auto& list, auto&) { list.push_back(rowChat(11)); }, 1},
         {"an older page in front",
          [](auto& list, auto&) {
-             list.insert(list.begin(), {chat(-2), chat(-1), chat(0)});
+             list.insert(list.begin(), {rowChat(-2), rowChat(-1), rowChat(0)});
          },
          3},
         {"a newer page behind",
          [](auto& list, auto&) {
-             list.insert(list.end(), {chat(11), chat(12)});
+             list.insert(list.end(), {rowChat(11), rowChat(12)});
          },
          2},
         {"rows dropped in front", [](auto& list, auto&) { list.erase(list.begin(), list.begin() + 4); }, 0},
         {"one message's text changed", [](auto& list, auto&) { list[3]->setChatContent("a longer text"); },
          1},
         {"one message's type changed", [](auto& list, auto&) { list[5]->setChatType(3); }, 1},
-        {"one message replaced by another", [](auto& list, auto&) { list[2] = chat(2); }, 1},
+        {"one message replaced by another", [](auto& list, auto&) { list[2] = rowChat(2); }, 1},
         {"another list of as many rows",
          [](auto& list, auto&) {
              for (auto& c : list)
-                 c = chat(c->chatSequence() + 100);
+                 c = rowChat(c->chatSequence() + 100);
          },
          10},
         {"a new row width", [](auto&, auto& counter) { counter.width = 768; }, 10},
@@ -73,7 +73,7 @@ TEST(ChatRowHeights, MeasuresEachMessageOnceUntilItOrTheRowChanges) {
         Counter counter;
         entity::ModelList<RP_ChatMessageItem_R> list;
         for (int s = 1; s <= 10; ++s)
-            list.push_back(chat(s));
+            list.push_back(rowChat(s));
         ASSERT_EQ(counter.pass(list), 10);
         c.change(list, counter);
         EXPECT_EQ(counter.pass(list), c.measured);
@@ -83,7 +83,7 @@ TEST(ChatRowHeights, MeasuresEachMessageOnceUntilItOrTheRowChanges) {
 
 TEST(ChatRowHeights, APictureRowFollowsItsPictureAndTheRowKind) {
     Counter counter;
-    entity::ModelList<RP_ChatMessageItem_R> list{chat(1)};
+    entity::ModelList<RP_ChatMessageItem_R> list{rowChat(1)};
     list[0]->setChatType(5);
     auto picture = std::make_shared<RP_ChatType_Image_R>();
     picture->setIsMobile(true);

@@ -21,7 +21,7 @@ class EmoticonGifPlayTest : public coretest::CoreTest {
     ui::test::Harness h;
 };
 
-bool samePicture(const std::shared_ptr<ui::Image>& a, const std::shared_ptr<ui::Image>& b) {
+bool samePixels(const std::shared_ptr<ui::Image>& a, const std::shared_ptr<ui::Image>& b) {
     return a && b && ui::ImageCodec::encodePng(*a) == ui::ImageCodec::encodePng(*b);
 }
 
@@ -45,7 +45,7 @@ TEST_F(EmoticonGifPlayTest, PreviewOfEveryAnimatedEmoticonPlaysItsGifWithoutEnd)
         // The frames move: what is on show changes, and it keeps playing long after.
         const auto first = gif.displayedImage();
         h.advance(gif.animatedImage()->duration() / 2);
-        EXPECT_FALSE(samePicture(first, gif.displayedImage())) << name;
+        EXPECT_FALSE(samePixels(first, gif.displayedImage())) << name;
         h.advance(30);
         EXPECT_TRUE(gif.isAnimating()) << name;
     }
@@ -56,7 +56,7 @@ TEST_F(EmoticonGifPlayTest, PreviewOfEveryAnimatedEmoticonPlaysItsGifWithoutEnd)
     EXPECT_FALSE(preview->gifIV->isAnimating());
     EXPECT_FALSE(preview->gifIV->animatedImage());
     EXPECT_TRUE(preview->gifIV->isHidden());
-    EXPECT_TRUE(samePicture(preview->iv->image(), ui::Image::named("WB-10")));
+    EXPECT_TRUE(samePixels(preview->iv->image(), ui::Image::named("WB-10")));
 }
 
 TEST_F(EmoticonGifPlayTest, RowPlaysTheGifThreeTimesThenRests) {

@@ -18,7 +18,7 @@ using entity::Json;
 using roomservertest::RoomServerTest;
 
 constexpr const char* worstRoom = "R000089";
-constexpr std::uint32_t kSendChat = 0x09000006;
+constexpr std::uint32_t kWorstSendChat = 0x09000006;
 // Above what a recursive scan survives, within what the server takes.
 constexpr std::size_t messageBytes = 96 * 1024;
 
@@ -67,7 +67,7 @@ TEST_F(WorstCaseServerTest, EveryHardMessageShowsAndTheNextTypedMessageIsSent) {
         SCOPED_TRACE(worst.name);
         const int before = lastSequence();
         const Json body{{"roomId", worstRoom}, {"chatType", 1}, {"chatContent", worst.text}, {"chatId", ""}};
-        ASSERT_EQ(other.call(kSendChat, body).resultCode, "svok");
+        ASSERT_EQ(other.call(kWorstSendChat, body).resultCode, "svok");
         ASSERT_TRUE(waitForPush(before));
         app->harness.settle();
         ASSERT_EQ(vc->chatList.back()->chatContent(), worst.text);

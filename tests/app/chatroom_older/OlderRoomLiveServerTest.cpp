@@ -89,7 +89,7 @@ class OlderRoomLiveServerTest : public OlderRoomServerTest {
     }
 };
 
-struct FirstPage {
+struct LiveFirstPage {
     const char* name;
     int read;
     // Where the first request starts (towards older messages).
@@ -111,10 +111,10 @@ std::vector<int> join(std::vector<int> a, const std::vector<int>& b) {
 }
 
 class OlderRoomFirstPageServerTest : public OlderRoomLiveServerTest,
-                                     public ::testing::WithParamInterface<FirstPage> {};
+                                     public ::testing::WithParamInterface<LiveFirstPage> {};
 
 TEST_P(OlderRoomFirstPageServerTest, StartsFromTheReadMarkWithTheLineAfterIt) {
-    const FirstPage& page = GetParam();
+    const LiveFirstPage& page = GetParam();
     open(kMessages, page.read, kQuietRoom);
     ASSERT_EQ(channel->sent.front().first, "chatList");
     EXPECT_EQ(channel->sent.front().second["chatSequence"], page.start);
@@ -136,12 +136,12 @@ TEST_P(OlderRoomFirstPageServerTest, StartsFromTheReadMarkWithTheLineAfterIt) {
 INSTANTIATE_TEST_SUITE_P(Marks, OlderRoomFirstPageServerTest,
                          ::testing::Values(
                              // Ten unread: the page ends at the newest, the line after the read one.
-                             FirstPage{"Read50", 50, kMessages,
+                             LiveFirstPage{"Read50", 50, kMessages,
                                        join(join(range(41, 50), {0}), range(51, kMessages))},
                              // Nothing read: the page begins at the first, without a line.
-                             FirstPage{"Read0", 0, 19, range(1, 19)},
+                             LiveFirstPage{"Read0", 0, 19, range(1, 19)},
                              // Everything read: the line closes the list.
-                             FirstPage{"ReadAll", kMessages, kMessages, join(range(41, kMessages), {0})}),
+                             LiveFirstPage{"ReadAll", kMessages, kMessages, join(range(41, kMessages), {0})}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OlderRoomLiveServerTest, PagesToBothEndsAndThenAsksNoMore) {

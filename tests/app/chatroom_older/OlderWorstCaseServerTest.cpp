@@ -14,7 +14,7 @@ namespace {
 using namespace olderroomtest;
 
 constexpr const char* worstRoom = "R000068";
-constexpr std::uint32_t kSendChat = 0x09000006;
+constexpr std::uint32_t kWorstSendChat = 0x09000006;
 // Above what a recursive scan survives, within what the server takes.
 constexpr std::size_t messageBytes = 96 * 1024;
 
@@ -51,7 +51,7 @@ TEST_F(OlderWorstCaseServerTest, EveryHardMessageShowsAndTheNextTypedMessageIsSe
     for (const auto& worst : worstcase::texts(messageBytes)) {
         SCOPED_TRACE(worst.name);
         const Json body{{"roomId", worstRoom}, {"chatType", 1}, {"chatContent", worst.text}, {"chatId", ""}};
-        ASSERT_EQ(other.call(kSendChat, body).resultCode, "svok");
+        ASSERT_EQ(other.call(kWorstSendChat, body).resultCode, "svok");
         ASSERT_TRUE(pumpUntil([&] { return rowOf(worst.text) >= 0; }));
         app->harness.settle();
         // Its row shows all of it, pictures for the known tokens.

@@ -28,7 +28,7 @@ using appdelegatetest::AppDelegateTest;
 using devserver::OperatorService;
 using testing::HasSubstr;
 
-class BannerRecorder : public PushNotiPresenter {
+class TriggerBannerRecorder : public PushNotiPresenter {
   public:
     void show(const std::shared_ptr<APNSData>& apns) override { shown.push_back(apns); }
     std::vector<std::shared_ptr<APNSData>> shown;
@@ -102,7 +102,7 @@ class PushTriggerTest : public AppDelegateTest {
         return ui::UserNotificationCenter::current().pendingNotificationRequests();
     }
 
-    std::shared_ptr<BannerRecorder> banner = std::make_shared<BannerRecorder>();
+    std::shared_ptr<TriggerBannerRecorder> banner = std::make_shared<TriggerBannerRecorder>();
     std::vector<ui::Notification> posted;
     std::mutex logMutex;
     std::vector<std::string> logLines;

@@ -75,6 +75,18 @@ TEST_F(ServerTest, DeploymentSettingsNameHostsAndPortsPerType) {
     ::unsetenv("KAVRO_TRUST_ANCHOR");
 }
 
+TEST_F(ServerTest, EnvironmentPointsEveryTypeAtAnotherServer) {
+    ::setenv("KAVRO_SERVER_HOST", "10.0.0.7", 1);
+    ::setenv("KAVRO_SERVER_PORT", "41234", 1);
+    for (ServerType type : {ServerType::Develop, ServerType::Live, ServerType::Asis}) {
+        EXPECT_EQ(_Server::hostList(type), "10.0.0.7, 10.0.0.7");
+        EXPECT_EQ(_Server::portList(type), "41234");
+    }
+    ::unsetenv("KAVRO_SERVER_HOST");
+    ::unsetenv("KAVRO_SERVER_PORT");
+    EXPECT_EQ(_Server::shared().portList(), "9443");
+}
+
 TEST_F(ServerTest, TrustAnchorInTheHomeFolder) {
     ::unsetenv("KAVRO_TRUST_ANCHOR");
     const char* home = std::getenv("HOME");

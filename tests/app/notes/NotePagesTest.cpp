@@ -139,10 +139,12 @@ TEST_F(NotePagesTest, FavouritesListStarredNotesAndTheStarTakesOneOut) {
         std::dynamic_pointer_cast<NoteTableViewCell>(favourites->views.tv->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(cell);
     EXPECT_TRUE(cell->favoriteBtn->isSelected());
+    const auto answeredBefore = channel->answered;
     app->harness.tap(cell->favoriteBtn);
     EXPECT_EQ(last("disFavoriteMsg")->body(),
               (Json{{"msgID", target}, {"date", AppFunc::todayDateString()}, {"favType", 0}}));
-    EXPECT_TRUE(favs.empty());  // told only once the server has taken it
+    // Told only once the server has taken it (its answer may already be in when the tap ends).
+    EXPECT_TRUE(favs.empty() || channel->answered > answeredBefore);
     ASSERT_TRUE(pumpUntil([&] { return !favs.empty(); }));
     EXPECT_EQ(*favs[0].value("targetMsgId")->asInt64(), target);
     EXPECT_EQ(NoteListSupport::indexOf(favourites->data, target), -1);

@@ -25,6 +25,18 @@ constexpr std::uint32_t kReceivers = 0x050000A3;
 
 class NoteServerTest : public locktest::LockTest {
   protected:
+    // Cases send and delete notes of the same people: each has a server of its own.
+    static void SetUpTestSuite() {}
+    static void TearDownTestSuite() {}
+    void SetUp() override {
+        startServer({.name = "note-server-test"});
+        LockTest::SetUp();
+    }
+    void TearDown() override {
+        LockTest::TearDown();
+        server().stop();
+    }
+
     std::unique_ptr<TestClient> member(const std::string& loginId) {
         auto client = std::make_unique<TestClient>(static_cast<std::uint16_t>(port()), trustAnchor());
         const WireFrame answer = client->login(loginId, locktest::kPassword);

@@ -84,13 +84,18 @@ inline bool shownScaled(const ui::WebView& webView, double scale) {
 // jiwoo.han at the development server, which runs as its own program.
 class NotesTest : public locktest::LockTest {
   protected:
+    // Cases change the person's mailboxes (send, delete, star): each has a server of its own.
+    static void SetUpTestSuite() {}
+    static void TearDownTestSuite() {}
     void SetUp() override {
+        startServer({.name = "notes-test"});
         LockTest::SetUp();
         begin();
     }
     void TearDown() override {
         end();
         LockTest::TearDown();
+        server().stop();
     }
     void begin() {
         // The server dates its notes back from the real today, so the virtual clock starts there.

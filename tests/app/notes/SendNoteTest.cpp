@@ -32,7 +32,7 @@ std::shared_ptr<RP_DptUser_R> member(const std::string& id, int type = 1, const 
     return m;
 }
 
-std::string line(const std::string& text) {
+std::string noteLine(const std::string& text) {
     return "<div><span style=\"font-family:'굴림'; font-size:x-small; color:#000000;\">" + text +
            "</span></div>";
 }
@@ -182,7 +182,7 @@ TEST_F(SendNoteTest, ANewUrgentNoteIsOneRequestAndReachesItsReceiver) {
                                                  {"refMsgID", 0},
                                                  {"msgID", 0},
                                                  {"msgTY", 0},
-                                                 {"msg", line("긴급 &lt;안내&gt;") + line("둘째 줄")},
+                                                 {"msg", noteLine("긴급 &lt;안내&gt;") + noteLine("둘째 줄")},
                                                  {"msgCls", 5},
                                                  {"receipt", 0},
                                                  {"files", ""},
@@ -206,7 +206,7 @@ TEST_F(SendNoteTest, AReplyAddsTheQuoteAndAForwardIsSentAgainUnderItsNewId) {
     app->harness.tap(c->sendBtn);
     waitForSend(c);
     const auto reply = last("sendMessage")->body();
-    EXPECT_EQ(reply["msg"], line("답장") + "<br>" + line("<div>원문</div>"));
+    EXPECT_EQ(reply["msg"], noteLine("답장") + "<br>" + noteLine("<div>원문</div>"));
     EXPECT_EQ(reply["msgText"], "답장\n\n<div>원문</div>");
     EXPECT_EQ(reply["msgCls"], 1);
 

@@ -35,6 +35,7 @@
 #include "tests/app/ui/support/AppFixture.h"
 #include "tests/support/DevServerProcess.h"
 #include "ui/popup/LoadingView.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace orgtest {
 
@@ -155,16 +156,12 @@ class OrgTest : public ::testing::Test {
     static fs::path root() { return server().root(); }
     static int port() { return server().port(); }
     static std::string trustAnchor() { return server().trustAnchor(); }
-    static int& counter() {
-        static int value = 0;
-        return value;
-    }
 
     void SetUp() override { start(ui::UserInterfaceIdiom::phone); }
 
     void start(ui::UserInterfaceIdiom idiom) {
-        documents = root() / ("documents-" + std::to_string(counter()++));
-        fs::create_directories(documents);
+        scratch = std::make_unique<testsupport::TemporaryFolder>("kavro-documents");
+        documents = scratch->make("documents");
         ui::FileManager::setDocumentsDirectory(documents);
         ui::Bundle::main().setBundlePath(sourceRoot() / "resources");
         ui::Image::setBundleRoot(sourceRoot() / "resources");
@@ -253,6 +250,7 @@ class OrgTest : public ::testing::Test {
         return std::find(logLines.begin(), logLines.end(), line) != logLines.end();
     }
 
+    std::unique_ptr<testsupport::TemporaryFolder> scratch;  // the documents folder lives here
     fs::path documents;
     std::unique_ptr<uitest::AppFixture> app;
     std::shared_ptr<AppDelegate> delegate;

@@ -12,7 +12,7 @@
 namespace treetest {
 namespace {
 
-class CountingHub : public TreeHost, public CheckedCountsReceiver {
+class OrganogramCountingHub : public TreeHost, public CheckedCountsReceiver {
   public:
     void updateChatBuddyTitleBar(int, int, int, int) override {}
     void updateOrganogramTitleBar(int groups, int users) override { organogram.push_back({groups, users}); }
@@ -101,7 +101,7 @@ TEST_F(OrganogramBaseLayoutTest, SearchModeShowsTheResultAndLeavingItTheTreeWith
 }
 
 TEST_F(OrganogramBaseLayoutTest, InSearchModeMarksAreClearedOnTheResultAndCountedForTheHubOnly) {
-    auto hub = std::make_shared<CountingHub>();
+    auto hub = std::make_shared<OrganogramCountingHub>();
     list->setSearchMode(true);
     answerSearch({user("a", "가", 1), user("b", "나", 2), user("c", "다", 3)});
     auto second = BuddyListBaseLayout::asUser(list->searchList->at(1));

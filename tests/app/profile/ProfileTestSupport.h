@@ -76,16 +76,7 @@ class ProfileScreenTest : public locktest::LockTest {
         if (expectList)
             pumpUntil([this] { return hotlist->dataList && !hotlist->dataList->empty(); }, 10);
         // A second appearance's answer may still be on its way: let it land before a test answers.
-        pumpUntil([] { return false; }, 1.0);
         settleRequests();
-    }
-    // Until every answer has come and the overlay has gone.
-    void settleRequests() {
-        // The overlay is counted up on the main queue.
-        app->harness.settle();
-        pumpUntil([this] { return delegate->loadingView->refCnt <= 0; }, 10);
-        app->harness.advance(0.5);
-        app->harness.settle();
     }
     std::vector<std::string> listNames() const {
         std::vector<std::string> names;

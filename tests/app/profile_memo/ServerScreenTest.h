@@ -109,13 +109,6 @@ class ServerScreenTest : public locktest::LockTest {
         start(ui::UserInterfaceIdiom::pad);
         startSession(user());
     }
-    // Until every answer has come and the overlay has gone.
-    void settleRequests() {
-        app->harness.settle();
-        pumpUntil([this] { return delegate->loadingView->refCnt <= 0; }, 10);
-        app->harness.advance(0.5);
-        app->harness.settle();
-    }
     // Until the answers to every request sent so far have been taken in.
     void waitAnswers(const std::function<bool()>& done) {
         ASSERT_TRUE(pumpUntil(done, 10));

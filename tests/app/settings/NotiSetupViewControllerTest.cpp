@@ -113,7 +113,6 @@ TEST_F(NotiSetupViewControllerTest, TwoQuickTapsEndInTheStateTheyAskedFor) {
     ASSERT_TRUE(app->harness.viewAt(centre)->isDescendantOf(button.get()));
     button->sendActions(ui::ControlEvent::touchUpInside);
     button->sendActions(ui::ControlEvent::touchUpInside);
-    pumpUntil([] { return false; }, 1.5);
     settleRequests();
     EXPECT_EQ(CommonFunc::getData(AppFunc::notiChattingKey), "N");
     EXPECT_FALSE(screen->chattingLayout->onoffButton->isSelected());

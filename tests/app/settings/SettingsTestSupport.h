@@ -117,13 +117,6 @@ class SettingsTest : public locktest::LockTest {
         return probe->code;
     }
 
-    // Until every answer has come and the overlay has gone.
-    void settleRequests() {
-        app->harness.settle();
-        pumpUntil([this] { return delegate->loadingView->refCnt <= 0; }, 10);
-        app->harness.advance(0.5);
-        app->harness.settle();
-    }
 
     std::vector<std::string> alertTexts() const { return app->harness.alertTexts(); }
 

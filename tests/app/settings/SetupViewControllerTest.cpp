@@ -370,7 +370,6 @@ TEST_F(SetupViewControllerTest, TwoQuickTapsOnTheNotificationsSwitchEndInTheStat
     row->onoffButton->sendActions(ui::ControlEvent::touchUpInside);
     row->onoffButton->sendActions(ui::ControlEvent::touchUpInside);
     // Every answer lands (a flip per answer would end back on).
-    pumpUntil([] { return false; }, 1.5);
     settleRequests();
     ASSERT_EQ(channel->keys().size(), 4u);
     EXPECT_FALSE(AppFunc::isNotiActive());

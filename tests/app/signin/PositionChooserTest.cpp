@@ -24,7 +24,7 @@ std::shared_ptr<RP_Login_AdditionalPosition_R> post(const std::string& userId, c
     return p;
 }
 
-class Host : public ui::ViewController, public LoginViewDelegate {
+class ChooserHost : public ui::ViewController, public LoginViewDelegate {
   public:
     void onLoginFinished() override { events.push_back("finished"); }
     void onChangeScreenGeneration() override { events.push_back("changeUI"); }
@@ -34,7 +34,7 @@ class Host : public ui::ViewController, public LoginViewDelegate {
 class PositionChooserTest : public SignInTest {
   protected:
     std::shared_ptr<LoginViewController> presentLogin() {
-        host = std::make_shared<Host>();
+        host = std::make_shared<ChooserHost>();
         app->harness.show(host);
         auto screen = std::make_shared<LoginViewController>();
         screen->loginDelegate = host;
@@ -49,7 +49,7 @@ class PositionChooserTest : public SignInTest {
                 out.push_back(label->text());
         return out;
     }
-    std::shared_ptr<Host> host;
+    std::shared_ptr<ChooserHost> host;
 };
 
 TEST_F(PositionChooserTest, PagesAreTheMainPostsWithTheirAdditionalPostsListedUnderThem) {

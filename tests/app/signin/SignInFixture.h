@@ -32,6 +32,7 @@
 #include "tests/app/ui/support/AppFixture.h"
 #include "tests/support/DevServerProcess.h"
 #include "ui/popup/LoadingView.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace signintest {
 
@@ -90,16 +91,12 @@ class SignInTest : public ::testing::Test {
     static fs::path root() { return server().root(); }
     static int port() { return server().port(); }
     static std::string trustAnchor() { return server().trustAnchor(); }
-    static int& counter() {
-        static int value = 0;
-        return value;
-    }
 
     void SetUp() override { start(ui::UserInterfaceIdiom::phone); }
 
     void start(ui::UserInterfaceIdiom idiom) {
-        documents = root() / ("documents-" + std::to_string(counter()++));
-        fs::create_directories(documents);
+        scratch = std::make_unique<testsupport::TemporaryFolder>("kavro-documents");
+        documents = scratch->make("documents");
         ui::FileManager::setDocumentsDirectory(documents);
         ui::Bundle::main().setBundlePath(repositoryResources());
         ui::Image::setBundleRoot(repositoryResources());
@@ -182,6 +179,7 @@ class SignInTest : public ::testing::Test {
         return std::dynamic_pointer_cast<ui::AlertController>(screen.presentedViewController());
     }
 
+    std::unique_ptr<testsupport::TemporaryFolder> scratch;  // the documents folder lives here
     fs::path documents;
     std::unique_ptr<uitest::AppFixture> app;
     std::shared_ptr<SignInDelegate> delegate;

@@ -11,7 +11,7 @@ namespace {
 
 using locktest::LockTest;
 
-class Presenter : public ui::ViewController, public FingerPrintViewControllerDelegate {
+class BioPresenter : public ui::ViewController, public FingerPrintViewControllerDelegate {
   public:
     void onAuthSuccess() override { events.push_back("onAuthSuccess"); }
     void onAuthCancel() override { events.push_back("onAuthCancel"); }
@@ -41,7 +41,7 @@ class BioVCTest : public LockTest {
         return screen;
     }
     std::shared_ptr<BioVC> presentSetup() {
-        presenter = std::make_shared<Presenter>();
+        presenter = std::make_shared<BioPresenter>();
         app->harness.show(presenter);
         auto screen = std::make_shared<BioVC>();
         screen->delegate = presenter;
@@ -70,7 +70,7 @@ class BioVCTest : public LockTest {
         }
         return nullptr;
     }
-    std::shared_ptr<Presenter> presenter;
+    std::shared_ptr<BioPresenter> presenter;
     std::weak_ptr<BioVC> bio;
 };
 
@@ -144,7 +144,7 @@ TEST_F(BioVCTest, NoBiometricsShowsTheDialogAndSetupEndsWithCancel) {
 
 namespace {
 
-class Answers : public TcpReceiverDelegate {
+class BioAnswers : public TcpReceiverDelegate {
   public:
     void responseTcpData(std::int32_t status, std::int32_t, const std::optional<std::string>& code,
                          const std::optional<std::string>&, bool, const std::optional<std::string>&,
@@ -157,7 +157,7 @@ class Answers : public TcpReceiverDelegate {
 // The older biometric screen's fixed hash is the empty text: the server takes it as it is.
 TEST_F(BioVCTest, TheEmptyBiometricHashRegistersAndSignsIn) {
     signIn();
-    auto answers = std::make_shared<Answers>();
+    auto answers = std::make_shared<BioAnswers>();
     SimpleLogin::sendRegistration(answers, LockKind::biometrics, SimpleLogin::olderBiometricHash);
     ASSERT_TRUE(pumpUntil([&] { return !answers->answers.empty(); }));
     EXPECT_EQ(answers->answers, std::vector<std::string>{"0 svok"});

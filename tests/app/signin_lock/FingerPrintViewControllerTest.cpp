@@ -13,7 +13,7 @@ namespace {
 
 using locktest::LockTest;
 
-class Presenter : public ui::ViewController, public FingerPrintViewControllerDelegate {
+class FingerPrintPresenter : public ui::ViewController, public FingerPrintViewControllerDelegate {
   public:
     void onAuthSuccess() override { events.push_back("onAuthSuccess"); }
     void onAuthCancel() override { events.push_back("onAuthCancel"); }
@@ -42,7 +42,7 @@ class FingerPrintViewControllerTest : public LockTest {
         return screen;
     }
     std::shared_ptr<FingerPrintViewController> presentSetup() {
-        presenter = std::make_shared<Presenter>();
+        presenter = std::make_shared<FingerPrintPresenter>();
         app->harness.show(presenter);
         auto screen = std::make_shared<FingerPrintViewController>();
         screen->delegate = presenter;
@@ -64,7 +64,7 @@ class FingerPrintViewControllerTest : public LockTest {
         app->harness.settle();
         return tapped;
     }
-    std::shared_ptr<Presenter> presenter;
+    std::shared_ptr<FingerPrintPresenter> presenter;
     std::weak_ptr<FingerPrintViewController> shown;
 };
 

@@ -7,7 +7,7 @@ namespace {
 
 using locktest::LockTest;
 
-class Answers : public TcpReceiverDelegate {
+class DeviceAnswers : public TcpReceiverDelegate {
   public:
     void responseTcpData(std::int32_t status, std::int32_t, const std::optional<std::string>& code,
                          const std::optional<std::string>&, bool, const std::optional<std::string>&,
@@ -39,7 +39,7 @@ class LockDeviceTest : public LockTest {
 TEST_F(LockDeviceTest, ALockOpensTheAccountOnlyOnTheDeviceThatRegisteredIt) {
     signIn();
     const std::string firstDevice = delegate->loginManager->mobileGuid();
-    auto answers = std::make_shared<Answers>();
+    auto answers = std::make_shared<DeviceAnswers>();
     SimpleLogin::sendRegistration(answers, LockKind::pin, CommonFunc::sha256("583920"));
     ASSERT_TRUE(pumpUntil([&] { return !answers->answers.empty(); }));
     ASSERT_EQ(answers->answers, std::vector<std::string>{"0 svok"});
@@ -69,7 +69,7 @@ TEST_F(LockDeviceTest, ALockOpensTheAccountOnlyOnTheDeviceThatRegisteredIt) {
 
 TEST_F(LockDeviceTest, TheRegisteringDeviceStillOpensWithItsLockAndAWrongHashIsRefused) {
     signIn();
-    auto answers = std::make_shared<Answers>();
+    auto answers = std::make_shared<DeviceAnswers>();
     SimpleLogin::sendRegistration(answers, LockKind::pin, CommonFunc::sha256("583920"));
     ASSERT_TRUE(pumpUntil([&] { return !answers->answers.empty(); }));
     ASSERT_EQ(answers->answers, std::vector<std::string>{"0 svok"});

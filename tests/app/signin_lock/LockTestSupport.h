@@ -27,6 +27,7 @@
 #include "tests/app/ui/support/AppFixture.h"
 #include "tests/support/DevServerProcess.h"
 #include "ui/popup/LoadingView.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace locktest {
 
@@ -92,8 +93,8 @@ class LockTest : public ::testing::Test {
     void SetUp() override { start(ui::UserInterfaceIdiom::phone); }
 
     void start(ui::UserInterfaceIdiom idiom) {
-        documents = root() / ("documents-" + std::to_string(counter()++));
-        fs::create_directories(documents);
+        scratch = std::make_unique<testsupport::TemporaryFolder>("kavro-documents");
+        documents = scratch->make("documents");
         ui::FileManager::setDocumentsDirectory(documents);
         ui::Bundle::main().setBundlePath(repositoryResources());
         ui::Image::setBundleRoot(repositoryResources());
@@ -152,6 +153,17 @@ class LockTest : public ::testing::Test {
         ASSERT_TRUE(pumpUntil([] { return !CommHandler::isTcpConnected(); }, 5));
     }
 
+    // Until every request sent so far has its answer and the loading overlay has gone. (The overlay
+    // alone can read zero before a request has even gone out.)
+    void settleRequests() {
+        app->harness.settle();
+        pumpUntil(
+            [this] { return CommHandler::pendingRequestCount() == 0 && delegate->loadingView->refCnt <= 0; },
+            20);
+        app->harness.advance(0.5);
+        app->harness.settle();
+    }
+
     // The overlay takes every touch until it has gone.
     void waitForOverlayGone() {
         pumpUntil([this] { return !delegate->loadingView->superview() || delegate->loadingView->isHidden(); },
@@ -161,11 +173,8 @@ class LockTest : public ::testing::Test {
 
     bool toastShown(const std::string& text) const { return app->harness.findByText(text) != nullptr; }
 
-    static int& counter() {
-        static int value = 0;
-        return value;
-    }
 
+    std::unique_ptr<testsupport::TemporaryFolder> scratch;  // the documents folder lives here
     fs::path documents;
     std::unique_ptr<uitest::AppFixture> app;
     std::shared_ptr<RecordingDelegate> delegate;

@@ -11,7 +11,7 @@ namespace {
 
 using locktest::LockTest;
 
-class Presenter : public ui::ViewController, public PatternViewControllerDelegate {
+class PatternPresenter : public ui::ViewController, public PatternViewControllerDelegate {
   public:
     void onAuthSuccess() override { events.push_back("onAuthSuccess"); }
     void onAuthCancel() override { events.push_back("onAuthCancel"); }
@@ -30,7 +30,7 @@ class PatternViewControllerTest : public LockTest {
         return screen;
     }
     std::shared_ptr<PatternViewController> presentSetup() {
-        presenter = std::make_shared<Presenter>();
+        presenter = std::make_shared<PatternPresenter>();
         app->harness.show(presenter);
         auto screen = std::make_shared<PatternViewController>();
         screen->delegate = presenter;
@@ -52,7 +52,7 @@ class PatternViewControllerTest : public LockTest {
         app->harness.touchUp(touch);
     }
 
-    std::shared_ptr<Presenter> presenter;
+    std::shared_ptr<PatternPresenter> presenter;
 };
 
 TEST_F(PatternViewControllerTest, TheGridKeepsItsPlaceAndMovesUpOnASmallWindow) {

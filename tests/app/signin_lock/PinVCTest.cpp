@@ -13,7 +13,7 @@ namespace {
 
 using locktest::LockTest;
 
-class Presenter : public ui::ViewController, public PinViewControllerDelegate {
+class PinVCPresenter : public ui::ViewController, public PinViewControllerDelegate {
   public:
     void onAuthSuccess() override { events.push_back("onAuthSuccess"); }
     void onAuthCancel() override { events.push_back("onAuthCancel"); }
@@ -24,7 +24,7 @@ class PinVCTest : public LockTest {
   protected:
     // Setup use, presented by a screen that hears the outcome.
     std::shared_ptr<PinVC> presentSetup() {
-        presenter = std::make_shared<Presenter>();
+        presenter = std::make_shared<PinVCPresenter>();
         app->harness.show(presenter);
         auto pin = std::make_shared<PinVC>();
         pin->delegate = presenter;
@@ -56,7 +56,7 @@ class PinVCTest : public LockTest {
         return n;
     }
 
-    std::shared_ptr<Presenter> presenter;
+    std::shared_ptr<PinVCPresenter> presenter;
 };
 
 TEST_F(PinVCTest, RegistrationAsksTwiceStoresOnlyWhatTheServerAcceptedAndTheServerThenOpensTheLock) {

@@ -12,7 +12,7 @@ namespace {
 
 using locktest::LockTest;
 
-class Presenter : public ui::ViewController, public PinViewControllerDelegate {
+class PinPresenter : public ui::ViewController, public PinViewControllerDelegate {
   public:
     void onAuthSuccess() override { events.push_back("onAuthSuccess"); }
     void onAuthCancel() override { events.push_back("onAuthCancel"); }
@@ -22,7 +22,7 @@ class Presenter : public ui::ViewController, public PinViewControllerDelegate {
 class PinViewControllerTest : public LockTest {
   protected:
     std::shared_ptr<PinViewController> presentSetup() {
-        presenter = std::make_shared<Presenter>();
+        presenter = std::make_shared<PinPresenter>();
         app->harness.show(presenter);
         auto pin = std::make_shared<PinViewController>();
         pin->delegate = presenter;
@@ -55,7 +55,7 @@ class PinViewControllerTest : public LockTest {
         return n;
     }
 
-    std::shared_ptr<Presenter> presenter;
+    std::shared_ptr<PinPresenter> presenter;
 };
 
 TEST_F(PinViewControllerTest, RowsMoveUpOnASmallWindowAndTheBackButtonOnlyShowsInSetup) {

@@ -11,7 +11,7 @@ using namespace modeltest;
 
 namespace {
 
-const RoundTripCase kRoundTrips[] = {
+const RoundTripCase kChatMessageRoundTrips[] = {
     {"MessageList_S", roundTrip<RP_ChatMessageList_S>,
      R"({"roomId":"r1","historyId":0,"direction":1,"chatCount":"20","chatSequence":41})",
      R"({"roomId":"r1","historyId":0,"direction":1,"chatCount":20,"chatSequence":41})"},
@@ -48,7 +48,8 @@ const RoundTripCase kRoundTrips[] = {
      R"({"roomId":"r","chatSequence":17})"},
 };
 
-INSTANTIATE_TEST_SUITE_P(ChatMessage, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
+INSTANTIATE_TEST_SUITE_P(ChatMessage, ModelRoundTrip, testing::ValuesIn(kChatMessageRoundTrips),
+                         roundTripName);
 
 // What a message keeps of its "chatContent", by type and value.
 struct ContentCase {

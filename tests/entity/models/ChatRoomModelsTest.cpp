@@ -10,7 +10,7 @@ using namespace modeltest;
 
 namespace {
 
-const RoundTripCase kRoundTrips[] = {
+const RoundTripCase kChatRoomRoundTrips[] = {
     {"ChatRoomList_S", roundTrip<RP_ChatRoomList_S>, R"({"currentCount":20,"requestCount":"20"})",
      R"({"currentCount":20,"requestCount":20})"},
     // Local fields (userIds, isCheck, the emoticon content) neither read nor write.
@@ -67,7 +67,7 @@ const RoundTripCase kRoundTrips[] = {
      R"({"roomIdList":["r1","r2"]})"},
 };
 
-INSTANTIATE_TEST_SUITE_P(ChatRoom, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
+INSTANTIATE_TEST_SUITE_P(ChatRoom, ModelRoundTrip, testing::ValuesIn(kChatRoomRoundTrips), roundTripName);
 
 // The three room names read form-decoded; a malformed one reads as none.
 TEST(ChatRoomName, IsFormDecodedInTheRoomModels) {

@@ -8,7 +8,7 @@ using namespace modeltest;
 
 namespace {
 
-const RoundTripCase kRoundTrips[] = {
+const RoundTripCase kFileTransferRoundTrips[] = {
     // Number fields keep what arrived (a text stays a text); the file id travels under "id", 64 bits wide.
     {"FileUpDownLoadRequest_S", roundTrip<RP_FileUpDownLoadRequest_S>,
      R"({"dest":2,"destInfo":{"msgID":9007199254740993,"uID":"u","gTY":"5","gID":"g"},
@@ -30,7 +30,8 @@ const RoundTripCase kRoundTrips[] = {
      R"({"uniqueFileName":"20240102_u.jpg","rLen":6000000000,"errCode":0,"errMsg":""})"},
 };
 
-INSTANTIATE_TEST_SUITE_P(FileTransfer, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
+INSTANTIATE_TEST_SUITE_P(FileTransfer, ModelRoundTrip, testing::ValuesIn(kFileTransferRoundTrips),
+                         roundTripName);
 
 TEST(FileTransferId, TravelsUnderId) {
     RP_FileUpDownLoad_File_S file;

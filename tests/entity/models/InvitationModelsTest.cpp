@@ -8,7 +8,7 @@ using namespace modeltest;
 
 namespace {
 
-const RoundTripCase kRoundTrips[] = {
+const RoundTripCase kInvitationRoundTrips[] = {
     // Invited ids stay as they arrived, numbers included.
     {"ChatterInvite_S", roundTrip<RP_ChatterInvite_S>, R"({"roomId":"r","chatterList":["u1",2]})",
      R"({"roomId":"r","chatterList":["u1",2]})"},
@@ -39,7 +39,7 @@ const RoundTripCase kRoundTrips[] = {
      R"({"roomId":"r","chatterId":"me","chatterInfo":"Me","inviteChatterId":"boss"})"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Invitation, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
+INSTANTIATE_TEST_SUITE_P(Invitation, ModelRoundTrip, testing::ValuesIn(kInvitationRoundTrips), roundTripName);
 
 TEST(InvitationPush, ReadsOneItemPerInvitedUserInOrder) {
     Json in = Json::parse(R"({"roomId":"r","chatterList":[{"chatterId":"u1"},{"chatterId":"u2"}]})");

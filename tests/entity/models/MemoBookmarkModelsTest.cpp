@@ -8,7 +8,7 @@ using namespace modeltest;
 
 namespace {
 
-const RoundTripCase kRoundTrips[] = {
+const RoundTripCase kMemoBookmarkRoundTrips[] = {
     {"MemoList_S", roundTrip<RP_MemoList_S>,
      R"({"openMostLogin":"0","currentCount":20,"shownCount":"10","searchType":1,"stext":""})",
      R"({"openMostLogin":0,"currentCount":"20","shownCount":"10","searchType":1,"stext":""})"},
@@ -41,7 +41,8 @@ const RoundTripCase kRoundTrips[] = {
      R"({"type":0,"id":0,"pid":0,"isUserGroup":false,"order":0})"},
 };
 
-INSTANTIATE_TEST_SUITE_P(MemoBookmark, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
+INSTANTIATE_TEST_SUITE_P(MemoBookmark, ModelRoundTrip, testing::ValuesIn(kMemoBookmarkRoundTrips),
+                         roundTripName);
 
 TEST(MemoListModels, ListTravelsOnlyUnderPostIts) {
     Json underList = Json::parse(R"({"list":[{"itemID":"1"}]})");

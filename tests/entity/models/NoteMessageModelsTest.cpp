@@ -10,7 +10,7 @@ using namespace modeltest;
 
 namespace {
 
-const RoundTripCase kRoundTrips[] = {
+const RoundTripCase kNoteMessageRoundTrips[] = {
     {"SendMessage_S", roundTrip<RP_SendMessage_S>,
      R"({"rcvID":"a|1,b|2","ccID":"c","toGroupIdList":"7","ccGroupIdList":"","refMsgID":"4294967297",
          "msgID":0,"msgTY":0,"msg":"<p>hi</p>","msgCls":5,"receipt":0,"files":"f.txt|0","contentTY":0,
@@ -78,7 +78,8 @@ const RoundTripCase kRoundTrips[] = {
      R"({"catItems":[{"catId":4,"catName":"Work","seq":2}]})"},
 };
 
-INSTANTIATE_TEST_SUITE_P(NoteMessage, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
+INSTANTIATE_TEST_SUITE_P(NoteMessage, ModelRoundTrip, testing::ValuesIn(kNoteMessageRoundTrips),
+                         roundTripName);
 
 // What "msg" holds after writing a model whose base `msg` and own body field are set as given.
 struct MsgPrecedenceCase {

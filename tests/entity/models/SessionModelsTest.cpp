@@ -8,7 +8,7 @@ using namespace modeltest;
 
 namespace {
 
-const RoundTripCase kRoundTrips[] = {
+const RoundTripCase kSessionRoundTrips[] = {
     {"Login_R", roundTrip<RP_Login_R>,
      R"({"msg":"m","topGroupId":1,"userId":"u1","userName":"Kim","parentGroupId":"2","parentGroupName":"HQ",
          "groupId":3,"groupName":"Dev","fullGroupPath":"HQ/Dev","companyName":"Co","position":"Lead",
@@ -69,7 +69,7 @@ const RoundTripCase kRoundTrips[] = {
      R"({"title":"t","div":"d","emerYN":"Y","noRedistribYN":"N","eventCode":"e"})"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Session, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
+INSTANTIATE_TEST_SUITE_P(Session, ModelRoundTrip, testing::ValuesIn(kSessionRoundTrips), roundTripName);
 
 TEST(SessionModels, PostsTravelOnlyUnderTheSingularKey) {
     Json plural = Json::parse(R"({"additionalPositions":[{"userId":"u2"}]})");

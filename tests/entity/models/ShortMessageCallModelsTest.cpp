@@ -10,7 +10,7 @@ using namespace modeltest;
 
 namespace {
 
-const RoundTripCase kRoundTrips[] = {
+const RoundTripCase kShortMessageCallRoundTrips[] = {
     {"SendShortMessage_S", roundTrip<RP_SendShortMessage_S>,
      R"({"fromNM":"Kim","fromNo":"010","type":2,"msg":"call me","time":"2024-01-02 03:04:05",
          "to":[{"nm":"Lee Lead","no":"123"},{"no":"456"}]})",
@@ -50,7 +50,8 @@ const RoundTripCase kRoundTrips[] = {
      R"({"msg":"svok","act":0})"},
 };
 
-INSTANTIATE_TEST_SUITE_P(ShortMessageCall, ModelRoundTrip, testing::ValuesIn(kRoundTrips), roundTripName);
+INSTANTIATE_TEST_SUITE_P(ShortMessageCall, ModelRoundTrip, testing::ValuesIn(kShortMessageCallRoundTrips),
+                         roundTripName);
 
 TEST(ShortMessageCallModels, TextReplacesBaseMsgWhenSet) {
     struct Case {

@@ -299,4 +299,35 @@ TEST(RunLoopRealClockTest, RunOnceFiresADueTimer) {
     EXPECT_EQ(loop.timerCount(), 0u);
 }
 
+TEST(RunLoopRealClockTest, SkipAheadFiresWhatComesDueInOrderEachAtItsDeadline) {
+    RunLoop& loop = RunLoop::main();
+    loop.useRealClock();
+    const double start = loop.now();
+    const ui::Date startDate = loop.currentDate();
+    std::vector<std::pair<std::string, double>> fired;  // name, seconds after the start
+    auto note = [&](const char* name) { fired.emplace_back(name, loop.now() - start); };
+    loop.asyncAfter(600, [&] { note("idle"); });
+    loop.asyncAfter(300, [&] {
+        note("first");
+        // Counts from its maker's deadline: due at 650, within the skip.
+        loop.asyncAfter(350, [&] { note("made on the way"); });
+    });
+    loop.asyncAfter(1000, [&] { note("later"); });
+
+    loop.skipAhead(700);
+    ASSERT_EQ(fired.size(), 3u);
+    const std::pair<const char*, double> expected[] = {
+        {"first", 300}, {"idle", 600}, {"made on the way", 650}};
+    for (std::size_t i = 0; i < fired.size(); ++i) {
+        EXPECT_EQ(fired[i].first, expected[i].first);
+        // The real clock goes on meanwhile, so a firing may come a little after its deadline.
+        EXPECT_GE(fired[i].second, expected[i].second);
+        EXPECT_LT(fired[i].second, expected[i].second + 30);
+    }
+    EXPECT_GE(loop.now() - start, 700);
+    EXPECT_GE(ui::timeIntervalBetween(loop.currentDate(), startDate), 700);
+    EXPECT_EQ(loop.timerCount(), 1u);  // "later" waits for its time
+    loop.useRealClock();
+}
+
 }  // namespace

@@ -249,6 +249,17 @@ TEST(HostOptions, FromTheEnvironment) {
     HostOptions o = HostOptions::fromEnvironment(defaults);
     EXPECT_EQ(o.device, HostDevice::phone);
     EXPECT_EQ(o.scale, 2);
+
+    // Automation and a clock that can skip are off unless asked for.
+    EXPECT_FALSE(o.automationSocket);
+    EXPECT_FALSE(o.clockCanSkip);
+    for (const char* clock : {"virtual", "sometimes"}) {
+        ScopedEnv automation("KAVRO_AUTOMATION", "/tmp/k.sock");
+        ScopedEnv skippable("KAVRO_CLOCK", clock);
+        HostOptions set = HostOptions::fromEnvironment();
+        EXPECT_EQ(set.automationSocket, fs::path("/tmp/k.sock"));
+        EXPECT_EQ(set.clockCanSkip, std::string(clock) == "virtual") << clock;
+    }
 }
 
 }  // namespace

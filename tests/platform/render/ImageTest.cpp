@@ -17,7 +17,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-bool near(Pixel p, Pixel q, int tolerance) {
+bool pixelsNear(Pixel p, Pixel q, int tolerance) {
     return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance &&
            std::abs(p.b - q.b) <= tolerance && std::abs(p.a - q.a) <= tolerance;
 }
@@ -115,11 +115,11 @@ TEST(ImageCodecTest, JpegRoundTripWithinTolerance) {
     EXPECT_EQ((*jpeg)[1], 0xD8);
     auto back = Image::fromData(*jpeg);
     ASSERT_TRUE(back);
-    EXPECT_TRUE(near(back->pixel(3, 3), {255, 0, 0, 255}, 24));
-    EXPECT_TRUE(near(back->pixel(12, 3), {0, 255, 0, 255}, 24));
-    EXPECT_TRUE(near(back->pixel(3, 12), {0, 0, 255, 255}, 24));
+    EXPECT_TRUE(pixelsNear(back->pixel(3, 3), {255, 0, 0, 255}, 24));
+    EXPECT_TRUE(pixelsNear(back->pixel(12, 3), {0, 255, 0, 255}, 24));
+    EXPECT_TRUE(pixelsNear(back->pixel(3, 12), {0, 0, 255, 255}, 24));
     // No alpha in JPEG: half-transparent white is flattened onto black.
-    EXPECT_TRUE(near(back->pixel(12, 12), {128, 128, 128, 255}, 24));
+    EXPECT_TRUE(pixelsNear(back->pixel(12, 12), {128, 128, 128, 255}, 24));
     EXPECT_LT(image->jpegData(0.1)->size(), jpeg->size());
 }
 
@@ -206,12 +206,12 @@ TEST(ImageTest, NinePatchStretchesBetweenItsCapsAndKeepsTheCorners) {
     for (const Case& c : {Case{1, 1, red}, Case{8, 8, red}, Case{91, 1, red}, Case{98, 58, red},
                           Case{1, 51, red}, Case{12, 5, blue}, Case{50, 5, blue}, Case{88, 5, blue},
                           Case{5, 30, blue}, Case{12, 12, green}, Case{50, 30, green}, Case{88, 48, green}}) {
-        EXPECT_TRUE(near(drawn->pixel(c.x, c.y), c.expected, 8)) << c.x << "," << c.y;
+        EXPECT_TRUE(pixelsNear(drawn->pixel(c.x, c.y), c.expected, 8)) << c.x << "," << c.y;
     }
     // Smaller than its caps: the caps shrink together and nothing is left out.
     auto tiny = ImageRenderer({10, 10}).render([&](Canvas& c) { c.drawImage(*resizable, {0, 0, 10, 10}); });
-    EXPECT_TRUE(near(tiny->pixel(2, 2), red, 8));
-    EXPECT_TRUE(near(tiny->pixel(7, 7), red, 8));
+    EXPECT_TRUE(pixelsNear(tiny->pixel(2, 2), red, 8));
+    EXPECT_TRUE(pixelsNear(tiny->pixel(7, 7), red, 8));
 }
 
 TEST(ImageTest, OneColourRedrawScaleAndCrop) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
+#include "platform/render/ImageRenderer.h"
 
 namespace ui {
 namespace {
@@ -91,6 +93,30 @@ TEST(TextLayoutTest, KoreanIsDrawnWithNanumGothicNotBoxes) {
     layout.setWidth(40);
     EXPECT_GT(layout.lineCount(), 1);
     EXPECT_LE(layout.size().width, 40);
+}
+
+TEST(TextLayoutTest, EmojiAreDrawnInColourBesideKoreanAndLatin) {
+    // A thumbs-up between Korean and Latin text, in black.
+    TextLayout layout("좋아요 \xF0\x9F\x91\x8D ok", kHelvetica14, Color::blackColor());
+    EXPECT_EQ(layout.unknownGlyphCount(), 0);
+    auto families = layout.fontFamiliesUsed();
+    for (const char* family : {"Noto Color Emoji", "NanumGothic", "Nimbus Sans"})
+        EXPECT_NE(std::find(families.begin(), families.end(), family), families.end()) << family;
+    auto image = ImageRenderer(layout.size(), 1).render([&](Canvas& canvas) {
+        canvas.drawText(layout, {0, 0});
+    });
+    ASSERT_NE(image, nullptr);
+    int coloured = 0;
+    for (int y = 0; y < image->pixelHeight(); ++y)
+        for (int x = 0; x < image->pixelWidth(); ++x) {
+            Pixel p = image->pixel(x, y);
+            coloured += p.a > 200 && (std::abs(p.r - p.b) > 60 || std::abs(p.g - p.b) > 60);
+        }
+    EXPECT_GT(coloured, 20) << "the emoji's own colours, not a black outline or a box";
+
+    // Digits, which the emoji font also has, stay in the text's own face.
+    EXPECT_EQ(TextLayout("2025-03-04 12:30", kHelvetica14).fontFamiliesUsed(),
+              std::vector<std::string>{"Nimbus Sans"});
 }
 
 TEST(TextLayoutTest, CharacterIndexAtAPointCountsUtf16) {

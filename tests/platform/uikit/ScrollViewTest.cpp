@@ -14,7 +14,7 @@ using ui::test::ScrollDriver;
 namespace {
 
 // Writes down what the scroll view tells it, and may change where a drag comes to rest.
-class Recorder : public ScrollViewDelegate {
+class ScrollRecorder : public ScrollViewDelegate {
   public:
     std::vector<std::string> calls;
     int scrolls = 0;
@@ -67,7 +67,7 @@ class TouchNotes : public View {
 struct ScrollFixture : ::testing::Test {
     Harness harness;
     ScrollDriver driver{harness};
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<ScrollRecorder> recorder = std::make_shared<ScrollRecorder>();
     std::shared_ptr<ScrollView> scroll = std::make_shared<ScrollView>(Rect{0, 0, 300, 400});
 
     void SetUp() override {

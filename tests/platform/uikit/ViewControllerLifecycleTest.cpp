@@ -16,9 +16,11 @@ namespace {
 using Log = std::shared_ptr<std::vector<std::string>>;
 
 // Writes every life-cycle call it gets into a shared log, as "<name> <call>".
-class Recorder : public ViewController {
+class LifecycleRecorder : public ViewController {
   public:
-    Recorder(std::string name, Log log) : name_(std::move(name)), log_(std::move(log)) { setTitle(name_); }
+    LifecycleRecorder(std::string name, Log log) : name_(std::move(name)), log_(std::move(log)) {
+        setTitle(name_);
+    }
 
     void viewDidLoad() override { add("didLoad"); }
     void viewWillAppear(bool) override { add("willAppear"); }
@@ -53,9 +55,9 @@ class Recorder : public ViewController {
 
 struct World {
     Log log = std::make_shared<std::vector<std::string>>();
-    std::shared_ptr<Recorder> a = std::make_shared<Recorder>("A", log);
-    std::shared_ptr<Recorder> b = std::make_shared<Recorder>("B", log);
-    std::shared_ptr<Recorder> c = std::make_shared<Recorder>("C", log);
+    std::shared_ptr<LifecycleRecorder> a = std::make_shared<LifecycleRecorder>("A", log);
+    std::shared_ptr<LifecycleRecorder> b = std::make_shared<LifecycleRecorder>("B", log);
+    std::shared_ptr<LifecycleRecorder> c = std::make_shared<LifecycleRecorder>("C", log);
     std::shared_ptr<NavigationController> nav;
     std::shared_ptr<TabBarController> tabs;
 };
@@ -189,7 +191,7 @@ TEST(ViewControllerLifecycle, CallsArriveInThePlatformsOrder) {
 TEST(ViewControllerLifecycle, LayoutPassesAndSizeChangesReachTheController) {
     ControllerHarness h;
     auto log = std::make_shared<std::vector<std::string>>();
-    auto a = std::make_shared<Recorder>("A", log);
+    auto a = std::make_shared<LifecycleRecorder>("A", log);
     a->logLayout = true;
     h.show(a);
     EXPECT_EQ(a->view()->frame(), h.window()->bounds());
@@ -203,8 +205,8 @@ TEST(ViewControllerLifecycle, LayoutPassesAndSizeChangesReachTheController) {
 TEST(ViewControllerLifecycle, AChildViewAddedByTheScreenAppearsAndDisappearsWithTheWindow) {
     ControllerHarness h;
     auto log = std::make_shared<std::vector<std::string>>();
-    auto parent = std::make_shared<Recorder>("P", log);
-    auto child = std::make_shared<Recorder>("C", log);
+    auto parent = std::make_shared<LifecycleRecorder>("P", log);
+    auto child = std::make_shared<LifecycleRecorder>("C", log);
     h.show(parent);
     log->clear();
 
@@ -225,7 +227,7 @@ TEST(ViewControllerLifecycle, AChildViewAddedByTheScreenAppearsAndDisappearsWith
 TEST(ViewControllerLifecycle, FamilyLinksFindTheirContainers) {
     ControllerHarness h;
     auto log = std::make_shared<std::vector<std::string>>();
-    auto a = std::make_shared<Recorder>("A", log);
+    auto a = std::make_shared<LifecycleRecorder>("A", log);
     auto nav = std::make_shared<NavigationController>(a);
     auto tabs = std::make_shared<TabBarController>();
     tabs->setViewControllers({nav});

@@ -16,7 +16,7 @@ std::shared_ptr<View> box(Rect frame) {
 }
 
 // Records which view received which touch phase.
-class TouchLog : public View {
+class ViewTouchLog : public View {
   public:
     using View::View;
     void touchesBegan(const TouchSet& t, const Event* e) override {
@@ -56,9 +56,9 @@ TEST(HitTest, SkipsHiddenTransparentAndNonInteractiveViewsAndPicksTheDeepest) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        auto back = std::make_shared<TouchLog>(Rect{0, 0, 200, 200});
-        auto front = std::make_shared<TouchLog>(Rect{50, 50, 100, 100});
-        auto inner = std::make_shared<TouchLog>(Rect{10, 10, 20, 20});  // window (60,60)-(80,80)
+        auto back = std::make_shared<ViewTouchLog>(Rect{0, 0, 200, 200});
+        auto front = std::make_shared<ViewTouchLog>(Rect{50, 50, 100, 100});
+        auto inner = std::make_shared<ViewTouchLog>(Rect{10, 10, 20, 20});  // window (60,60)-(80,80)
         front->addSubview(inner);
         h.show(back);
         h.show(front);

@@ -327,6 +327,61 @@ TEST_F(FileServiceTest, EmptyFilesAndNewFoldersTakeRoomOfTheStore) {
     EXPECT_FALSE(fs::exists(filesFolder() / "78"));
 }
 
+TEST_F(FileServiceTest, ZeroByteUploadsIntoNewFoldersStopAtTheStoresBound) {
+    using devserver::FileService;
+    std::uint64_t used = 0;
+    for (const auto& e : fs::recursive_directory_iterator(filesFolder()))
+        if (e.path().parent_path() != filesFolder() / ".partial" && e.path() != filesFolder() / ".partial")
+            used += FileService::costOf(e.is_regular_file() ? e.file_size() : 0);
+    // Room for fifty empty files, each in a folder of its own.
+    startServer(
+        [&](DevServer::Options& o) { o.limits.maxStoredFileBytes = used + 100 * FileService::kEntryCost; });
+    auto client = signedIn("jiwoo.han");
+    int stored = 0;
+    for (int folder = 1000; folder < 1300; ++folder) {
+        const WireFrame begun = client->call(kBegin, beginBody("empty", 0, folder));
+        if (begun.resultCode != "svok") {
+            EXPECT_EQ(begun.resultCode, "sve1");
+            continue;
+        }
+        ++stored;
+        const std::string id = TestClient::json(begun)["transferId"];
+        ASSERT_EQ(
+            client->call(kEnd, Json{{"transferId", id}, {"sha256", communication_detail::sha256Hex("")}})
+                .resultCode,
+            "svok");
+    }
+    EXPECT_EQ(stored, 50);
+    EXPECT_TRUE(fs::exists(filesFolder() / "1049"));
+    EXPECT_FALSE(fs::exists(filesFolder() / "1050"));
+}
+
+TEST_F(FileServiceTest, ANewFoldersRoomPassesToTheNextUploadWaitingForItWhenTheFirstGoes) {
+    using devserver::FileService;
+    std::uint64_t used = 0;
+    for (const auto& e : fs::recursive_directory_iterator(filesFolder()))
+        if (e.path().parent_path() != filesFolder() / ".partial" && e.path() != filesFolder() / ".partial")
+            used += FileService::costOf(e.is_regular_file() ? e.file_size() : 0);
+    startServer(
+        [&](DevServer::Options& o) { o.limits.maxStoredFileBytes = used + 3 * FileService::kEntryCost; });
+    auto first = signedIn("jiwoo.han");
+    auto second = signedIn("soyeon.kwon");
+    // The first holds the new folder's room and its file's; the second only its file's.
+    ASSERT_FALSE(begin(*first, beginBody("a", 0, 88)).empty());
+    const std::string b = begin(*second, beginBody("b", 0, 88));
+    ASSERT_FALSE(b.empty());
+    closeFromServer(*first);
+    // The folder's room stays held, now by the second: one more empty file fits, then nothing.
+    const std::string c = begin(*second, beginBody("c", 0, 88));
+    ASSERT_FALSE(c.empty());
+    for (const auto& id : {b, c})
+        ASSERT_EQ(
+            second->call(kEnd, Json{{"transferId", id}, {"sha256", communication_detail::sha256Hex("")}})
+                .resultCode,
+            "svok");
+    EXPECT_EQ(second->call(kBegin, beginBody("d", 0, 88)).resultCode, "sve1");
+}
+
 TEST_F(FileServiceTest, DownloadRequestsOutsideTheFileAreRefused) {
     auto client = signedIn("jiwoo.han");
     const WireFrame end = upload(*client, "ten.bin", "0123456789");

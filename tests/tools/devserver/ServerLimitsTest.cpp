@@ -11,16 +11,17 @@
 #include <asio/ssl.hpp>
 
 #include "tests/tools/devserver/ServerFixture.h"
+#include "tools/devserver/ChatService.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/SignInThrottle.h"
 
 namespace {
 
+using devserver::ChatService;
 using devserver::DevServer;
 using entity::Json;
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t kChatRoomList = 0x09000001;
 const Json kRoomPage{{"requestCount", 20}};
 
 class ServerLimitsTest : public ServerFixture {
@@ -72,12 +73,12 @@ TEST_F(ServerLimitsTest, IdleAndHalfOpenConnectionsDoNotKeepAUserOut) {
     }
     auto user = connect();
     ASSERT_EQ(user->login("jiwoo.han", kPassword).resultCode, "svok");
-    EXPECT_EQ(user->call(kChatRoomList, kRoomPage).resultCode, "svok");
+    EXPECT_EQ(user->call(ChatService::kChatRoomList, kRoomPage).resultCode, "svok");
     // The oldest waiting connections made room; the signed-in one is not counted among them.
     EXPECT_TRUE(closedByServer(*halfOpen.front()));
     for (int i = 0; i < 8; ++i)
         idle.push_back(connect());
-    EXPECT_EQ(user->call(kChatRoomList, kRoomPage).resultCode, "svok");
+    EXPECT_EQ(user->call(ChatService::kChatRoomList, kRoomPage).resultCode, "svok");
     EXPECT_LE(server_->stats().connections, 5u);
 }
 
@@ -95,14 +96,14 @@ TEST_F(ServerLimitsTest, HandshakeSignInAndAPartFrameHaveTheirOwnTimeLimits) {
     EXPECT_TRUE(noSignIn->closedByServer());
 
     auto partFrame = signedIn("jiwoo.han");
-    const std::string frame = *WireFrame::request(kChatRoomList, 7, kRoomPage.dump()).encode();
+    const std::string frame = *WireFrame::request(ChatService::kChatRoomList, 7, kRoomPage.dump()).encode();
     partFrame->sendRaw(frame.substr(0, frame.size() - 3));
     EXPECT_TRUE(partFrame->closedByServer());
 
     // A signed-in connection that sends whole frames stays, past every one of those limits.
     auto user = signedIn("yuna.jung");
     std::this_thread::sleep_for(1800ms);
-    EXPECT_EQ(user->call(kChatRoomList, kRoomPage).resultCode, "svok");
+    EXPECT_EQ(user->call(ChatService::kChatRoomList, kRoomPage).resultCode, "svok");
 }
 
 TEST_F(ServerLimitsTest, SignInsBeyondTheBoundOfSignedInConnectionsAreRefused) {
@@ -138,7 +139,7 @@ TEST_F(ServerLimitsTest, APeerThatNeverReadsIsClosedAndWhatItHeldIsGivenBack) {
     const std::string request = Json{{"requestCount", 50}}.dump();
     std::string burst;
     for (std::uint32_t sequence = 1; sequence <= 3000; ++sequence)
-        burst += *WireFrame::request(kChatRoomList, sequence, request).encode();
+        burst += *WireFrame::request(ChatService::kChatRoomList, sequence, request).encode();
     try {
         flood->sendRaw(burst);  // may block while the server reads no more of it, until it closes
     } catch (const std::exception&) {
@@ -155,7 +156,7 @@ TEST_F(ServerLimitsTest, APeerThatNeverReadsIsClosedAndWhatItHeldIsGivenBack) {
     // What the client made the server queue never passed its bound.
     EXPECT_GT(after.peakHeldBytes, 0u);
     EXPECT_LE(after.peakHeldBytes, before.heldBytes + kBound + devserver::Limits{}.maxRequestBody);
-    EXPECT_EQ(other->call(kChatRoomList, kRoomPage).resultCode, "svok");
+    EXPECT_EQ(other->call(ChatService::kChatRoomList, kRoomPage).resultCode, "svok");
 }
 
 TEST_F(ServerLimitsTest, AStormOfWrongSignInsOnOneConnectionDoesNotHoldUpAnotherClient) {
@@ -178,7 +179,7 @@ TEST_F(ServerLimitsTest, AStormOfWrongSignInsOnOneConnectionDoesNotHoldUpAnother
     std::chrono::steady_clock::duration slowest{};
     for (int i = 0; i < 10; ++i) {
         const auto asked = std::chrono::steady_clock::now();
-        ASSERT_EQ(other->call(kChatRoomList, kRoomPage).resultCode, "svok");
+        ASSERT_EQ(other->call(ChatService::kChatRoomList, kRoomPage).resultCode, "svok");
         slowest = std::max(slowest, std::chrono::steady_clock::now() - asked);
     }
     // The storm's connection takes its requests one after another: its keep-alive is answered last.
