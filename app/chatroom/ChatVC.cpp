@@ -137,6 +137,8 @@ void ChatVC::viewDidLoad() {
     ui::log("ChatVC viewdidload");
     hideEmoticonViewBtn->setHidden(true);
     tv->imotiFont = ui::Font::named("Helvetica", 16);
+    // Typed text and text set again after a send take the same font.
+    tv->setFont(*tv->imotiFont);
     send->setEnabled(false);
     tableView->registerCellFactory("ChatDateCell", [] { return std::make_shared<ChatDateCell>(); });
     tableView->registerCellFactory("ChatNoticeCell", [] { return std::make_shared<ChatNoticeCell>(); });

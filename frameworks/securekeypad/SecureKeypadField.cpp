@@ -5,6 +5,7 @@
 #include <openssl/crypto.h>
 
 #include "frameworks/securekeypad/SecureCipher.h"
+#include "platform/foundation/Text.h"
 
 namespace {
 
@@ -136,6 +137,10 @@ bool SecureKeypadField::becomeKeypadFirstResponder() {
     if (auto d = delegate()) {
         d->secureKeypadFieldDidBeginEditing(*this);
     }
+    // After the delegate, which may end other editing in the screen first.
+    if (editing_) {
+        becomeFirstResponder();
+    }
     return true;
 }
 
@@ -154,6 +159,7 @@ void SecureKeypadField::resignKeypadFirstResponder() {
     if (openField().lock().get() == this) {
         openField().reset();
     }
+    resignFirstResponder();
     input_->setEditing(false);
     hideKeypad();
     if (auto d = delegate()) {
@@ -187,10 +193,13 @@ void SecureKeypadField::layoutSubviews() {
 }
 
 void SecureKeypadField::didMoveToWindow() {
-    if (!window() && editing_) {
-        resignKeypadFirstResponder();
-        keypad_->removeFromSuperview();
+    if (window()) {
+        return;
     }
+    // Leaving the window may already have ended editing (as the first responder); the keypad goes
+    // at once either way.
+    resignKeypadFirstResponder();
+    keypad_->removeFromSuperview();
 }
 
 void SecureKeypadField::sendActions(ui::ControlEvent events, const ui::Event* event) {
@@ -201,6 +210,33 @@ void SecureKeypadField::sendActions(ui::ControlEvent events, const ui::Event* ev
             d->secureKeypadFieldTouched(*this);
         }
         becomeKeypadFirstResponder();
+    }
+}
+
+void SecureKeypadField::didResignFirstResponder() {
+    // The keys went elsewhere: the keypad goes too.
+    resignKeypadFirstResponder();
+}
+
+void SecureKeypadField::insertText(const std::string& text) {
+    if (!editing_) {
+        return;
+    }
+    auto keep = sharedView();
+    if (text == "\n") {
+        keypad_->pressFunctionKey(SecureKeypadView::FunctionKey::complete);
+        return;
+    }
+    for (auto& character : ui::Text::graphemes(text)) {
+        keypad_->typeCharacter(character);
+        OPENSSL_cleanse(character.data(), character.size());
+    }
+}
+
+void SecureKeypadField::deleteBackward() {
+    if (editing_) {
+        auto keep = sharedView();
+        keypad_->pressFunctionKey(SecureKeypadView::FunctionKey::deleteOne);
     }
 }
 

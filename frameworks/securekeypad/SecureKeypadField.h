@@ -23,6 +23,11 @@
 // field is tapped or asked to, posts no keyboard notifications, and only one field's keypad is open
 // at a time (opening one closes another's). It closes on request, on the completion key (when the
 // delegate answers yes), and when the field leaves the window.
+//
+// While its keypad is open the field is the first responder, so a hardware keyboard types on the
+// keypad: each character the keypad has becomes that key's tap (others are dropped), Backspace the
+// delete key and Return the completion key. Nothing typed is kept or shown in clear, nothing can be
+// copied out or pasted in, and losing the first responder (Escape, another input) closes the keypad.
 class SecureKeypadField : public ui::Control, public SecureKeypadViewDelegate {
   public:
     // Keypad types as the screens give them.
@@ -70,11 +75,24 @@ class SecureKeypadField : public ui::Control, public SecureKeypadViewDelegate {
     void didMoveToWindow() override;
     void sendActions(ui::ControlEvent events, const ui::Event* event = nullptr) override;
 
+    // The hardware keyboard, while the keypad is open.
+    bool canBecomeFirstResponder() const override { return editing_; }
+    bool showsKeyboard() const override { return true; }
+    bool hasOwnKeypad() const override { return true; }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    bool hasText() const override { return inputLength() > 0; }
+    // A composition is never shown: the keypad has no such characters.
+    bool setMarkedText(const std::string&) override { return true; }
+
     // The keypad's keys.
     void keypadDidInput(SecureKeypadView& keypad, const std::string& character) override;
     void keypadDidDelete(SecureKeypadView& keypad) override;
     void keypadDidDeleteAll(SecureKeypadView& keypad) override;
     void keypadDidComplete(SecureKeypadView& keypad) override;
+
+  protected:
+    void didResignFirstResponder() override;
 
   private:
     std::shared_ptr<ui::View> hostWindow() const;

@@ -249,30 +249,71 @@ void SecureKeypadView::keyTapped(const ui::Control& sender) {
             rebuild();
             return;
         default:
-            break;
+            report(kind, std::move(character));
     }
+}
+
+void SecureKeypadView::report(Kind kind, std::string character) {
+    auto keep = sharedView();
     auto d = delegate();
-    if (!d) {
-        return;
+    if (d) {
+        switch (kind) {
+            case Kind::character:
+                d->keypadDidInput(*this, character);
+                break;
+            case Kind::deleteOne:
+                d->keypadDidDelete(*this);
+                break;
+            case Kind::deleteAll:
+                d->keypadDidDeleteAll(*this);
+                break;
+            case Kind::cancel:
+                d->keypadDidCancel(*this);
+                break;
+            case Kind::complete:
+                d->keypadDidComplete(*this);
+                break;
+            default:
+                break;
+        }
     }
-    switch (kind) {
-        case Kind::character:
-            d->keypadDidInput(*this, character);
-            OPENSSL_cleanse(character.data(), character.size());
-            break;
-        case Kind::deleteOne:
-            d->keypadDidDelete(*this);
-            break;
-        case Kind::deleteAll:
-            d->keypadDidDeleteAll(*this);
-            break;
-        case Kind::cancel:
-            d->keypadDidCancel(*this);
-            break;
-        case Kind::complete:
-            d->keypadDidComplete(*this);
-            break;
-        default:
-            break;
+    OPENSSL_cleanse(character.data(), character.size());
+}
+
+bool SecureKeypadView::offers(const std::string& character) const {
+    if (character.size() != 1) {
+        return false;
     }
+    const char c = character[0];
+    if (c >= '0' && c <= '9') {
+        return true;
+    }
+    if (type_ == SecureKeypadType::digits) {
+        return false;
+    }
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+        return true;
+    }
+    return std::any_of(symbolRows.begin(), symbolRows.end(), [&](const std::vector<std::string>& row) {
+        return std::find(row.begin(), row.end(), character) != row.end();
+    });
+}
+
+bool SecureKeypadView::typeCharacter(const std::string& character) {
+    if (!offers(character)) {
+        return false;
+    }
+    report(Kind::character, character);
+    return true;
+}
+
+bool SecureKeypadView::pressFunctionKey(FunctionKey key) {
+    Kind kind = key == FunctionKey::deleteOne  ? Kind::deleteOne
+                : key == FunctionKey::complete ? Kind::complete
+                                               : Kind::cancel;
+    if (kind == Kind::cancel && !showsCancel_) {
+        return false;
+    }
+    report(kind, {});
+    return true;
 }

@@ -55,6 +55,14 @@ class SecureKeypadView : public ui::View {
     // The key showing the title, if any.
     std::shared_ptr<ui::Button> keyWithTitle(const std::string& title) const;
 
+    // A hardware keyboard on the keypad. A character the keypad has a key for, on any page and in
+    // either case, is reported as that key's tap; any other is refused (false) and reported to
+    // nobody. The shift and the page shown stay as they are.
+    bool typeCharacter(const std::string& character);
+    enum class FunctionKey { deleteOne, complete, cancel };
+    // Reported as the key's tap; false when the keypad does not show that key.
+    bool pressFunctionKey(FunctionKey key);
+
     void layoutSubviews() override;
 
   private:
@@ -69,6 +77,9 @@ class SecureKeypadView : public ui::View {
 
     static void keyAction(ui::Control& sender, const ui::Event* event);
     void keyTapped(const ui::Control& sender);
+    // Tells the delegate of a key of the kind (with its character).
+    void report(Kind kind, std::string character);
+    bool offers(const std::string& character) const;
     // Makes the keys of the current page.
     void rebuild();
     void addKey(Kind kind, std::string character, ui::Rect cell);

@@ -5,6 +5,7 @@
 #include <openssl/crypto.h>
 
 #include "frameworks/securekeypad/SecureCipher.h"
+#include "platform/foundation/Text.h"
 #include "platform/uikit/Window.h"
 
 namespace {
@@ -125,6 +126,46 @@ void SecureKeypadViewController::viewWillAppear(bool animated) {
     keypad_->setShifted(upperCase_);
     input_->setEditing(true);
     showEditing();
+}
+
+void SecureKeypadViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    becomeFirstResponder();
+}
+
+void SecureKeypadViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    resignFirstResponder();
+}
+
+void SecureKeypadViewController::insertText(const std::string& text) {
+    if (!keypad_) {
+        return;
+    }
+    auto keep = sharedController();
+    if (text == "\n") {
+        keypad_->pressFunctionKey(SecureKeypadView::FunctionKey::complete);
+        return;
+    }
+    for (auto& character : ui::Text::graphemes(text)) {
+        keypad_->typeCharacter(character);
+        OPENSSL_cleanse(character.data(), character.size());
+    }
+}
+
+void SecureKeypadViewController::deleteBackward() {
+    if (keypad_) {
+        auto keep = sharedController();
+        keypad_->pressFunctionKey(SecureKeypadView::FunctionKey::deleteOne);
+    }
+}
+
+bool SecureKeypadViewController::handleKeyPress(const std::string& input, unsigned modifiers) {
+    if (input == ui::keyInputEscape && modifiers == ui::keyModifierNone && keypad_) {
+        auto keep = sharedController();
+        return keypad_->pressFunctionKey(SecureKeypadView::FunctionKey::cancel);
+    }
+    return ui::ViewController::handleKeyPress(input, modifiers);
 }
 
 void SecureKeypadViewController::viewDidLayoutSubviews() {

@@ -24,6 +24,10 @@
 //
 // A screen makes it once with itself as parent, sets the delegate and the secure key, and before
 // each opening sets the hint and options and calls setupKeyboard.
+//
+// While it is on screen it is the first responder, so a hardware keyboard types on the keypad: each
+// character the keypad has becomes that key's tap (others are dropped), Backspace the delete key,
+// Return the completion key and Escape the cancel key.
 class SecureKeypadViewController : public ui::ViewController, public SecureKeypadViewDelegate {
   public:
     // Keypad types as the screens give them.
@@ -69,7 +73,18 @@ class SecureKeypadViewController : public ui::ViewController, public SecureKeypa
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
+
+    // The hardware keyboard.
+    bool canBecomeFirstResponder() const override { return isVisible(); }
+    bool showsKeyboard() const override { return true; }
+    bool hasOwnKeypad() const override { return true; }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    bool handleKeyPress(const std::string& input, unsigned modifiers) override;
+    bool setMarkedText(const std::string&) override { return true; }
 
     void keypadDidInput(SecureKeypadView& keypad, const std::string& character) override;
     void keypadDidDelete(SecureKeypadView& keypad) override;

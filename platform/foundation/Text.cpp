@@ -171,6 +171,32 @@ std::size_t Text::graphemeIndexOfUtf16(std::string_view text, std::size_t offset
     return index;
 }
 
+std::vector<std::size_t> Text::graphemeBoundariesUtf16(std::string_view text) {
+    auto bounds = graphemeBoundaries(u16(text));
+    return {bounds.begin(), bounds.end()};
+}
+
+std::vector<Text::WordSegment> Text::wordSegments(std::string_view text) {
+    std::vector<WordSegment> result;
+    const icu::UnicodeString s = u16(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) {
+        if (s.length() > 0)
+            result.push_back({0, static_cast<std::size_t>(s.length()), true});
+        return result;
+    }
+    it->setText(s);
+    int32_t start = it->first();
+    for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next()) {
+        // The rule status of a boundary tells what kind of segment ends there.
+        const bool word = it->getRuleStatus() != UBRK_WORD_NONE;
+        result.push_back({static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), word});
+    }
+    return result;
+}
+
 long Text::indexOf(std::string_view text, std::string_view needle, std::size_t from) {
     if (needle.empty())
         return -1;

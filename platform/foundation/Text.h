@@ -34,6 +34,16 @@ struct Text {
     static std::size_t utf16OffsetOfGrapheme(std::string_view text, std::size_t index);
     // Index of the grapheme that holds UTF-16 offset `offset` (the grapheme count when past the end).
     static std::size_t graphemeIndexOfUtf16(std::string_view text, std::size_t offset);
+    // Where a caret may stand: the UTF-16 offsets between graphemes, from 0 to the length.
+    static std::vector<std::size_t> graphemeBoundariesUtf16(std::string_view text);
+    // ICU's word segments as UTF-16 ranges, in order, covering the text; spaces and punctuation
+    // are segments that are not words.
+    struct WordSegment {
+        std::size_t location = 0;
+        std::size_t length = 0;
+        bool isWord = false;
+    };
+    static std::vector<WordSegment> wordSegments(std::string_view text);
     // Literal search for `needle` from grapheme `from` on: the grapheme index of the match, or -1.
     static long indexOf(std::string_view text, std::string_view needle, std::size_t from = 0);
 

@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
+#include "platform/host/SdlClipboard.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/DisplayTracker.h"
+#include "platform/uikit/Keyboard.h"
+#include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/Responder.h"
 #include "platform/uikit/ScrollView.h"
 #include "platform/uikit/Window.h"
@@ -34,7 +39,81 @@ void scrollAt(Window& window, Point point, Point delta) {
     }
 }
 
+bool isCharacter(const std::string& input) {
+    return input.size() == 1 && input[0] >= ' ' && input[0] < 127;
+}
+
 }  // namespace
+
+EventTranslator::EventTranslator(double scale) : scale_(scale) {
+    hadHardwareKeyboard_ = Keyboard::shared().isHardwareKeyboardAttached();
+    Keyboard::shared().setHardwareKeyboardAttached(true);
+    previousClipboard_ = Pasteboard::general().clipboard();
+    Pasteboard::general().connect(SdlClipboard::make());
+}
+
+EventTranslator::~EventTranslator() {
+    Keyboard::shared().setHardwareKeyboardAttached(hadHardwareKeyboard_);
+    Pasteboard::general().connect(previousClipboard_);
+}
+
+bool EventTranslator::isComposing() const {
+    return !composition_.empty() && composer_.lock() == Responder::currentFirstResponder();
+}
+
+const std::string& EventTranslator::composition() const {
+    static const std::string none;
+    return compositionShown_ || !isComposing() ? none : composition_;
+}
+
+void EventTranslator::clearComposition() {
+    composition_.clear();
+    compositionShown_ = false;
+}
+
+std::string EventTranslator::keyInput(std::int32_t key) {
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return keyInputReturn;
+        case SDLK_BACKSPACE:
+            return keyInputBackspace;
+        case SDLK_DELETE:
+            return keyInputDelete;
+        case SDLK_TAB:
+            return keyInputTab;
+        case SDLK_ESCAPE:
+            return keyInputEscape;
+        case SDLK_LEFT:
+            return keyInputLeftArrow;
+        case SDLK_RIGHT:
+            return keyInputRightArrow;
+        case SDLK_UP:
+            return keyInputUpArrow;
+        case SDLK_DOWN:
+            return keyInputDownArrow;
+        case SDLK_HOME:
+            return keyInputHome;
+        case SDLK_END:
+            return keyInputEnd;
+        case SDLK_PAGEUP:
+            return keyInputPageUp;
+        case SDLK_PAGEDOWN:
+            return keyInputPageDown;
+        case SDLK_KP_0:
+            return "0";
+        default:
+            break;
+    }
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) {
+        return std::string(1, static_cast<char>('1' + (key - SDLK_KP_1)));
+    }
+    // Character keys are named by their character (letters in lower case).
+    if (key >= ' ' && key < 127) {
+        return std::string(1, static_cast<char>(key));
+    }
+    return {};
+}
 
 unsigned EventTranslator::modifiers(std::uint16_t sdl) {
     unsigned result = keyModifierNone;
@@ -113,18 +192,11 @@ HostRequest EventTranslator::handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
             return handleKey(event);
         case SDL_TEXTEDITING:
-            composition_ = event.edit.text;
-            DisplayTracker::markDirty();
+            handleComposition(event);
             return HostRequest::none;
-        case SDL_TEXTINPUT: {
-            composition_.clear();
-            auto responder = Responder::currentFirstResponder();
-            if (responder && event.text.text[0] != '\0') {
-                responder->insertText(event.text.text);
-            }
-            DisplayTracker::markDirty();
+        case SDL_TEXTINPUT:
+            handleText(event);
             return HostRequest::none;
-        }
         default:
             return HostRequest::none;
     }
@@ -179,6 +251,30 @@ HostRequest EventTranslator::handleWheel(const SDL_Event& event) {
     return HostRequest::none;
 }
 
+void EventTranslator::handleComposition(const SDL_Event& event) {
+    composition_ = event.edit.text;
+    auto responder = Responder::currentFirstResponder();
+    composer_ = responder;
+    compositionShown_ = responder && responder->setMarkedText(composition_);
+    DisplayTracker::markDirty();
+}
+
+void EventTranslator::handleText(const SDL_Event& event) {
+    auto responder = Responder::currentFirstResponder();
+    if (responder && isComposing()) {
+        // The commit takes the composition's place.
+        responder->setMarkedText("");
+    }
+    clearComposition();
+    std::string typed = event.text.text;
+    if (responder && !typed.empty()) {
+        responder->insertText(typed);
+    }
+    // What was typed may be a password on its way into a secure keypad.
+    explicit_bzero(typed.data(), typed.size());
+    DisplayTracker::markDirty();
+}
+
 HostRequest EventTranslator::handleKey(const SDL_Event& event) {
     const SDL_Keycode key = event.key.keysym.sym;
     const unsigned mods = modifiers(event.key.keysym.mod);
@@ -186,32 +282,29 @@ HostRequest EventTranslator::handleKey(const SDL_Event& event) {
         return event.key.repeat ? HostRequest::none : HostRequest::snapshot;
     }
     // While an input method composes, editing keys are its own.
-    if (!composition_.empty()) {
+    if (isComposing()) {
+        return HostRequest::none;
+    }
+    const std::string input = keyInput(key);
+    if (input.empty()) {
         return HostRequest::none;
     }
     auto responder = Responder::currentFirstResponder();
-    switch (key) {
-        case SDLK_BACKSPACE:
-            if (responder) {
-                responder->deleteBackward();
-            }
-            return HostRequest::none;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            // A responder's own Return (send, new line) comes first; else Return is typed.
-            if (!Responder::dispatchKeyCommand("\r", mods) && responder &&
-                (mods & ~unsigned(keyModifierShift)) == 0) {
-                responder->insertText("\n");
-            }
-            return HostRequest::none;
-        case SDLK_ESCAPE:
-            if (auto window = keyWindow()) {
-                window->endEditing(true);
-            }
-            return HostRequest::none;
-        default:
-            return HostRequest::none;
+    // A character for a responder that takes text arrives as text input; only with Control, Alt
+    // or the command key is it a key of its own.
+    const bool commandKey = mods & (keyModifierControl | keyModifierAlternate | keyModifierCommand);
+    if (isCharacter(input) && !commandKey && responder && responder->showsKeyboard()) {
+        return HostRequest::none;
     }
+    if (Responder::pressKey(input, mods)) {
+        return HostRequest::none;
+    }
+    if (input == keyInputEscape) {
+        if (auto window = keyWindow()) {
+            window->endEditing(true);
+        }
+    }
+    return HostRequest::none;
 }
 
 }  // namespace ui

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "platform/render/Geometry.h"
+#include "platform/uikit/Pasteboard.h"
 
 union SDL_Event;
 
 namespace ui {
 
+class Responder;
 class Touch;
 class Window;
 
@@ -19,24 +21,36 @@ enum class HostRequest { none, redraw, resized, snapshot, quit };
 
 // Turns SDL events into what the key window of the shared application and the first responder
 // understand: the left mouse button as one finger, the wheel as scrolling of the nearest scroll
-// view that can move, keys and typed text to the first responder. Needs no display: it reads the
-// event's fields (and SDL's modifier state for Shift+wheel), so tests feed it made-up events.
+// view that can move, keys as Responder::pressKey (key commands, then the first responder's
+// editing), typed text and an input method's composition to the first responder. Needs no
+// display: it reads the event's fields (and SDL's modifier state for Shift+wheel), so tests feed
+// it made-up events.
+//
+// While a translator lives the application has a desktop keyboard and clipboard: the keyboard is a
+// hardware one (no on-screen keyboard takes room) and the general pasteboard is SDL's clipboard.
 class EventTranslator {
   public:
     // Points a wheel notch scrolls.
     static constexpr double wheelStep = 40;
 
     // `scale`: window units (mouse coordinates, window sizes) per point.
-    explicit EventTranslator(double scale = 1) : scale_(scale) {}
+    explicit EventTranslator(double scale = 1);
+    ~EventTranslator();
+    EventTranslator(const EventTranslator&) = delete;
+    EventTranslator& operator=(const EventTranslator&) = delete;
 
     double scale() const { return scale_; }
     void setScale(double scale) { scale_ = scale; }
 
     HostRequest handle(const SDL_Event& event);
 
-    // The text an input method is composing (not yet typed into the responder); empty when none.
-    const std::string& composition() const { return composition_; }
-    void clearComposition() { composition_.clear(); }
+    // The text an input method is composing (not yet typed) where the first responder does not
+    // show it itself, for the host to show; empty when none.
+    const std::string& composition() const;
+    // An input method is composing for the first responder, shown by it or not. A change of first
+    // responder ends it.
+    bool isComposing() const;
+    void clearComposition();
     // A finger (the left button) is down.
     bool isTouching() const { return touch_ != nullptr; }
     // Ends a finger that is down as cancelled (the window lost the pointer).
@@ -44,10 +58,15 @@ class EventTranslator {
 
     // SDL's modifier state as KeyModifier bits.
     static unsigned modifiers(std::uint16_t sdlModifiers);
+    // The key as Responder::pressKey names it (a character, or a keyInput name); empty for keys
+    // that mean nothing to the application.
+    static std::string keyInput(std::int32_t sdlKeycode);
 
   private:
     Point toPoints(int x, int y) const;
     HostRequest handleKey(const SDL_Event& event);
+    void handleText(const SDL_Event& event);
+    void handleComposition(const SDL_Event& event);
     HostRequest handleWheel(const SDL_Event& event);
     HostRequest handleWindowEvent(const SDL_Event& event);
 
@@ -56,6 +75,10 @@ class EventTranslator {
     std::weak_ptr<Window> touchWindow_;
     Point pointer_;
     std::string composition_;
+    bool compositionShown_ = false;
+    std::weak_ptr<Responder> composer_;
+    bool hadHardwareKeyboard_ = false;
+    Pasteboard::Clipboard previousClipboard_;
 };
 
 }  // namespace ui

@@ -618,6 +618,95 @@ std::optional<std::size_t> TextLayout::characterIndexAt(Point p) const {
     return text_.indexOfByte(piece.start + piece.drawn.textOffset(static_cast<std::size_t>(index)));
 }
 
+Rect TextLayout::emptyCaretRect() const {
+    double x = 0;
+    if (width_ && alignment_ == TextAlignment::center) {
+        x = *width_ / 2;
+    } else if (width_ && alignment_ == TextAlignment::right) {
+        x = *width_;
+    }
+    return {x, 0, 0, font_.lineHeight()};
+}
+
+Rect TextLayout::caretRect(std::size_t index) const {
+    layOut();
+    if (lines_.empty()) {
+        return emptyCaretRect();
+    }
+    std::size_t byte = text_.byteOffset(std::min(index, text_.length()));
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(layout_, static_cast<int>(byte), &strong, nullptr);
+    return {fromPango(strong.x), fromPango(strong.y), 0, fromPango(strong.height)};
+}
+
+std::size_t TextLayout::caretIndexAt(Point p) const {
+    layOut();
+    if (lines_.empty()) {
+        return 0;
+    }
+    // Outside the lines Pango still answers the nearest position of the nearest line.
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(layout_, toPango(p.x), toPango(p.y), &index, &trailing);
+    const char* text = text_.text().c_str();
+    const char* at = g_utf8_offset_to_pointer(text + index, trailing);
+    return text_.indexOfByte(static_cast<std::size_t>(at - text));
+}
+
+TextRange TextLayout::lineRangeAt(std::size_t index) const {
+    layOut();
+    if (lines_.empty()) {
+        return {};
+    }
+    std::size_t byte = text_.byteOffset(std::min(index, text_.length()));
+    int line = 0;
+    pango_layout_index_to_line_x(layout_, static_cast<int>(byte), false, &line, nullptr);
+    PangoLayoutLine* found = pango_layout_get_line_readonly(layout_, line);
+    if (!found) {
+        return {0, text_.length()};
+    }
+    std::size_t start = text_.indexOfByte(static_cast<std::size_t>(found->start_index));
+    std::size_t end = text_.indexOfByte(static_cast<std::size_t>(found->start_index + found->length));
+    // A line broken by a line feed ends before it.
+    while (end > start && end <= text_.length()) {
+        std::size_t b = text_.byteOffset(end - 1);
+        char c = text_.text()[b];
+        if (c != '\n' && c != '\r') {
+            break;
+        }
+        --end;
+    }
+    return {start, end - start};
+}
+
+std::vector<Rect> TextLayout::selectionRects(TextRange range) const {
+    layOut();
+    std::vector<Rect> rects;
+    if (lines_.empty() || range.length == 0) {
+        return rects;
+    }
+    const int start = static_cast<int>(text_.byteOffset(range.location));
+    const int end = static_cast<int>(text_.byteOffset(range.end()));
+    for (std::size_t i = 0; i < visibleLines_; ++i) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, static_cast<int>(i));
+        if (!line || line->start_index >= end || line->start_index + line->length < start) {
+            continue;
+        }
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(line, std::max(start, line->start_index),
+                                       std::min(end, line->start_index + line->length), &ranges, &count);
+        for (int k = 0; k < count; ++k) {
+            double x = fromPango(ranges[2 * k]);
+            double w = fromPango(ranges[2 * k + 1] - ranges[2 * k]);
+            if (w > 0) {
+                rects.push_back({x, lines_[i].top, w, lines_[i].bottom - lines_[i].top});
+            }
+        }
+        g_free(ranges);
+    }
+    return rects;
+}
+
 void TextLayout::draw(cairo_t* cr, Point origin) const {
     layOut();
     if (visibleLines_ == 0) {

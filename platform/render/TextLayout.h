@@ -47,6 +47,16 @@ class TextLayout {
     // The UTF-16 position of the character under the point, none outside the kept lines.
     std::optional<std::size_t> characterIndexAt(Point point) const;
 
+    // --- carets, for editing (positions in UTF-16 units, between characters)
+    // Where a caret before the position stands: zero wide, as tall as its line.
+    Rect caretRect(std::size_t index) const;
+    // The caret position nearest the point; beyond a line's ends, that end.
+    std::size_t caretIndexAt(Point point) const;
+    // The line (as laid out) that holds the position, without its line break.
+    TextRange lineRangeAt(std::size_t index) const;
+    // Where a selection of the range is painted: one rectangle per piece of each line it covers.
+    std::vector<Rect> selectionRects(TextRange range) const;
+
     // Draws with the top left at the origin; the clip mode clips to the width.
     void draw(cairo_t* cr, Point origin) const;
 
@@ -76,6 +86,8 @@ class TextLayout {
     struct Piece;
 
     void invalidate() { laidOut_ = false; }
+    // The caret of empty text, which has no lines.
+    Rect emptyCaretRect() const;
     void layOut() const;
     // One piece for the whole text, or pieces of a long text that wraps.
     void makePieces(bool wraps) const;

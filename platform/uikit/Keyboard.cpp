@@ -29,7 +29,7 @@ double heightOf(const std::shared_ptr<View>& view) {
     return view ? view->frame().height() : 0;
 }
 
-double keyboardHeightFor(Responder& responder) {
+double keyboardHeightFor(Responder& responder, bool hardwareKeyboard) {
     std::shared_ptr<View> input;
     std::shared_ptr<View> accessory;
     if (auto field = dynamic_cast<TextField*>(&responder)) {
@@ -39,7 +39,8 @@ double keyboardHeightFor(Responder& responder) {
         input = textView->inputView();
         accessory = textView->inputAccessoryView();
     }
-    double base = Application::shared()->userInterfaceIdiom() == UserInterfaceIdiom::pad
+    double base = hardwareKeyboard ? 0
+                  : Application::shared()->userInterfaceIdiom() == UserInterfaceIdiom::pad
                       ? Keyboard::tabletHeight
                       : Keyboard::phoneHeight;
     return (input ? heightOf(input) : base) + heightOf(accessory);
@@ -79,12 +80,21 @@ std::optional<int> Keyboard::curve(const Notification& notification) {
     return value ? value->asInt32() : std::nullopt;
 }
 
+bool Keyboard::usesOnScreenKeyboard(const Responder& responder) {
+    return responder.showsKeyboard() && !responder.hasOwnKeypad();
+}
+
 void Keyboard::responderDidBecomeFirst(Responder& responder) {
-    if (!responder.showsKeyboard()) {
+    if (!usesOnScreenKeyboard(responder)) {
         return;
     }
     Rect screen = screenBoundsFor(responder);
-    double height = keyboardHeightFor(responder);
+    double height = keyboardHeightFor(responder, hardwareKeyboard_);
+    if (hardwareKeyboard_ && height <= 0) {
+        // A hardware keyboard and nothing to put up: what another input put up goes down.
+        hide();
+        return;
+    }
     Rect end{screen.x(), screen.maxY() - height, screen.width(), height};
     Rect begin = visible_ ? frame_ : Rect{screen.x(), screen.maxY(), screen.width(), height};
     visible_ = true;
@@ -94,7 +104,14 @@ void Keyboard::responderDidBecomeFirst(Responder& responder) {
 }
 
 void Keyboard::responderDidResign(Responder& responder) {
-    if (!visible_ || !responder.showsKeyboard() || transferring_ > 0) {
+    if (!usesOnScreenKeyboard(responder) || transferring_ > 0) {
+        return;
+    }
+    hide();
+}
+
+void Keyboard::hide() {
+    if (!visible_) {
         return;
     }
     Rect begin = frame_;

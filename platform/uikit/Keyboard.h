@@ -16,7 +16,8 @@ class Responder;
 // resigning posts will-hide and did-hide. The user info carries the begin and end frames (window
 // coordinates, as `std::shared_ptr<Rect>` values), the duration and the curve. The keyboard has a
 // fixed height by device idiom; an input view replaces it by its own height, an accessory view
-// adds its height.
+// adds its height. With a hardware keyboard attached (the desktop) the keyboard itself takes no
+// room: only an input view or an accessory comes up, and with neither nothing shows.
 class Keyboard {
   public:
     static constexpr const char* willShowNotification = "UIKeyboardWillShowNotification";
@@ -38,6 +39,10 @@ class Keyboard {
     static Keyboard& shared();
 
     bool isVisible() const { return visible_; }
+    bool isHardwareKeyboardAttached() const { return hardwareKeyboard_; }
+    void setHardwareKeyboardAttached(bool attached) { hardwareKeyboard_ = attached; }
+    // Whether the responder, as first responder, brings the on-screen keyboard up.
+    static bool usesOnScreenKeyboard(const Responder& responder);
     // Where the keyboard is (visible) or would slide to when hidden: below the window.
     const Rect& frame() const { return frame_; }
 
@@ -63,7 +68,7 @@ class Keyboard {
         bool active_;
     };
 
-    // Hidden at once, without notifications (tests start clean).
+    // Hidden at once, without notifications (tests start clean). The hardware keyboard stays.
     void reset();
 
   private:
@@ -71,7 +76,10 @@ class Keyboard {
     void post(const char* name, const Rect& begin, const Rect& end);
     void scheduleDid(const char* name, const Rect& begin, const Rect& end);
 
+    void hide();
+
     bool visible_ = false;
+    bool hardwareKeyboard_ = false;
     Rect frame_;
     int transferring_ = 0;
     std::shared_ptr<Timer> pendingDid_;

@@ -32,7 +32,7 @@ bool Responder::becomeFirstResponder() {
     }
     if (auto current = currentFirstResponder()) {
         // Moving between two inputs keeps the keyboard up.
-        Keyboard::TransferScope transfer(showsKeyboard());
+        Keyboard::TransferScope transfer(Keyboard::usesOnScreenKeyboard(*this));
         if (!current->resignFirstResponder()) {
             return false;
         }
@@ -101,6 +101,26 @@ bool Responder::dispatchKeyCommand(const std::string& input, unsigned modifiers)
                 return true;
             }
         }
+    }
+    return false;
+}
+
+bool Responder::pressKey(const std::string& input, unsigned modifiers) {
+    if (dispatchKeyCommand(input, modifiers)) {
+        return true;
+    }
+    auto first = currentFirstResponder();
+    return first && first->handleKeyPress(input, modifiers);
+}
+
+bool Responder::handleKeyPress(const std::string& input, unsigned modifiers) {
+    if (input == keyInputReturn && (modifiers & ~unsigned(keyModifierShift)) == 0) {
+        insertText("\n");
+        return true;
+    }
+    if (input == keyInputBackspace && modifiers == keyModifierNone) {
+        deleteBackward();
+        return true;
     }
     return false;
 }

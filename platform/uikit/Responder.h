@@ -17,6 +17,21 @@ enum KeyModifier : unsigned {
     keyModifierCommand = 8,
 };
 
+// Hardware keys other than characters, as key commands name them.
+inline constexpr const char* keyInputReturn = "\r";
+inline constexpr const char* keyInputBackspace = "\b";
+inline constexpr const char* keyInputDelete = "\x7f";
+inline constexpr const char* keyInputTab = "\t";
+inline constexpr const char* keyInputEscape = "UIKeyInputEscape";
+inline constexpr const char* keyInputLeftArrow = "UIKeyInputLeftArrow";
+inline constexpr const char* keyInputRightArrow = "UIKeyInputRightArrow";
+inline constexpr const char* keyInputUpArrow = "UIKeyInputUpArrow";
+inline constexpr const char* keyInputDownArrow = "UIKeyInputDownArrow";
+inline constexpr const char* keyInputHome = "UIKeyInputHome";
+inline constexpr const char* keyInputEnd = "UIKeyInputEnd";
+inline constexpr const char* keyInputPageUp = "UIKeyInputPageUp";
+inline constexpr const char* keyInputPageDown = "UIKeyInputPageDown";
+
 class Responder;
 
 // A hardware key combination a responder handles itself (e.g. Return and Shift+Return in a chat
@@ -63,11 +78,21 @@ class Responder : public std::enable_shared_from_this<Responder> {
     virtual std::vector<KeyCommand> keyCommands() { return {}; }
     // Offers the key to the first responder and then along its chain; false when nobody took it.
     static bool dispatchKeyCommand(const std::string& input, unsigned modifiers);
+    // A hardware key (a character, or one of the keyInput names): the key commands of the chain
+    // first, then the first responder's own handling. False when nobody took it.
+    static bool pressKey(const std::string& input, unsigned modifiers = keyModifierNone);
+    // What the first responder does with a key no key command took. The default: Return types a
+    // line break (with Shift too) and Backspace deletes backward; other keys are not taken.
+    virtual bool handleKeyPress(const std::string& input, unsigned modifiers);
 
     // Typed text and deletion reach the first responder through these; the default ignores them.
     virtual void insertText(const std::string& text) {}
     virtual void deleteBackward() {}
     virtual bool hasText() const { return false; }
+    // An input method's composition: text not typed yet, to be shown at the caret until the input
+    // method commits it through insertText (the empty text ends it). True when the responder took
+    // care of it (shows it, or hides it on purpose); else the host shows it.
+    virtual bool setMarkedText(const std::string& text) { return false; }
 
     // A responder that owns a view (a view controller) hears of that view's moves into and out of
     // a window and of its layout passes (View::setOwningResponder).
@@ -76,8 +101,13 @@ class Responder : public std::enable_shared_from_this<Responder> {
     virtual void ownedViewWillLayoutSubviews() {}
     virtual void ownedViewDidLayoutSubviews() {}
 
-    // Whether being the first responder brings up the keyboard (text inputs answer true).
+    // Whether being the first responder takes the keyboard: text inputs answer true. The desktop
+    // then turns text input on, and on a phone the on-screen keyboard comes up, unless the
+    // responder brings its own keypad.
     virtual bool showsKeyboard() const { return false; }
+    // Takes typed text but shows a keypad of its own (a secure keypad, a PIN pad): the on-screen
+    // keyboard stays down and posts nothing for it.
+    virtual bool hasOwnKeypad() const { return false; }
 
     template <class T>
     std::shared_ptr<T> sharedAs() {

@@ -44,4 +44,49 @@ std::string TextEditing::dots(std::string_view text) {
     return result;
 }
 
+std::size_t TextEditing::previousCaretStop(std::string_view text, std::size_t position) {
+    auto stops = Text::graphemeBoundariesUtf16(text);
+    auto after = std::lower_bound(stops.begin(), stops.end(), position);
+    return after == stops.begin() ? 0 : *std::prev(after);
+}
+
+std::size_t TextEditing::nextCaretStop(std::string_view text, std::size_t position) {
+    auto stops = Text::graphemeBoundariesUtf16(text);
+    auto after = std::upper_bound(stops.begin(), stops.end(), position);
+    return after == stops.end() ? stops.back() : *after;
+}
+
+std::size_t TextEditing::previousWordStart(std::string_view text, std::size_t position) {
+    auto segments = Text::wordSegments(text);
+    for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+        if (it->isWord && it->location < position) {
+            return it->location;
+        }
+    }
+    return 0;
+}
+
+std::size_t TextEditing::nextWordEnd(std::string_view text, std::size_t position) {
+    for (const auto& segment : Text::wordSegments(text)) {
+        if (segment.isWord && segment.location + segment.length > position) {
+            return segment.location + segment.length;
+        }
+    }
+    return utf16Length(text);
+}
+
+TextRange TextEditing::wordRangeAt(std::string_view text, std::size_t position) {
+    auto segments = Text::wordSegments(text);
+    if (segments.empty()) {
+        return {};
+    }
+    for (const auto& segment : segments) {
+        if (position < segment.location + segment.length) {
+            return {segment.location, segment.length};
+        }
+    }
+    // Past the last character: the last segment.
+    return {segments.back().location, segments.back().length};
+}
+
 }  // namespace ui

@@ -7,6 +7,8 @@
 #include "platform/render/AttributedString.h"
 #include "platform/render/Font.h"
 #include "platform/uikit/Control.h"
+#include "platform/uikit/EditableText.h"
+#include "platform/uikit/TextEditor.h"
 #include "platform/uikit/TextFieldDelegate.h"
 #include "platform/uikit/TextInputTraits.h"
 
@@ -15,10 +17,14 @@ namespace ui {
 enum class TextFieldViewMode { never, whileEditing, unlessEditing, always };
 enum class TextBorderStyle { none, line, bezel, roundedRect };
 
+class TextLayout;
+
 // One line of editable text. A tap begins editing (or clears, on the clear button); typed text
 // arrives through insertText / deleteBackward while it is the first responder, each change
-// offered to the delegate first and announced as editingChanged.
-class TextField : public Control {
+// offered to the delegate first and announced as editingChanged. While editing it shows the caret
+// or the selection, scrolls to keep the caret in view and takes the desktop's editing keys, clicks
+// and drags (TextEditor).
+class TextField : public Control, private EditableText {
   public:
     static constexpr double clearButtonSide = 19;
 
@@ -72,14 +78,18 @@ class TextField : public Control {
 
     bool isEditing() const { return editing_; }
     // Caret (length 0) or selection, in UTF-16 units.
-    TextRange selectedRange() const { return selectedRange_; }
+    TextRange selectedRange() const { return editor_.selection(); }
     void setSelectedRange(TextRange range);
+    TextEditor& editor() { return editor_; }
+    const TextEditor& editor() const { return editor_; }
 
     // --- editing, as the keyboard drives it
     // "\n" is the Return key.
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool hasText() const override { return !text_.empty(); }
+    bool handleKeyPress(const std::string& input, unsigned modifiers) override;
+    bool setMarkedText(const std::string& text) override;
     // Return: asks the delegate, then sends editingDidEndOnExit; when something listens to that
     // event, editing ends.
     void returnKeyPressed();
@@ -103,6 +113,10 @@ class TextField : public Control {
     Size sizeThatFits(Size size) const override;
     Size intrinsicContentSize() const override;
     void draw(Canvas& canvas, const Rect& dirty) override;
+    // While editing, a click puts the caret, a drag selects, a double click selects a word and a
+    // triple click everything.
+    void touchesBegan(const TouchSet& touches, const Event* event) override;
+    void touchesMoved(const TouchSet& touches, const Event* event) override;
     void touchesEnded(const TouchSet& touches, const Event* event) override;
 
   protected:
@@ -110,9 +124,39 @@ class TextField : public Control {
     void didResignFirstResponder() override;
 
   private:
+    // What editing shows: the text (dots for secure entry) with the composition at the caret, and
+    // the caret, the selection and the composition in that text.
+    struct Shown {
+        AttributedString text;
+        std::size_t caret = 0;
+        TextRange selection;
+    };
+    Shown shown() const;
+    std::size_t textIndex(std::size_t shownIndex) const;
+    TextLayout shownLayout(const Shown& shown) const;
+    // Where the shown text starts in the text rectangle: aligned, and scrolled by scrollX_.
+    Point shownOrigin(const TextLayout& layout, const Rect& rect) const;
+    // Scrolls so that the caret stays in view.
+    void scrollToCaret(const TextLayout& layout, const Shown& shown, const Rect& rect);
+    Rect caretRect(const TextLayout& layout, const Shown& shown, Point origin) const;
+    // The caret position nearest a point of the field, and the character under it.
+    std::size_t caretIndexAt(Point point) const;
+    std::size_t characterIndexAt(Point point) const;
+    void drawEditing(Canvas& canvas, const Rect& rect);
+    void drawResting(Canvas& canvas, const Rect& bounds);
+    void drawPlaceholder(Canvas& canvas, const Rect& rect, LineBreakMode mode);
+    void drawLine(Canvas& canvas, TextLayout& layout, const Rect& rect, LineBreakMode mode);
     bool showsFor(TextFieldViewMode mode) const;
-    void replace(TextRange range, const std::string& replacement);
     double borderInset() const;
+
+    // EditableText
+    const std::string& editedText() const override { return text_; }
+    AttributedString editedSubstring(TextRange range) const override;
+    bool shouldReplaceEditedText(TextRange range, const std::string& replacement) override;
+    void replaceEditedText(TextRange range, const AttributedString& replacement, bool typed) override;
+    void editedTextDidChange() override;
+    void editingSelectionDidChange() override { setNeedsDisplay(); }
+    bool isSecureEditedText() const override { return traits_.secureTextEntry; }
 
     std::string text_;
     std::optional<std::string> placeholder_;
@@ -131,7 +175,10 @@ class TextField : public Control {
     std::shared_ptr<View> inputAccessoryView_;
     std::weak_ptr<TextFieldDelegate> delegate_;
     bool editing_ = false;
-    TextRange selectedRange_;
+    TextEditor editor_{*this};
+    // How far the text is scrolled left to keep the caret in view.
+    double scrollX_ = 0;
+    bool dragging_ = false;
 };
 
 }  // namespace ui

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/foundation/Text.h"
 #include "platform/uikit/TextEditing.h"
+#include "platform/uikit/TextInputLook.h"
 
 namespace ui {
 
@@ -42,7 +44,7 @@ void TextView::setText(const std::string& text) {
 
 void TextView::setAttributedText(AttributedString text) {
     attributedText_ = std::move(text);
-    selectedRange_ = {attributedText_.length(), 0};
+    editor_.reset();
     setNeedsDisplay();
 }
 
@@ -69,7 +71,7 @@ void TextView::setEditable(bool editable) {
 }
 
 void TextView::setSelectedRange(TextRange range) {
-    selectedRange_ = TextEditing::clamp(attributedText_.text(), range);
+    editor_.setSelection(range);
 }
 
 void TextView::setTextContainerInset(const EdgeInsets& inset) {
@@ -95,7 +97,7 @@ void TextView::setContentOffset(Point offset) {
 
 void TextView::didBecomeFirstResponder() {
     auto keep = sharedView();
-    selectedRange_ = {attributedText_.length(), 0};
+    editor_.setSelection({attributedText_.length(), 0});
     if (auto d = delegate()) {
         d->textViewDidBeginEditing(*this);
     }
@@ -103,43 +105,91 @@ void TextView::didBecomeFirstResponder() {
 
 void TextView::didResignFirstResponder() {
     auto keep = sharedView();
+    editor_.setMarkedText("");
+    setNeedsDisplay();
     if (auto d = delegate()) {
         d->textViewDidEndEditing(*this);
     }
 }
 
-void TextView::replace(TextRange range, const std::string& replacement) {
-    auto keep = sharedView();
-    if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, range, replacement)) {
-        return;
-    }
-    // Typed text takes the attributes of the character before it.
-    TextAttributes typing;
-    if (range.location > 0) {
-        typing = attributedText_.attributesAt(range.location - 1);
-        typing.link.reset();
-        typing.attachment.reset();
+bool TextView::shouldReplaceEditedText(TextRange range, const std::string& replacement) {
+    auto d = delegate();
+    return !d || d->shouldChangeTextInRange(*this, range, replacement);
+}
+
+void TextView::replaceEditedText(TextRange range, const AttributedString& replacement, bool typed) {
+    AttributedString inserted = replacement;
+    if (typed) {
+        // Typed text takes the attributes of the character before it.
+        TextAttributes typing;
+        if (range.location > 0) {
+            typing = attributedText_.attributesAt(range.location - 1);
+            typing.link.reset();
+            typing.attachment.reset();
+        }
+        inserted = AttributedString(replacement.text(), typing);
     }
     AttributedString result = attributedText_.substring({0, range.location});
-    result.append(replacement, typing);
+    result.append(inserted);
     result.append(attributedText_.substring({range.end(), attributedText_.length() - range.end()}));
     attributedText_ = std::move(result);
-    selectedRange_ = {range.location + utf16Length(replacement), 0};
+}
+
+void TextView::editedTextDidChange() {
+    auto keep = sharedView();
     setNeedsDisplay();
     if (auto d = delegate()) {
         d->textViewDidChange(*this);
     }
 }
 
+void TextView::editingSelectionDidChange() {
+    setNeedsDisplay();
+    if (isFirstResponder()) {
+        scrollToCaret();
+    }
+}
+
+std::string TextView::pasteboardText(TextRange range) const {
+    std::string text = attributedText_.substring(range).text();
+    return Text::replacingOccurrences(std::move(text), "\uFFFC", "");
+}
+
+TextRange TextView::editedLineRangeAt(std::size_t position) const {
+    return layoutForWidth(containerWidth(bounds().width())).lineRangeAt(position);
+}
+
+std::size_t TextView::editedPositionOnAdjacentLine(std::size_t position, bool up) const {
+    TextLayout layout = layoutForWidth(containerWidth(bounds().width()));
+    Rect caret = layout.caretRect(position);
+    double y = up ? caret.minY() - 1 : caret.maxY() + 1;
+    if (y < 0) {
+        return 0;
+    }
+    if (y >= layout.size().height) {
+        return attributedText_.length();
+    }
+    return layout.caretIndexAt({caret.x(), y});
+}
+
 void TextView::insertText(const std::string& text) {
-    replace(TextEditing::clamp(attributedText_.text(), selectedRange_), text);
+    auto keep = sharedView();
+    editor_.insertText(text);
 }
 
 void TextView::deleteBackward() {
-    TextRange range = TextEditing::backspaceRange(attributedText_.text(), selectedRange_);
-    if (range.length > 0) {
-        replace(range, "");
-    }
+    auto keep = sharedView();
+    editor_.deleteBackward();
+}
+
+bool TextView::handleKeyPress(const std::string& input, unsigned modifiers) {
+    auto keep = sharedView();
+    return editor_.handleKey(input, modifiers) || View::handleKeyPress(input, modifiers);
+}
+
+bool TextView::setMarkedText(const std::string& text) {
+    editor_.setMarkedText(text);
+    return true;
 }
 
 // --- layout and drawing
@@ -199,11 +249,116 @@ Size TextView::contentSize() const {
     return sizeThatFits({bounds().width(), 0});
 }
 
+TextLayout TextView::shownLayout() const {
+    const std::string& marked = editor_.markedText();
+    if (marked.empty()) {
+        return layoutForWidth(containerWidth(bounds().width()));
+    }
+    std::size_t at = editor_.selection().location;
+    TextAttributes attributes = at > 0 ? attributedText_.attributesAt(at - 1) : TextAttributes{};
+    attributes.link.reset();
+    attributes.attachment.reset();
+    attributes.underlineStyle = TextInputLook::markedTextAttributes().underlineStyle;
+    AttributedString shown = displayedText().substring({0, at});
+    shown.append(marked, attributes);
+    shown.append(displayedText().substring({at, attributedText_.length() - at}));
+    TextLayout layout(shown, font_, textColor_);
+    layout.setWidth(containerWidth(bounds().width()));
+    if (!shown.attributesAt(0).paragraphStyle) {
+        layout.setAlignment(alignment_);
+    }
+    return layout;
+}
+
 void TextView::draw(Canvas& canvas, const Rect&) {
-    if (attributedText_.empty()) {
+    const bool editing = isFirstResponder();
+    if (attributedText_.empty() && !editing) {
         return;
     }
-    canvas.drawText(layoutForWidth(containerWidth(bounds().width())), textOrigin());
+    canvas.save();
+    if (editable_) {
+        // An input scrolls its text; what is outside stays hidden.
+        canvas.clip(bounds());
+    }
+    TextLayout layout = editing ? shownLayout() : layoutForWidth(containerWidth(bounds().width()));
+    Point origin = textOrigin();
+    TextRange selection = editor_.selection();
+    if (editing && editor_.markedText().empty()) {
+        TextInputLook::drawSelection(canvas, layout, selection, origin);
+    }
+    canvas.drawText(layout, origin);
+    if (editing && selection.length == 0) {
+        std::size_t caret = selection.location + utf16Length(editor_.markedText());
+        Rect rect = attributedText_.empty() && editor_.markedText().empty()
+                        ? Rect{0, 0, 0, font_.lineHeight()}
+                        : layout.caretRect(caret);
+        TextInputLook::drawCaret(canvas, rect.offset(origin.x, origin.y));
+    }
+    canvas.restore();
+}
+
+void TextView::scrollToCaret() {
+    if (bounds().height() <= 0) {
+        return;
+    }
+    TextLayout layout = layoutForWidth(containerWidth(bounds().width()));
+    Rect caret =
+        attributedText_.empty() ? Rect{0, 0, 0, font_.lineHeight()} : layout.caretRect(editor_.caret());
+    caret = caret.offset(textOrigin().x, textOrigin().y);
+    Point offset = contentOffset();
+    if (caret.minY() - inset_.top < offset.y) {
+        offset.y = caret.minY() - inset_.top;
+    } else if (caret.maxY() + inset_.bottom > offset.y + bounds().height()) {
+        offset.y = caret.maxY() + inset_.bottom - bounds().height();
+    }
+    offset.y = std::clamp(offset.y, 0.0, std::max(0.0, contentSize().height - bounds().height()));
+    if (offset != contentOffset()) {
+        setContentOffset(offset);
+    }
+}
+
+std::size_t TextView::caretIndexAt(Point point) const {
+    Point origin = textOrigin();
+    return layoutForWidth(containerWidth(bounds().width()))
+        .caretIndexAt({point.x - origin.x, point.y - origin.y});
+}
+
+std::size_t TextView::characterIndexAt(Point point) const {
+    Point origin = textOrigin();
+    auto index = layoutForWidth(containerWidth(bounds().width()))
+                     .characterIndexAt({point.x - origin.x, point.y - origin.y});
+    return index ? *index : caretIndexAt(point);
+}
+
+void TextView::touchesBegan(const TouchSet& touches, const Event* event) {
+    dragging_ = false;
+    if (!editable_ && !selectable_) {
+        View::touchesBegan(touches, event);
+        return;
+    }
+    if (!editable_ || !isFirstResponder() || touches.empty()) {
+        return;
+    }
+    const Touch& touch = *touches.front();
+    Point point = touch.locationIn(this);
+    if (touch.tapCount() == 2) {
+        editor_.selectWordAt(characterIndexAt(point));
+    } else if (touch.tapCount() >= 3) {
+        editor_.selectAll();
+    } else {
+        editor_.moveCaret(caretIndexAt(point), false);
+        dragging_ = true;
+    }
+}
+
+void TextView::touchesMoved(const TouchSet& touches, const Event* event) {
+    if (!editable_) {
+        View::touchesMoved(touches, event);
+        return;
+    }
+    if (dragging_ && isFirstResponder() && !touches.empty()) {
+        editor_.moveCaret(caretIndexAt(touches.front()->locationIn(this)), true);
+    }
 }
 
 void TextView::touchesEnded(const TouchSet& touches, const Event* event) {
@@ -212,8 +367,12 @@ void TextView::touchesEnded(const TouchSet& touches, const Event* event) {
         return;
     }
     auto keep = sharedView();
+    dragging_ = false;
     if (editable_) {
-        becomeFirstResponder();
+        // A click that begins editing puts the caret where it was.
+        if (!isFirstResponder() && becomeFirstResponder() && isFirstResponder()) {
+            editor_.moveCaret(caretIndexAt(touches.front()->locationIn(this)), false);
+        }
         return;
     }
     if (!selectable_) {

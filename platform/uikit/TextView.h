@@ -8,6 +8,8 @@
 #include "platform/render/AttributedString.h"
 #include "platform/render/Font.h"
 #include "platform/render/TextLayout.h"
+#include "platform/uikit/EditableText.h"
+#include "platform/uikit/TextEditor.h"
 #include "platform/uikit/TextInputTraits.h"
 #include "platform/uikit/TextViewDelegate.h"
 #include "platform/uikit/View.h"
@@ -17,7 +19,9 @@ namespace ui {
 // Several lines of text, editable or read-only, with links. The text is laid out inside the text
 // container inset and the line-fragment padding; contentSize is what the whole text needs, and the
 // bounds origin is the scroll offset. No data detection: only explicit link attributes are links.
-class TextView : public View {
+// While editing it shows the caret or the selection, scrolls to keep the caret in view and takes
+// the desktop's editing keys, clicks and drags (TextEditor).
+class TextView : public View, private EditableText {
   public:
     TextView();
     explicit TextView(const Rect& frame);
@@ -40,8 +44,10 @@ class TextView : public View {
     void setEditable(bool editable);
     bool isSelectable() const { return selectable_; }
     void setSelectable(bool selectable) { selectable_ = selectable; }
-    TextRange selectedRange() const { return selectedRange_; }
+    TextRange selectedRange() const { return editor_.selection(); }
     void setSelectedRange(TextRange range);
+    TextEditor& editor() { return editor_; }
+    const TextEditor& editor() const { return editor_; }
     EdgeInsets textContainerInset() const { return inset_; }
     void setTextContainerInset(const EdgeInsets& inset);
     double lineFragmentPadding() const { return padding_; }
@@ -65,6 +71,8 @@ class TextView : public View {
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool hasText() const override { return !attributedText_.empty(); }
+    bool handleKeyPress(const std::string& input, unsigned modifiers) override;
+    bool setMarkedText(const std::string& text) override;
 
     // The size the text needs at the current width, with the insets.
     Size contentSize() const;
@@ -74,13 +82,11 @@ class TextView : public View {
     // Width given: the height the text needs at it.
     Size sizeThatFits(Size size) const override;
     void draw(Canvas& canvas, const Rect& dirty) override;
-    void touchesBegan(const TouchSet& touches, const Event* event) override {
-        if (!editable_ && !selectable_) {
-            View::touchesBegan(touches, event);
-        }
-    }
-    // Editable: begins editing. Read-only and selectable: a link under the finger is offered to the
-    // delegate and then to the URL opener.
+    // Editable: a click begins editing with the caret there; while editing a click puts the caret,
+    // a drag selects, a double click selects a word and a triple click everything. Read-only and
+    // selectable: a link under the finger is offered to the delegate and then to the URL opener.
+    void touchesBegan(const TouchSet& touches, const Event* event) override;
+    void touchesMoved(const TouchSet& touches, const Event* event) override;
     void touchesEnded(const TouchSet& touches, const Event* event) override;
 
     // Opens the links the delegate lets through (the application sets it); none: links do nothing.
@@ -94,11 +100,31 @@ class TextView : public View {
   protected:
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
+    // What copying puts on the pasteboard: the text without its attachments.
+    std::string pasteboardText(TextRange range) const override;
 
   private:
-    void replace(TextRange range, const std::string& replacement);
     AttributedString displayedText() const;
     double containerWidth(double viewWidth) const;
+    // The text as drawn while editing: with the composition at the caret.
+    TextLayout shownLayout() const;
+    // Positions under a point of the view.
+    std::size_t caretIndexAt(Point point) const;
+    std::size_t characterIndexAt(Point point) const;
+    void scrollToCaret();
+
+    // EditableText
+    const std::string& editedText() const override { return attributedText_.text(); }
+    AttributedString editedSubstring(TextRange range) const override {
+        return attributedText_.substring(range);
+    }
+    bool shouldReplaceEditedText(TextRange range, const std::string& replacement) override;
+    void replaceEditedText(TextRange range, const AttributedString& replacement, bool typed) override;
+    void editedTextDidChange() override;
+    void editingSelectionDidChange() override;
+    bool isMultilineEditedText() const override { return true; }
+    TextRange editedLineRangeAt(std::size_t position) const override;
+    std::size_t editedPositionOnAdjacentLine(std::size_t position, bool up) const override;
 
     AttributedString attributedText_;
     Font font_;
@@ -106,7 +132,6 @@ class TextView : public View {
     TextAlignment alignment_ = TextAlignment::natural;
     bool editable_ = true;
     bool selectable_ = true;
-    TextRange selectedRange_;
     EdgeInsets inset_{8, 0, 8, 0};
     double padding_ = 5;
     TextAttributes linkAttributes_;
@@ -114,6 +139,8 @@ class TextView : public View {
     std::shared_ptr<View> inputView_;
     std::shared_ptr<View> inputAccessoryView_;
     std::weak_ptr<TextViewDelegate> delegate_;
+    TextEditor editor_{*this};
+    bool dragging_ = false;
 };
 
 }  // namespace ui

@@ -135,25 +135,19 @@ bool Harness::pressReturn() {
 }
 
 bool Harness::pressKey(const std::string& input, unsigned modifiers) {
-    auto first = firstResponder();
-    if (!first) {
+    if (!firstResponder()) {
         return false;
     }
-    if (!Responder::dispatchKeyCommand(input, modifiers) && input == "\r") {
-        first->insertText("\n");
-    }
+    Responder::pressKey(input, modifiers);
     settle();
     return true;
 }
 
 bool Harness::backspace(int times) {
     for (int i = 0; i < times; ++i) {
-        auto first = firstResponder();
-        if (!first) {
+        if (!pressKey(keyInputBackspace)) {
             return false;
         }
-        first->deleteBackward();
-        settle();
     }
     return true;
 }

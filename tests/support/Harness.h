@@ -58,7 +58,8 @@ class Harness {
     // Character by character (a "\n" presses Return).
     bool type(std::string_view text);
     bool pressReturn();
-    // A hardware key: the responders' key commands first, then "\r" as Return.
+    // A hardware key, as the desktop host gives it (Responder::pressKey): a character or one of
+    // the keyInput names, with KeyModifier bits.
     bool pressKey(const std::string& input, unsigned modifiers = keyModifierNone);
     bool backspace(int times = 1);
     std::shared_ptr<Responder> firstResponder() const { return Responder::currentFirstResponder(); }

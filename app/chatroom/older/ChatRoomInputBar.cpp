@@ -65,6 +65,16 @@ ChatRoomInputBar::ChatRoomInputBar(const ui::Rect& frame) : UIRelativeLayout(fra
         ui::ControlEvent::touchUpInside);
     sendButton->addTarget(
         alive_, [this](ui::Control&, const ui::Event*) { onSendClick(); }, ui::ControlEvent::touchUpInside);
+    // A hardware keyboard: Return sends as the send button does, Shift+Return starts a new line.
+    std::weak_ptr<int> alive = alive_;
+    inputEditText->onKeyReturn = [this, alive] {
+        if (alive.lock() && sendButton->isEnabled())
+            onSendClick();
+    };
+    inputEditText->onKeyShiftReturn = [this, alive] {
+        if (alive.lock() && inputEditText->isEditable())
+            inputEditText->insertText("\n");
+    };
 }
 
 void ChatRoomInputBar::disableInput() {

@@ -10,6 +10,7 @@ class ChatRoomViewController;
 class ImotiTextView;
 
 // The older room's bottom bar: add a picture, the message being typed, the emoticon keypad, send.
+// On a hardware keyboard Return sends and Shift+Return starts a new line.
 class ChatRoomInputBar : public UIRelativeLayout {
   public:
     static constexpr double barHeight = 50;

@@ -14,6 +14,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UUID.h"
 #include "platform/render/Image.h"
+#include "platform/uikit/Keyboard.h"
 #include "platform/uikit/View.h"
 
 namespace {
@@ -145,7 +146,10 @@ void ChatRoomViewController::sendInputText() {
     const std::string text = inputBar->inputEditText->imotiText();
     if (ui::Text::isBlank(text))
         return;
-    inputBar->inputEditText->resignFirstResponder();
+    // The keyboard goes down so the messages show; a hardware keyboard takes no room, and the
+    // next message is typed at once.
+    if (!ui::Keyboard::shared().isHardwareKeyboardAttached())
+        inputBar->inputEditText->resignFirstResponder();
     if (isImotiVisible != false)
         hideImotiPad();
     tmpChatContent = text;

@@ -1,5 +1,7 @@
 #include "signin/lock/PinVC.h"
 
+#include <cmath>
+
 #include "core/LocalizedMessage.h"
 #include "core/_App.h"
 #include "core/_Utils.h"
@@ -18,6 +20,9 @@ namespace {
 constexpr double dotSize = 16;
 constexpr double keySize = 72;
 constexpr double keyGap = 24;
+// The lock's toasts (a wrong PIN) stand at the bottom; the keys stay above one of two lines.
+constexpr double toastLines = 2;
+constexpr double toastGap = 12;
 
 }  // namespace
 
@@ -82,7 +87,10 @@ void PinVC::viewDidLayoutSubviews() {
     close->setFrame({8, top + 4, 80, 44});
     const double gridWidth = 3 * keySize + 2 * keyGap;
     const double gridHeight = 4 * keySize + 3 * keyGap;
-    const double gridTop = std::max(top + 190, bounds.size.height - gridHeight - 60);
+    const double toastHeight =
+        toastLines * std::ceil(ui::Font::named("Helvetica", _Utils::toastFontSize).lineHeight());
+    const double toastTop = _Utils::toastFrame(toastHeight, bounds.size, 0).origin.y;
+    const double gridTop = std::max(top + 190, toastTop - toastGap - gridHeight);
     const double promptTop = std::max(top + 60, gridTop - 190);
     helpTextView->setFrame({24, promptTop, bounds.size.width - 48, 50});
     const double dotsWidth = SimpleLogin::pinLength * dotSize + (SimpleLogin::pinLength - 1) * 18;
@@ -104,6 +112,29 @@ void PinVC::viewWillAppear(bool animated) {
     close->setHidden(!isBackButton);
     if (!isBackButton)
         ui::RunLoop::main().async([] { SimpleLogin::checkStoredPinLength(); });
+}
+
+void PinVC::viewDidAppear(bool animated) {
+    BaseVC::viewDidAppear(animated);
+    becomeFirstResponder();
+}
+
+void PinVC::viewWillDisappear(bool animated) {
+    BaseVC::viewWillDisappear(animated);
+    resignFirstResponder();
+}
+
+void PinVC::insertText(const std::string& text) {
+    auto keep = sharedController();
+    for (char c : text)
+        if (auto digit = SimpleLogin::digitValue(c);
+            digit && static_cast<std::size_t>(*digit) < numbers.size())
+            onClickNumber(*numbers[static_cast<std::size_t>(*digit)]);
+}
+
+void PinVC::deleteBackward() {
+    auto keep = sharedController();
+    onClickBack();
 }
 
 void PinVC::refreshPinView() {

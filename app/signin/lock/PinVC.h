@@ -33,8 +33,18 @@ class PinVC : public BaseVC, public SecretLockFlow {
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
     void reLoginWithSavedSecret() override;
+
+    // A hardware keyboard while on screen: digits and Backspace as the pad's own keys.
+    bool canBecomeFirstResponder() const override { return isVisible(); }
+    bool showsKeyboard() const override { return true; }
+    bool hasOwnKeypad() const override { return true; }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    bool setMarkedText(const std::string&) override { return true; }
 
     void refreshPinView();
     void onClickNumber(ui::Button& sender);

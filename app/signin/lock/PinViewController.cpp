@@ -18,6 +18,7 @@
 namespace {
 
 constexpr double keySide = 50;
+constexpr double padWidth = 320;
 
 }  // namespace
 
@@ -44,22 +45,30 @@ PinViewController::PinViewController() : SecretLockFlow(LockKind::pin) {
     helpTextView->setTextAlignment(ui::TextAlignment::center);
     helpTextView->setText(localizedMessage("TEXTNUMBERLOCKCONTENT"));
 
+    // The dots and keys keep their places on a phone 320 points wide, centred in wider windows.
     const double dotTop = compact ? 110 : 130;
+    const double rowTops[4] = {compact ? 180.0 : 210.0, compact ? 250.0 : 290.0, compact ? 320.0 : 370.0,
+                               compact ? 390.0 : 450.0};
+    auto padParams = ControlHelper::addParams(*screenLayout, false, true, false, false, padWidth,
+                                              rowTops[3] + keySide, 0, 0, 0, 0);
+    padLayout = std::make_shared<UIRelativeLayout>();
+    padParams->baseView = padLayout;
+
     for (int i = 0; i < PASSCODE_LENGTH; ++i) {
-        auto params = ControlHelper::addParams(*screenLayout, false, false, false, false, keySide, keySide,
+        auto params = ControlHelper::addParams(*padLayout, false, false, false, false, keySide, keySide,
                                                dotTop, 22.5 + 45 * i, 0, 0);
         auto dot = std::make_shared<ui::ImageView>(AppFunc::loadBundleImage("lock_icon_none.png"));
+        // The picture at its own size: stretched to the 50-point frame the circles would overlap.
+        dot->setContentMode(ui::ContentMode::center);
         params->baseView = dot;
         digits[static_cast<std::size_t>(i)] = dot;
     }
 
-    const double rowTops[4] = {compact ? 180.0 : 210.0, compact ? 250.0 : 290.0, compact ? 320.0 : 370.0,
-                               compact ? 390.0 : 450.0};
     const double columns[3] = {45, 135, 225};
     auto white = ui::Image::filled(ui::Color::whiteColor());
     auto key = [&](const std::string& image, double top, double left) {
         auto button =
-            ControlHelper::createButton(*screenLayout, false, false, false, false, false, std::nullopt,
+            ControlHelper::createButton(*padLayout, false, false, false, false, false, std::nullopt,
                                         std::nullopt, AppFunc::loadBundleImage(image), nullptr, white,
                                         nullptr, keySide, keySide, top, left, 0, 0, 0, std::nullopt);
         button->addAction([this](ui::Control& sender,
@@ -73,14 +82,16 @@ PinViewController::PinViewController() : SecretLockFlow(LockKind::pin) {
     numbers[0] = key("lock_no0.png", rowTops[3], columns[1]);
     number_b = key("lock_icon_backspace.png", rowTops[3], columns[2]);
 
+    // Below the bar and the label, so that the pad's empty parts do not take their touches.
+    screenLayout->addSubview(padLayout);
     screenLayout->addSubview(titleBar);
     screenLayout->addSubview(helpTextView);
     for (const auto& dot : digits)
-        screenLayout->addSubview(dot);
+        padLayout->addSubview(dot);
     for (int digit = 1; digit <= 9; ++digit)
-        screenLayout->addSubview(numbers[static_cast<std::size_t>(digit)]);
-    screenLayout->addSubview(numbers[0]);
-    screenLayout->addSubview(number_b);
+        padLayout->addSubview(numbers[static_cast<std::size_t>(digit)]);
+    padLayout->addSubview(numbers[0]);
+    padLayout->addSubview(number_b);
 }
 
 void PinViewController::viewWillAppear(bool animated) {
@@ -89,6 +100,28 @@ void PinViewController::viewWillAppear(bool animated) {
     if (!isSetupMode())
         ui::RunLoop::main().async([] { SimpleLogin::checkStoredPinLength(); });
     titleBar->backButton->setHidden(!isSetupMode());
+}
+
+void PinViewController::viewDidAppear(bool animated) {
+    AuthBaseViewController::viewDidAppear(animated);
+    becomeFirstResponder();
+}
+
+void PinViewController::viewWillDisappear(bool animated) {
+    AuthBaseViewController::viewWillDisappear(animated);
+    resignFirstResponder();
+}
+
+void PinViewController::insertText(const std::string& text) {
+    auto keep = sharedController();
+    for (char c : text)
+        if (auto digit = SimpleLogin::digitValue(c))
+            onClick(*numbers[static_cast<std::size_t>(*digit)]);
+}
+
+void PinViewController::deleteBackward() {
+    auto keep = sharedController();
+    onClick(*number_b);
 }
 
 void PinViewController::onClick(const ui::Button& sender) {

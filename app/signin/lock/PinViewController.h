@@ -39,13 +39,25 @@ class PinViewController : public AuthBaseViewController, public SecretLockFlow {
     std::optional<bool> isBackButton;
     std::shared_ptr<PinTitleBar> titleBar;
     std::shared_ptr<ui::Label> helpTextView;
+    // Holds the dots and the keys.
+    std::shared_ptr<UIRelativeLayout> padLayout;
     std::array<std::shared_ptr<ui::ImageView>, PASSCODE_LENGTH> digits;  // digit_1 .. digit_6
     std::array<std::shared_ptr<ui::Button>, 10> numbers;                 // number_0 .. number_9 by digit
     std::shared_ptr<ui::Button> number_b;
     std::string userInput;
 
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void onClick(const ui::Button& sender);
+
+    // A hardware keyboard while on screen: digits and Backspace as the pad's own keys.
+    bool canBecomeFirstResponder() const override { return isVisible(); }
+    bool showsKeyboard() const override { return true; }
+    bool hasOwnKeypad() const override { return true; }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    bool setMarkedText(const std::string&) override { return true; }
     void handleCompleteUserInput();
     void setDigitImage(int index, bool filled);
 

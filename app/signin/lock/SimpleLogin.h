@@ -43,6 +43,11 @@ inline constexpr int pinLength = 6;
 // A pattern text of this length or shorter (one dot) is no drawing.
 inline constexpr std::size_t patternMinimumText = 2;
 
+// A key of the PIN pads typed on a hardware keyboard: the digit, none for anything else.
+inline std::optional<int> digitValue(char key) {
+    return key >= '0' && key <= '9' ? std::optional<int>(key - '0') : std::nullopt;
+}
+
 ui::Color toastBackground();
 ui::Color toastText();
 

@@ -8,7 +8,9 @@
 #include "platform/render/ImageCodec.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/uikit/AlertController.h"
+#include "platform/uikit/Keyboard.h"
 #include "tests/app/chatroom/ChatRoomFixture.h"
+#include "tests/app/ui/support/AppFixture.h"
 
 namespace {
 
@@ -18,6 +20,12 @@ using entity::Json;
 bool samePicture(const std::shared_ptr<ui::Image>& a, const std::shared_ptr<ui::Image>& b) {
     return a && b && ui::ImageCodec::encodePng(*a) == ui::ImageCodec::encodePng(*b);
 }
+
+// A hardware keyboard attached for the life of a test, as on the desktop.
+struct DesktopKeyboard {
+    DesktopKeyboard() { ui::Keyboard::shared().setHardwareKeyboardAttached(true); }
+    ~DesktopKeyboard() { ui::Keyboard::shared().setHardwareKeyboardAttached(false); }
+};
 
 class ChatInputTest : public ChatRoomTest {
   protected:
@@ -185,13 +193,8 @@ TEST_F(ChatInputTest, EmoticonAtTheCaretThenEmoticonAndTextInOneTap) {
     EXPECT_TRUE(vc->emoticonPreviewAreaV->isHidden());
 }
 
-TEST_F(ChatInputTest, OnlyAFailedSendGivesTheTextBack) {
+TEST_F(ChatInputTest, AFailedSendGivesTheTextBack) {
     openLoaded(10, 20, 1, 20);
-    vc->tv->setImotiText("잘 받았습니다");
-    vc->sendMessage();
-    answer("sendChat", Json::object(), "svok");
-    EXPECT_EQ(vc->tv->imotiText(), "");
-    EXPECT_FALSE(vc->send->isEnabled());
     vc->tv->setImotiText(" 보고서 ");
     vc->sendMessage();
     EXPECT_EQ(vc->tv->imotiText(), "");
@@ -203,6 +206,62 @@ TEST_F(ChatInputTest, OnlyAFailedSendGivesTheTextBack) {
     vc->tv->setImotiText("새 글");
     answer("sendChat", Json::object(), "svok", 995);
     EXPECT_EQ(vc->tv->imotiText(), "새 글");
+}
+
+TEST_F(ChatInputTest, OnADesktopKeyboardTheBarStaysAndASendEmptiesTheInputOnce) {
+    DesktopKeyboard desktop;
+    openLoaded(10, 20, 1, 20);
+    const ui::Rect bar = vc->bottomView->frame();
+    const ui::Rect input = vc->tv->frame();
+    ASSERT_TRUE(harness->tap(vc->tv));
+    ASSERT_TRUE(vc->tv->isFirstResponder());
+    ASSERT_TRUE(harness->type("abc"));
+    harness->advance(1);
+    // No on-screen keyboard takes room below the bar.
+    EXPECT_EQ(vc->inputViewBottom, 0);
+    EXPECT_EQ(vc->bottomView->frame(), bar);
+    // The caret keys edit where the caret is.
+    harness->pressKey(ui::keyInputLeftArrow);
+    harness->type("X");
+    harness->pressKey(ui::keyInputHome);
+    harness->type("Y");
+    EXPECT_EQ(vc->tv->imotiText(), "YabXc");
+    const ui::Font typedIn = vc->tv->font();
+    EXPECT_EQ(typedIn, ui::Font::named("Helvetica", 16));
+
+    ASSERT_TRUE(harness->pressReturn());
+    ASSERT_EQ(sentChats().size(), 1u);
+    EXPECT_EQ(sentChats()[0]["chatContent"], "YabXc");
+    answer("sendChat", Json::object());  // the server took it
+    EXPECT_EQ(vc->tv->imotiText(), "");
+    EXPECT_FALSE(vc->send->isEnabled());
+    EXPECT_TRUE(vc->tv->isFirstResponder());
+    // Return on the empty input sends nothing more.
+    ASSERT_TRUE(harness->pressReturn());
+    EXPECT_EQ(sentChats().size(), 1u);
+    // The next message is typed in the same font and the input keeps its place and size.
+    harness->type("next");
+    EXPECT_EQ(vc->tv->font(), typedIn);
+    EXPECT_EQ(vc->tv->frame(), input);
+    EXPECT_EQ(vc->bottomView->frame(), bar);
+    // Control+A and one Backspace clear it.
+    harness->pressKey("a", ui::keyModifierControl);
+    harness->backspace();
+    EXPECT_EQ(vc->tv->imotiText(), "");
+    EXPECT_FALSE(vc->send->isEnabled());
+
+    // A picture of the input mid-edit: a word selected, then a syllable being composed.
+    harness->type("회의 자료 공유합니다");
+    harness->pressKey(ui::keyInputLeftArrow, ui::keyModifierControl | ui::keyModifierShift);
+    harness->settle();
+    ASSERT_TRUE(
+        harness->snapshot()->writePng(uitest::screensFolder() / "chatroom_input_selection_phone.png"));
+    harness->pressKey(ui::keyInputEnd);
+    harness->type(" ");
+    vc->tv->setMarkedText("하");
+    harness->settle();
+    ASSERT_TRUE(
+        harness->snapshot()->writePng(uitest::screensFolder() / "chatroom_input_composing_phone.png"));
 }
 
 TEST_F(ChatInputTest, NoCameraShowsTheDialogAndNoPicker) {

@@ -1,4 +1,5 @@
 #include "core/LocalizedMessage.h"
+#include "platform/uikit/Keyboard.h"
 #include "tests/app/chatroom_older/OlderRoomFixture.h"
 #include "ui/popup/LoadingView.h"
 
@@ -114,6 +115,40 @@ TEST_F(OlderRoomSendingTest, AQuickSecondTextWaitsItsTurn) {
     ASSERT_EQ(sends().size(), 2u);
     EXPECT_EQ(sends()[1]->body()["chatContent"], "second");
     EXPECT_EQ(lastMessage()->chatContent(), "second");
+}
+
+TEST_F(OlderRoomSendingTest, OnADesktopKeyboardReturnSendsAndTheInputStaysReady) {
+    struct Desktop {
+        Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(true); }
+        ~Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(false); }
+    } desktop;
+    const ui::Rect bar = vc->inputBar->frame();
+    auto& input = *vc->inputBar->inputEditText;
+    typeText("hello");
+    harness->advance(1);
+    // No on-screen keyboard takes room: the bar stays at the bottom.
+    EXPECT_EQ(vc->inputBar->frame().maxY(), bar.maxY());
+    // Shift+Return breaks the line where the caret is; the bar grows for it.
+    harness->pressKey(ui::keyInputLeftArrow);
+    harness->pressKey(ui::keyInputLeftArrow);
+    harness->pressKey(ui::keyInputReturn, ui::keyModifierShift);
+    EXPECT_EQ(input.imotiText(), "hel\nlo");
+    EXPECT_GT(barHeight(), 52);
+    ASSERT_TRUE(harness->pressReturn());
+    harness->advance(0.8);
+    ASSERT_EQ(sends().size(), 1u);
+    EXPECT_EQ(sends()[0]->body()["chatContent"], "hel\nlo");
+    EXPECT_EQ(input.imotiText(), "");
+    EXPECT_EQ(barHeight(), 50);
+    // The caret stays: the next message is typed at once.
+    EXPECT_TRUE(input.isFirstResponder());
+    harness->type("again");
+    EXPECT_EQ(input.imotiText(), "again");
+    // Return on blanks sends nothing.
+    input.setImotiText("  ");
+    harness->pressReturn();
+    harness->advance(1);
+    EXPECT_EQ(sends().size(), 1u);
 }
 
 TEST_F(OlderRoomSendingTest, LoadingViewOnlyAfterOneSecond) {

@@ -297,7 +297,7 @@ TEST_F(APITest, AnswersUpdateTheSharedDataAndTellAcceptance) {
     EXPECT_TRUE(delegate->dataManager->chatRoomList->empty());
     EXPECT_TRUE(std::dynamic_pointer_cast<RP_ExitChatRoom_S>(last));
 
-    // A send is told the server took it: the message it sent.
+    // A send the server took answers with what was sent, so a failed one can be told apart.
     auto chat = std::make_shared<API>();
     chat->sendChat("R1", 1, ui::Value("hi"), record());
     deliver(*chat, "sendChat", {{"roomId", "R1"}});

@@ -6,6 +6,7 @@
 #include "frameworks/securekeypad/SecureCipher.h"
 #include "frameworks/securekeypad/SecureKeypadSettings.h"
 #include "platform/uikit/Label.h"
+#include "platform/uikit/Pasteboard.h"
 #include "signin/lock/PatternVC.h"
 #include "signin/lock/PinVC.h"
 #include "tests/app/signin/SignInFixture.h"
@@ -134,6 +135,32 @@ TEST_F(LoginVCTest, ReturnInTheIdOpensTheKeypadAndTheKeypadsCompletionSignsIn) {
         app->harness.tap(screen->pw->keypad()->keyWithTitle(screen->pw->keypad()->completionTitle())));
     ASSERT_EQ(delegate->starts.size(), 1U);
     EXPECT_EQ(delegate->starts[0].userId, "jiwoo.han");
+}
+
+TEST_F(LoginVCTest, TheWholeSignInByKeyboard) {
+    ui::Pasteboard::general().setString("pasted");
+    auto screen = presentLogin();
+    ASSERT_TRUE(app->harness.tap(screen->id));
+    ASSERT_TRUE(app->harness.type("jiwoo.han"));
+    ASSERT_TRUE(app->harness.pressReturn());
+    // The keypad is open and takes the keys: '!' straight from the keyboard, a typo taken back,
+    // nothing pasted in.
+    ASSERT_TRUE(screen->pw->isFirstResponder());
+    ASSERT_TRUE(app->harness.type("kavro12345"));
+    ASSERT_TRUE(app->harness.backspace());
+    ASSERT_TRUE(app->harness.pressKey("v", ui::keyModifierControl));
+    ASSERT_TRUE(app->harness.type("!"));
+    EXPECT_EQ(screen->pw->inputLength(), std::string(signintest::kPassword).size());
+    EXPECT_FALSE(shown(signintest::kPassword));
+    // Return is the keypad's completion key, which signs in on this screen.
+    ASSERT_TRUE(app->harness.pressReturn());
+    ASSERT_EQ(delegate->starts.size(), 1U);
+    EXPECT_EQ(delegate->starts[0].userId, "jiwoo.han");
+    ASSERT_TRUE(delegate->starts[0].password);
+    EXPECT_EQ(SecureCipher::decrypt(SecureKeypadSettings::secureKey(), *delegate->starts[0].password),
+              std::optional<std::string>(signintest::kPassword));
+    EXPECT_EQ(ui::Pasteboard::general().string(), "pasted");
+    ui::Pasteboard::general().setString("");
 }
 
 TEST_F(LoginVCTest, OutcomesTakeTheOverlayDownAndShowTheirMessage) {

@@ -154,6 +154,37 @@ TEST_F(PinVCTest, TheEntryStopsAtSixDigitsAndDeleteOnEmptyChangesNothing) {
     EXPECT_EQ(pin->userInput, "123456");
 }
 
+TEST_F(PinVCTest, TheKeyboardTypesOnThePadAndTheWrongPinToastLeavesTheKeysFree) {
+    CommonFunc::savePin("424242");
+    auto pin = showUnlock();
+    ASSERT_TRUE(pin->isFirstResponder());
+    // Digits and Backspace are the pad's keys; other characters are no keys of it.
+    ASSERT_TRUE(app->harness.type("12a3"));
+    EXPECT_EQ(pin->userInput, "123");
+    EXPECT_EQ(filledDots(*pin), 3u);
+    ASSERT_TRUE(app->harness.backspace());
+    EXPECT_EQ(pin->userInput, "12");
+    ASSERT_TRUE(app->harness.type("0000"));
+    EXPECT_EQ(pin->userInput, "");
+    EXPECT_EQ(pin->curFailCount, 1);
+    auto toast = app->harness.findByText("Wrong PIN. (1/5)");
+    ASSERT_TRUE(toast);
+    auto window = app->harness.window().get();
+    const ui::Rect toastFrame = toast->convertRectTo(toast->bounds(), window);
+    for (const auto& key : pin->numbers) {
+        EXPECT_FALSE(key->convertRectTo(key->bounds(), window).intersects(toastFrame))
+            << key->title(ui::ControlState::normal).value_or("");
+    }
+    EXPECT_FALSE(pin->backButton->convertRectTo(pin->backButton->bounds(), window).intersects(toastFrame));
+    ASSERT_TRUE(
+        app->harness.snapshot()->writePng(uitest::screensFolder() / "signin_lock_pin_wrong_phone.png"));
+    // The right PIN from the keyboard opens the lock.
+    signIn();
+    ASSERT_TRUE(app->harness.type("424242"));
+    ASSERT_TRUE(pumpUntil([&] { return !delegate->events.empty(); }));
+    EXPECT_EQ(delegate->events, std::vector<std::string>{"onAuthSuccess"});
+}
+
 TEST_F(PinVCTest, TheRightPinWhileConnectedEndsAtOnceWithoutARequest) {
     signIn();
     CommonFunc::savePin("424242");

@@ -99,6 +99,41 @@ TEST_F(PinViewControllerTest, TheSixthDigitFillsTheLastDotAndTheCheckFollowsATen
     EXPECT_TRUE(toastShown("Wrong PIN. (1/5)"));
 }
 
+TEST_F(PinViewControllerTest, TheKeyboardTypesOnThePadWhichIsCentredWithoutOverlappingDots) {
+    CommonFunc::savePin("424242");
+    auto pin = showUnlock();
+    ASSERT_TRUE(pin->isFirstResponder());
+    ASSERT_TRUE(app->harness.type("4x2"));
+    EXPECT_EQ(pin->userInput, "42");
+    ASSERT_TRUE(app->harness.backspace());
+    EXPECT_EQ(filledDots(*pin), 1u);
+    // The pad stands in the middle of a window wider than the phone it was laid out for.
+    auto window = app->harness.window().get();
+    const double width = window->bounds().width();
+    const ui::Rect zero = pin->numbers[0]->convertRectTo(pin->numbers[0]->bounds(), window);
+    EXPECT_DOUBLE_EQ(zero.center().x, width / 2);
+    // The dots show their pictures at their own size: no two circles touch.
+    for (std::size_t i = 1; i < pin->digits.size(); ++i) {
+        auto picture = [&](std::size_t k) {
+            const auto& dot = pin->digits[k];
+            const ui::Size size = dot->image()->size();
+            const ui::Rect frame = dot->convertRectTo(dot->bounds(), window);
+            return ui::Rect{frame.center().x - size.width / 2, frame.center().y - size.height / 2, size.width,
+                            size.height};
+        };
+        EXPECT_LT(picture(i - 1).maxX(), picture(i).minX()) << i;
+    }
+    ASSERT_TRUE(app->harness.type("2"));
+    app->harness.settle();
+    ASSERT_TRUE(
+        app->harness.snapshot()->writePng(uitest::screensFolder() / "signin_lock_older_pin_keys_phone.png"));
+    signIn();
+    ASSERT_TRUE(app->harness.type("4242"));
+    app->harness.advance(PinViewController::checkDelay);
+    ASSERT_TRUE(pumpUntil([&] { return !delegate->events.empty(); }));
+    EXPECT_EQ(delegate->events, std::vector<std::string>{"onAuthSuccess"});
+}
+
 TEST_F(PinViewControllerTest, RegistrationStoresOnlyAfterAcceptanceAndTheLockThenOpens) {
     signIn();
     auto pin = presentSetup();

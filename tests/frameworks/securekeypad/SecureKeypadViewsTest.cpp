@@ -10,6 +10,8 @@
 #include "frameworks/securekeypad/SecureKeypadField.h"
 #include "frameworks/securekeypad/SecureKeypadSettings.h"
 #include "frameworks/securekeypad/SecureKeypadViewController.h"
+#include "platform/uikit/Keyboard.h"
+#include "platform/uikit/Pasteboard.h"
 #include "tests/support/ControllerHarness.h"
 
 using namespace ui;
@@ -173,6 +175,47 @@ TEST(SecureKeypadField, OpensEvenWhenTheScreenResignsItFromWillBeginAndOnlyOneKe
     EXPECT_FALSE(f.keypadOnScreen(*second));
 }
 
+TEST(SecureKeypadField, AHardwareKeyboardTypesOnTheKeypad) {
+    FieldFixture f;
+    Pasteboard::general().setString("pasted");
+    ASSERT_TRUE(f.h.tap(f.field));
+    ASSERT_TRUE(f.field->isFirstResponder());
+    EXPECT_FALSE(Keyboard::shared().isVisible());  // the keypad is its own keyboard
+    // Characters the keypad has go in, whatever page it shows; others are dropped.
+    ASSERT_TRUE(f.h.type("a B3!한~x"));
+    f.h.pressKey("v", keyModifierControl);
+    EXPECT_EQ(f.field->inputLength(), 5u);
+    EXPECT_EQ(f.field->keypad()->showsSymbols(), false);
+    EXPECT_EQ(f.h.dump().find("aB3!x"), std::string::npos);
+    ASSERT_TRUE(f.h.backspace());
+    ASSERT_TRUE(f.h.type("y"));
+    // Nothing is copied out.
+    f.h.pressKey("a", keyModifierControl);
+    f.h.pressKey("c", keyModifierControl);
+    EXPECT_EQ(Pasteboard::general().string(), "pasted");
+    // Return is the completion key.
+    f.recorder->calls.clear();
+    ASSERT_TRUE(f.h.pressReturn());
+    EXPECT_EQ(f.recorder->calls, (std::vector<std::string>{"return", "willEnd", "didEnd"}));
+    EXPECT_FALSE(f.field->isFirstResponder());
+    EXPECT_EQ(decrypted(f.field->cipherString()), "aB3!y");
+
+    // Ending the editing in the window (Escape on the desktop) closes the keypad.
+    ASSERT_TRUE(f.field->becomeKeypadFirstResponder());
+    ASSERT_TRUE(f.field->isFirstResponder());
+    f.h.window()->endEditing(true);
+    f.h.advance(1);
+    EXPECT_FALSE(f.field->isEditing());
+    EXPECT_FALSE(f.keypadOnScreen(*f.field));
+
+    // A digit keypad takes digits only.
+    auto date = f.make(200, SecureKeypadField::digitKeypad, 8, 8);
+    ASSERT_TRUE(date->becomeKeypadFirstResponder());
+    ASSERT_TRUE(f.h.type("19a9b0"));
+    EXPECT_EQ(date->inputLength(), 4u);
+    Pasteboard::general().setString("");
+}
+
 TEST(SecureKeypadField, WithoutASecureKeyNothingIsTyped) {
     ControllerHarness h;
     auto field = std::make_shared<SecureKeypadField>(Rect{20, 100, 300, 35});
@@ -251,4 +294,23 @@ TEST(SecureKeypadViewController, DoneHandsOverCipherDataThatDecryptsToTheTypedTe
     h.finishTransitions();
     EXPECT_EQ(screen->finishes, (std::vector{5, 5, 0}));
     EXPECT_EQ(screen->plain, "");
+
+    // A hardware keyboard: the keys as taps, Return completes and Escape cancels.
+    screen->open(SecureKeypadViewController::letterKeypad, 20);
+    h.finishTransitions();
+    ASSERT_TRUE(screen->keypad->isFirstResponder());
+    ASSERT_TRUE(h.type("Pw0rd#"));
+    ASSERT_TRUE(h.backspace());
+    EXPECT_EQ(screen->keypad->inputView()->shownText(), "●●●●●");
+    ASSERT_TRUE(h.pressReturn());
+    h.finishTransitions();
+    EXPECT_EQ(screen->plain, "Pw0rd");
+    EXPECT_FALSE(screen->keypad->isFirstResponder());
+    screen->open(SecureKeypadViewController::letterKeypad, 20);
+    h.finishTransitions();
+    ASSERT_TRUE(h.type("zz"));
+    ASSERT_TRUE(h.pressKey(keyInputEscape));
+    h.finishTransitions();
+    EXPECT_EQ(screen->finishes, (std::vector{5, 5, 0, 5, 5}));
+    EXPECT_EQ(screen->plain, "Pw0rd");
 }

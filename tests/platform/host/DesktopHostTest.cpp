@@ -133,15 +133,18 @@ TEST_F(DesktopHostTest, TextInputFollowsTheFirstResponderAndCompositionIsShown) 
     std::snprintf(editing.edit.text, sizeof editing.edit.text, "%s", "한");
     SDL_PushEvent(&editing);
     host.step(0);
-    EXPECT_EQ(host.translator().composition(), "한");
-    // The strip under the field shows what is being composed.
+    // The field shows what is being composed at its caret: no strip under it.
+    EXPECT_TRUE(host.translator().isComposing());
+    EXPECT_EQ(field->editor().markedText(), "한");
+    EXPECT_EQ(host.translator().composition(), "");
     auto frame = host.renderFrame();
-    EXPECT_TRUE(near(frame->pixel(24, 245), 255, 249, 214)) << int(frame->pixel(24, 245).b);
+    EXPECT_FALSE(near(frame->pixel(24, 245), 255, 249, 214));
 
     field->resignFirstResponder();
     host.step(0);
     EXPECT_FALSE(SDL_IsTextInputActive());
-    EXPECT_EQ(host.translator().composition(), "");
+    EXPECT_FALSE(host.translator().isComposing());
+    EXPECT_EQ(field->editor().markedText(), "");
 }
 
 TEST_F(DesktopHostTest, RequestedSnapshotIsWrittenThenTheApplicationEnds) {

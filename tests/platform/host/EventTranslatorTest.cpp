@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/uikit/Keyboard.h"
+#include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/ScrollView.h"
 #include "platform/uikit/TextField.h"
 #include "platform/uikit/TextView.h"
@@ -104,6 +106,32 @@ class ChatInput : public TextView {
     int sent = 0;
     std::vector<KeyCommand> keyCommands() override {
         return {{"\r", keyModifierNone, [this](Responder&) { ++sent; }}};
+    }
+};
+
+// Takes typed text but shows no composition.
+class PlainInput : public View {
+  public:
+    using View::View;
+    std::string typed;
+    bool canBecomeFirstResponder() const override { return true; }
+    bool showsKeyboard() const override { return true; }
+    void insertText(const std::string& text) override { typed += text; }
+};
+
+// Takes no text: keys reach it as key commands.
+class DigitPad : public View {
+  public:
+    using View::View;
+    std::vector<std::string> keys;
+    bool canBecomeFirstResponder() const override { return true; }
+    std::vector<KeyCommand> keyCommands() override {
+        std::vector<KeyCommand> commands;
+        for (const char* input : {"1", "7", "a", keyInputBackspace}) {
+            commands.push_back(
+                {input, keyModifierNone, [this, input](Responder&) { keys.push_back(input); }});
+        }
+        return commands;
     }
 };
 
@@ -237,18 +265,100 @@ TEST_F(EventTranslatorTest, DraggingWithTheButtonScrolls) {
 TEST_F(EventTranslatorTest, TypedAndComposedTextReachTheFirstResponder) {
     auto field = focused<TextField>({10, 100, 300, 36});
     send(text(SDL_TEXTINPUT, "Hi "));
-    // An input method composing a Korean syllable: nothing is typed until it commits, and the
-    // editing keys are its own meanwhile.
+    // An input method composing a Korean syllable: the field shows it at its caret, nothing is
+    // typed until it commits, and the editing keys are the input method's meanwhile.
     send(text(SDL_TEXTEDITING, "ㅎ"));
     send(text(SDL_TEXTEDITING, "하"));
-    EXPECT_EQ(translator.composition(), "하");
+    EXPECT_TRUE(translator.isComposing());
+    EXPECT_EQ(field->editor().markedText(), "하");
+    EXPECT_EQ(translator.composition(), "");  // nothing for the host to show
     send(key(SDLK_BACKSPACE));
+    send(key(SDLK_LEFT));
     EXPECT_EQ(field->text(), "Hi ");
     send(text(SDL_TEXTINPUT, "한"));
-    EXPECT_EQ(translator.composition(), "");
+    EXPECT_FALSE(translator.isComposing());
+    EXPECT_EQ(field->editor().markedText(), "");
     EXPECT_EQ(field->text(), "Hi 한");
+    EXPECT_EQ(field->selectedRange(), (TextRange{4, 0}));
     send(key(SDLK_BACKSPACE));
     EXPECT_EQ(field->text(), "Hi ");
+
+    // A responder that does not show compositions leaves them to the host.
+    auto plain = focused<PlainInput>({10, 200, 300, 36});
+    send(text(SDL_TEXTEDITING, "ㄱ"));
+    EXPECT_EQ(translator.composition(), "ㄱ");
+    send(text(SDL_TEXTINPUT, "가"));
+    EXPECT_EQ(translator.composition(), "");
+    EXPECT_EQ(plain->typed, "가");
+}
+
+TEST_F(EventTranslatorTest, EditingKeysReachTheFirstResponder) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::string text;
+        TextRange selection;
+    };
+    const std::vector<Case> cases = {
+        // Character keys type nothing themselves: their text comes as text input.
+        {"caret keys",
+         {key(SDLK_a), text(SDL_TEXTINPUT, "abc"), key(SDLK_LEFT), text(SDL_TEXTINPUT, "X"), key(SDLK_HOME),
+          text(SDL_TEXTINPUT, "Y"), key(SDLK_END)},
+         "YabXc",
+         {5, 0}},
+        {"Shift selects",
+         {text(SDL_TEXTINPUT, "abc"), key(SDLK_LEFT, KMOD_LSHIFT), key(SDLK_LEFT, KMOD_RSHIFT),
+          text(SDL_TEXTINPUT, "Z")},
+         "aZ",
+         {2, 0}},
+        {"Control+A and Backspace clear",
+         {text(SDL_TEXTINPUT, "hello"), key(SDLK_a, KMOD_LCTRL), key(SDLK_BACKSPACE)},
+         "",
+         {0, 0}},
+        {"copy, paste, undo",
+         {text(SDL_TEXTINPUT, "hi"), key(SDLK_a, KMOD_LCTRL), key(SDLK_c, KMOD_LCTRL), key(SDLK_END),
+          key(SDLK_v, KMOD_LCTRL), key(SDLK_v, KMOD_RCTRL), key(SDLK_z, KMOD_LCTRL)},
+         "hihi",
+         {4, 0}},
+        {"redo",
+         {text(SDL_TEXTINPUT, "hi"), key(SDLK_z, KMOD_LCTRL), key(SDLK_z, KMOD_LCTRL | KMOD_LSHIFT)},
+         "hi",
+         {2, 0}},
+        {"Delete and keypad Enter",
+         {text(SDL_TEXTINPUT, "ab"), key(SDLK_HOME), key(SDLK_DELETE), key(SDLK_KP_ENTER)},
+         "b",
+         {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto field = focused<TextField>({10, 100, 300, 36});
+        for (const auto& e : c.events) {
+            send(e);
+        }
+        EXPECT_EQ(field->text(), c.text);
+        EXPECT_EQ(field->selectedRange(), c.selection);
+        field->removeFromSuperview();
+    }
+}
+
+TEST_F(EventTranslatorTest, AResponderWithoutTextGetsCharacterKeysAsKeyCommands) {
+    auto pad = focused<DigitPad>({10, 100, 300, 300});
+    for (SDL_Keycode k : {SDLK_1, SDLK_KP_7, SDLK_a, SDLK_BACKSPACE}) {
+        send(key(k));
+    }
+    EXPECT_EQ(pad->keys, (std::vector<std::string>{"1", "7", "a", "\b"}));
+    EXPECT_EQ(EventTranslator::keyInput(SDLK_F5), "");
+}
+
+TEST_F(EventTranslatorTest, WhileItLivesTheKeyboardIsAHardwareOneAndTheClipboardSdls) {
+    EXPECT_TRUE(Keyboard::shared().isHardwareKeyboardAttached());
+    EXPECT_TRUE(Pasteboard::general().isConnected());
+    // Without a display SDL cannot reach the clipboard: the text stays in the process.
+    Pasteboard::general().setString("copied");
+    EXPECT_EQ(Pasteboard::general().string(), "copied");
+    { EventTranslator second; }
+    EXPECT_TRUE(Keyboard::shared().isHardwareKeyboardAttached());
+    EXPECT_TRUE(Pasteboard::general().isConnected());
 }
 
 TEST_F(EventTranslatorTest, ReturnGoesToKeyCommandsFirstThenIsTyped) {

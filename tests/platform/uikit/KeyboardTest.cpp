@@ -130,3 +130,51 @@ TEST(Keyboard, ANotificationWithoutAFrameReadsAsNone) {
     EXPECT_EQ(Keyboard::endFrame(plain), std::nullopt);
     EXPECT_EQ(Keyboard::duration(plain), std::nullopt);
 }
+
+TEST(Keyboard, AHardwareKeyboardTakesNoRoomAndOwnKeypadsPostNothing) {
+    // Takes typed text but shows a keypad of its own.
+    class PinPad : public View {
+      public:
+        using View::View;
+        bool canBecomeFirstResponder() const override { return true; }
+        bool showsKeyboard() const override { return true; }
+        bool hasOwnKeypad() const override { return true; }
+    };
+    ControllerHarness h;
+    auto field = std::make_shared<TextField>(Rect{20, 100, 200, 30});
+    auto withPad = std::make_shared<TextField>(Rect{20, 200, 200, 30});
+    withPad->setInputView(std::make_shared<View>(Rect{0, 0, 390, 230}));
+    auto pad = std::make_shared<PinPad>(Rect{20, 300, 200, 200});
+    auto box = std::make_shared<View>(Rect{0, 0, 390, 844});
+    for (const auto& v : {std::static_pointer_cast<View>(field), std::static_pointer_cast<View>(withPad),
+                          std::static_pointer_cast<View>(pad)}) {
+        box->addSubview(v);
+    }
+    h.show(box);
+    KeyboardListener listener;
+
+    // A secure keypad or a PIN pad brings no on-screen keyboard, even on a phone.
+    ASSERT_TRUE(pad->becomeFirstResponder());
+    h.advance(1);
+    EXPECT_TRUE(listener.posted.empty());
+
+    struct Attached {
+        Attached() { Keyboard::shared().setHardwareKeyboardAttached(true); }
+        ~Attached() { Keyboard::shared().setHardwareKeyboardAttached(false); }
+    } attached;
+    ASSERT_TRUE(field->becomeFirstResponder());
+    h.advance(1);
+    EXPECT_TRUE(listener.posted.empty());
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    // An input view still comes up, and goes when the next input has none.
+    ASSERT_TRUE(withPad->becomeFirstResponder());
+    h.advance(1);
+    ASSERT_EQ(listener.names(),
+              (std::vector<std::string>{Keyboard::willShowNotification, Keyboard::didShowNotification}));
+    EXPECT_EQ(listener.posted[0].endFrame, (Rect{0, 844 - 230, 390, 230}));
+    listener.posted.clear();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    h.advance(1);
+    EXPECT_EQ(listener.names(),
+              (std::vector<std::string>{Keyboard::willHideNotification, Keyboard::didHideNotification}));
+}
