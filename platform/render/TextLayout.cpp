@@ -347,9 +347,19 @@ PangoEllipsizeMode ellipsizeMode(LineBreakMode m) {
 
 struct TextLayout::Piece {
     PangoLayout* layout = nullptr;
-    std::size_t start = 0;  // byte offset in the text
+    // Bytes [start, end) of the text.
+    std::size_t start = 0;
+    std::size_t end = 0;
     DrawnText drawn;
     double top = 0;
+
+    // A byte of the text as a byte of what Pango was given; one outside the piece at its nearer end.
+    int drawnByte(std::size_t byte) const {
+        return static_cast<int>(drawn.drawnOffset(std::clamp(byte, start, end) - start));
+    }
+    std::size_t textByte(int drawnByte) const {
+        return start + drawn.textOffset(static_cast<std::size_t>(std::max(drawnByte, 0)));
+    }
 };
 
 TextLayout::TextLayout(const AttributedString& text, const Font& defaultFont, const Color& defaultColor)
@@ -436,6 +446,7 @@ void TextLayout::makePieces(bool wraps) const {
     for (const auto& [start, end] : ranges) {
         Piece piece;
         piece.start = start;
+        piece.end = end;
         piece.drawn = drawnText(shown.substr(start, end - start));
         piece.layout = pango_layout_new(detail::textContext());
         pango_layout_set_text(piece.layout, piece.drawn.text.c_str(),
@@ -628,15 +639,32 @@ Rect TextLayout::emptyCaretRect() const {
     return {x, 0, 0, font_.lineHeight()};
 }
 
+std::size_t TextLayout::pieceAtByte(std::size_t byte) const {
+    std::size_t piece = 0;
+    while (piece + 1 < pieces_.size() && pieces_[piece + 1].start <= byte) {
+        ++piece;
+    }
+    return piece;
+}
+
+std::size_t TextLayout::pieceAtY(double y) const {
+    std::size_t piece = 0;
+    while (piece + 1 < pieces_.size() && pieces_[piece + 1].top <= y) {
+        ++piece;
+    }
+    return piece;
+}
+
 Rect TextLayout::caretRect(std::size_t index) const {
     layOut();
     if (lines_.empty()) {
         return emptyCaretRect();
     }
-    std::size_t byte = text_.byteOffset(std::min(index, text_.length()));
+    const std::size_t byte = text_.byteOffset(std::min(index, text_.length()));
+    const Piece& piece = pieces_[pieceAtByte(byte)];
     PangoRectangle strong;
-    pango_layout_get_cursor_pos(layout_, static_cast<int>(byte), &strong, nullptr);
-    return {fromPango(strong.x), fromPango(strong.y), 0, fromPango(strong.height)};
+    pango_layout_get_cursor_pos(piece.layout, piece.drawnByte(byte), &strong, nullptr);
+    return {fromPango(strong.x), piece.top + fromPango(strong.y), 0, fromPango(strong.height)};
 }
 
 std::size_t TextLayout::caretIndexAt(Point p) const {
@@ -645,11 +673,12 @@ std::size_t TextLayout::caretIndexAt(Point p) const {
         return 0;
     }
     // Outside the lines Pango still answers the nearest position of the nearest line.
+    const Piece& piece = pieces_[pieceAtY(p.y)];
     int index = 0, trailing = 0;
-    pango_layout_xy_to_index(layout_, toPango(p.x), toPango(p.y), &index, &trailing);
-    const char* text = text_.text().c_str();
-    const char* at = g_utf8_offset_to_pointer(text + index, trailing);
-    return text_.indexOfByte(static_cast<std::size_t>(at - text));
+    pango_layout_xy_to_index(piece.layout, toPango(p.x), toPango(p.y - piece.top), &index, &trailing);
+    const char* drawn = piece.drawn.text.c_str();
+    const char* at = g_utf8_offset_to_pointer(drawn + index, trailing);
+    return text_.indexOfByte(piece.textByte(static_cast<int>(at - drawn)));
 }
 
 TextRange TextLayout::lineRangeAt(std::size_t index) const {
@@ -657,15 +686,16 @@ TextRange TextLayout::lineRangeAt(std::size_t index) const {
     if (lines_.empty()) {
         return {};
     }
-    std::size_t byte = text_.byteOffset(std::min(index, text_.length()));
+    const std::size_t byte = text_.byteOffset(std::min(index, text_.length()));
+    const Piece& piece = pieces_[pieceAtByte(byte)];
     int line = 0;
-    pango_layout_index_to_line_x(layout_, static_cast<int>(byte), false, &line, nullptr);
-    PangoLayoutLine* found = pango_layout_get_line_readonly(layout_, line);
+    pango_layout_index_to_line_x(piece.layout, piece.drawnByte(byte), false, &line, nullptr);
+    PangoLayoutLine* found = pango_layout_get_line_readonly(piece.layout, line);
     if (!found) {
         return {0, text_.length()};
     }
-    std::size_t start = text_.indexOfByte(static_cast<std::size_t>(found->start_index));
-    std::size_t end = text_.indexOfByte(static_cast<std::size_t>(found->start_index + found->length));
+    std::size_t start = text_.indexOfByte(piece.textByte(found->start_index));
+    std::size_t end = text_.indexOfByte(piece.textByte(found->start_index + found->length));
     // A line broken by a line feed ends before it.
     while (end > start && end <= text_.length()) {
         std::size_t b = text_.byteOffset(end - 1);
@@ -684,10 +714,16 @@ std::vector<Rect> TextLayout::selectionRects(TextRange range) const {
     if (lines_.empty() || range.length == 0) {
         return rects;
     }
-    const int start = static_cast<int>(text_.byteOffset(range.location));
-    const int end = static_cast<int>(text_.byteOffset(range.end()));
+    const std::size_t startByte = text_.byteOffset(range.location);
+    const std::size_t endByte = text_.byteOffset(range.end());
     for (std::size_t i = 0; i < visibleLines_; ++i) {
-        PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, static_cast<int>(i));
+        const Piece& piece = pieces_[lines_[i].piece];
+        if (endByte < piece.start || startByte > piece.end) {
+            continue;
+        }
+        const int start = piece.drawnByte(startByte);
+        const int end = piece.drawnByte(endByte);
+        PangoLayoutLine* line = pango_layout_get_line_readonly(piece.layout, lines_[i].index);
         if (!line || line->start_index >= end || line->start_index + line->length < start) {
             continue;
         }

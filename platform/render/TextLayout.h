@@ -94,6 +94,10 @@ class TextLayout {
     void freePieces() const;
     // The lines of the pieces up to `lastPiece`, the pieces placed one below the other.
     void collectLines(std::size_t lastPiece) const;
+    // The piece that holds a byte of the text, or the one before the gap it falls in.
+    std::size_t pieceAtByte(std::size_t byte) const;
+    // The last piece that starts at or above a height; the first above them all.
+    std::size_t pieceAtY(double y) const;
     std::size_t linesThatFit() const;
 
     AttributedString text_;

@@ -20,6 +20,7 @@ ChatRoomViewController::ChatRoomViewController() {
 }
 
 ChatRoomViewController::~ChatRoomViewController() {
+    removePictureCopies();
     if (scrollToBottomTimer)
         scrollToBottomTimer->invalidate();
     if (sendLoadingViewTimer)

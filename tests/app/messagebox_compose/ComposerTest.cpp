@@ -235,6 +235,7 @@ TEST_F(ComposeTest, PickedPhotosThatGiveNoPictureLeaveNoGapInWhatIsSent) {
         harness().settle();
     ASSERT_EQ(screen->resizedImageCount, 2);
     ASSERT_EQ(screen->selectedImageCount, 2);
+    EXPECT_EQ(screen->imgBar->attachsTextView->text(), "a.png,c.png");
     screen->messageEditText->setText("사진 둘");
     tapSend();
     EXPECT_EQ(lastBody("sendMessage")["files"], "a.png|0,c.png|0");

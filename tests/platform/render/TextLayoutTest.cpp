@@ -205,6 +205,34 @@ TEST(TextLayoutTest, ALongTextIsLaidOutInPiecesThatReadAsOne) {
     EXPECT_TRUE(layout.isTruncated());
 }
 
+TEST(TextLayoutTest, CaretsAndSelectionsReadALongTextAsOne) {
+    // Short lines, so each position's line and height are known.
+    std::string text;
+    for (int i = 0; i < 600; ++i)
+        text += "line " + std::to_string(1000 + i) + "\n";
+    const std::size_t lineLength = std::string("line 1000\n").size();
+    TextLayout layout(text, kHelvetica14);
+    layout.setWidth(300);
+    const double line = kHelvetica14.lineHeight();
+    for (std::size_t row : {0u, 1u, 250u, 598u}) {
+        SCOPED_TRACE(row);
+        const std::size_t start = row * lineLength;
+        // The caret before the line's third character stands on that line.
+        const Rect caret = layout.caretRect(start + 2);
+        EXPECT_NEAR(caret.y(), static_cast<double>(row) * line, 0.5);
+        EXPECT_GT(caret.x(), 0);
+        EXPECT_EQ(layout.caretIndexAt({caret.x(), caret.y() + line / 2}), start + 2);
+        EXPECT_EQ(layout.lineRangeAt(start + 2), (TextRange{start, lineLength - 1}));
+        // A selection from the middle of this line to the middle of the next paints on both.
+        const auto rects = layout.selectionRects({start + 5, lineLength});
+        ASSERT_GE(rects.size(), 2u);
+        EXPECT_NEAR(rects.front().y(), static_cast<double>(row) * line, 0.5);
+        EXPECT_NEAR(rects.back().y(), static_cast<double>(row + 1) * line, 0.5);
+    }
+    // The end of the text is its last line's end.
+    EXPECT_EQ(layout.caretIndexAt({500, layout.size().height + 40}), text.size());
+}
+
 TEST(TextLayoutTest, AlignmentSpacingAndRunsShapeTheLayout) {
     TextLayout centred("Hi", kHelvetica14);
     centred.setWidth(200);
