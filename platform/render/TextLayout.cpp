@@ -60,6 +60,10 @@ std::vector<PangoLogAttr> logAttributes(std::string_view text, long codePoints) 
     return attributes;
 }
 
+}  // namespace
+
+namespace detail {
+
 // A piece's text as Pango is given it: each character cut to its first code points.
 struct DrawnText {
     // Bytes [from, to) of the text are left out; `drawnAt` is where they would have been.
@@ -86,6 +90,12 @@ struct DrawnText {
         return after == cuts.begin() ? drawn : std::prev(after)->to + (drawn - std::prev(after)->drawnAt);
     }
 };
+
+}  // namespace detail
+
+namespace {
+
+using detail::DrawnText;
 
 // Whether a code point may join the one before it into one character: more than extendsCharacter
 // takes (format characters, every jamo), so a text without a run of such is known to have no long
@@ -350,7 +360,7 @@ struct TextLayout::Piece {
     // Bytes [start, end) of the text.
     std::size_t start = 0;
     std::size_t end = 0;
-    DrawnText drawn;
+    detail::DrawnText drawn;
     double top = 0;
 
     // A byte of the text as a byte of what Pango was given; one outside the piece at its nearer end.
