@@ -409,7 +409,7 @@ void ChatlistVC::onLongPressWithGesture(ui::GestureRecognizer& gesture) {
 }
 
 void ChatlistVC::onSelectTab(const ui::Notification& notification) {
-    auto tab = std::static_pointer_cast<BaseMainVC::Tab>(notification.object);
+    auto tab = notification.objectAs<BaseMainVC::Tab>();
     if (!tab || *tab != BaseMainVC::Tab::chatlist)
         return;
     if (shownCount() > 0)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chatroom/ImotiLabel.h"
+#include "chatroom/TextMarks.h"
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
 #include "core/DataManager.h"
@@ -95,12 +96,11 @@ void ChatCellSupport::markKeyword(ui::AttributedString& text, const std::string&
     ui::TextAttributes marked;
     marked.foregroundColor = ui::Color::whiteColor();
     marked.backgroundColor = ui::Color::grayColor();
+    std::vector<TextMarks::Mark> matches;
     for (std::size_t at = lowShown.find(lowKey); at != std::string::npos;
-         at = lowShown.find(lowKey, at + lowKey.size())) {
-        const std::size_t start = text.indexOfByte(at);
-        const std::size_t end = text.indexOfByte(at + lowKey.size());
-        text.addAttributes({start, end - start}, marked);
-    }
+         at = lowShown.find(lowKey, at + lowKey.size()))
+        matches.push_back({at, at + lowKey.size(), marked});
+    text = TextMarks::applied(text, matches);
 }
 
 std::shared_ptr<ui::Image> ChatCellSupport::placeholder() {

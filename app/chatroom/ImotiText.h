@@ -20,10 +20,16 @@ struct ImotiText {
     using MakeAttachment =
         std::function<ui::AttributedString(const std::string& name, const std::shared_ptr<ui::Image>& image)>;
 
-    // Scans the text: every token whose picture is found becomes an attachment; a name without a
-    // picture stays text and its closing slash may open the next token.
+    // Scans the text once, character by character (a slash is a character that is a slash alone):
+    // every token whose picture is found becomes an attachment; a name without a picture stays text
+    // and its closing slash may open the next token. Each name is looked up once per scan.
     static ui::AttributedString convert(const std::string& text, const Lookup& lookup,
                                         const MakeAttachment& attachment, const ui::TextAttributes& plain);
+    // The same, kept: a message's text is converted once however often its rows are shown and
+    // measured. `kind` names all else the result depends on (the view, its fonts).
+    static ui::AttributedString converted(const std::string& kind, const std::string& text,
+                                          const Lookup& lookup, const MakeAttachment& attachment,
+                                          const ui::TextAttributes& plain);
     // Drawn as tall as the font's point size times the picture's own scale.
     static std::shared_ptr<ui::Image> scaledToFont(const std::shared_ptr<ui::Image>& image,
                                                    const ui::Font& font);

@@ -1,29 +1,37 @@
 #include "chatroom/ImotiTextView.h"
 
+#include <string_view>
+
 #include "chatroom/ImotiText.h"
 #include "core/AppFunc.h"
 #include "platform/render/Image.h"
 
 namespace {
 
-// The text with each picture written back as its token.
+// The text with each picture written back as its token, in one pass over the runs.
 std::string tokenText(const ui::AttributedString& shown) {
     std::string result;
-    const std::size_t length = shown.length();
-    for (std::size_t i = 0; i < length;) {
-        ui::TextRange run;
-        const ui::TextAttributes& attributes = shown.attributesAt(i, &run);
+    const std::string_view bytes = shown.text();
+    std::size_t byte = 0;
+    std::size_t index = 0;  // the UTF-16 position of `byte`
+    shown.enumerateAttributes({0, shown.length()}, [&](const ui::TextAttributes& attributes,
+                                                       ui::TextRange run, bool&) {
+        const std::string_view piece =
+            bytes.substr(byte, ui::utf8OffsetFromUtf16(bytes.substr(byte), run.end() - index));
+        byte += piece.size();
+        index += ui::utf16Length(piece);
         if (attributes.attachment) {
             // Only our own conversion puts attachments here, one character each.
             auto attachment =
                 std::dynamic_pointer_cast<ImotiTextView::ImotiAttachment>(attributes.attachment);
-            for (std::size_t k = i; k < run.location + run.length; ++k)
-                result += "/" + (attachment ? attachment->token.value_or("") : std::string()) + "/";
+            const std::string token =
+                "/" + (attachment ? attachment->token.value_or("") : std::string()) + "/";
+            for (std::size_t k = 0; k < run.length; ++k)
+                result += token;
         } else {
-            result += shown.substring({i, run.location + run.length - i}).text();
+            result += piece;
         }
-        i = run.location + run.length;
-    }
+    });
     return result;
 }
 
@@ -45,18 +53,22 @@ std::optional<std::string> ImotiTextView::imotiTextReplacing(ui::TextRange range
 
 void ImotiTextView::setImotiText(const std::string& text) {
     const ui::Font pictureFont = imotiFont.value_or(font());
-    auto lookup = [](const std::string& name) -> std::shared_ptr<ui::Image> {
+    auto lookup = [&pictureFont](const std::string& name) -> std::shared_ptr<ui::Image> {
         auto imageName = AppFunc::emoticonImageName(name);
-        return imageName ? AppFunc::loadBundleImage(*imageName + ".png") : nullptr;
+        return imageName ? ImotiText::scaledToFont(AppFunc::loadBundleImage(*imageName + ".png"), pictureFont)
+                         : nullptr;
     };
-    auto attach = [&](const std::string& name, const std::shared_ptr<ui::Image>& image) {
-        auto attachment = std::make_shared<ImotiAttachment>(ImotiText::scaledToFont(image, pictureFont));
+    auto attach = [](const std::string& name, const std::shared_ptr<ui::Image>& image) {
+        auto attachment = std::make_shared<ImotiAttachment>(image);
         attachment->token = name;
         return ui::AttributedString::withAttachment(attachment);
     };
     ui::TextAttributes plain;
     plain.font = imotiFont;
-    setAttributedText(ImotiText::convert(text, lookup, attach, plain));
+    const std::string kind =
+        "text view " + std::to_string(pictureFont.pointSize()) + " " +
+        (imotiFont ? imotiFont->name() + " " + std::to_string(imotiFont->pointSize()) : "-");
+    setAttributedText(ImotiText::converted(kind, text, lookup, attach, plain));
     if (imotiFont)
         setFont(*imotiFont);
 }

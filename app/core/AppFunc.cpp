@@ -1,7 +1,7 @@
 #include "core/AppFunc.h"
 
+#include <algorithm>
 #include <array>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -248,23 +248,41 @@ std::shared_ptr<ui::Image> callStatusIconName(std::int32_t callStatus) {
 std::optional<std::string> emoticonImageName(const std::optional<std::string>& name) {
     if (!name)
         return std::nullopt;
-    const auto& names = EmoticonNames::plain();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == *name)
-            return EmoticonNames::plainImageName(static_cast<int>(i) + 1);
-    }
-    for (int number : EmoticonNames::animated()) {
-        if (*name == "ani_" + std::string(names[number - 1]))
-            return EmoticonNames::animatedImageName(number);
-    }
-    // "WB01" ... "WB32": two digits, exactly.
-    if (name->size() == 4 && name->starts_with("WB") &&
-        std::isdigit(static_cast<unsigned char>((*name)[2])) &&
-        std::isdigit(static_cast<unsigned char>((*name)[3]))) {
-        int number = ((*name)[2] - '0') * 10 + ((*name)[3] - '0');
-        if (number >= 1 && number <= EmoticonNames::boardCount)
-            return EmoticonNames::boardImageName(number);
-    }
+    // Every name in its composed form; a name is looked up as written, then composed.
+    struct Table {
+        std::unordered_map<std::string, std::string> images;
+        // No longer text is canonically equal to a name: such a text has no more code points than
+        // the name decomposed, each of at most four bytes.
+        std::size_t longestEquivalent = 0;
+    };
+    static const Table table = [] {
+        Table t;
+        auto add = [&t](const std::string& emoticon, std::string image) {
+            t.images.emplace(ui::Text::normalizeNFC(emoticon), std::move(image));
+            t.longestEquivalent =
+                std::max(t.longestEquivalent, 4 * ui::Text::utf16Length(ui::Text::normalizeNFD(emoticon)));
+        };
+        const auto& names = EmoticonNames::plain();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            add(std::string(names[i]), EmoticonNames::plainImageName(static_cast<int>(i) + 1));
+        for (int number : EmoticonNames::animated())
+            add("ani_" + std::string(names[static_cast<std::size_t>(number) - 1]),
+                EmoticonNames::animatedImageName(number));
+        // "WB01" ... "WB32": two digits, exactly.
+        for (int number = 1; number <= EmoticonNames::boardCount; ++number) {
+            char board[8];
+            std::snprintf(board, sizeof board, "WB%02d", number);
+            add(board, EmoticonNames::boardImageName(number));
+        }
+        return t;
+    }();
+    if (auto found = table.images.find(*name); found != table.images.end())
+        return found->second;
+    // Composing a long run of marks costs more than linear time; no such run can be a name.
+    if (name->size() > table.longestEquivalent)
+        return std::nullopt;
+    if (auto found = table.images.find(ui::Text::normalizeNFC(*name)); found != table.images.end())
+        return found->second;
     return std::nullopt;
 }
 

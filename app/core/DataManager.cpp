@@ -192,11 +192,8 @@ void DataManager::requestChatRoomListMore(std::int32_t currentCount, std::int32_
 // --- changes from the screens
 
 void DataManager::onChangedRoomFavorite(const ui::Notification& notification) {
-    if (!notification.object)
-        return;
-    // The object is posted as a model; anything else is not a confirmed favourite change.
-    auto model = std::static_pointer_cast<Model>(notification.object);
-    if (auto favorite = std::dynamic_pointer_cast<RP_SetFavorite_S>(model))
+    // Anything but the request's record is not a confirmed favourite change.
+    if (auto favorite = notification.objectAs<RP_SetFavorite_S>())
         applyFavorite(favorite);
 }
 

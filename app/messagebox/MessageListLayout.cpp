@@ -672,7 +672,7 @@ void MessageListLayout::didReadMessage(std::int64_t messageId) {
 }
 
 void MessageListLayout::onNewMessage(const ui::Notification& notification) {
-    auto message = std::static_pointer_cast<RP_GetMessageListItem_R>(notification.object);
+    auto message = notification.objectAs<RP_GetMessageListItem_R>();
     const auto boxId = currentGroupId.value_or(0);
     if (!message || boxId == 0 || !dataList || dataList->empty() || !isMessage(dataList->front()))
         return;

@@ -77,7 +77,7 @@ void SendMessageViewController::registerFactory() {
 }
 
 SendMessageViewController::SendMessageViewController()
-    : imageManager(std::make_shared<ui::CachingImageManager>()) {
+    : imageManager(std::make_shared<ui::CachingImageManager>()), copyPrefix_(AppFunc::uniqueFileName()) {
     screenLayout->setBackgroundColor(ui::Color::fromRGB255(250, 250, 250));
     titleBar = std::make_shared<SendMessageTitleBar>();
     tabBar = std::make_shared<SendMessageTabBar>();
@@ -320,6 +320,11 @@ void SendMessageViewController::setSelectedPhotos(const std::vector<PickedPhoto>
 }
 
 void SendMessageViewController::requestAssetImage(const ui::Asset& asset, int index) {
+    // Named first: an answer without a picture takes the name off again.
+    const auto resources = ui::AssetResource::assetResources(asset);
+    setLocalFileName(
+        resources.empty() ? "image_" + std::to_string(index) + ".jpg" : resources.front().originalFilename,
+        index);
     ui::ImageRequestOptions options;
     options.networkAccessAllowed = true;
     options.deliveryMode = ui::ImageRequestDeliveryMode::highQualityFormat;
@@ -335,16 +340,13 @@ void SendMessageViewController::requestAssetImage(const ui::Asset& asset, int in
             if (!image) {
                 // No picture for this asset: it is taken off the count so sending does not wait.
                 s->selectedImageCount = std::max(0, s->selectedImageCount.value_or(1) - 1);
+                s->setLocalFileName("", index);
                 return;
             }
             s->saveResizedImage(image, index, 0);
             s->saveResizedImage(image, index, 1);
             s->resizedImageCount = s->resizedImageCount.value_or(0) + 1;
         });
-    const auto resources = ui::AssetResource::assetResources(asset);
-    setLocalFileName(
-        resources.empty() ? "image_" + std::to_string(index) + ".jpg" : resources.front().originalFilename,
-        index);
 }
 
 void SendMessageViewController::setLocalFileName(const std::string& name, int index) {
@@ -353,17 +355,19 @@ void SendMessageViewController::setLocalFileName(const std::string& name, int in
     if (localFileNames->size() <= static_cast<std::size_t>(index))
         localFileNames->resize(static_cast<std::size_t>(index) + 1);
     (*localFileNames)[static_cast<std::size_t>(index)] = name;
+    // A picture that gave none has no name here and is not listed.
     std::string joined;
-    for (std::size_t i = 0; i < localFileNames->size(); ++i)
-        joined += (i == 0 ? "" : ",") + (*localFileNames)[i];
+    for (const auto& shown : *localFileNames)
+        if (!shown.empty())
+            joined += (joined.empty() ? "" : ",") + shown;
     imgBar->attachsTextView->setText(joined);
 }
 
 void SendMessageViewController::saveResizedImage(const std::shared_ptr<ui::Image>& image, int index,
                                                  int kind) {
     auto resized = AppFunc::resizeImage(image, kind == 0 ? 1024 : 120);
-    const auto path = CommonFunc::getDocumentDir() + "/tempresized_" + std::to_string(index) + "_" +
-                      (kind == 0 ? "r" : "t") + ".jpg";
+    const auto path = CommonFunc::getDocumentDir() + "/tempresized_" + copyPrefix_ + "_" +
+                      std::to_string(index) + "_" + (kind == 0 ? "r" : "t") + ".jpg";
     const auto jpeg = resized ? resized->jpegData(1.0) : std::nullopt;
     if (!jpeg)
         return;
@@ -384,6 +388,20 @@ void SendMessageViewController::removeCopies() {
             for (const auto& path : **paths)
                 if (!path.empty())
                     ui::FileManager::removeItem(path);
+}
+
+std::vector<SendMessageViewController::PreparedPicture> SendMessageViewController::preparedPictures() const {
+    std::vector<PreparedPicture> pictures;
+    if (!resizedImagePathes)
+        return pictures;
+    for (std::size_t i = 0; i < resizedImagePathes->size(); ++i) {
+        const auto& path = (*resizedImagePathes)[i];
+        if (path.empty())
+            continue;
+        const bool named = localFileNames && i < localFileNames->size();
+        pictures.push_back({path, named ? (*localFileNames)[i] : std::string()});
+    }
+    return pictures;
 }
 
 void SendMessageViewController::clearImages() {

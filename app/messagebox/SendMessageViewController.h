@@ -127,7 +127,16 @@ class SendMessageViewController : public BaseViewController,
     std::shared_ptr<SendMessageViewController> self();
     void updateNames();
     void showPictureBar(bool shown);
+    // Removes this composer's picture copies; no other composer's.
     void removeCopies();
+    // A picture ready to go: its 1024-pixel copy and the name it is sent under.
+    struct PreparedPicture {
+        std::string path;
+        std::string name;
+    };
+    // The attached pictures whose copy was written, in the order attached: one that gave no picture
+    // leaves no gap.
+    std::vector<PreparedPicture> preparedPictures() const;
     // Bumped by every change of the picture list: late pictures of an older list are dropped.
     int pictureGeneration_ = 0;
 
@@ -138,6 +147,10 @@ class SendMessageViewController : public BaseViewController,
 
     bool sending_ = false;
     bool quoted_ = false;
+    // Part of this composer's copy names, so two composers never share a file.
+    const std::string copyPrefix_;
+    // The pictures of the send under way, uploaded once the message exists.
+    std::vector<PreparedPicture> sendingPictures_;
     int shotsThisSecond_ = 0;
     std::string lastShotStamp_;
     std::vector<std::shared_ptr<FileUpLoadManager>> uploads_;

@@ -131,7 +131,7 @@ void DefaultNoteVC::observe() {
     };
     center.addObserver(
         this, "NewMessage", when([](DefaultNoteVC& s, const ui::Notification& n) {
-            auto item = std::static_pointer_cast<RP_GetMessageListItem_R>(n.object);
+            auto item = n.objectAs<RP_GetMessageListItem_R>();
             if (!item)
                 return;
             if (s.currentGroupId != NoteListSupport::allBoxes && s.currentGroupId != item->messageClass())
@@ -432,7 +432,7 @@ void DefaultNoteVC::onClickBack() {
 }
 
 void DefaultNoteVC::onSelectTab(const ui::Notification& notification) {
-    auto tab = std::static_pointer_cast<BaseMainVC::Tab>(notification.object);
+    auto tab = notification.objectAs<BaseMainVC::Tab>();
     if (tab && *tab == BaseMainVC::Tab::note && !data.empty())
         views.tv->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::top, false);
 }

@@ -105,7 +105,7 @@ void DeletedNoteVC::freshSearch() {
 }
 
 void DeletedNoteVC::onSelectTab(const ui::Notification& notification) {
-    auto tab = std::static_pointer_cast<BaseMainVC::Tab>(notification.object);
+    auto tab = notification.objectAs<BaseMainVC::Tab>();
     if (tab && *tab == BaseMainVC::Tab::note && !data.empty())
         views.tv->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::top, false);
 }

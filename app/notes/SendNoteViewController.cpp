@@ -26,14 +26,6 @@
 
 namespace {
 
-std::string trimmedNoteText(const std::string& text) {
-    const char* space = " \t\r\n\v\f";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
 std::shared_ptr<ui::Label> label(ui::View& parent, const std::string& text, double size, bool bold,
                                  const char* colour) {
     auto l = std::make_shared<ui::Label>();
@@ -301,7 +293,7 @@ std::string SendNoteViewController::getCcMemberIds() {
 void SendNoteViewController::sendMessage() {
     if (isSending)
         return;
-    const auto text = trimmedNoteText(messageTV->text());
+    const auto text = ui::Text::trimWhitespaceAndNewlines(messageTV->text());
     if (text.empty()) {
         _Utils::shared().showToast(localizedMessage("TOASTWARNINGEMPTYMESAGE"),
                                    ui::Color::fromRGBA(0, 0, 0, 0.8), ui::Color::whiteColor(), 2.5f);

@@ -575,7 +575,7 @@ void CommunicationViewController::requestCreateChatRoom(const GroupList& groups,
 
 void CommunicationViewController::onCreateChatRoom(const ui::Notification& notification) {
     // The older room posts a dictionary of member lists; entries of another type are not read.
-    auto object = std::static_pointer_cast<ui::Dictionary>(notification.object);
+    auto object = notification.objectAs<ui::Dictionary>();
     if (!object)
         return;
     auto list = [&object](const char* key) -> UserList {

@@ -517,9 +517,7 @@ std::shared_ptr<ui::TableViewCell> HotlistVC::cellForRowAtIndexPath(ui::TableVie
 // --- notifications
 
 void HotlistVC::onNotifyStatusChanged(const ui::Notification& notification) {
-    // Only the data manager posts this name, always with the decoded push.
-    if (notification.object)
-        updateUserStatus(std::static_pointer_cast<RP_NotifyStatusChanged_R>(notification.object));
+    updateUserStatus(notification.objectAs<RP_NotifyStatusChanged_R>());
 }
 
 void HotlistVC::updateUserStatus(const std::shared_ptr<RP_NotifyStatusChanged_R>& status) {
@@ -545,10 +543,8 @@ void HotlistVC::updateUserStatus(const std::shared_ptr<RP_NotifyStatusChanged_R>
 
 void HotlistVC::onSelectTab(const ui::Notification& notification) {
     // The tab screen posts the selected tab value.
-    if (!notification.object)
-        return;
-    const auto tab = *std::static_pointer_cast<BaseMainVC::Tab>(notification.object);
-    if (tab == BaseMainVC::Tab::hotlist && dataList)
+    const auto tab = notification.objectAs<BaseMainVC::Tab>();
+    if (tab && *tab == BaseMainVC::Tab::hotlist && dataList)
         tableView->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::top, false);
 }
 

@@ -147,10 +147,8 @@ void MemoVC::onMemoList(const std::shared_ptr<Model>& answer, bool firstPage) {
 }
 
 void MemoVC::scrollToTopOnTab(const ui::Notification& notification) {
-    if (!notification.object)
-        return;
-    const auto tab = *std::static_pointer_cast<BaseMainVC::Tab>(notification.object);
-    if (tab == BaseMainVC::Tab::memo && !memoList.empty())
+    const auto tab = notification.objectAs<BaseMainVC::Tab>();
+    if (tab && *tab == BaseMainVC::Tab::memo && !memoList.empty())
         cv->scrollToItemAtIndexPath({0, 0}, ui::CollectionViewScrollPosition::top, false);
 }
 

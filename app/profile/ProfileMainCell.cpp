@@ -2,14 +2,7 @@
 
 #include "core/_Utils.h"
 #include "entity/models/MemberDetailModels.h"
-
-namespace {
-
-bool isBlankField(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
-}
-
-}  // namespace
+#include "platform/foundation/Text.h"
 
 ProfileMainCell::ProfileMainCell()
     : ui::TableViewCell(ui::TableViewCellStyle::defaultStyle, "ProfileMainCell") {
@@ -55,7 +48,7 @@ void ProfileMainCell::setCellData() {
     profileImage->setPic(userInfo->pic());
     statusImage->setImage(_Utils::shared().presenceImage(userInfo->sta()));
     loginPlatformView->setHidden(!isMyProfile);
-    if (isMyProfile && isBlankField(notice))
+    if (isMyProfile && ui::Text::isBlank(notice))
         notice = emptyOwnNotice;
     lblNotice->setText(notice);
 }

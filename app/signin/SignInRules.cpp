@@ -14,6 +14,7 @@
 #include "frameworks/securekeypad/SecureKeypadSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
 #include "platform/services/LAContext.h"
 #include "platform/uikit/AlertAction.h"
 #include "platform/uikit/AlertController.h"
@@ -124,11 +125,7 @@ std::vector<std::uint8_t> SignInRules::deviceSecureKey() {
 }
 
 std::string SignInRules::trimmed(const std::string& text) {
-    constexpr const char* space = " \t\n\r\v\f";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
+    return ui::Text::trimWhitespaceAndNewlines(text);
 }
 
 void SignInRules::wipe(std::string& text) {

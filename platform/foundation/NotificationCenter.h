@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Notification.h"
@@ -42,6 +43,11 @@ class NotificationCenter {
 
     void post(const Notification& notification);
     void post(std::string name, std::shared_ptr<void> object = nullptr, Dictionary userInfo = {});
+    // The object keeps its type, so observers can tell it from an object of another kind.
+    template <class T>
+    void post(std::string name, std::shared_ptr<T> object, Dictionary userInfo = {}) {
+        post(Notification(std::move(name), std::move(object), std::move(userInfo)));
+    }
 
     std::size_t observerCount() const;
     // Drops every observer (tests).

@@ -221,6 +221,10 @@ std::string Text::trimWhitespaceAndNewlines(std::string_view text) {
     return trim(text, isWhitespaceOrNewline);
 }
 
+bool Text::isBlank(std::string_view text) {
+    return skipLeadingSpace(text).empty();
+}
+
 std::string Text::removeBlanks(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -50,6 +50,9 @@ struct Text {
     // White space is Unicode category Zs and tab; line ends add U+000A...U+000D, U+0085, U+2028, U+2029.
     static std::string trimWhitespace(std::string_view text);
     static std::string trimWhitespaceAndNewlines(std::string_view text);
+    // Nothing but white space and line ends, or nothing at all: what trimWhitespaceAndNewlines
+    // empties.
+    static bool isBlank(std::string_view text);
     // Removes every space character (U+0020).
     static std::string removeBlanks(std::string_view text);
 

@@ -44,19 +44,23 @@ void AttributedString::append(std::string_view text, const TextAttributes& attri
     if (valid.empty()) {
         return;
     }
-    runs_.push_back({length_, attributes});
+    // Runs are kept coalesced, so only the seam can join: appending piece by piece stays linear.
+    if (runs_.empty() || !(runs_.back().attributes == attributes)) {
+        runs_.push_back({length_, attributes});
+    }
     text_ += valid;
     length_ += utf16Length(valid);
-    coalesce();
 }
 
 void AttributedString::append(const AttributedString& other) {
     for (const Run& r : other.runs_) {
+        if (r.start == 0 && !runs_.empty() && runs_.back().attributes == r.attributes) {
+            continue;
+        }
         runs_.push_back({length_ + r.start, r.attributes});
     }
     text_ += other.text_;
     length_ += other.length_;
-    coalesce();
 }
 
 TextRange AttributedString::clamp(TextRange range) const {

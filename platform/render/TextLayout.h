@@ -79,13 +79,25 @@ class TextLayout {
         double baseline;
         double x;
         double width;
+        std::size_t piece;  // of pieces_
+        int index;          // in its piece's Pango layout
     };
+    // A part of the text with its own Pango layout (see TextLayout.cpp).
+    struct Piece;
 
     void invalidate() { laidOut_ = false; }
     // The caret of empty text, which has no lines.
     Rect emptyCaretRect() const;
     void layOut() const;
-    void collectLines() const;
+    // One piece for the whole text, or pieces of a long text that wraps.
+    void makePieces(bool wraps) const;
+    void freePieces() const;
+    // The lines of the pieces up to `lastPiece`, the pieces placed one below the other.
+    void collectLines(std::size_t lastPiece) const;
+    // The piece that holds a byte of the text, or the one before the gap it falls in.
+    std::size_t pieceAtByte(std::size_t byte) const;
+    // The last piece that starts at or above a height; the first above them all.
+    std::size_t pieceAtY(double y) const;
     std::size_t linesThatFit() const;
 
     AttributedString text_;
@@ -98,7 +110,8 @@ class TextLayout {
     TextAlignment alignment_ = TextAlignment::natural;
     double lineSpacing_ = 0;
 
-    PangoLayout* layout_ = nullptr;
+    mutable std::vector<Piece> pieces_;
+    mutable bool piecewise_ = false;
     mutable bool laidOut_ = false;
     mutable std::vector<Line> lines_;
     mutable std::size_t visibleLines_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/foundation/Text.h"
 #include "platform/uikit/TextEditing.h"
@@ -14,6 +15,15 @@ namespace {
 std::function<void(const std::string&)>& urlOpener() {
     static std::function<void(const std::string&)> opener;
     return opener;
+}
+
+bool hasLinks(const AttributedString& text) {
+    bool found = false;
+    text.enumerateAttributes({0, text.length()},
+                             [&](const TextAttributes& attributes, TextRange, bool& stop) {
+                                 stop = found = attributes.link.has_value();
+                             });
+    return found;
 }
 
 }  // namespace
@@ -189,18 +199,33 @@ double TextView::containerWidth(double viewWidth) const {
 }
 
 AttributedString TextView::displayedText() const {
-    AttributedString shown = attributedText_;
-    attributedText_.enumerateAttributes({0, attributedText_.length()},
-                                        [&](const TextAttributes& attributes, TextRange range, bool&) {
-                                            if (attributes.link) {
-                                                shown.addAttributes(range, linkAttributes_);
-                                            }
-                                        });
+    if (!hasLinks(attributedText_)) {
+        return attributedText_;
+    }
+    // Built run by run in one pass: a text of thousands of links is not edited once per link.
+    AttributedString shown;
+    const std::string_view bytes = attributedText_.text();
+    std::size_t byte = 0;
+    std::size_t index = 0;  // the UTF-16 position of `byte`
+    attributedText_.enumerateAttributes(
+        {0, attributedText_.length()}, [&](const TextAttributes& attributes, TextRange range, bool&) {
+            const std::string_view piece =
+                bytes.substr(byte, utf8OffsetFromUtf16(bytes.substr(byte), range.end() - index));
+            TextAttributes look = attributes;
+            if (attributes.link) {
+                look.merge(linkAttributes_);
+            }
+            shown.append(piece, look);
+            byte += piece.size();
+            index += utf16Length(piece);
+        });
     return shown;
 }
 
 TextLayout TextView::layoutForWidth(double width) const {
-    TextLayout layout(displayedText(), font_, textColor_);
+    // A text without links is laid out as it is, without a copy made for the links' look.
+    TextLayout layout = hasLinks(attributedText_) ? TextLayout(displayedText(), font_, textColor_)
+                                                  : TextLayout(attributedText_, font_, textColor_);
     layout.setWidth(width);
     if (attributedText_.empty() || !attributedText_.attributesAt(0).paragraphStyle) {
         layout.setAlignment(alignment_);

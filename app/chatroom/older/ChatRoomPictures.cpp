@@ -74,8 +74,7 @@ void ChatRoomViewController::didFinishPickingMediaWithInfo(ui::ImagePickerContro
         batch->pictures.resize(1);
         selectedImageCount = 1;
         resizedImageCount = 0;
-        resizedImagePathes.clear();
-        thumbnailPathes.clear();
+        removePictureCopies();
         storePicture(batch, info.originalImage, 0);
     }
     picker.dismiss(true);
@@ -92,8 +91,7 @@ void ChatRoomViewController::onSelectedPhotos(const std::vector<std::shared_ptr<
     batch->pictures.resize(photos.size());
     selectedImageCount = static_cast<std::int32_t>(photos.size());
     resizedImageCount = 0;
-    resizedImagePathes.clear();
-    thumbnailPathes.clear();
+    removePictureCopies();
     for (std::size_t i = 0; i < photos.size(); ++i) {
         const auto& photo = photos[i];
         const auto index = static_cast<std::int32_t>(i);
@@ -147,8 +145,10 @@ std::optional<std::string> ChatRoomViewController::saveResizedImage(const std::s
     auto jpeg = ui::ImageCodec::encodeJpeg(*scaled, 1.0);
     if (!jpeg)
         return std::nullopt;
-    const auto path = CommonFunc::getDocumentDir() + "/tempresized_" + std::to_string(index) + "_" +
-                      (kind == 0 ? "r" : "t") + ".jpg";
+    if (copyPrefix_.empty())
+        copyPrefix_ = AppFunc::uniqueFileName();
+    const auto path = CommonFunc::getDocumentDir() + "/tempresized_" + copyPrefix_ + "_" +
+                      std::to_string(index) + "_" + (kind == 0 ? "r" : "t") + ".jpg";
     auto& paths = kind == 0 ? resizedImagePathes : thumbnailPathes;
     if (paths.size() <= static_cast<std::size_t>(index))
         paths.resize(static_cast<std::size_t>(index) + 1);
@@ -157,6 +157,18 @@ std::optional<std::string> ChatRoomViewController::saveResizedImage(const std::s
         return std::nullopt;  // a failed write records no path
     paths[static_cast<std::size_t>(index)] = path;
     return ui::FileManager::read(path);
+}
+
+void ChatRoomViewController::removePictureCopies() {
+    // A batch holds its pictures' bytes, so the copies of an earlier one are no longer read.
+    for (const auto& path : resizedImagePathes)
+        if (!path.empty())
+            ui::FileManager::removeItem(path);
+    for (const auto& path : thumbnailPathes)
+        if (!path.empty())
+            ui::FileManager::removeItem(path);
+    resizedImagePathes.clear();
+    thumbnailPathes.clear();
 }
 
 void ChatRoomViewController::uploadResizedImages() {

@@ -32,6 +32,7 @@ ChatRoomViewController::ChatRoomViewController() {
 }
 
 ChatRoomViewController::~ChatRoomViewController() {
+    removePictureCopies();
     if (scrollToBottomTimer)
         scrollToBottomTimer->invalidate();
     if (sendLoadingViewTimer)

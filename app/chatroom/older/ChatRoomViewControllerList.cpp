@@ -429,8 +429,7 @@ void ChatRoomViewController::innerScrollToBottom2() {
 }
 
 void ChatRoomViewController::onNotiExitRoom(const ui::Notification& notification) {
-    // Only the chat data model posts it, always with the departure's record.
-    auto left = std::static_pointer_cast<RP_NotiExitChatRoom_R>(notification.object);
+    auto left = notification.objectAs<RP_NotiExitChatRoom_R>();
     if (!left || !chatterInfoList || !roomInfo)
         return;
     // Another room's departure is none of this room's business.
@@ -451,7 +450,7 @@ void ChatRoomViewController::onNotiExitRoom(const ui::Notification& notification
 }
 
 void ChatRoomViewController::onNotiRejectedInvitation(const ui::Notification& notification) {
-    auto rejected = std::static_pointer_cast<RP_NotiRejectedInvitation_S>(notification.object);
+    auto rejected = notification.objectAs<RP_NotiRejectedInvitation_S>();
     if (!rejected || !rejected->chatterInfo())
         return;
     if (rejected->roomId() != roomId)

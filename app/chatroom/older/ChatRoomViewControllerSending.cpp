@@ -11,6 +11,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UUID.h"
 #include "platform/render/Image.h"
 #include "platform/uikit/Keyboard.h"
@@ -27,11 +28,6 @@ std::string newChatId() {
     std::string id = ui::UUID().uuidString();
     std::erase(id, '-');
     return id;
-}
-
-bool isBlankMessage(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
 }  // namespace
@@ -148,7 +144,7 @@ void ChatRoomViewController::onInputBackKey() {
 
 void ChatRoomViewController::sendInputText() {
     const std::string text = inputBar->inputEditText->imotiText();
-    if (isBlankMessage(text))
+    if (ui::Text::isBlank(text))
         return;
     // The keyboard goes down so the messages show; a hardware keyboard takes no room, and the
     // next message is typed at once.

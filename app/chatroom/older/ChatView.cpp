@@ -1,13 +1,15 @@
 #include "chatroom/older/ChatView.h"
 
 #include <cmath>
-#include <regex>
+#include <vector>
 
 #include "chatroom/ChatCellSupport.h"
 #include "chatroom/ChatMessageRules.h"
 #include "chatroom/ImotiLabel.h"
 #include "chatroom/ImotiTextView.h"
+#include "chatroom/TextMarks.h"
 #include "chatroom/older/ChatRoomViewControllerDelegate.h"
+#include "chatroom/older/LinkFinder.h"
 #include "core/AppDelegate.h"
 #include "core/AppFunc.h"
 #include "core/DataManager.h"
@@ -34,24 +36,6 @@ ui::Font helvetica(double size) {
 
 constexpr double measureLimit = 9999;
 constexpr double noticeInset = 20;
-
-// Web addresses in a message become links.
-void markLinks(ui::AttributedString& text) {
-    static const std::regex url(R"((https?://|www\.)[^\s<>"]+)", std::regex::icase);
-    const std::string& bytes = text.text();
-    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), url); it != std::sregex_iterator();
-         ++it) {
-        const auto begin = static_cast<std::size_t>(it->position());
-        const auto end = begin + static_cast<std::size_t>(it->length());
-        std::string target = it->str();
-        if (target.rfind("www.", 0) == 0 || target.rfind("WWW.", 0) == 0)
-            target = "http://" + target;
-        ui::TextAttributes link;
-        link.link = target;
-        const auto from = text.indexOfByte(begin);
-        text.addAttributes({from, text.indexOfByte(end) - from}, link);
-    }
-}
 
 // A bubble picture stretching between its caps; caps that would meet inside a small picture are
 // cut back so one row and one column still stretch.
@@ -97,13 +81,21 @@ void ChatView::styleMessageText(ImotiTextView& view) {
     view.setLinkTextAttributes(link);
     view.setTextContainerInset({});
     view.setLineFragmentPadding(0);
+    // A text taller than the measure's limit is cut at its bubble, not drawn over the rows below.
+    view.setClipsToBounds(true);
 }
 
 void ChatView::setMessageText(ImotiTextView& view, const std::string& text) {
     view.setImotiText(text);
-    auto marked = view.attributedText();
-    markLinks(marked);
-    view.setAttributedText(std::move(marked));
+    // Web addresses become links.
+    std::vector<TextMarks::Mark> links;
+    for (auto& link : LinkFinder::find(view.attributedText().text())) {
+        ui::TextAttributes attributes;
+        attributes.link = std::move(link.target);
+        links.push_back({link.begin, link.end, std::move(attributes)});
+    }
+    if (!links.empty())
+        view.setAttributedText(TextMarks::applied(view.attributedText(), links));
 }
 
 std::string ChatView::bubbleText(const RP_ChatMessageItem_R& message, bool own) {

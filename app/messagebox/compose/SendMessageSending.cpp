@@ -18,18 +18,6 @@
 #include "platform/uikit/TextView.h"
 #include "ui/popup/CommonDialog.h"
 
-namespace {
-
-std::string trimmedMessageText(const std::string& text) {
-    const char* space = " \t\r\n\v\f";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
-}  // namespace
-
 std::string SendMessageViewController::makeMessageHtml(const std::string& text) {
     std::string html;
     std::size_t start = 0;
@@ -52,7 +40,7 @@ void SendMessageViewController::sendMessage() {
     // One exchange at a time: a second tap while one runs would make a second message.
     if (sending_)
         return;
-    const auto text = trimmedMessageText(messageEditText->text());
+    const auto text = ui::Text::trimWhitespaceAndNewlines(messageEditText->text());
     if (text.empty()) {
         showToast(localizedMessage("TOASTWARNINGEMPTYMESAGE"), ui::Color::fromRGBA(0, 0, 0, 0.8),
                   ui::Color::whiteColor(), 2.5f);
@@ -69,13 +57,13 @@ void SendMessageViewController::sendMessage() {
     }
     uploadedImageCount = 0;
     recvTmp.reset();
+    sendingPictures_ = preparedPictures();
     std::string files;
     if (originFiles)
         for (const auto& file : *originFiles)
             files += file->name().value_or("") + "|1,";
-    if (resizedImageCount && localFileNames)
-        for (int i = 0; i < *resizedImageCount && i < static_cast<int>(localFileNames->size()); ++i)
-            files += (*localFileNames)[static_cast<std::size_t>(i)] + "|0,";
+    for (const auto& picture : sendingPictures_)
+        files += picture.name + "|0,";
     if (!files.empty())
         files.pop_back();
     sendTmp = std::make_shared<RP_SendMessage_S>();
@@ -153,15 +141,10 @@ void SendMessageViewController::responseTcpData(std::int32_t status, std::int32_
             failed(0);
             return;
         }
-        if (resizedImageCount && *resizedImageCount > 0) {
-            for (int i = 0; i < *resizedImageCount; ++i) {
-                const auto& paths = resizedImagePathes.value_or(std::vector<std::string>{});
-                const auto path = static_cast<std::size_t>(i) < paths.size()
-                                      ? paths[static_cast<std::size_t>(i)]
-                                      : std::string();
+        if (!sendingPictures_.empty()) {
+            for (const auto& picture : sendingPictures_) {
                 startLoadingView();
-                startUpload(path.empty() ? std::nullopt : ui::FileManager::read(path),
-                            localFileNames->at(static_cast<std::size_t>(i)), recvTmp->msgID());
+                startUpload(ui::FileManager::read(picture.path), picture.name, recvTmp->msgID());
             }
         } else if (originFiles && !originFiles->empty()) {
             reSendMessage();
@@ -170,7 +153,7 @@ void SendMessageViewController::responseTcpData(std::int32_t status, std::int32_
         }
     } else if (key == "uploadImage") {
         uploadedImageCount = uploadedImageCount.value_or(0) + 1;
-        if (*uploadedImageCount == resizedImageCount.value_or(0))
+        if (*uploadedImageCount == static_cast<int>(sendingPictures_.size()))
             reSendMessage();
     } else {
         finished();

@@ -10,19 +10,8 @@
 #include "messagebox/ReceiversViewController.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "ui/layout/ControlHelper.h"
-
-namespace {
-
-std::string trimmedShortMessage(const std::string& text) {
-    const char* space = " \t\r\n\v\f";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
-}  // namespace
 
 SendIPTMsgViewController::SendIPTMsgTitleBar::SendIPTMsgTitleBar() {
     setBackgroundColor(ui::Color::fromRGB255(59, 89, 152));
@@ -151,7 +140,7 @@ void SendIPTMsgViewController::sendShortMessage() {
     // One exchange at a time: a second tap would send the message twice.
     if (sending_)
         return;
-    const auto text = trimmedShortMessage(messageEditText->text());
+    const auto text = ui::Text::trimWhitespaceAndNewlines(messageEditText->text());
     if (text.empty())
         return;
     RP_SendShortMessage_S request;

@@ -270,10 +270,7 @@ void OrgVC::sectionTapped() {
 }
 
 void OrgVC::onNotifyStatusChanged(const ui::Notification& notification) {
-    if (!notification.object)
-        return;
-    auto model = std::static_pointer_cast<Model>(notification.object);
-    if (auto notice = std::dynamic_pointer_cast<RP_NotifyStatusChanged_R>(model))
+    if (auto notice = notification.objectAs<RP_NotifyStatusChanged_R>())
         updatePresence(*notice);
 }
 

@@ -325,10 +325,7 @@ void PrivateAddrListLayout::onContactModified(const std::shared_ptr<RP_UserAddMo
 }
 
 void PrivateAddrListLayout::onPrivateAddrUpdated(const ui::Notification& notification) {
-    if (!notification.object)
-        return;
-    auto model = std::static_pointer_cast<Model>(notification.object);
-    if (auto contact = std::dynamic_pointer_cast<RP_UserAddModify_S>(model))
+    if (auto contact = notification.objectAs<RP_UserAddModify_S>())
         onContactModified(contact);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/LocalizedMessage.h"
+#include "platform/foundation/Text.h"
 #include "platform/render/Font.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/views/Palette.h"
@@ -10,11 +11,6 @@
 namespace {
 
 constexpr double boxHeight = 150;
-bool isBlankName(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    });
-}
 
 }  // namespace
 
@@ -105,7 +101,7 @@ void EditPopupView::confirm() {
         }
     } else if (editType == editGroupName) {
         // A rename without its group has nothing to rename: nothing is sent.
-        if (!isBlankName(text) && delegate && grp) {
+        if (!ui::Text::isBlank(text) && delegate && grp) {
             delegate->requestGroupModify(grp, text);
         }
     }

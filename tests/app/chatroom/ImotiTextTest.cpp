@@ -44,6 +44,11 @@ TEST_F(ImotiTextTest, TokenCasesInBothViews) {
         {"/WB01/", {"[WB01]"}},
         {"/WB1/ /tv/", {"/WB1/ /tv/"}},
         {"line\n/윈숭/", {"line\n", "[윈숭]"}},
+        // A name in decomposed Hangul is the same name; it is kept as written.
+        {"a/\u1112\u1165\u11AF/", {"a", "[\u1112\u1165\u11AF]"}},
+        // A slash under a combining mark is another character: no token, and nothing is lost.
+        {"/\u0301ㅋㅋ/", {"/\u0301ㅋㅋ/"}},
+        {"/ㅋㅋ\u0301/ /ㅋㅋ/", {"/ㅋㅋ\u0301/ ", "[ㅋㅋ]"}},
     };
     for (const auto& c : cases) {
         ImotiLabel label;

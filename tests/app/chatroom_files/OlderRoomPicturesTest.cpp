@@ -66,9 +66,12 @@ TEST_F(OlderRoomPicturesTest, CameraPictureStoresTwoFilesListsOnePendingRowAndUp
     harness->finishTransitions();
     EXPECT_FALSE(std::dynamic_pointer_cast<ui::ImagePickerController>(vc->presentedViewController()));
 
-    const fs::path folder = CommonFunc::getDocumentDir();
-    auto large = ui::Image::fromFile(folder / "tempresized_0_r.jpg");
-    auto small = ui::Image::fromFile(folder / "tempresized_0_t.jpg");
+    ASSERT_EQ(vc->resizedImagePathes.size(), 1u);
+    ASSERT_EQ(vc->thumbnailPathes.size(), 1u);
+    const fs::path largePath = vc->resizedImagePathes[0];
+    EXPECT_EQ(largePath.parent_path(), fs::path(CommonFunc::getDocumentDir()));
+    auto large = ui::Image::fromFile(largePath);
+    auto small = ui::Image::fromFile(vc->thumbnailPathes[0]);
     ASSERT_TRUE(large && small);
     EXPECT_EQ(large->size().width, 1024);
     EXPECT_EQ(small->size().width, 120);
@@ -78,7 +81,7 @@ TEST_F(OlderRoomPicturesTest, CameraPictureStoresTwoFilesListsOnePendingRowAndUp
     ASSERT_EQ(pictures().size(), 1u);
     const auto& image = *last->chatContent_TypeImage();
     EXPECT_EQ(image.fileName(), *last->chatId() + ".jpg");
-    EXPECT_EQ(image.fileSize(), static_cast<std::int64_t>(fs::file_size(folder / "tempresized_0_r.jpg")));
+    EXPECT_EQ(image.fileSize(), static_cast<std::int64_t>(fs::file_size(largePath)));
     EXPECT_TRUE(image.isMobile());
     EXPECT_NE(image.thumbnaill()->find("\r\n"), std::string::npos);  // lines of 76
     EXPECT_EQ(image.thumbnaill()->find("\r\n"), 76u);
@@ -132,6 +135,37 @@ TEST_F(OlderRoomPicturesTest, PhotoWithoutPictureDoesNotStallItsBatch) {
     ASSERT_EQ(pictures().size(), 2u);
     EXPECT_EQ(thumbSize(*pictures()[0]), (ui::Size{60, 60}));
     EXPECT_EQ(thumbSize(*pictures()[1]), (ui::Size{30, 90}));
+}
+
+// Two rooms at once write copies of their own; a room that goes removes its copies, no other's.
+TEST_F(OlderRoomPicturesTest, EachRoomsPictureCopiesAreItsOwn) {
+    openLoaded(10, 10, 1, 10);
+    auto other = std::make_shared<Room>();
+    other->onSelectedPhotos({readyPhoto({60, 60})});
+    vc->onSelectedPhotos({readyPhoto({30, 90}), readyPhoto({90, 30})});
+    ASSERT_EQ(other->resizedImagePathes.size(), 1u);
+    ASSERT_EQ(vc->resizedImagePathes.size(), 2u);
+    const std::vector<std::string> mine{vc->resizedImagePathes[0], vc->thumbnailPathes[0],
+                                        vc->resizedImagePathes[1], vc->thumbnailPathes[1]};
+    const std::vector<std::string> theirs{other->resizedImagePathes[0], other->thumbnailPathes[0]};
+    for (const auto& path : mine)
+        EXPECT_EQ(std::count(theirs.begin(), theirs.end(), path), 0) << path;
+    // Its upload's answer lets the room go.
+    const std::weak_ptr<Room> closing = other;
+    other.reset();
+    for (int i = 0; i < 100 && !closing.expired(); ++i)
+        harness->advance(0.1);
+    ASSERT_TRUE(closing.expired());
+    for (const auto& path : theirs)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const auto& path : mine)
+        EXPECT_TRUE(fs::exists(path)) << path;
+    // A later send of one picture leaves no copy of the earlier second one behind.
+    vc->onSelectedPhotos({readyPhoto({50, 50})});
+    EXPECT_FALSE(fs::exists(mine[2]));
+    EXPECT_FALSE(fs::exists(mine[3]));
+    EXPECT_EQ(vc->resizedImagePathes, std::vector<std::string>{mine[0]});
+    EXPECT_TRUE(fs::exists(mine[0]));
 }
 
 TEST_F(OlderRoomPicturesTest, LongPressOffersThePickerWhoseResultIsSent) {

@@ -1,5 +1,6 @@
 #include "chatroom/ImotiLabel.h"
 #include "chatroom/ImotiTextView.h"
+#include "chatroom/older/LinkFinder.h"
 #include "entity/EntityHandler.h"
 #include "frameworks/quenbylib/CommonFunc.h"
 #include "platform/foundation/Base64.h"
@@ -162,6 +163,41 @@ TEST_F(ChatViewTest, WebAddressesBecomeLinks) {
     EXPECT_EQ(links, (std::vector<std::string>{"https://intra.example.com/a?b=1", "http://www.example.org"}));
     EXPECT_EQ(view->otherChatTextView->linkTextAttributes().foregroundColor,
               ui::Color::fromRGB255(38, 137, 232));
+}
+
+TEST_F(ChatViewTest, AddressesEndAtWhiteSpaceAndMarkup) {
+    using Links = std::vector<LinkFinder::Link>;
+    const std::vector<std::pair<std::string, Links>> cases{
+        {"http://a", {{0, 8, "http://a"}}},
+        {"HTTPS://A.b/c d", {{0, 13, "HTTPS://A.b/c"}}},
+        {"see <http://a.b> \"www.x.kr\"", {{5, 15, "http://a.b"}, {18, 26, "http://www.x.kr"}}},
+        {"xhttp://a/경로\tb", {{1, 16, "http://a/경로"}}},
+        {"http:// a www. https:/x", {}},
+        {"", {}},
+    };
+    for (const auto& [text, links] : cases)
+        EXPECT_EQ(LinkFinder::find(text), links) << text;
+}
+
+TEST_F(ChatViewTest, LongAndManyAddressesAreAllLinked) {
+    auto linksOf = [](const ChatView& view) {
+        std::vector<std::string> links;
+        const auto& text = view.otherChatTextView->attributedText();
+        text.enumerateAttributes({0, text.length()}, [&](const ui::TextAttributes& a, ui::TextRange, bool&) {
+            if (a.link)
+                links.push_back(*a.link);
+        });
+        return links;
+    };
+    // An address longer than a recursive expression could follow, and thousands of short ones.
+    const std::string longRun = "http://" + std::string(64 * 1024, 'a');
+    EXPECT_EQ(linksOf(*row(decode(message(1, "minsu.kim", 1, longRun)))), std::vector<std::string>{longRun});
+    std::string many;
+    for (int i = 0; i < 4000; ++i)
+        many += "www.x" + std::to_string(i) + ".kr ";
+    const auto links = linksOf(*row(decode(message(2, "minsu.kim", 1, many))));
+    ASSERT_EQ(links.size(), 4000u);
+    EXPECT_EQ(links.back(), "http://www.x3999.kr");
 }
 
 TEST_F(ChatViewTest, RowTellsTheScreen) {

@@ -172,17 +172,30 @@ TEST_F(OlderRoomTest, RejectedLineComesAfterThePendingRow) {
     EXPECT_EQ(vc->messageAt(20)->chatType(), 1);
 }
 
-TEST_F(OlderRoomTest, AnotherRoomsExitOrRejectionChangesNothing) {
+TEST_F(OlderRoomTest, AnotherRoomsOrKindsExitOrRejectionChangesNothing) {
     openLoaded(20, 0, 1, 20);
     answer("tinyUserInfoList", {{"users", {{{"userId", "minsu.kim"}, {"userName", "김민수"}}}}});
+    auto& center = ui::NotificationCenter::defaultCenter();
     auto exit = std::make_shared<RP_NotiExitChatRoom_R>();
     exit->setRoomId(std::string("R2"));
     exit->setChatterId(std::string("minsu.kim"));
-    ui::NotificationCenter::defaultCenter().post("NotiExitRoom", exit);
+    center.post("NotiExitRoom", exit);
     auto rejected = std::make_shared<RP_NotiRejectedInvitation_S>();
     rejected->setRoomId(std::string("R2"));
     rejected->setChatterInfo(std::string("이소연"));
-    ui::NotificationCenter::defaultCenter().post("NotiRejectedInvitation", rejected);
+    center.post("NotiRejectedInvitation", rejected);
+    // Objects of another kind, though for this room: each name's own kind only is read.
+    auto thisRoomsExit = std::make_shared<RP_NotiExitChatRoom_R>(*exit);
+    thisRoomsExit->setRoomId(std::string("R1"));
+    auto thisRoomsRejection = std::make_shared<RP_NotiRejectedInvitation_S>(*rejected);
+    thisRoomsRejection->setRoomId(std::string("R1"));
+    for (const auto& name : {"NotiExitRoom", "NotiRejectedInvitation"}) {
+        center.post(name, std::string(name) == "NotiExitRoom" ? std::shared_ptr<Model>(thisRoomsRejection)
+                                                              : std::shared_ptr<Model>(thisRoomsExit));
+        center.post(name, std::make_shared<std::string>("R1"));
+        center.post(name, std::shared_ptr<void>(thisRoomsExit));  // no kind told
+        center.post(name);
+    }
     harness->settle();
     EXPECT_EQ(vc->messageCount(), 20);
     EXPECT_EQ(vc->chatterInfoList->size(), 1u);

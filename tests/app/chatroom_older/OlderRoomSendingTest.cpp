@@ -48,11 +48,14 @@ TEST_F(OlderRoomSendingTest, InputBarGrowsWithTheTextAndShrinksAfterSending) {
 }
 
 TEST_F(OlderRoomSendingTest, SpacesAreKeptAndBlankIsNotSent) {
-    send("   ");
-    harness->advance(1);
-    EXPECT_TRUE(sends().empty());
-    EXPECT_EQ(vc->inputBar->inputEditText->imotiText(), "   ");
-    vc->inputBar->inputEditText->setImotiText("");
+    // Ideographic and no-break spaces and line ends are as blank as spaces.
+    for (const char* blank : {"   ", "\u3000\u00A0 \u3000"}) {
+        send(blank);
+        harness->advance(1);
+        EXPECT_TRUE(sends().empty()) << blank;
+        EXPECT_EQ(vc->inputBar->inputEditText->imotiText(), blank);
+        vc->inputBar->inputEditText->setImotiText("");
+    }
     send("  hi  ");
     harness->advance(0.7);
     EXPECT_TRUE(sends().empty());  // the send waits 0.75 s

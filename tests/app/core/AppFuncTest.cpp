@@ -252,8 +252,17 @@ TEST_F(AppFuncTest, EmoticonNames) {
              {"WB00", std::nullopt},
              {"wb01", std::nullopt},
              {"tv", std::nullopt},
+             // Canonically equal names match: decomposed Hangul syllables, here 헐 and 뿅.
+             {"\u1112\u1165\u11AF", "emoticon_02"},
+             {"ani_\u1108\u116D\u11BC", "Ani_122"},
+             {"\u1112\u1165", std::nullopt},
              {std::nullopt, std::nullopt}})
         EXPECT_EQ(AppFunc::emoticonImageName(name), image) << name.value_or("(none)");
+    // A name under a long run of marks is no name.
+    std::string marks = "\u1112\u1165\u11AF";
+    for (int i = 0; i < 20000; ++i)
+        marks += i % 2 ? "\u0301" : "\u0316";
+    EXPECT_EQ(AppFunc::emoticonImageName(marks), std::nullopt);
     EXPECT_EQ(AppFunc::stillEmoticonImageName("Ani_05"), "Ani_05_img");
     EXPECT_EQ(AppFunc::stillEmoticonImageName("emoticon_05"), "emoticon_05");
 }

@@ -301,6 +301,15 @@ TEST_F(MessageListTest, APushedMessageJoinsOnlyABoxThatHoldsItAndOnlyOnce) {
     // While the box list is shown a push changes nothing.
     postNewMessage(pushed(10, 1, "2026-12-11 10:00:00"));
     EXPECT_EQ(list().dataList->size(), 5u);
+    // An object of another kind under the name is no message.
+    openBox(100, {message(1, 2, "2026-12-10 10:00:00")});
+    auto& center = ui::NotificationCenter::defaultCenter();
+    center.post("NewMessage", std::make_shared<RP_MsgCatItem_R>());
+    center.post("NewMessage", std::make_shared<std::int64_t>(11));
+    center.post("NewMessage", std::shared_ptr<void>(pushed(12, 1, "2026-12-11 10:00:00")));
+    center.post("NewMessage");
+    settle();
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{1}));
 }
 
 TEST_F(MessageListTest, SearchAsksWithTheKeywordAndKeepsItsOwnList) {

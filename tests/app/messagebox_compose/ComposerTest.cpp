@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "chatlist/buddy/ChatBuddyPopupViewController.h"
 #include "tests/app/messagebox_compose/ComposeFixture.h"
 #include "ui/popup/LoadingView.h"
@@ -186,6 +188,68 @@ TEST_F(ComposeTest, PickedPhotosReplaceThePicturesAndOneWithoutAnImageIsNotWaite
     EXPECT_EQ(screen->localFileNames->front().rfind("tempImage_", 0), 0u);
     screen->setSelectedPhotos({});
     EXPECT_TRUE(screen->imgBar->isHidden());
+}
+
+TEST_F(ComposeTest, AComposerThatOutlivesItsCloseLeavesTheNextOnesCopiesAlone) {
+    auto closed = open();
+    takePicture();
+    const auto closedCopy = closed->resizedImagePathes->front();
+    ASSERT_TRUE(harness().tap(closed->titleBar->backButton));
+    harness().finishTransitions();
+    auto screen = open(
+        [](RecordingComposer& s) { s.__users = entity::ModelList<RP_DptUser_R>{member("u1", "김", 1)}; });
+    takePicture();
+    const auto copy = screen->resizedImagePathes->front();
+    EXPECT_NE(copy, closedCopy);
+    closed.reset();  // the closed one goes last
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    screen->messageEditText->setText("사진");
+    tapSend();
+    ASSERT_TRUE(channel->answer("sendMessage", Json{{"msgID", 904}}));
+    ASSERT_EQ(screen->uploads.size(), 1u);
+    ASSERT_TRUE(screen->uploads[0].bytes);
+    EXPECT_FALSE(screen->uploads[0].bytes->empty());
+}
+
+TEST_F(ComposeTest, PickedPhotosThatGiveNoPictureLeaveNoGapInWhatIsSent) {
+    auto screen = open(
+        [](RecordingComposer& s) { s.__users = entity::ModelList<RP_DptUser_R>{member("u1", "김", 1)}; });
+    auto asset = [&](const std::string& name) {
+        ui::Asset a;
+        a.localIdentifier = name;
+        a.mediaType = ui::AssetMediaType::image;
+        a.pixelWidth = 300;
+        a.pixelHeight = 200;
+        a.path = camera / name;
+        PickedPhoto photo;
+        photo.phAsset = a;
+        return photo;
+    };
+    ASSERT_TRUE(
+        ui::Image::filled(ui::Color::fromRGB255(200, 20, 20), {300, 200})->writePng(camera / "a.png"));
+    ASSERT_TRUE(
+        ui::Image::filled(ui::Color::fromRGB255(20, 20, 200), {300, 200})->writePng(camera / "c.png"));
+    std::ofstream(camera / "b.png") << "no picture";
+    screen->setSelectedPhotos({asset("a.png"), asset("b.png"), asset("c.png")});
+    for (int i = 0; i < 500 && screen->resizedImageCount < screen->selectedImageCount; ++i)
+        harness().settle();
+    ASSERT_EQ(screen->resizedImageCount, 2);
+    ASSERT_EQ(screen->selectedImageCount, 2);
+    EXPECT_EQ(screen->imgBar->attachsTextView->text(), "a.png,c.png");
+    screen->messageEditText->setText("사진 둘");
+    tapSend();
+    EXPECT_EQ(lastBody("sendMessage")["files"], "a.png|0,c.png|0");
+    ASSERT_TRUE(channel->answer("sendMessage", Json{{"msgID", 905}}));
+    ASSERT_EQ(screen->uploads.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(screen->uploads[i].fileName, i == 0 ? "a.png" : "c.png");
+        ASSERT_TRUE(screen->uploads[i].bytes);
+        EXPECT_FALSE(screen->uploads[i].bytes->empty());
+    }
+    screen->answerUpload();
+    EXPECT_EQ(channel->count("reSendMessage"), 0u);
+    screen->answerUpload();
+    EXPECT_EQ(channel->count("reSendMessage"), 1u);
 }
 
 TEST_F(ComposeTest, TheReceiverListReportMovesPeopleIntoTo) {

@@ -90,9 +90,11 @@ TEST_F(ComposeTest, ChecksStopTheSendBeforeAnyRequest) {
     // Only CC receivers, a blank text, and pictures not ready.
     auto screen = open(
         [](RecordingComposer& s) { s.__ccUsers = entity::ModelList<RP_DptUser_R>{member("u3", "박", 1)}; });
-    screen->messageEditText->setText(" \n\t\n");
-    tapSend();
-    EXPECT_TRUE(harness().findByText(localizedMessage("TOASTWARNINGEMPTYMESAGE")));
+    for (const char* blank : {" \n\t\n", "\u3000\u00A0\u2028"}) {
+        screen->messageEditText->setText(blank);
+        tapSend();
+        EXPECT_TRUE(harness().findByText(localizedMessage("TOASTWARNINGEMPTYMESAGE"))) << blank;
+    }
     screen->messageEditText->setText("본문");
     tapSend();
     const auto texts = harness().alertTexts();

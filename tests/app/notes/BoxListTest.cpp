@@ -282,6 +282,12 @@ TEST_F(BoxListTest, NewNotesJoinTheAllNotesBoxOnly) {
     const auto size = box->data.size();
     ui::NotificationCenter::defaultCenter().post("NewMessage", item);  // the same push again
     EXPECT_EQ(box->data.size(), size);
+    // Objects of another kind under the name are no message, nor one posted without its kind.
+    auto another = std::make_shared<RP_GetMessageListItem_R>(*item);
+    another->setMessageId(item->messageId() + 1000);
+    ui::NotificationCenter::defaultCenter().post("NewMessage", std::make_shared<RP_SendMessage_S>(send));
+    ui::NotificationCenter::defaultCenter().post("NewMessage", std::shared_ptr<void>(another));
+    EXPECT_EQ(box->data.size(), size);
 }
 
 TEST_F(BoxListTest, ListIsFetchedOnAppearanceOnlyWhenSignedInAndActive) {

@@ -210,6 +210,17 @@ TEST_F(ProfileScreenTest, PresencePushesForTheUserAListedAndAnUnlistedMember) {
     push("nobody", 4);
     for (const auto& item : *hotlist->dataList)
         EXPECT_NE(std::dynamic_pointer_cast<RP_DptUser_R>(item)->sta(), 4);
+    // Anything but a status push under the name changes no one.
+    auto status = std::make_shared<RP_NotifyStatusChanged_R>();
+    status->setUID(std::string("jiwoo.han"));
+    status->setSta(2);
+    auto& center = ui::NotificationCenter::defaultCenter();
+    center.post("NotifyStatusChanged", std::make_shared<RP_DptUser_R>());
+    center.post("NotifyStatusChanged", std::shared_ptr<void>(status));
+    center.post("NotifyStatusChanged");
+    center.post("BaseMainVC.selectTab", std::make_shared<int>(0));
+    app->harness.settle();
+    EXPECT_EQ(delegate->loginManager->getStatus(), 6);
     settleRequests();
 }
 

@@ -123,6 +123,10 @@ TEST_F(MemoTest, ReselectingTheTabScrollsToTheFirstCard) {
     app->harness.settle();
     selectTab(BaseMainVC::Tab::chatlist);
     EXPECT_DOUBLE_EQ(memo->cv->contentOffset().y, 600);
+    // The memo tab's number, but not posted as a tab.
+    ui::NotificationCenter::defaultCenter().post(
+        "BaseMainVC.selectTab", std::make_shared<int>(static_cast<int>(BaseMainVC::Tab::memo)));
+    EXPECT_DOUBLE_EQ(memo->cv->contentOffset().y, 600);
     selectTab(BaseMainVC::Tab::memo);
     EXPECT_DOUBLE_EQ(memo->cv->contentOffset().y, card(0)->frame().minY());
 }

@@ -236,6 +236,8 @@ TEST_P(EditPopupConfirmTest, ConfirmHandsTheTextOnAsTypedAndCloses) {
 
 INSTANTIATE_TEST_SUITE_P(Types, EditPopupConfirmTest,
                          testing::Values(EditCase{0, "  \t ", {}},
+                                         // ideographic and no-break spaces and a line end are blank too
+                                         EditCase{0, "\u3000\u00A0\n", {}},
                                          EditCase{0, "  팀원  ", {"group:  팀원  "}},
                                          EditCase{1, "휴가 중입니다", {"noti:휴가 중입니다"}},
                                          EditCase{2, "", {"memo:"}}, EditCase{7, "무엇", {}}));

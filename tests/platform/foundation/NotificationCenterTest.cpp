@@ -66,6 +66,40 @@ TEST_F(NotificationCenterTest, ObjectFilterPassesOnlyThatSender) {
     EXPECT_EQ(calls, (std::vector<std::string>{"mine"}));
 }
 
+TEST_F(NotificationCenterTest, AnObjectIsReadOnlyAsTheTypeItWasPostedAs) {
+    struct Message {
+        std::string roomId;
+    };
+    struct Model {
+        virtual ~Model() = default;
+    };
+    struct Push : Model {
+        int sequence = 7;
+    };
+    std::vector<Notification> seen;
+    center.addObserver(&ownerA, "NewMessage", [&](const Notification& n) { seen.push_back(n); });
+    auto room = std::make_shared<Room>(Room{"R1"});
+    center.post("NewMessage", room);
+    center.post("NewMessage", std::make_shared<Message>(Message{"R2"}));
+    center.post("NewMessage", std::shared_ptr<void>(room));  // posted without its type
+    center.post(Notification("NewMessage", room, {}));
+    center.post("NewMessage");
+    // An object with virtual functions is what it is, whatever pointer it was posted through.
+    center.post("NewMessage", std::shared_ptr<Model>(std::make_shared<Push>()));
+    ASSERT_EQ(seen.size(), 6u);
+    ASSERT_TRUE(seen[0].objectAs<Room>());
+    EXPECT_EQ(seen[0].objectAs<Room>()->roomId, "R1");
+    EXPECT_FALSE(seen[0].objectAs<Message>());
+    EXPECT_FALSE(seen[1].objectAs<Room>());
+    EXPECT_EQ(seen[1].objectAs<Message>()->roomId, "R2");
+    EXPECT_FALSE(seen[2].objectAs<Room>());
+    EXPECT_EQ(seen[3].objectAs<Room>(), room);
+    EXPECT_FALSE(seen[4].objectAs<Room>());
+    ASSERT_TRUE(seen[5].objectAs<Push>());
+    EXPECT_EQ(seen[5].objectAs<Push>()->sequence, 7);
+    EXPECT_FALSE(seen[5].objectAs<Model>());
+}
+
 TEST_F(NotificationCenterTest, ObserverRemovedDuringAPostIsNotCalled) {
     ui::ObserverToken token;
     center.addObserver(&ownerA, "NewMessage", [&](const Notification&) {

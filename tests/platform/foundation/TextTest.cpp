@@ -95,6 +95,7 @@ TEST(TextTest, TrimmingAndRemovingBlanks) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Text::trimWhitespace(c.text), c.whitespace);
         EXPECT_EQ(Text::trimWhitespaceAndNewlines(c.text), c.whitespaceAndNewlines);
+        EXPECT_EQ(Text::isBlank(c.text), c.whitespaceAndNewlines.empty());
     }
     EXPECT_EQ(Text::removeBlanks(" 김 철 수 "), "김철수");
 }

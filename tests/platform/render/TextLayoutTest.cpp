@@ -143,6 +143,96 @@ TEST(TextLayoutTest, CharacterIndexAtAPointCountsUtf16) {
     EXPECT_EQ(text.attributesAt(*index).link, "https://example.com/");
 }
 
+TEST(TextLayoutTest, ACharacterOfThousandsOfMarksIsDrawnWithItsFirstOnes) {
+    auto underMarks = [](int count) {
+        std::string text = "a";
+        for (int i = 0; i < count; ++i)
+            text += i % 2 ? "\u0316" : "\u0301";
+        return text + " ";
+    };
+    AttributedString whole(underMarks(2000));
+    whole.append("bc", {.link = "https://example.com/"});
+    AttributedString drawn(underMarks(31));
+    drawn.append("bc", {.link = "https://example.com/"});
+    TextLayout layout(whole, kHelvetica14);
+    EXPECT_EQ(layout.size(), TextLayout(drawn, kHelvetica14).size());
+    // A tap finds the character in the whole text.
+    const double x = TextLayout::measure(underMarks(31), kHelvetica14).width + 2;
+    const auto index = layout.characterIndexAt({x, layout.size().height / 2});
+    ASSERT_TRUE(index);
+    EXPECT_EQ(*index, 2002u);
+    EXPECT_EQ(whole.attributesAt(*index).link, "https://example.com/");
+}
+
+TEST(TextLayoutTest, AWordLongerThanAnyLineMayWrapAnywhere) {
+    auto lines = [](const std::string& text, LineBreakMode mode) {
+        TextLayout layout(text, kHelvetica14);
+        layout.setWidth(180);
+        layout.setLineBreakMode(mode);
+        return layout.lineCount();
+    };
+    // Words that fit a line are moved whole to the next; a word of thousands of characters is
+    // broken where the line ends, as every other word of its text.
+    std::string shortWords;
+    for (int i = 0; i < 4; ++i)
+        shortWords += "ab " + std::string(21, 'e') + " ";
+    EXPECT_LT(lines(shortWords, LineBreakMode::charWrap), lines(shortWords, LineBreakMode::wordWrap));
+    const std::string longWord = "ab " + std::string(4000, 'e');
+    EXPECT_EQ(lines(longWord, LineBreakMode::wordWrap), lines(longWord, LineBreakMode::charWrap));
+}
+
+TEST(TextLayoutTest, ALongTextIsLaidOutInPiecesThatReadAsOne) {
+    // Thousands of characters in short lines, a link at the end.
+    std::string lines;
+    for (int i = 0; i < 600; ++i)
+        lines += "line " + std::to_string(i) + "\r\n";
+    AttributedString text(lines);
+    text.append("end", {.link = "https://example.com/"});
+    TextLayout layout(text, kHelvetica14);
+    layout.setWidth(300);
+    const double line = kHelvetica14.lineHeight();
+    ASSERT_EQ(layout.lineCount(), 601);
+    EXPECT_NEAR(layout.size().height, 601 * line, 0.01);
+    // A point finds its character in the whole text (its bytes are its UTF-16 positions).
+    EXPECT_EQ(layout.characterIndexAt({1, 599.5 * line}), lines.find("line 599"));
+    const auto end = layout.characterIndexAt({5, 600.5 * line});
+    ASSERT_TRUE(end);
+    EXPECT_EQ(text.attributesAt(*end).link, "https://example.com/");
+    // The lines kept are counted over the pieces; the last one kept ends in an ellipsis.
+    layout.setMaximumNumberOfLines(400);
+    layout.setLineBreakMode(LineBreakMode::truncateTail);
+    EXPECT_EQ(layout.lineCount(), 400);
+    EXPECT_TRUE(layout.isTruncated());
+}
+
+TEST(TextLayoutTest, CaretsAndSelectionsReadALongTextAsOne) {
+    // Short lines, so each position's line and height are known.
+    std::string text;
+    for (int i = 0; i < 600; ++i)
+        text += "line " + std::to_string(1000 + i) + "\n";
+    const std::size_t lineLength = std::string("line 1000\n").size();
+    TextLayout layout(text, kHelvetica14);
+    layout.setWidth(300);
+    const double line = kHelvetica14.lineHeight();
+    for (std::size_t row : {0u, 1u, 250u, 598u}) {
+        SCOPED_TRACE(row);
+        const std::size_t start = row * lineLength;
+        // The caret before the line's third character stands on that line.
+        const Rect caret = layout.caretRect(start + 2);
+        EXPECT_NEAR(caret.y(), static_cast<double>(row) * line, 0.5);
+        EXPECT_GT(caret.x(), 0);
+        EXPECT_EQ(layout.caretIndexAt({caret.x(), caret.y() + line / 2}), start + 2);
+        EXPECT_EQ(layout.lineRangeAt(start + 2), (TextRange{start, lineLength - 1}));
+        // A selection from the middle of this line to the middle of the next paints on both.
+        const auto rects = layout.selectionRects({start + 5, lineLength});
+        ASSERT_GE(rects.size(), 2u);
+        EXPECT_NEAR(rects.front().y(), static_cast<double>(row) * line, 0.5);
+        EXPECT_NEAR(rects.back().y(), static_cast<double>(row + 1) * line, 0.5);
+    }
+    // The end of the text is its last line's end.
+    EXPECT_EQ(layout.caretIndexAt({500, layout.size().height + 40}), text.size());
+}
+
 TEST(TextLayoutTest, AlignmentSpacingAndRunsShapeTheLayout) {
     TextLayout centred("Hi", kHelvetica14);
     centred.setWidth(200);

@@ -1,0 +1,101 @@
+// Another member's hardest messages arriving in the open room, against the development server: the
+// room lists and shows each of them, and stays usable (the next message typed is sent and shows).
+
+#include <fstream>
+
+#include "chatroom/ChatMessageCell.h"
+#include "chatroom/ChatVC.h"
+#include "chatroom/ImotiLabel.h"
+#include "chatroom/ImotiTextView.h"
+#include "tests/app/chatroom/RoomServerFixture.h"
+#include "tests/app/chatroom/WorstCaseTexts.h"
+#include "tests/app/ui/support/AppFixture.h"
+#include "tests/tools/devserver/TestClient.h"
+
+namespace {
+
+using entity::Json;
+using roomservertest::RoomServerTest;
+
+constexpr const char* worstRoom = "R000089";
+constexpr std::uint32_t kWorstSendChat = 0x09000006;
+// Above what a recursive scan survives, within what the server takes.
+constexpr std::size_t messageBytes = 96 * 1024;
+
+// A label's text with each picture written back as its token.
+std::string shownTokens(const ImotiLabel& label) {
+    std::string out;
+    if (!label.attributedText())
+        return out;
+    const auto& shown = *label.attributedText();
+    std::size_t byte = 0;
+    shown.enumerateAttributes({0, shown.length()}, [&](const ui::TextAttributes& a, ui::TextRange r, bool&) {
+        const std::size_t length =
+            ui::utf8OffsetFromUtf16(std::string_view(shown.text()).substr(byte), r.length);
+        if (auto picture = std::dynamic_pointer_cast<ImotiLabel::ImotiAttachment>(a.attachment))
+            for (std::size_t k = 0; k < r.length; ++k)
+                out += "/" + picture->token.value_or("") + "/";
+        else
+            out += shown.text().substr(byte, length);
+        byte += length;
+    });
+    return out;
+}
+
+class WorstCaseServerTest : public RoomServerTest {
+  protected:
+    // A room of its own, so the long messages crowd no other case's history.
+    static void SetUpTestSuite() {
+        Json seed = Json::parse(std::ifstream(locktest::repositoryResources().parent_path() / "tools" /
+                                              "devserver" / "seed" / "company.json"));
+        seed["chatRooms"].push_back(
+            {{"roomId", worstRoom},
+             {"name", "긴 메시지"},
+             {"created", "2026-11-01 09:00:00"},
+             {"members", {{{"userId", "seojun.oh"}, {"read", 1}}, {{"userId", "jiwoo.han"}, {"read", 1}}}},
+             {"messages",
+              {{{"chatterId", "seojun.oh"}, {"time", "2026-11-04 08:00:00"}, {"content", "시작"}}}}});
+        startServer({.name = "worst-case-test", .seed = seed.dump()});
+    }
+};
+
+TEST_F(WorstCaseServerTest, EveryHardMessageShowsAndTheNextTypedMessageIsSent) {
+    openRoom(worstRoom);
+    TestClient other(static_cast<std::uint16_t>(port()), trustAnchor());
+    ASSERT_EQ(other.login("seojun.oh", locktest::kPassword).resultCode, "svok");
+    for (const auto& worst : worstcase::texts(messageBytes)) {
+        SCOPED_TRACE(worst.name);
+        const int before = lastSequence();
+        const Json body{{"roomId", worstRoom}, {"chatType", 1}, {"chatContent", worst.text}, {"chatId", ""}};
+        ASSERT_EQ(other.call(kWorstSendChat, body).resultCode, "svok");
+        ASSERT_TRUE(waitForPush(before));
+        app->harness.settle();
+        ASSERT_EQ(vc->chatList.back()->chatContent(), worst.text);
+        // Its row is on screen and shows all of it, pictures for the known tokens.
+        ASSERT_TRUE(vc->isLastRowVisible());
+        const ui::IndexPath last{0, static_cast<long>(vc->chatList.size()) - 1};
+        auto cell = std::dynamic_pointer_cast<ChatMessageCell>(vc->tableView->cellForRowAtIndexPath(last));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(shownTokens(*cell->message), worst.text);
+    }
+    EXPECT_EQ(vc->chatList.size(), worstcase::texts(0).size() + 1);
+
+    const int before = lastSequence();
+    waitForOverlayGone();  // the read mark's request
+    ASSERT_TRUE(app->harness.tap(vc->tv));
+    ASSERT_TRUE(app->harness.type("다 봤어요 /ㅋㅋ/"));
+    app->harness.advance(1);  // the keyboard is up
+    ASSERT_TRUE(app->harness.tap(vc->send));
+    ASSERT_TRUE(waitForPush(before));
+    app->harness.settle();
+    EXPECT_EQ(vc->chatList.back()->chatContent(), "다 봤어요 /ㅋㅋ/");
+    EXPECT_EQ(vc->chatList.back()->chatterId(), "jiwoo.han");
+    waitForOverlayGone();  // the send's answer
+    EXPECT_EQ(vc->tv->imotiText(), "");
+    EXPECT_TRUE(app->harness.alertTexts().empty());
+    EXPECT_TRUE(vc->isLastRowVisible());
+    ASSERT_TRUE(
+        app->harness.snapshot()->writePng(uitest::screensFolder() / "chatroom_worst_case_messages.png"));
+}
+
+}  // namespace
