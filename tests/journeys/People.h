@@ -20,9 +20,9 @@ struct People {
     static void tapPhoneTab(KavroProgram& p, int tab) {
         ASSERT_TRUE(p.tap(phoneWidth * (tab + 0.5) / 5, phoneHeight - 35));
     }
+
     // The title of the first tab a signed-in person sees.
     static constexpr const char* mainScreenTitle = "즐겨찾기";
-    static constexpr double phoneWidth = 390, phoneHeight = 844;
 
     // Whether the text is shown now, reachable or not.
     static bool shows(KavroProgram& p, const std::string& text) {
@@ -31,7 +31,7 @@ struct People {
 
     // The chat tab of the phone's tab bar, then the room with that name; ends in the room.
     static void openRoom(KavroProgram& p, const std::string& room) {
-        ASSERT_TRUE(p.tap(phoneWidth * 1.5 / 5, phoneHeight - 35));
+        ASSERT_NO_FATAL_FAILURE(tapPhoneTab(p, 1));
         auto row = p.waitForText(room);
         ASSERT_TRUE(row) << p.describe();
         ASSERT_TRUE(p.tap(row->midX(), row->midY()));
