@@ -62,9 +62,9 @@ TEST_F(Journey, APersonWithTwoPostsSignsInAsTheChosenOne) {
     ASSERT_TRUE(minsu.tapText(SessionSteps::signInButton)) << minsu.describe();
     ASSERT_NO_FATAL_FAILURE(SessionSteps::tapShownText(minsu, "6-digit PIN"));
     ASSERT_TRUE(minsu.waitForText(SessionSteps::pinPrompt, false)) << minsu.describe();
-    ASSERT_NO_FATAL_FAILURE(SessionSteps::tapOlderPin(minsu, "271828"));
+    ASSERT_NO_FATAL_FAILURE(SessionSteps::typeOlderPin(minsu, "271828"));
     ASSERT_TRUE(minsu.waitForText("Enter the 6-digit PIN again to confirm.", false)) << minsu.describe();
-    ASSERT_NO_FATAL_FAILURE(SessionSteps::tapOlderPin(minsu, "271828"));
+    ASSERT_NO_FATAL_FAILURE(SessionSteps::typeOlderPin(minsu, "271828"));
     ASSERT_TRUE(minsu.waitForText([](const std::string& t) { return mentionsText(t, "플랫폼팀"); }, false))
         << minsu.describe();
     EXPECT_FALSE(minsu.waitForText([](const std::string& t) { return mentionsText(t, "품질팀"); }, false, 0))

@@ -64,17 +64,19 @@ struct SessionSteps {
     // The newer settings tab's sign-out row.
     static void signOutFromSettings(KavroProgram& p) {
         ASSERT_NO_FATAL_FAILURE(tapTab(p, 4));
+        ASSERT_TRUE(p.waitForText("Settings")) << p.describe();
+        // The row is the table's last: the wheel brings it up.
+        auto state = p.state();
+        ASSERT_TRUE(state);
+        ASSERT_TRUE(p.wheel(state->width / 2, state->height / 2, 0, -20));
         ASSERT_TRUE(p.tapText("Sign out")) << p.describe();
     }
 
-    // The older PIN pad's keys are pictures: three columns 90 points apart from x 70, rows at 210,
-    // 290, 370 and 450 below the 20-point status bar, "0" in the middle of the last row.
-    static void tapOlderPin(KavroProgram& p, const std::string& pin) {
-        for (char digit : pin) {
-            const int key = digit == '0' ? 10 : digit - '1';
-            const double rows[] = {210, 290, 370, 450};
-            ASSERT_TRUE(p.tap(70 + 90 * (key % 3), 20 + rows[key / 3] + 25)) << digit;
-        }
+    // The older PIN pad's keys are pictures with no text to find: the digits are typed on the
+    // keyboard, which the pad takes once it has appeared.
+    static void typeOlderPin(KavroProgram& p, const std::string& pin) {
+        ASSERT_TRUE(p.waitUntil([&] { return p.state() && p.state()->textInput; })) << p.describe();
+        ASSERT_TRUE(p.type(pin));
     }
 
     // The centre of a dot of the newer pattern screen's 3 x 3 grid (0 top left, 8 bottom right):
