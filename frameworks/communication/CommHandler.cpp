@@ -822,8 +822,9 @@ std::size_t CommHandler::listenerCount() {
 
 std::size_t CommHandler::pendingRequestCount() {
     const auto& pending = Core::shared().pending;
-    return static_cast<std::size_t>(std::count_if(
-        pending.begin(), pending.end(), [](const auto& entry) { return entry.second.receiver != nullptr; }));
+    return static_cast<std::size_t>(std::count_if(pending.begin(), pending.end(), [](const auto& entry) {
+        return entry.second.receiver != nullptr && !entry.second.ending;
+    }));
 }
 
 bool CommHandler::registerTcpListener(const std::shared_ptr<TcpReceiverDelegate>& receiver,

@@ -95,7 +95,8 @@ class CommHandler {
     static void resetTcpRequestWithReceiver(const TcpReceiverDelegate* receiver);
     // Push registrations whose receivers are alive.
     static std::size_t listenerCount();
-    // Requests of the application's receivers that wait for their answer.
+    // Requests of the application's receivers that wait for their answer (not those already ended
+    // without one, whose end is on its way).
     static std::size_t pendingRequestCount();
 
     // HTTP requests resolve relative URIs against the HTTP or the image server given to initHttp.
