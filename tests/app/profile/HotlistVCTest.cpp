@@ -301,10 +301,12 @@ TEST_F(ProfileScreenTest, SendNoteFromTheMenuOpensTheComposerSheetForTheRow) {
         EXPECT_EQ(composer->content, "");
         ASSERT_EQ(composer->toMemberList.size(), c.members);
         ASSERT_EQ(composer->toGrpList.size(), c.groups);
-        if (c.members)
+        if (c.members) {
             EXPECT_EQ(composer->toMemberList[0]->uNM(), c.row);
-        if (c.groups)
+        }
+        if (c.groups) {
             EXPECT_EQ(composer->toGrpList[0]->gNM(), c.row);
+        }
         // The person sees whom the note goes to.
         EXPECT_EQ(composer->toNamesL->text(), c.row);
         EXPECT_TRUE(std::dynamic_pointer_cast<CustomSheetPanelLayout>(panel->layout()));
