@@ -20,6 +20,11 @@ struct GuessLimitCase {
     const char* wrongToast;  // with the count, "(%d/5)"
 };
 
+// Names the case in test listings (and so in ctest's names) by the person.
+void PrintTo(const GuessLimitCase& c, std::ostream* out) {
+    *out << c.userId;
+}
+
 class GuessLimitJourney : public Journey, public ::testing::WithParamInterface<GuessLimitCase> {};
 
 TEST_P(GuessLimitJourney, FiveWrongGuessesSignOutAndTheNextStartAsksForThePassword) {

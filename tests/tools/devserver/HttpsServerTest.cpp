@@ -85,6 +85,11 @@ struct RefusedCase {
     int status;
 };
 
+// Names the case in test listings (and so in ctest's names) by its request.
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.method << ' ' << c.target;
+}
+
 class HttpsRefusalTest : public HttpsServerTest, public testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(HttpsRefusalTest, OnlyPlainNamesInTheTwoFoldersAreServed) {
