@@ -3,7 +3,11 @@
 #include <libsecret/secret.h>
 #include <openssl/crypto.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -58,13 +62,49 @@ std::optional<std::string> fromHex(std::string_view hex) {
     return out;
 }
 
+// A keyring can wait on a prompt that nobody answers (no prompter on the session, a collection
+// still to be created): the call is given up after a few seconds, as if no service answered.
+class CallDeadline {
+  public:
+    CallDeadline() : cancellable_(g_cancellable_new()), watcher_([this] { watch(); }) {}
+    ~CallDeadline() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        watcher_.join();
+        g_object_unref(cancellable_);
+    }
+    CallDeadline(const CallDeadline&) = delete;
+    CallDeadline& operator=(const CallDeadline&) = delete;
+
+    GCancellable* cancellable() const { return cancellable_; }
+
+  private:
+    static constexpr std::chrono::seconds patience{5};
+
+    void watch() {
+        std::unique_lock lock(mutex_);
+        if (!wake_.wait_for(lock, patience, [this] { return done_; }))
+            g_cancellable_cancel(cancellable_);
+    }
+
+    GCancellable* cancellable_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread watcher_;
+};
+
 }  // namespace
 
 SecretServiceKey::Lookup SecretServiceKey::lookup(const std::filesystem::path& folder) {
     GError* error = nullptr;
     const std::string attribute = folderAttribute(folder);
-    gchar* found =
-        secret_password_lookup_sync(&schema(), nullptr, &error, "folder", attribute.c_str(), nullptr);
+    CallDeadline deadline;
+    gchar* found = secret_password_lookup_sync(&schema(), deadline.cancellable(), &error, "folder",
+                                               attribute.c_str(), nullptr);
     if (error) {
         g_error_free(error);
         return {};
@@ -82,9 +122,10 @@ bool SecretServiceKey::store(const std::filesystem::path& folder, std::string_vi
     const std::string attribute = folderAttribute(folder);
     const std::string label = "kavro6 store key (" + attribute + ")";
     GError* error = nullptr;
+    CallDeadline deadline;
     const gboolean stored =
-        secret_password_store_sync(&schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), hex.c_str(), nullptr,
-                                   &error, "folder", attribute.c_str(), nullptr);
+        secret_password_store_sync(&schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), hex.c_str(),
+                                   deadline.cancellable(), &error, "folder", attribute.c_str(), nullptr);
     OPENSSL_cleanse(hex.data(), hex.size());
     if (error)
         g_error_free(error);
