@@ -130,14 +130,14 @@ std::shared_ptr<DesktopNotifications> DesktopNotifications::connect(const std::s
     const bool connected = NotifyThread::shared().run([&worker, &applicationName] {
         if (!notify_init(applicationName.c_str()))
             return false;
-        char *name = nullptr, *vendor = nullptr, *version = nullptr, *specification = nullptr;
-        if (!notify_get_server_info(&name, &vendor, &version, &specification))
+        char *name = nullptr, *vendor = nullptr, *version = nullptr, *protocolVersion = nullptr;
+        if (!notify_get_server_info(&name, &vendor, &version, &protocolVersion))
             return false;
         worker->serverName = name ? name : "";
         g_free(name);
         g_free(vendor);
         g_free(version);
-        g_free(specification);
+        g_free(protocolVersion);
         return true;
     });
     if (!connected)

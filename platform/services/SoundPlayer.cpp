@@ -47,16 +47,16 @@ bool SoundPlayer::open() {
 const std::vector<std::uint8_t>* SoundPlayer::decoded(const std::filesystem::path& file) {
     if (auto it = cache_.find(file); it != cache_.end())
         return &it->second;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(file.c_str(), &format, &buffer, &length)) {
         ui::log("sound: cannot read " + file.filename().string() + ": " + SDL_GetError());
         return nullptr;
     }
     SDL_AudioCVT cvt{};
     const int built =
-        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format_, channels_, frequency_);
+        SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, format_, channels_, frequency_);
     if (built < 0) {
         SDL_FreeWAV(buffer);
         ui::log("sound: cannot convert " + file.filename().string());

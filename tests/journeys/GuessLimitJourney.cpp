@@ -51,14 +51,14 @@ TEST_P(GuessLimitJourney, FiveWrongGuessesSignOutAndTheNextStartAsksForThePasswo
     EXPECT_TRUE(
         locked.waitForText("Quick sign-in failed too many times. Sign in again with your password.", false))
         << locked.describe();
-    EXPECT_FALSE(SessionSteps::showsNow(locked, People::mainScreenTitle)) << locked.describe();
+    EXPECT_FALSE(People::shows(locked, People::mainScreenTitle)) << locked.describe();
     locked.picture("1-signed-out-at-the-limit");
     locked.close();
 
     options.name = std::string(c.name) + "-again";
     auto& again = person(options);
     ASSERT_NO_FATAL_FAILURE(SessionSteps::waitForSignInWithId(again, c.userId));
-    EXPECT_FALSE(SessionSteps::showsNow(again, c.prompt)) << "no lock after the limit\n" << again.describe();
+    EXPECT_FALSE(People::shows(again, c.prompt)) << "no lock after the limit\n" << again.describe();
     again.picture("2-next-start");
     // The password opens the account again, and a new lock is chosen.
     ASSERT_NO_FATAL_FAILURE(SessionSteps::signInWithShownId(again));

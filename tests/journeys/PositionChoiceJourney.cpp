@@ -43,7 +43,7 @@ TEST_F(Journey, APersonWithTwoPostsSignsInAsTheChosenOne) {
     ASSERT_TRUE(minsu.waitForText(People::mainScreenTitle)) << minsu.describe();
     ASSERT_NO_FATAL_FAILURE(SessionSteps::tapTab(minsu, 1));
     ASSERT_TRUE(minsu.waitForText("홍상민")) << minsu.describe();
-    EXPECT_FALSE(SessionSteps::showsNow(minsu, "플랫폼팀")) << "the own post's room is not this post's";
+    EXPECT_FALSE(People::shows(minsu, "플랫폼팀")) << "the own post's room is not this post's";
     // The room list has its answer: the settings tab takes the next tap.
     ASSERT_TRUE(minsu.waitForText("대화방 이름 검색")) << minsu.describe();
 

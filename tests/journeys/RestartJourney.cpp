@@ -22,14 +22,14 @@ TEST_F(Journey, ARestartWithALiveSessionAsksOnlyForTheLock) {
     options.documents = documents;
     auto& again = person(options);
     ASSERT_TRUE(again.waitForText(SessionSteps::pinPrompt)) << again.describe();
-    EXPECT_FALSE(SessionSteps::showsNow(again, SessionSteps::passwordHint));
+    EXPECT_FALSE(People::shows(again, SessionSteps::passwordHint));
     again.picture("1-locked-after-restart");
     ASSERT_NO_FATAL_FAILURE(People::tapPin(again, "246802"));
     ASSERT_TRUE(again.waitForText(People::mainScreenTitle)) << again.describe();
     // The person's rooms: the team's room among them.
     ASSERT_NO_FATAL_FAILURE(SessionSteps::tapTab(again, 1));
     ASSERT_TRUE(again.waitForText("플랫폼팀")) << again.describe();
-    EXPECT_FALSE(SessionSteps::showsNow(again, sessionEnded));
+    EXPECT_FALSE(People::shows(again, sessionEnded));
     again.picture("2-chats");
 }
 
@@ -53,9 +53,9 @@ TEST_F(Journey, ARestartAfterTheServerEndedTheSessionSaysSoAndAsksForThePassword
     auto& again = person(options);
     ASSERT_NO_FATAL_FAILURE(SessionSteps::waitForSignInWithId(again, "dayeon.ahn"));
     EXPECT_TRUE(again.waitForText(sessionEnded, false)) << again.describe();
-    EXPECT_FALSE(SessionSteps::showsNow(again, "다른기기에 등록된 아이디 입니다. 초기 인증으로 돌아갑니다."));
+    EXPECT_FALSE(People::shows(again, "다른기기에 등록된 아이디 입니다. 초기 인증으로 돌아갑니다."));
     again.picture("1-session-ended");
-    EXPECT_FALSE(SessionSteps::showsNow(again, SessionSteps::pinPrompt));
+    EXPECT_FALSE(People::shows(again, SessionSteps::pinPrompt));
 }
 
 }  // namespace

@@ -18,11 +18,6 @@ struct SessionSteps {
     static constexpr const char* patternPrompt = "Draw your unlock pattern.";
     static constexpr const char* passwordHint = "비밀번호를 입력해주세요.";
 
-    // Whether the text is on screen now (covered or not).
-    static bool showsNow(KavroProgram& p, const std::string& text) {
-        return p.waitForText(text, false, 0).has_value();
-    }
-
     // Taps where a text is shown, also when a control lies over it (the older action sheet's rows are
     // buttons over their labels).
     static void tapShownText(KavroProgram& p, const std::string& text) {

@@ -36,7 +36,7 @@ TEST_F(Journey, SignOutLeavesTheDeviceToTheNextPerson) {
 
     ASSERT_NO_FATAL_FAILURE(SessionSteps::signOutFromSettings(device));
     ASSERT_NO_FATAL_FAILURE(SessionSteps::waitForSignInWithId(device, "sangmin.hong"));
-    EXPECT_FALSE(SessionSteps::showsNow(device, SessionSteps::pinPrompt)) << "a sign-out is not a lock";
+    EXPECT_FALSE(People::shows(device, SessionSteps::pinPrompt)) << "a sign-out is not a lock";
     device.picture("2-signed-out");
     EXPECT_FALSE(contains(store, "PinActiveYN")) << "the lock's settings are gone from the file";
     EXPECT_FALSE(contains(store, "LastPinType"));
@@ -47,7 +47,7 @@ TEST_F(Journey, SignOutLeavesTheDeviceToTheNextPerson) {
     ASSERT_NO_FATAL_FAILURE(SessionSteps::tapTab(device, 1));
     // The company's notice room is kyungho's too; sangmin's release room is not.
     ASSERT_TRUE(device.waitForText("전사 공지", false)) << device.describe();
-    EXPECT_FALSE(SessionSteps::showsNow(device, "모바일 릴리스")) << device.describe();
+    EXPECT_FALSE(People::shows(device, "모바일 릴리스")) << device.describe();
     device.picture("3-second-persons-rooms");
 }
 
