@@ -74,6 +74,27 @@ struct SessionSteps {
         ASSERT_TRUE(p.type(pin));
     }
 
+    // A first sign-in on the older screens (reached through "화면전환"), with a PIN lock on the older
+    // pad; ends on the older main screen, its side menu open on the person's own name.
+    static void signInOlderWithPinLock(KavroProgram& p, const std::string& userId, const std::string& pin,
+                                       const std::string& ownName) {
+        ASSERT_TRUE(p.tapText("화면전환")) << p.describe();
+        ASSERT_TRUE(p.tapText("User ID")) << p.describe();
+        ASSERT_TRUE(p.type(userId));
+        ASSERT_TRUE(p.tapText("Password")) << p.describe();
+        ASSERT_NO_FATAL_FAILURE(People::typeOnKeypad(p, People::password));
+        ASSERT_TRUE(p.tapText("다음")) << p.describe();
+        ASSERT_TRUE(p.tapText(signInButton)) << p.describe();
+        ASSERT_NO_FATAL_FAILURE(tapShownText(p, "6-digit PIN"));
+        ASSERT_TRUE(p.waitForText(pinPrompt, false)) << p.describe();
+        ASSERT_NO_FATAL_FAILURE(typeOlderPin(p, pin));
+        ASSERT_TRUE(p.waitForText("Enter the 6-digit PIN again to confirm.", false)) << p.describe();
+        ASSERT_NO_FATAL_FAILURE(typeOlderPin(p, pin));
+        ASSERT_TRUE(
+            p.waitForText([&](const std::string& t) { return t.find(ownName) != std::string::npos; }, false))
+            << p.describe();
+    }
+
     // The centre of a dot of the newer pattern screen's 3 x 3 grid (0 top left, 8 bottom right):
     // a grid 270 points wide, centred, 95 points from dot to dot.
     static std::pair<double, double> patternDot(KavroProgram& p, int dot) {
