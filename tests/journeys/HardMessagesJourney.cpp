@@ -1,11 +1,13 @@
-// Another member sends the hardest texts a message can hold into the room a person has open: the
-// person's program shows every one and stays usable (the next message they type is sent).
+// Another member sends the hardest texts a message can hold into the room a person has open, on the
+// newer screens and on the older ones: the person's program shows every one and stays usable (the
+// next message they type is sent); the older room opens again over them.
 
 #include <algorithm>
 
 #include "tests/app/chatroom/WorstCaseTexts.h"
 #include "tests/journeys/Journey.h"
 #include "tests/journeys/People.h"
+#include "tests/journeys/SessionSteps.h"
 #include "tests/tools/devserver/TestClient.h"
 
 namespace journey {
@@ -17,6 +19,8 @@ constexpr std::uint32_t createRoomCode = 0x09000003, sendChatCode = 0x09000006, 
 constexpr std::size_t messageBytes = 96 * 1024;
 constexpr const char* senderId = "yerin.jeon";
 constexpr const char* senderName = "전예린";
+// The older room's rows name the sender with their position.
+constexpr const char* senderRowName = "전예린 연구원";
 
 // The member who sends, signed in from a client of their own, in a room of two with `withId`.
 struct Sender {
@@ -62,6 +66,28 @@ bool showsStartOf(KavroProgram& p, const std::string& mark) {
         .has_value();
 }
 
+// Whether the message with the mark begins on screen: its text starts right under the sender's
+// name on its row (a text cut at the top of the list would start where the list does).
+bool startsOnScreen(KavroProgram& p, const std::string& mark) {
+    const auto shown = p.texts();
+    return std::any_of(shown.begin(), shown.end(), [&](const KavroProgram::Shown& text) {
+        return text.text.starts_with(mark + " ") &&
+               std::any_of(shown.begin(), shown.end(), [&](const KavroProgram::Shown& name) {
+                   const double gap = text.y - (name.y + name.height);
+                   return name.text == senderRowName && gap >= 0 && gap < 20;
+               });
+    });
+}
+
+// The sender sends every hard text into the room the person has open; each shows there.
+void sendEveryHardText(Sender& sender, KavroProgram& p) {
+    for (const auto& [mark, text] : markedTexts()) {
+        SCOPED_TRACE(mark);
+        ASSERT_TRUE(sender.say(text));
+        ASSERT_TRUE(showsStartOf(p, mark)) << p.describe().substr(0, 4000);
+    }
+}
+
 TEST_F(Journey, HardMessagesInTheNewerRoomAllShowAndTheNextMessageIsSent) {
     Sender sender("dayeon.ahn");
     ASSERT_TRUE(sender.signedIn);
@@ -75,11 +101,7 @@ TEST_F(Journey, HardMessagesInTheNewerRoomAllShowAndTheNextMessageIsSent) {
     ASSERT_TRUE(dayeon.tapText(senderName)) << dayeon.describe();
     ASSERT_TRUE(dayeon.waitForText("전송")) << dayeon.describe();
 
-    for (const auto& [mark, text] : markedTexts()) {
-        SCOPED_TRACE(mark);
-        ASSERT_TRUE(sender.say(text));
-        ASSERT_TRUE(showsStartOf(dayeon, mark)) << dayeon.describe().substr(0, 4000);
-    }
+    ASSERT_NO_FATAL_FAILURE(sendEveryHardText(sender, dayeon));
     dayeon.picture("1-hard-messages");
 
     // Still usable: what is typed next is sent.
@@ -92,6 +114,80 @@ TEST_F(Journey, HardMessagesInTheNewerRoomAllShowAndTheNextMessageIsSent) {
     EXPECT_TRUE(sender.hears("all read"));
     ASSERT_TRUE(dayeon.waitForText("all read", false));
     dayeon.picture("2-next-message-sent");
+}
+
+// The older screens' room: its input bar's hint is read over the field, and the send button is the
+// bar's rightmost 50 points, a picture with no text.
+constexpr const char* olderInputHint = "Type a message";
+
+// The room of two with the sender, from the older room list: the rows lie under the row's tap area,
+// so their texts read as covered.
+void tapOlderRoomRow(KavroProgram& p) {
+    // The list has its answer and the busy overlay is gone once the tabs take taps again.
+    ASSERT_TRUE(p.waitForText(senderName, false)) << p.describe();
+    ASSERT_TRUE(p.waitForText("Chats")) << p.describe();
+    ASSERT_NO_FATAL_FAILURE(SessionSteps::tapShownText(p, senderName));
+    ASSERT_TRUE(p.waitForText(olderInputHint, false)) << p.describe();
+}
+
+// From the older main screen (its side menu open) to the room of two with the sender, through the
+// chats tab of "Communication".
+void openOlderRoom(KavroProgram& p) {
+    ASSERT_TRUE(p.tapText("Communication")) << p.describe();
+    ASSERT_TRUE(p.tapText("Chats")) << p.describe();
+    ASSERT_NO_FATAL_FAILURE(tapOlderRoomRow(p));
+}
+
+TEST_F(Journey, HardMessagesInTheOlderRoomAllShowTheNextMessageIsSentAndTheRoomOpensAgain) {
+    Sender sender("woojin.song");
+    ASSERT_TRUE(sender.signedIn);
+    ASSERT_FALSE(sender.roomId.empty());
+    KavroProgram::Options options;
+    options.name = "woojin";
+    auto& woojin = person(options);
+    ASSERT_NO_FATAL_FAILURE(SessionSteps::signInOlderWithPinLock(woojin, "woojin.song", "375920", "송우진"));
+    ASSERT_NO_FATAL_FAILURE(openOlderRoom(woojin));
+
+    ASSERT_NO_FATAL_FAILURE(sendEveryHardText(sender, woojin));
+    woojin.picture("1-hard-messages");
+
+    // Still usable: what is typed next is sent with the bar's send button.
+    const auto window = woojin.state();
+    ASSERT_TRUE(window);
+    auto hint = woojin.waitForText(olderInputHint, false);
+    ASSERT_TRUE(hint);
+    ASSERT_TRUE(woojin.tap(hint->midX(), hint->midY()));
+    ASSERT_TRUE(woojin.waitUntil([&] {
+        const auto state = woojin.state();
+        return state && state->textInput;
+    }));
+    ASSERT_TRUE(woojin.type("all read"));
+    ASSERT_TRUE(woojin.tap(window->width - 25, hint->midY()));
+    EXPECT_TRUE(sender.hears("all read"));
+    ASSERT_TRUE(woojin.waitForText("all read")) << woojin.describe().substr(0, 4000);
+    woojin.picture("2-next-message-sent");
+
+    // Left (the bar's back button, left of the title) and opened again: the room reads them from
+    // the server's log.
+    auto title = woojin.waitForText(senderName);
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(woojin.tap(25, title->midY()));
+    ASSERT_TRUE(woojin.waitForNoText(olderInputHint)) << woojin.describe().substr(0, 4000);
+    ASSERT_NO_FATAL_FAILURE(tapOlderRoomRow(woojin));
+    const auto marked = markedTexts();
+    ASSERT_TRUE(showsStartOf(woojin, marked.back().first)) << woojin.describe().substr(0, 4000);
+    // Reachable: the own row in the room, not the list's last line under it.
+    ASSERT_TRUE(woojin.waitForText("all read")) << woojin.describe().substr(0, 4000);
+    woojin.picture("3-opened-again");
+    // Each one's start, the list wheeled up to it; a turn moves it less than it shows, so no start
+    // is passed over.
+    for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
+        SCOPED_TRACE(it->first);
+        for (int turn = 0; turn < 100 && !startsOnScreen(woojin, it->first); ++turn)
+            ASSERT_TRUE(woojin.wheel(window->width / 2, window->height / 2, 0, 15));
+        ASSERT_TRUE(startsOnScreen(woojin, it->first)) << woojin.describe().substr(0, 4000);
+    }
+    woojin.picture("4-first-hard-message");
 }
 
 }  // namespace
