@@ -43,7 +43,8 @@ void layOut(benchmark::State& state, Show&& show) {
     state.SetLabel(worst.name);
     screenbench::Stage stage;
     const std::string& text = worst.text;
-    long step = 0;
+    // Counted across runs and repetitions: no text is shown twice.
+    static long step = 0;
     for (auto _ : state)
         show(message(text, ++step));
     state.counters["bytes"] = static_cast<double>(text.size());

@@ -1,6 +1,8 @@
 #include "chatroom/older/ChatView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "chatroom/ChatCellSupport.h"
@@ -35,6 +37,29 @@ ui::Font helvetica(double size) {
 }
 
 constexpr double measureLimit = 9999;
+
+// The sizes of the last texts measured. A row's height and its bubble ask for the same text one
+// after the other, and each reload binds the shown rows again: a long text is laid out once.
+class MeasuredSizes {
+  public:
+    std::optional<ui::Size> find(const std::string& text) {
+        const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                     [&text](const auto& entry) { return entry.first == text; });
+        if (it == entries_.end())
+            return std::nullopt;
+        std::rotate(entries_.begin(), it, it + 1);
+        return entries_.front().second;
+    }
+    void keep(const std::string& text, ui::Size size) {
+        if (entries_.size() == kept)
+            entries_.pop_back();
+        entries_.insert(entries_.begin(), {text, size});
+    }
+
+  private:
+    static constexpr std::size_t kept = 16;
+    std::vector<std::pair<std::string, ui::Size>> entries_;
+};
 constexpr double noticeInset = 20;
 
 // A bubble picture stretching between its caps; caps that would meet inside a small picture are
@@ -114,11 +139,18 @@ ui::Size ChatView::bubbleTextSize(const std::string& text) {
         styleMessageText(*view);
         return view;
     }();
+    static MeasuredSizes measured;
+    if (auto size = measured.find(text))
+        return *size;
     setMessageText(*measure, text);
-    if (measure->attributedText().empty())
-        return {0, std::ceil(helvetica(11).lineHeight())};
-    auto size = measure->layoutForWidth(bubbleWidth).size();
-    return {std::ceil(std::min(size.width, bubbleWidth)), std::ceil(std::min(size.height, measureLimit))};
+    ui::Size size{0, std::ceil(helvetica(11).lineHeight())};
+    if (!measure->attributedText().empty()) {
+        const auto laidOut = measure->layoutForWidth(bubbleWidth).size();
+        size = {std::ceil(std::min(laidOut.width, bubbleWidth)),
+                std::ceil(std::min(laidOut.height, measureLimit))};
+    }
+    measured.keep(text, size);
+    return size;
 }
 
 double ChatView::noticeTextHeight(const std::string& text) {
@@ -370,7 +402,11 @@ void ChatView::setData(const std::shared_ptr<RP_ChatMessageItem_R>& message) {
         const std::string text = bubbleText(*message, own);
         auto& textView = own ? myChatTextView : otherChatTextView;
         auto& back = own ? myChatBackView : otherChatBackView;
-        setMessageText(*textView, text);
+        auto& shown = own ? myShownText_ : otherShownText_;
+        if (shown != text || textView->attributedText().empty()) {
+            setMessageText(*textView, text);
+            shown = text;
+        }
         textView->setHidden(false);
         back->setHidden(false);
         const auto size = bubbleTextSize(text);

@@ -74,6 +74,8 @@ class ChatView : public UIRelativeTableViewCell {
 
   private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // The text each bubble shows: a row bound again to the same message keeps its laid-out text.
+    std::string myShownText_, otherShownText_;
 
     void build();
     void showSender(const RP_ChatMessageItem_R& message);
