@@ -38,6 +38,9 @@ ui::DesktopNotifications::Shown DesktopNotificationPresenter::describe(
         shown.body += "\n" + localizedMessage("TEXTCHATROOMINVITATIONACCEPTQUESTION");
         shown.actions = {{AppDelegate::refuseInvitationActionId, localizedMessage("COMMON_NO")},
                          {AppDelegate::acceptInvitationActionId, localizedMessage("COMMON_YES")}};
+        // The server asks once: an invitation gone from the desktop unanswered could never be
+        // answered, so it waits for the person.
+        shown.expires = false;
         return shown;
     }
     for (const auto& category : ui::UserNotificationCenter::current().notificationCategories())

@@ -113,6 +113,8 @@ struct DesktopNotifications::Worker {
         for (const auto& action : what.actions)
             notify_notification_add_action(notification, action.identifier.c_str(), action.title.c_str(),
                                            onAction, new Tag{this, what.identifier}, freeTag);
+        notify_notification_set_timeout(notification,
+                                        what.expires ? NOTIFY_EXPIRES_DEFAULT : NOTIFY_EXPIRES_NEVER);
         GError* error = nullptr;
         if (notify_notification_show(notification, &error))
             return true;

@@ -22,6 +22,7 @@ class DesktopNotifications {
         std::string title;
         std::string body;
         std::vector<Action> actions;  // buttons besides the click on the notification itself
+        bool expires = true;          // false: it stays until the person acts on it
     };
     // The request's identifier and the action: NotificationResponse::defaultActionIdentifier for a
     // click on the notification itself.

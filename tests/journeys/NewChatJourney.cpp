@@ -3,12 +3,11 @@
 // both ways.
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "tests/journeys/Journey.h"
+#include "tests/journeys/NotificationDesktop.h"
 #include "tests/journeys/People.h"
-#include "tests/support/SessionBus.h"
+#include "tests/journeys/RoomSteps.h"
 
 namespace journey {
 namespace {
@@ -51,33 +50,6 @@ void makeRoomFromTheChatTab(KavroProgram& p, const std::vector<std::string>& nam
     ASSERT_TRUE(p.waitForText("전송")) << p.describe();
 }
 
-// The message field sits left of the send button.
-void say(KavroProgram& p, const std::string& text) {
-    auto send = p.waitForText("전송");
-    ASSERT_TRUE(send) << p.describe();
-    ASSERT_TRUE(p.tap(send->x - 80, send->midY()));
-    ASSERT_TRUE(p.waitUntil([&] { return p.state()->textInput; })) << p.describe();
-    ASSERT_TRUE(p.type(text));
-    ASSERT_TRUE(p.tapText("전송")) << p.describe();
-}
-
-// The room shows a colleague's message: its sender's name and position over it (only a room shows
-// that; the list behind holds the text as its last message too), and the text. Both are read
-// whether or not the readout counts them as covered.
-void seesMessage(KavroProgram& p, const std::string& sender, const std::string& text) {
-    ASSERT_TRUE(p.waitForText(sender, false)) << p.describe();
-    ASSERT_TRUE(p.waitForText(text, false)) << p.describe();
-}
-
-// The room's row, once it shows the message that moves it in the list.
-void openRoomFromTheList(KavroProgram& p, const std::string& room, const std::string& lastMessage) {
-    ASSERT_TRUE(p.waitForText(lastMessage, false)) << p.describe();
-    auto row = p.waitForText(room);
-    ASSERT_TRUE(row) << p.describe();
-    ASSERT_TRUE(p.tap(row->midX(), row->midY()));
-    ASSERT_TRUE(p.waitForText("전송")) << p.describe();
-}
-
 TEST_F(Journey, ANewOneToOneFromTheChatTabReachesAColleagueSignedInAndTheyTalk) {
     auto& chanwoo = person({.name = "chanwoo"});
     auto& mirae = person({.name = "mirae"});
@@ -92,11 +64,11 @@ TEST_F(Journey, ANewOneToOneFromTheChatTabReachesAColleagueSignedInAndTheyTalk) 
     ASSERT_TRUE(mirae.waitForText("배찬우")) << mirae.describe();
     mirae.picture("2-listed");
 
-    ASSERT_NO_FATAL_FAILURE(say(chanwoo, "새 대화방이에요"));
-    ASSERT_NO_FATAL_FAILURE(openRoomFromTheList(mirae, "배찬우", "새 대화방이에요"));
-    ASSERT_NO_FATAL_FAILURE(seesMessage(mirae, "배찬우 과장", "새 대화방이에요"));
-    ASSERT_NO_FATAL_FAILURE(say(mirae, "잘 받았어요"));
-    ASSERT_NO_FATAL_FAILURE(seesMessage(chanwoo, "백미래 대리", "잘 받았어요"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::say(chanwoo, "새 대화방이에요"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::openRoomFromTheList(mirae, "배찬우", "새 대화방이에요"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::seesMessage(mirae, "배찬우 과장", "새 대화방이에요"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::say(mirae, "잘 받았어요"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::seesMessage(chanwoo, "백미래 대리", "잘 받았어요"));
     mirae.picture("3-talking");
     chanwoo.picture("4-answered");
 }
@@ -112,19 +84,19 @@ TEST_F(Journey, ANewGroupOfThreeFromTheChatTabReachesOneSignedInAndOneAway) {
     ASSERT_NO_FATAL_FAILURE(makeRoomFromTheChatTab(sunghoon, {"노준영", "박에밀리"}));
     sunghoon.picture("1-new-group");
     ASSERT_TRUE(joonyoung.waitForText("허성훈, 박에밀리")) << joonyoung.describe();
-    ASSERT_NO_FATAL_FAILURE(say(sunghoon, "셋이 모였네요"));
-    ASSERT_NO_FATAL_FAILURE(openRoomFromTheList(joonyoung, "허성훈, 박에밀리", "셋이 모였네요"));
-    ASSERT_NO_FATAL_FAILURE(seesMessage(joonyoung, "허성훈 사원", "셋이 모였네요"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::say(sunghoon, "셋이 모였네요"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::openRoomFromTheList(joonyoung, "허성훈, 박에밀리", "셋이 모였네요"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::seesMessage(joonyoung, "허성훈 사원", "셋이 모였네요"));
 
     // The third was away: the room and what was said wait for their sign-in.
     auto& emily = person({.name = "emily"});
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(emily, "emily.park", "112358"));
     ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(emily, 1));
-    ASSERT_NO_FATAL_FAILURE(openRoomFromTheList(emily, "허성훈, 노준영", "셋이 모였네요"));
-    ASSERT_NO_FATAL_FAILURE(seesMessage(emily, "허성훈 사원", "셋이 모였네요"));
-    ASSERT_NO_FATAL_FAILURE(say(emily, "늦었습니다"));
-    ASSERT_NO_FATAL_FAILURE(seesMessage(sunghoon, "박에밀리 대리", "늦었습니다"));
-    ASSERT_NO_FATAL_FAILURE(seesMessage(joonyoung, "박에밀리 대리", "늦었습니다"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::openRoomFromTheList(emily, "허성훈, 노준영", "셋이 모였네요"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::seesMessage(emily, "허성훈 사원", "셋이 모였네요"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::say(emily, "늦었습니다"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::seesMessage(sunghoon, "박에밀리 대리", "늦었습니다"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::seesMessage(joonyoung, "박에밀리 대리", "늦었습니다"));
     emily.picture("2-found-later");
     sunghoon.picture("3-all-three");
 }
@@ -185,60 +157,20 @@ void makeRoomFromTheChart(KavroProgram& p, const std::vector<std::string>& depar
     ASSERT_TRUE(p.waitForText("전송")) << p.describe();
 }
 
-// A desktop's notification service of its own for one person: dunst on a private display and a
-// private session bus.
-class NotificationDesktop {
-  public:
-    bool start(const std::filesystem::path& logs) {
-        if (!bus.start())
-            return false;
-        const auto displayLog = logs / "xvfb.log";
-        if (!bus.spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {},
-                       displayLog))
-            return false;
-        // Xvfb writes the display it found free as a line of digits (after any complaints).
-        std::string display;
-        for (int i = 0; i < 1000 && display.empty(); ++i) {
-            std::ifstream in(displayLog);
-            for (std::string line; std::getline(in, line);)
-                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
-                    display = line;
-            if (display.empty())
-                ::usleep(10'000);
-        }
-        if (display.empty() || !bus.spawn({"dunst"}, {{"DISPLAY", ":" + display}}, logs / "dunst.log"))
-            return false;
-        for (int i = 0; i < 1000; ++i) {
-            if (bus.hasOwner("org.freedesktop.Notifications"))
-                return true;
-            ::usleep(10'000);
-        }
-        return false;
-    }
-    int shown() {
-        auto count = bus.run({"dunstctl", "count", "displayed"});
-        return count ? std::atoi(count->c_str()) : -1;
-    }
-    // A click on the newest notification, as the desktop's own shortcut does it.
-    bool click() { return bus.run({"dunstctl", "action", "0"}).has_value(); }
-
-    testsupport::SessionBus bus;
-};
-
 TEST_F(Journey, ANewOneToOneFromAProfileReachesAColleagueWhoWasAwayAtTheirSignIn) {
     auto& david = person({.name = "david"});
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(david, "david.kim", "192837"));
     ASSERT_NO_FATAL_FAILURE(makeRoomFromAProfile(david, "하가은"));
-    ASSERT_NO_FATAL_FAILURE(say(david, "출근하면 봐주세요"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::say(david, "출근하면 봐주세요"));
     david.picture("1-from-the-profile");
 
     auto& gaeun = person({.name = "gaeun"});
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(gaeun, "gaeun.ha", "918273"));
     ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(gaeun, 1));
-    ASSERT_NO_FATAL_FAILURE(openRoomFromTheList(gaeun, "김데이빗", "출근하면 봐주세요"));
-    ASSERT_NO_FATAL_FAILURE(seesMessage(gaeun, "김데이빗 사원", "출근하면 봐주세요"));
-    ASSERT_NO_FATAL_FAILURE(say(gaeun, "확인했습니다"));
-    ASSERT_NO_FATAL_FAILURE(seesMessage(david, "하가은 사원", "확인했습니다"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::openRoomFromTheList(gaeun, "김데이빗", "출근하면 봐주세요"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::seesMessage(gaeun, "김데이빗 사원", "출근하면 봐주세요"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::say(gaeun, "확인했습니다"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::seesMessage(david, "하가은 사원", "확인했습니다"));
     gaeun.picture("2-found-at-sign-in");
 }
 
@@ -252,16 +184,16 @@ TEST_F(Journey, ANewGroupOfThreeFromTheChartReachesOneSignedInAndOneAway) {
 
     ASSERT_NO_FATAL_FAILURE(makeRoomFromTheChart(dongwook, {"영업본부", "국내영업팀"}, {"손지수", "허성훈"}));
     ASSERT_TRUE(jisoo.waitForText("양동욱, 허성훈")) << jisoo.describe();
-    ASSERT_NO_FATAL_FAILURE(say(dongwook, "영업 회의 방입니다"));
-    ASSERT_NO_FATAL_FAILURE(openRoomFromTheList(jisoo, "양동욱, 허성훈", "영업 회의 방입니다"));
-    ASSERT_NO_FATAL_FAILURE(seesMessage(jisoo, "양동욱 본부장", "영업 회의 방입니다"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::say(dongwook, "영업 회의 방입니다"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::openRoomFromTheList(jisoo, "양동욱, 허성훈", "영업 회의 방입니다"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::seesMessage(jisoo, "양동욱 본부장", "영업 회의 방입니다"));
     dongwook.picture("1-from-the-chart");
 
     auto& sunghoon = person({.name = "sunghoon"});
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(sunghoon, "sunghoon.heo", "778899"));
     ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(sunghoon, 1));
-    ASSERT_NO_FATAL_FAILURE(openRoomFromTheList(sunghoon, "양동욱, 손지수", "영업 회의 방입니다"));
-    ASSERT_NO_FATAL_FAILURE(seesMessage(sunghoon, "양동욱 본부장", "영업 회의 방입니다"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::openRoomFromTheList(sunghoon, "양동욱, 손지수", "영업 회의 방입니다"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::seesMessage(sunghoon, "양동욱 본부장", "영업 회의 방입니다"));
     sunghoon.picture("2-found-later");
 }
 
@@ -278,17 +210,17 @@ TEST_F(Journey, AMessageInAnotherRoomWhileTheWindowIsAwayIsClickedOpenFromTheDes
 
     // She reads another room, then turns to another window.
     ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(hyejin, 1));
-    ASSERT_NO_FATAL_FAILURE(openRoomFromTheList(hyejin, "전사 공지", "3월 1일은 휴무입니다."));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::openRoomFromTheList(hyejin, "전사 공지", "3월 1일은 휴무입니다."));
     ASSERT_TRUE(hyejin.window("focus-lost"));
     ASSERT_TRUE(hyejin.waitForState("inactive"));
 
-    ASSERT_NO_FATAL_FAILURE(say(kyungho, "회의 시작합니다"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::say(kyungho, "회의 시작합니다"));
     ASSERT_TRUE(hyejin.waitUntil([&] { return desktop.shown() >= 1; })) << "no notification on the desktop\n"
                                                                         << hyejin.log();
     ASSERT_TRUE(desktop.click());
     // The window comes back with the room of the message.
     ASSERT_TRUE(hyejin.waitForState("active")) << hyejin.log();
-    ASSERT_NO_FATAL_FAILURE(seesMessage(hyejin, "고경호 선임", "회의 시작합니다"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::seesMessage(hyejin, "고경호 선임", "회의 시작합니다"));
     hyejin.picture("opened-from-the-notification");
 }
 

@@ -378,7 +378,8 @@ Reply ChatService::createRoom(Request& request) {
     });
 
     // Two people share one room: asking again opens the room they have.
-    if (members.size() == 2 && invited.empty()) {
+    const bool oneToOne = members.size() == 2 && invited.empty();
+    if (oneToOne) {
         for (auto& [id, room] : data.rooms) {
             auto active = room.activeMemberIds();
             std::sort(active.begin(), active.end());
@@ -392,7 +393,7 @@ Reply ChatService::createRoom(Request& request) {
         return Reply::refuse("sve1", "the server holds too many rooms");
 
     ChatRoom room;
-    room.roomId = request.world.records().nextRoomId(data);
+    room.roomId = request.world.records().nextRoomId(data, oneToOne);
     room.createdTime = ServerTime::now();
     for (const auto& id : members)
         room.members.push_back(RoomMember{id});

@@ -241,9 +241,10 @@ void CompanyRecords::removeChatLogs(const std::string& owner, const std::vector<
         store_.run("DELETE FROM chat_logs WHERE owner = ? AND room_id = ?", owner, roomId);
 }
 
-std::string CompanyRecords::nextRoomId(const CompanyData& company) {
+std::string CompanyRecords::nextRoomId(const CompanyData& company, bool oneToOne) {
     for (;;) {
-        const std::string id = "R" + std::to_string(100000 + store_.next(kRoomCounter, 1));
+        const std::string id =
+            "R" + std::to_string(100000 + store_.next(kRoomCounter, 1)) + (oneToOne ? "-002" : "");
         if (!company.rooms.count(id))
             return id;
     }

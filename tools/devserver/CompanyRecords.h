@@ -42,8 +42,9 @@ class CompanyRecords {
     void addChatLog(const ChatLog& log);
     void removeChatLogs(const std::string& owner, const std::vector<std::string>& roomIds);
 
-    // A room id no room has yet.
-    std::string nextRoomId(const CompanyData& company);
+    // A room id no room has yet; a one-to-one room's carries the mark "-002" after its first
+    // character, by which the clients tell such rooms apart.
+    std::string nextRoomId(const CompanyData& company, bool oneToOne);
     // The id a member's leave stores its log under.
     int32_t nextHistoryId();
 

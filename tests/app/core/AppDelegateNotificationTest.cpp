@@ -444,11 +444,13 @@ TEST_F(AppDelegateTest, OnTheDesktopAnInvitationAsksItsQuestionWithItsAnswersAnd
     EXPECT_EQ(invite.actions[0].title, localizedMessage("COMMON_NO"));
     EXPECT_EQ(invite.actions[1].identifier, AppDelegate::acceptInvitationActionId);
     EXPECT_EQ(invite.actions[1].title, localizedMessage("COMMON_YES"));
+    EXPECT_FALSE(invite.expires) << "the question waits for its answer";
 
     auto chat = DesktopNotificationPresenter::describe(delivered("c", payload("RP1", {{"roomId", "R1"}})));
     EXPECT_EQ(chat.body, "본문");
     ASSERT_EQ(chat.actions.size(), 1u);
     EXPECT_EQ(chat.actions[0].identifier, AppDelegate::cancelActionId);
+    EXPECT_TRUE(chat.expires);
 }
 
 TEST_F(AppDelegateTest, AnInvitationAnsweredOnItsNotificationSendsTheAnswerWithoutTheQuestion) {

@@ -78,8 +78,12 @@ TEST_F(DesktopNotificationsTest, AShownNotificationCarriesItsTextsAndButtonsAndI
     ASSERT_TRUE(notifications);
     EXPECT_EQ(notifications->serverName(), "mock-notify");
 
-    ASSERT_TRUE(notifications->show(
-        {"invite-1", "Kavro Messenger", "송우진 선임 invited you.", {{"refuse", "No"}, {"accept", "Yes"}}}));
+    ASSERT_TRUE(notifications->show({"invite-1",
+                                     "Kavro Messenger",
+                                     "송우진 선임 invited you.",
+                                     {{"refuse", "No"}, {"accept", "Yes"}},
+                                     false}));
+    ASSERT_TRUE(notifications->show({"chat-1", "Kavro Messenger", "회의 시작합니다", {}}));
     const auto calls = mock({"org.freedesktop.DBus.Mock.GetCalls"});
     ASSERT_TRUE(calls);
     EXPECT_NE(calls->find("'Kavro Messenger'"), std::string::npos) << *calls;
@@ -88,6 +92,14 @@ TEST_F(DesktopNotificationsTest, AShownNotificationCarriesItsTextsAndButtonsAndI
     EXPECT_NE(calls->find("['default', 'Kavro Messenger', 'refuse', 'No', 'accept', 'Yes']"),
               std::string::npos)
         << *calls;
+    // The expiry, the last argument of each Notify: 0 never, -1 as the service likes.
+    auto expiry = [&](const std::string& body) {
+        const auto end = calls->find(">]", calls->find("'" + body + "'"));
+        const auto start = calls->rfind('<', end);
+        return end == std::string::npos ? std::string() : calls->substr(start + 1, end - start - 1);
+    };
+    EXPECT_EQ(expiry("송우진 선임 invited you."), "0") << "a question stays until it is answered";
+    EXPECT_EQ(expiry("회의 시작합니다"), "-1");
 
     for (const char* action : {"default", "accept"})
         ASSERT_TRUE(mock({"org.freedesktop.DBus.Mock.EmitSignal", "org.freedesktop.Notifications",

@@ -81,6 +81,29 @@ TEST_F(RoomServiceTest, TheConfirmingFormJoinsItsChattersAtOnce) {
     EXPECT_EQ(list["roomList"][0]["roomId"], created["roomId"]);
 }
 
+// The older room tells a one-to-one room by the "-002" in its id: inviting there makes a new room.
+TEST_F(RoomServiceTest, OnlyARoomOfTwoCarriesTheOneToOneMark) {
+    auto jiwoo = signedIn("jiwoo.han");
+    struct Case {
+        std::vector<std::string> chatters, invited;
+        bool oneToOne;
+    };
+    for (const auto& [chatters, invited, oneToOne] :
+         {Case{{"seojun.oh"}, {}, true}, Case{{"seojun.oh", "haeun.seo"}, {}, false},
+          Case{{}, {"seojun.oh"}, false}, Case{{"haeun.seo"}, {"seojun.oh"}, false}}) {
+        const Json created =
+            TestClient::json(jiwoo->call(0x09000003, Json{{"chatterList", chatters},
+                                                          {"groupIdList", Json::array()},
+                                                          {"autoInviteChatterList", invited}}));
+        const std::string roomId = created["roomId"];
+        const auto mark = roomId.find("-002");
+        EXPECT_EQ(mark != std::string::npos && mark >= 1, oneToOne) << roomId;
+    }
+    // Asking again for the pair opens the room they have, mark and all.
+    const Json again = TestClient::json(jiwoo->call(0x09000003, Json{{"chatterList", {"seojun.oh"}}}));
+    EXPECT_NE(again["roomId"].get<std::string>().find("-002"), std::string::npos);
+}
+
 TEST_F(RoomServiceTest, AnInvitationThatAsksFirstIsPushedAndItsRefusalReachesTheInviter) {
     auto jiwoo = signedIn("jiwoo.han");
     auto soyeon = signedIn("soyeon.kwon");

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/SessionBus.h"
+
+namespace journey {
+
+// A desktop's notification service of its own for one person: dunst on a private display and a
+// private session bus. Its menu of a notification's buttons, which dunst hands to a dmenu-like
+// program, is answered with the button a journey names, as a person would pick it.
+class NotificationDesktop {
+  public:
+    bool start(const std::filesystem::path& logs) {
+        menuChoice_ = logs / "menu-choice";
+        const auto menu = logs / "menu.sh";
+        std::ofstream(menu) << "grep -m1 -F -- \"#$(cat '" << menuChoice_.string() << "') (\"\n";
+        const auto config = logs / "dunstrc";
+        std::ofstream(config) << "[global]\n    dmenu = /bin/sh '" << menu.string() << "'\n";
+        if (!bus.start())
+            return false;
+        const auto displayLog = logs / "xvfb.log";
+        if (!bus.spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {},
+                       displayLog))
+            return false;
+        // Xvfb writes the display it found free as a line of digits (after any complaints).
+        std::string display;
+        for (int i = 0; i < 1000 && display.empty(); ++i) {
+            std::ifstream in(displayLog);
+            for (std::string line; std::getline(in, line);)
+                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+                    display = line;
+            if (display.empty())
+                ::usleep(10'000);
+        }
+        if (display.empty() || !bus.spawn({"dunst", "-config", config.string()}, {{"DISPLAY", ":" + display}},
+                                          logs / "dunst.log"))
+            return false;
+        for (int i = 0; i < 1000; ++i) {
+            if (bus.hasOwner("org.freedesktop.Notifications"))
+                return true;
+            ::usleep(10'000);
+        }
+        return false;
+    }
+    int shown() {
+        auto count = bus.run({"dunstctl", "count", "displayed"});
+        return count ? std::atoi(count->c_str()) : -1;
+    }
+    // A click on the newest notification, as the desktop's own shortcut does it.
+    bool click() { return bus.run({"dunstctl", "action", "0"}).has_value(); }
+    // The button with this label, picked from the desktop's menu of the shown notifications' buttons.
+    bool choose(const std::string& label) {
+        std::ofstream(menuChoice_) << label;
+        return bus.run({"dunstctl", "context"}).has_value();
+    }
+
+    testsupport::SessionBus bus;
+
+  private:
+    std::filesystem::path menuChoice_;
+};
+
+}  // namespace journey

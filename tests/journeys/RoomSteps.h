@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/KavroProgram.h"
+
+namespace journey {
+
+using testsupport::KavroProgram;
+
+// A room of the newer screens as a person uses it: opened from the chat list, read, written in.
+struct RoomSteps {
+    // The message field sits left of the send button.
+    static void say(KavroProgram& p, const std::string& text) {
+        auto send = p.waitForText("전송");
+        ASSERT_TRUE(send) << p.describe();
+        ASSERT_TRUE(p.tap(send->x - 80, send->midY()));
+        ASSERT_TRUE(p.waitUntil([&] { return p.state()->textInput; })) << p.describe();
+        ASSERT_TRUE(p.type(text));
+        ASSERT_TRUE(p.tapText("전송")) << p.describe();
+    }
+
+    // The room shows a colleague's message: its sender's name and position over it (only a room
+    // shows that; the list behind holds the text as its last message too), and the text. Both are
+    // read whether or not the readout counts them as covered.
+    static void seesMessage(KavroProgram& p, const std::string& sender, const std::string& text) {
+        ASSERT_TRUE(p.waitForText(sender, false)) << p.describe();
+        ASSERT_TRUE(p.waitForText(text, false)) << p.describe();
+    }
+
+    // The room's row, once it shows the message that moves it in the list.
+    static void openRoomFromTheList(KavroProgram& p, const std::string& room,
+                                    const std::string& lastMessage) {
+        ASSERT_TRUE(p.waitForText(lastMessage, false)) << p.describe();
+        auto row = p.waitForText(room);
+        ASSERT_TRUE(row) << p.describe();
+        ASSERT_TRUE(p.tap(row->midX(), row->midY()));
+        ASSERT_TRUE(p.waitForText("전송")) << p.describe();
+    }
+};
+
+}  // namespace journey
