@@ -30,6 +30,24 @@ RoomMember& enterRoom(ChatRoom& room, const std::string& userId) {
     return *again;
 }
 
+// Those already in the room hear who joined, so an open room shows its new members.
+void tellMembersWhoJoined(ServerWorld& world, const ChatRoom& room, const std::vector<std::string>& joined) {
+    RP_NotiInvitedChatter_R told;
+    told.setRoomId(room.roomId);
+    entity::ModelList<RP_NotiInvitedChatter_Item_R> list;
+    for (const auto& id : joined) {
+        auto item = std::make_shared<RP_NotiInvitedChatter_Item_R>();
+        item->setChatterId(id);
+        item->setChatterInfo(ChatService::memberInfo(world.data(), id));
+        list.push_back(item);
+    }
+    told.setChatterList(list);
+    const std::string body = bodyOf(told);
+    for (const auto& id : room.activeMemberIds())
+        if (std::find(joined.begin(), joined.end(), id) == joined.end())
+            world.push(id, RoomService::kNotiChatterInvite, body);
+}
+
 ChatRoom* activeRoom(Request& request, const std::optional<std::string>& roomId) {
     ChatRoom* room = request.world.data().room(roomId.value_or(""));
     return room && room->activeMember(signedInUser(request)) ? room : nullptr;
@@ -86,6 +104,8 @@ Reply RoomService::chatterInvite(Request& request) {
     request.afterAnswer.push_back([&world = request.world, &room, joined] {
         for (const auto& id : joined)
             world.push(id, kCreatedChatRoom, ChatService::describeFor(room, world.data(), id));
+        if (!joined.empty())
+            tellMembersWhoJoined(world, room, joined);
     });
     return Reply::ok();
 }
@@ -134,6 +154,7 @@ Reply RoomService::acceptInvitation(Request& request) {
     // As for anyone who joins: the room reaches the member's list.
     request.afterAnswer.push_back([&world = request.world, room, self] {
         world.push(self, kCreatedChatRoom, ChatService::describeFor(*room, world.data(), self));
+        tellMembersWhoJoined(world, *room, {self});
     });
     return Reply::ok(ChatService::describeFor(*room, request.world.data(), self));
 }

@@ -139,6 +139,33 @@ TEST_F(RoomServiceTest, AnInvitationThatAsksFirstIsPushedAndItsRefusalReachesThe
     EXPECT_EQ(TestClient::json(soyeon->call(0x09000004, Json{{"roomId", roomId}}))["roomId"], roomId);
 }
 
+TEST_F(RoomServiceTest, MembersAlreadyInTheRoomHearWhoJoined) {
+    auto jiwoo = signedIn("jiwoo.han");
+    auto seojun = signedIn("seojun.oh");
+    auto soyeon = signedIn("soyeon.kwon");
+    auto named = [](const std::optional<WireFrame>& push) {
+        return push ? TestClient::json(*push)["chatterList"].at(0).value("chatterId", "") : "";
+    };
+    const std::string roomId =
+        TestClient::json(jiwoo->call(0x09000003, Json{{"chatterList", {"seojun.oh"}},
+                                                      {"groupIdList", Json::array()},
+                                                      {"autoInviteChatterList", {"soyeon.kwon"}}}))["roomId"];
+    ASSERT_TRUE(soyeon->push(0x09000032));
+    // By accepting an invitation.
+    ASSERT_EQ(soyeon->call(0x09000033, Json{{"roomId", roomId}}).resultCode, "svok");
+    for (auto* member : {&jiwoo, &seojun}) {
+        auto told = (*member)->push(0x09000020);
+        ASSERT_TRUE(told);
+        EXPECT_EQ(TestClient::json(*told)["roomId"], roomId);
+        EXPECT_EQ(named(told), "soyeon.kwon");
+    }
+    // By being invited; the one who joined hears of the next member, not of themselves.
+    ASSERT_EQ(jiwoo->call(0x09000009, Json{{"roomId", roomId}, {"chatterList", {"dayeon.ahn"}}}).resultCode,
+              "svok");
+    EXPECT_EQ(named(soyeon->push(0x09000020)), "dayeon.ahn");
+    EXPECT_EQ(named(seojun->push(0x09000020)), "dayeon.ahn");
+}
+
 TEST_F(RoomServiceTest, MemosAndNotificationSwitches) {
     auto jiwoo = signedIn("jiwoo.han");
     const Json list =
