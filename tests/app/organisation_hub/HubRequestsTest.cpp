@@ -206,6 +206,22 @@ TEST_F(HubTest, TheOlderRoomsCreateChatRoomNoticeMakesARoomWithInvitees) {
     EXPECT_EQ(channel->sent.size(), next);
 }
 
+TEST_F(HubTest, ARoomAskedForFromAScreenOverTheHubOpensOnceThatScreenIsGone) {
+    showHub();
+    // A colleague's profile over the hub, whose chat button asks the hub for the room.
+    auto profile = std::make_shared<ui::ViewController>();
+    navigation->present(profile, false);
+    app->harness.settle();
+    ASSERT_EQ(hub->presentedViewController(), profile);
+    hub->requestCreateChatRoom(
+        std::nullopt, entity::ModelList<RP_DptUser_R>{person("taeho.kim", std::nullopt)}, std::nullopt);
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::any_of(roomPage->calls.begin(), roomPage->calls.end(),
+                           [](const std::string& call) { return call.rfind("openChatRoom R", 0) == 0; });
+    }));
+    EXPECT_FALSE(hub->presentedViewController());
+}
+
 TEST_F(HubTest, OrganisationActionsReadTheSearchResultInSearchMode) {
     showHub();
     tapTab(3);
