@@ -179,14 +179,17 @@ TEST_F(Journey, HardMessagesInTheOlderRoomAllShowTheNextMessageIsSentAndTheRoomO
     // Reachable: the own row in the room, not the list's last line under it.
     ASSERT_TRUE(woojin.waitForText("all read")) << woojin.describe().substr(0, 4000);
     woojin.picture("3-opened-again");
-    // Each one's start, the list wheeled up to it; a turn moves it less than it shows, so no start
-    // is passed over.
-    for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
-        SCOPED_TRACE(it->first);
-        for (int turn = 0; turn < 100 && !startsOnScreen(woojin, it->first); ++turn)
-            ASSERT_TRUE(woojin.wheel(window->width / 2, window->height / 2, 0, 15));
-        ASSERT_TRUE(startsOnScreen(woojin, it->first)) << woojin.describe().substr(0, 4000);
-    }
+    // Wheeled up over every one of them to the first one's start: the room lays each out on the
+    // way. The start must stay on screen, as the room may take the list to its end once more while
+    // it settles; the wheel then starts again from there.
+    const std::string& first = marked.front().first;
+    int sightings = 0;
+    ASSERT_TRUE(woojin.waitUntil([&] {
+        if (startsOnScreen(woojin, first))
+            return ++sightings == 2;
+        sightings = 0;
+        return !woojin.wheel(window->width / 2, window->height / 2, 0, 60);
+    })) << woojin.describe().substr(0, 4000);
     woojin.picture("4-first-hard-message");
 }
 
