@@ -20,22 +20,33 @@ void selectChatTab() {
         main->selectTab(MainVC::chatListTab);
 }
 
-void pushChatScreen(const std::shared_ptr<ui::ViewController>& screen) {
-    if (!screen)
-        return;
-    auto& factory = ScreenFactory::shared();
+namespace {
+
+bool onPad() {
     const auto& app = ui::Application::shared();
-    if (app && app->userInterfaceIdiom() == ui::UserInterfaceIdiom::pad) {
-        auto navigation = factory.padRightNavigation ? factory.padRightNavigation() : nullptr;
-        if (!navigation)
-            return;
-        navigation->popToRootViewController(false);
-        navigation->pushViewController(screen, true);
+    return app && app->userInterfaceIdiom() == ui::UserInterfaceIdiom::pad;
+}
+
+std::shared_ptr<ui::NavigationController> chatNavigation() {
+    auto& factory = ScreenFactory::shared();
+    if (onPad())
+        return factory.padRightNavigation ? factory.padRightNavigation() : nullptr;
+    return factory.chatListNavigation ? factory.chatListNavigation() : nullptr;
+}
+
+}  // namespace
+
+bool canPushChatScreen() {
+    return chatNavigation() != nullptr;
+}
+
+void pushChatScreen(const std::shared_ptr<ui::ViewController>& screen) {
+    auto navigation = chatNavigation();
+    if (!screen || !navigation)
         return;
-    }
-    auto navigation = factory.chatListNavigation ? factory.chatListNavigation() : nullptr;
-    if (navigation)
-        navigation->pushViewController(screen, true);
+    if (onPad())
+        navigation->popToRootViewController(false);
+    navigation->pushViewController(screen, true);
 }
 
 }  // namespace ChatRoomOpener

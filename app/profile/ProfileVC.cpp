@@ -3,6 +3,7 @@
 #include "core/API.h"
 #include "core/AppDelegate.h"
 #include "core/CommandTable.h"
+#include "core/ScreenFactory.h"
 #include "core/TcpChannel.h"
 #include "core/TopViewController.h"
 #include "core/_App.h"
@@ -298,6 +299,16 @@ void ProfileVC::onCreateRoom(const std::shared_ptr<Model>& answer) {
         return;
     }
     hideLoading();
+    // The older screens show this profile too: there the older room takes the profile's place.
+    if (!ChatRoomOpener::canPushChatScreen()) {
+        const auto& factory = ScreenFactory::shared();
+        auto older = factory.olderChatRoom ? factory.olderChatRoom(*room) : nullptr;
+        auto below = presentingViewController();
+        if (older && below) {
+            dismiss(false, [below, older] { below->present(older, true); });
+            return;
+        }
+    }
     auto screen = ChatRoomOpener::makeChatScreen(room->roomId().value_or(""));
     if (screen) {
         ChatRoomOpener::selectChatTab();

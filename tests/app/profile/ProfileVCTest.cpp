@@ -190,6 +190,25 @@ TEST_F(ProfileVCTest, AChatFromTheProfileOpensTheRoomAndClosesTheProfile) {
     EXPECT_EQ(delegate->loadingView->refCnt, 0);
 }
 
+TEST_F(ProfileVCTest, OnTheOlderScreensAChatOpensTheOlderRoomWhereTheProfileWas) {
+    // The older screens have no chat list to push on.
+    ScreenFactory::shared().chatListNavigation = [] { return std::shared_ptr<ui::NavigationController>(); };
+    std::optional<std::string> opened;
+    auto room = std::make_shared<ui::ViewController>();
+    ScreenFactory::shared().olderChatRoom = [&opened, room](const RP_CreateChatRoom_R& created) {
+        opened = created.roomId();
+        return room;
+    };
+    auto profile = open("minsu.kim");
+    ASSERT_TRUE(app->harness.tap(row(*profile, 9)->btn2));
+    settleRequests();
+    app->harness.advance(0.5);
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(opened->empty());
+    EXPECT_EQ(nav->presentedViewController(), room);
+    EXPECT_EQ(delegate->loadingView->refCnt, 0);
+}
+
 TEST_F(ProfileVCTest, NewMessageOpensTheNoteSheetForTheMemberAndADragMovesIt) {
     auto host = std::make_shared<ui::ViewController>();
     nav = std::make_shared<ui::NavigationController>(host);
