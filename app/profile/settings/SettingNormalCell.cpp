@@ -69,8 +69,12 @@ void SettingNormalCell::updateCell() {
     } else if (name == "SettingLoginId") {
         setKeyText(*lblCellTitle, "TEXTUSERTITLE");
         setKeyText(*lblInfo, "TEXTUSERCONTENT");
+        // After a restart that resumed the session nothing was typed: the id saved at sign-in.
         auto app = AppDelegate::shared();
-        lblContent->setText(app && app->loginManager ? app->loginManager->inputUserId().value_or("") : "");
+        auto typed = app && app->loginManager ? app->loginManager->inputUserId() : std::nullopt;
+        if (!typed || typed->empty())
+            typed = CommonFunc::getSavedUserId();
+        lblContent->setText(typed.value_or(""));
         lblContent->setHidden(false);
     } else if (name == "SettingEditSimpleLogin") {
         setKeyText(*lblCellTitle, "TEXTEDITSIMPLEPASSWORDTITLE");

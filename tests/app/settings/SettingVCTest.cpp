@@ -125,6 +125,17 @@ TEST_F(SettingVCTest, NineRowsWithTheirTextsAndOnlyVersionAndLoginIdShowAValue) 
     EXPECT_EQ(sortRow()->lblPosition->text(), localizedMessage("TEXTPRIVATEPOSITION"));
 }
 
+TEST_F(SettingVCTest, AfterAResumedSessionTheLoginIdRowShowsTheIdSavedAtSignIn) {
+    signIn();
+    CommonFunc::saveUserId(locktest::kUser);
+    // A restart resumes the session without the sign-in screen: nothing was typed.
+    delegate->loginManager->setInputUserId(std::nullopt);
+    showSettings();
+    auto cell = normalRow(1);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->lblContent->text(), locktest::kUser);
+}
+
 TEST_F(SettingVCTest, RawValuesOutsideTheCasesGiveNoCase) {
     EXPECT_EQ(SettingVC::cellsOf(4), SettingVC::Cells::logout);
     EXPECT_EQ(SettingVC::cellsOf(8), SettingVC::Cells::bookmark);
