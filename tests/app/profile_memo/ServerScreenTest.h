@@ -111,7 +111,7 @@ class ServerScreenTest : public locktest::LockTest {
     }
     // Until the answers to every request sent so far have been taken in.
     void waitAnswers(const std::function<bool()>& done) {
-        ASSERT_TRUE(pumpUntil(done, 10));
+        ASSERT_TRUE(pumpUntil(done));
         settleRequests();
     }
     void picture(const std::string& name) {
