@@ -1,6 +1,7 @@
 #include "profile/ChatRoomOpener.h"
 
 #include "core/MainVC.h"
+#include "core/PadMainVC.h"
 #include "core/ScreenFactory.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/NavigationController.h"
@@ -36,8 +37,8 @@ std::shared_ptr<ui::NavigationController> chatNavigation() {
 
 }  // namespace
 
-bool canPushChatScreen() {
-    return chatNavigation() != nullptr;
+bool onOlderScreens() {
+    return !MainVC::current() && !PadMainVC::current() && !chatNavigation();
 }
 
 void pushChatScreen(const std::shared_ptr<ui::ViewController>& screen) {

@@ -18,8 +18,8 @@ inline constexpr double pushDelay = 0.3;
 std::shared_ptr<ui::ViewController> makeChatScreen(const std::string& roomId);
 // Selects the chat-list tab of the main screen, if there is one.
 void selectChatTab();
-// Whether this device has the navigation the newer rooms are pushed on (the older screens have none).
-bool canPushChatScreen();
+// Whether the older screens are the ones shown: no newer main screen and no chat list to push on.
+bool onOlderScreens();
 // Pushes it where chat rooms open on this device; nothing without that navigation.
 void pushChatScreen(const std::shared_ptr<ui::ViewController>& screen);
 

@@ -300,7 +300,7 @@ void ProfileVC::onCreateRoom(const std::shared_ptr<Model>& answer) {
     }
     hideLoading();
     // The older screens show this profile too: there the older room takes the profile's place.
-    if (!ChatRoomOpener::canPushChatScreen()) {
+    if (ChatRoomOpener::onOlderScreens()) {
         const auto& factory = ScreenFactory::shared();
         auto older = factory.olderChatRoom ? factory.olderChatRoom(*room) : nullptr;
         auto below = presentingViewController();
