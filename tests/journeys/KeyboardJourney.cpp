@@ -105,7 +105,7 @@ TEST_F(Journey, ComposeEditWithKeysAndShortcutsSendWithEnterOnce) {
 
     // The other person receives it once.
     ASSERT_TRUE(soyeon.waitForText("Hi there", false)) << soyeon.describe();
-    EXPECT_EQ(countShown(soyeon, "Hi there"), 1);
+    EXPECT_EQ(countShown(soyeon, "Hi there"), 1) << soyeon.describe();
     soyeon.picture("3-received");
     EXPECT_FALSE(People::shows(soyeon, "Hello wrld"));
 }
