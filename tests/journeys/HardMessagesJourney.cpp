@@ -7,16 +7,14 @@
 #include "tests/app/chatroom/WorstCaseTexts.h"
 #include "tests/journeys/Journey.h"
 #include "tests/journeys/People.h"
+#include "tests/journeys/RoomSteps.h"
 #include "tests/journeys/SessionSteps.h"
 #include "tests/tools/devserver/TestClient.h"
 
 namespace journey {
 namespace {
 
-constexpr double roomPhoneWidth = 390, roomPhoneHeight = 844;
 constexpr std::uint32_t createRoomCode = 0x09000003, sendChatCode = 0x09000006, chatPushCode = 0x09000024;
-// Above what a recursive scan survives, within what the server takes.
-constexpr std::size_t messageBytes = 96 * 1024;
 constexpr const char* senderId = "yerin.jeon";
 constexpr const char* senderName = "전예린";
 // The older room's rows name the sender with their position.
@@ -55,7 +53,7 @@ struct Sender {
 // Each hard text under a mark of its own, so its row can be told from the others.
 std::vector<std::pair<std::string, std::string>> markedTexts() {
     std::vector<std::pair<std::string, std::string>> marked;
-    for (const auto& worst : worstcase::texts(messageBytes))
+    for (const auto& worst : worstcase::texts(worstcase::messageBytes))
         marked.emplace_back(std::string("hard-") + worst.name,
                             std::string("hard-") + worst.name + " " + worst.text);
     return marked;
@@ -97,7 +95,7 @@ TEST_F(Journey, HardMessagesInTheNewerRoomAllShowAndTheNextMessageIsSent) {
     auto& dayeon = person(options);
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(dayeon, "dayeon.ahn", "284756"));
     // The chat tab, then the room of two with the sender.
-    ASSERT_TRUE(dayeon.tap(roomPhoneWidth * 1.5 / 5, roomPhoneHeight - 35));
+    ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(dayeon, 1));
     ASSERT_TRUE(dayeon.tapText(senderName)) << dayeon.describe();
     ASSERT_TRUE(dayeon.waitForText("전송")) << dayeon.describe();
 
@@ -105,20 +103,11 @@ TEST_F(Journey, HardMessagesInTheNewerRoomAllShowAndTheNextMessageIsSent) {
     dayeon.picture("1-hard-messages");
 
     // Still usable: what is typed next is sent.
-    auto send = dayeon.waitForText("전송");
-    ASSERT_TRUE(send);
-    ASSERT_TRUE(dayeon.tap(send->x - 80, send->midY()));
-    ASSERT_TRUE(dayeon.waitUntil([&] { return dayeon.state()->textInput; }));
-    ASSERT_TRUE(dayeon.type("all read"));
-    ASSERT_TRUE(dayeon.tapText("전송"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::say(dayeon, "all read"));
     EXPECT_TRUE(sender.hears("all read"));
     ASSERT_TRUE(dayeon.waitForText("all read", false));
     dayeon.picture("2-next-message-sent");
 }
-
-// The older screens' room: its input bar's hint is read over the field, and the send button is the
-// bar's rightmost 50 points, a picture with no text.
-constexpr const char* olderInputHint = "Type a message";
 
 // The room of two with the sender, from the older room list: the rows lie under the row's tap area,
 // so their texts read as covered.
@@ -127,7 +116,7 @@ void tapOlderRoomRow(KavroProgram& p) {
     ASSERT_TRUE(p.waitForText(senderName, false)) << p.describe();
     ASSERT_TRUE(p.waitForText("Chats")) << p.describe();
     ASSERT_NO_FATAL_FAILURE(SessionSteps::tapShownText(p, senderName));
-    ASSERT_TRUE(p.waitForText(olderInputHint, false)) << p.describe();
+    ASSERT_TRUE(p.waitForText(RoomSteps::olderInputHint, false)) << p.describe();
 }
 
 // From the older main screen (its side menu open) to the room of two with the sender, through the
@@ -154,15 +143,7 @@ TEST_F(Journey, HardMessagesInTheOlderRoomAllShowTheNextMessageIsSentAndTheRoomO
     // Still usable: what is typed next is sent with the bar's send button.
     const auto window = woojin.state();
     ASSERT_TRUE(window);
-    auto hint = woojin.waitForText(olderInputHint, false);
-    ASSERT_TRUE(hint);
-    ASSERT_TRUE(woojin.tap(hint->midX(), hint->midY()));
-    ASSERT_TRUE(woojin.waitUntil([&] {
-        const auto state = woojin.state();
-        return state && state->textInput;
-    }));
-    ASSERT_TRUE(woojin.type("all read"));
-    ASSERT_TRUE(woojin.tap(window->width - 25, hint->midY()));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::sayInTheOlderRoom(woojin, senderName, "all read"));
     EXPECT_TRUE(sender.hears("all read"));
     ASSERT_TRUE(woojin.waitForText("all read")) << woojin.describe().substr(0, 4000);
     woojin.picture("2-next-message-sent");
@@ -172,7 +153,7 @@ TEST_F(Journey, HardMessagesInTheOlderRoomAllShowTheNextMessageIsSentAndTheRoomO
     auto title = woojin.waitForText(senderName);
     ASSERT_TRUE(title);
     ASSERT_TRUE(woojin.tap(25, title->midY()));
-    ASSERT_TRUE(woojin.waitForNoText(olderInputHint)) << woojin.describe().substr(0, 4000);
+    ASSERT_TRUE(woojin.waitForNoText(RoomSteps::olderInputHint)) << woojin.describe().substr(0, 4000);
     ASSERT_NO_FATAL_FAILURE(tapOlderRoomRow(woojin));
     const auto marked = markedTexts();
     ASSERT_TRUE(showsStartOf(woojin, marked.back().first)) << woojin.describe().substr(0, 4000);

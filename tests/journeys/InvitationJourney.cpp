@@ -76,7 +76,7 @@ void startOlderOneToOne(KavroProgram& p, const std::string& group, const std::st
     ASSERT_TRUE(p.tap(state->width - 38, state->height - 64));
     ASSERT_NO_FATAL_FAILURE(pickFromBuddyGroup(p, "New chat", group, {name}, "picked-for-a-chat"));
     ASSERT_TRUE(p.waitForText(name)) << p.describe();
-    ASSERT_TRUE(p.waitForText("Type a message", false)) << p.describe();
+    ASSERT_TRUE(p.waitForText(RoomSteps::olderInputHint, false)) << p.describe();
 }
 
 // In the room `title`: the panel from the gear at the title bar's right, its invite button, the
@@ -92,18 +92,6 @@ void inviteFromTheOlderRoom(KavroProgram& p, const std::string& title, const std
         << p.describe();
     ASSERT_NO_FATAL_FAILURE(SessionSteps::tapShownText(p, "Invite"));
     ASSERT_NO_FATAL_FAILURE(pickFromBuddyGroup(p, "Invite to chat", group, names, "picked-to-invite"));
-}
-
-// The older room `title`'s input bar: the field, then the send button at its right end.
-void sayInTheOlderRoom(KavroProgram& p, const std::string& title, const std::string& text) {
-    ASSERT_TRUE(p.waitForText(title)) << p.describe();
-    auto field = p.waitForText("Type a message", false);
-    ASSERT_TRUE(field) << p.describe();
-    ASSERT_TRUE(p.tap(field->midX(), field->midY()));
-    ASSERT_TRUE(p.waitUntil([&] { return p.state()->textInput; })) << p.describe();
-    ASSERT_TRUE(p.type(text));
-    ASSERT_TRUE(p.tap(p.state()->width - 25, field->midY()));
-    ASSERT_TRUE(p.waitForText(text, false)) << p.describe();
 }
 
 bool showsTextWith(KavroProgram& p, const std::string& part) {
@@ -132,7 +120,7 @@ TEST_F(Journey, AnInvitationOutOfAOneToOneIsAcceptedOnTheDesktopNotificationAndT
     ASSERT_NO_FATAL_FAILURE(inviteFromTheOlderRoom(jiwoo, "오서준", "플랫폼 동료", {"서하은", "신재현"}));
     // The one-to-one stays as it was: she and the two invited have a new room, which opens.
     ASSERT_TRUE(jiwoo.waitForText("서하은, 신재현")) << jiwoo.describe();
-    ASSERT_TRUE(jiwoo.waitForText("Type a message", false)) << jiwoo.describe();
+    ASSERT_TRUE(jiwoo.waitForText(RoomSteps::olderInputHint, false)) << jiwoo.describe();
     jiwoo.picture("2-new-room");
 
     ASSERT_TRUE(seojun.waitUntil([&] { return desktop.shown() >= 1; })) << "no invitation on the desktop\n"
@@ -143,7 +131,7 @@ TEST_F(Journey, AnInvitationOutOfAOneToOneIsAcceptedOnTheDesktopNotificationAndT
     EXPECT_EQ(seojun.state()->state, "inactive");
     seojun.picture("3-joined");
 
-    ASSERT_NO_FATAL_FAILURE(sayInTheOlderRoom(jiwoo, "서하은, 신재현", "모두 환영합니다"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::sayInTheOlderRoom(jiwoo, "서하은, 신재현", "모두 환영합니다"));
     ASSERT_TRUE(seojun.window("focus-gained"));
     ASSERT_TRUE(seojun.waitForState("active"));
     ASSERT_NO_FATAL_FAILURE(

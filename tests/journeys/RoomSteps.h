@@ -10,8 +10,12 @@ namespace journey {
 
 using testsupport::KavroProgram;
 
-// A room of the newer screens as a person uses it: opened from the chat list, read, written in.
+// A room as a person uses it: opened from the chat list, read, written in (the older screens' room
+// too).
 struct RoomSteps {
+    // The older room's input bar shows this hint over its field.
+    static constexpr const char* olderInputHint = "Type a message";
+
     // The message field sits left of the send button.
     static void say(KavroProgram& p, const std::string& text) {
         auto send = p.waitForText("전송");
@@ -20,6 +24,19 @@ struct RoomSteps {
         ASSERT_TRUE(p.waitUntil([&] { return p.state()->textInput; })) << p.describe();
         ASSERT_TRUE(p.type(text));
         ASSERT_TRUE(p.tapText("전송")) << p.describe();
+    }
+
+    // The older room `title`'s input bar: the field under its hint, then the send button, a picture
+    // with no text, at the bar's right end.
+    static void sayInTheOlderRoom(KavroProgram& p, const std::string& title, const std::string& text) {
+        ASSERT_TRUE(p.waitForText(title)) << p.describe();
+        auto field = p.waitForText(olderInputHint, false);
+        ASSERT_TRUE(field) << p.describe();
+        ASSERT_TRUE(p.tap(field->midX(), field->midY()));
+        ASSERT_TRUE(p.waitUntil([&] { return p.state()->textInput; })) << p.describe();
+        ASSERT_TRUE(p.type(text));
+        ASSERT_TRUE(p.tap(p.state()->width - 25, field->midY()));
+        ASSERT_TRUE(p.waitForText(text, false)) << p.describe();
     }
 
     // The room shows a colleague's message: its sender's name and position over it (only a room

@@ -8,6 +8,7 @@
 #include "chatroom/ImotiLabel.h"
 #include "chatroom/ImotiTextView.h"
 #include "tests/app/chatroom/RoomServerFixture.h"
+#include "tests/app/chatroom/WorstCaseRoomSeed.h"
 #include "tests/app/chatroom/WorstCaseTexts.h"
 #include "tests/app/ui/support/AppFixture.h"
 #include "tests/tools/devserver/TestClient.h"
@@ -19,8 +20,6 @@ using roomservertest::RoomServerTest;
 
 constexpr const char* worstRoom = "R000089";
 constexpr std::uint32_t kWorstSendChat = 0x09000006;
-// Above what a recursive scan survives, within what the server takes.
-constexpr std::size_t messageBytes = 96 * 1024;
 
 // A label's text with each picture written back as its token.
 std::string shownTokens(const ImotiLabel& label) {
@@ -44,17 +43,8 @@ std::string shownTokens(const ImotiLabel& label) {
 
 class WorstCaseServerTest : public RoomServerTest {
   protected:
-    // A room of its own, so the long messages crowd no other case's history.
     static void SetUpTestSuite() {
-        Json seed = Json::parse(std::ifstream(locktest::repositoryResources().parent_path() / "tools" /
-                                              "devserver" / "seed" / "company.json"));
-        seed["chatRooms"].push_back(
-            {{"roomId", worstRoom},
-             {"name", "긴 메시지"},
-             {"created", "2026-11-01 09:00:00"},
-             {"members", {{{"userId", "seojun.oh"}, {"read", 1}}, {{"userId", "jiwoo.han"}, {"read", 1}}}},
-             {"messages",
-              {{{"chatterId", "seojun.oh"}, {"time", "2026-11-04 08:00:00"}, {"content", "시작"}}}}});
+        const auto seed = worstcase::seedWithRoom(worstRoom);
         startServer({.name = "worst-case-test", .seed = seed.dump()});
     }
 };
@@ -63,7 +53,7 @@ TEST_F(WorstCaseServerTest, EveryHardMessageShowsAndTheNextTypedMessageIsSent) {
     openRoom(worstRoom);
     TestClient other(static_cast<std::uint16_t>(port()), trustAnchor());
     ASSERT_EQ(other.login("seojun.oh", locktest::kPassword).resultCode, "svok");
-    for (const auto& worst : worstcase::texts(messageBytes)) {
+    for (const auto& worst : worstcase::texts(worstcase::messageBytes)) {
         SCOPED_TRACE(worst.name);
         const int before = lastSequence();
         const Json body{{"roomId", worstRoom}, {"chatType", 1}, {"chatContent", worst.text}, {"chatId", ""}};

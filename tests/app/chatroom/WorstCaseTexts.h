@@ -8,6 +8,9 @@
 
 namespace worstcase {
 
+// The size a message is sent at: above what a recursive scan survives, within what the server takes.
+inline constexpr std::size_t messageBytes = 96 * 1024;
+
 struct Text {
     const char* name;
     std::string text;

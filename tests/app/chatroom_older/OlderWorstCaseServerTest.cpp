@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "chatroom/older/ChatView.h"
+#include "tests/app/chatroom/WorstCaseRoomSeed.h"
 #include "tests/app/chatroom/WorstCaseTexts.h"
 #include "tests/app/chatroom_older/OlderRoomServerFixture.h"
 #include "tests/app/ui/support/AppFixture.h"
@@ -15,22 +16,11 @@ using namespace olderroomtest;
 
 constexpr const char* worstRoom = "R000068";
 constexpr std::uint32_t kWorstSendChat = 0x09000006;
-// Above what a recursive scan survives, within what the server takes.
-constexpr std::size_t messageBytes = 96 * 1024;
 
 class OlderWorstCaseServerTest : public OlderRoomServerTest {
   protected:
-    // A room of its own, so the long messages crowd no other case's history.
     static void SetUpTestSuite() {
-        Json seed = Json::parse(std::ifstream(locktest::repositoryResources().parent_path() / "tools" /
-                                              "devserver" / "seed" / "company.json"));
-        seed["chatRooms"].push_back(
-            {{"roomId", worstRoom},
-             {"name", "긴 메시지"},
-             {"created", "2026-11-01 09:00:00"},
-             {"members", {{{"userId", "seojun.oh"}, {"read", 1}}, {{"userId", "jiwoo.han"}, {"read", 1}}}},
-             {"messages",
-              {{{"chatterId", "seojun.oh"}, {"time", "2026-11-04 08:00:00"}, {"content", "시작"}}}}});
+        const auto seed = worstcase::seedWithRoom(worstRoom);
         startServer({.name = "older-worst-case-test",
                      .seed = seed.dump(),
                      .environment = {{"KAVRO_DEVSERVER_TEST_CONTROLS", "1"}}});
@@ -48,7 +38,7 @@ TEST_F(OlderWorstCaseServerTest, EveryHardMessageShowsAndTheNextTypedMessageIsSe
     open(1, 1, worstRoom);
     TestClient other(static_cast<std::uint16_t>(port()), trustAnchor());
     ASSERT_EQ(other.login("seojun.oh", locktest::kPassword).resultCode, "svok");
-    for (const auto& worst : worstcase::texts(messageBytes)) {
+    for (const auto& worst : worstcase::texts(worstcase::messageBytes)) {
         SCOPED_TRACE(worst.name);
         const Json body{{"roomId", worstRoom}, {"chatType", 1}, {"chatContent", worst.text}, {"chatId", ""}};
         ASSERT_EQ(other.call(kWorstSendChat, body).resultCode, "svok");
@@ -70,7 +60,7 @@ TEST_F(OlderWorstCaseServerTest, EveryHardMessageShowsAndTheNextTypedMessageIsSe
     }));
     EXPECT_EQ(last()->chatterId(), "jiwoo.han");
     EXPECT_FALSE(last()->isFailed());
-    for (const auto& worst : worstcase::texts(messageBytes))
+    for (const auto& worst : worstcase::texts(worstcase::messageBytes))
         EXPECT_GE(rowOf(worst.text), 0) << worst.name;
     app->harness.advance(1);  // the scroll to the end
     ASSERT_TRUE(app->harness.snapshot()->writePng(uitest::screensFolder() /
