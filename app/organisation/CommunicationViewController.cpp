@@ -694,16 +694,16 @@ void CommunicationViewController::handleCommunicationResponse(std::int32_t statu
 }
 
 void CommunicationViewController::openCreatedChatRoom(const std::shared_ptr<RP_ChatRoomListItem_R>& room) {
+    auto open = [weak = std::weak_ptr<CommunicationViewController>(self()), room] {
+        if (auto hub = weak.lock()) {
+            hub->moveToPage(1);
+            hub->chatRoomListLayout->openChatRoom(room);
+        }
+    };
     // A room asked for from a screen over the hub (a profile, the search) opens once those are gone:
     // the hub presents one screen at a time.
-    if (presentedViewController()) {
-        auto weak = std::weak_ptr<CommunicationViewController>(self());
-        dismiss(false, [weak, room] {
-            if (auto hub = weak.lock())
-                hub->openCreatedChatRoom(room);
-        });
-        return;
-    }
-    moveToPage(1);
-    chatRoomListLayout->openChatRoom(room);
+    if (presentedViewController())
+        dismiss(false, open);
+    else
+        open();
 }
