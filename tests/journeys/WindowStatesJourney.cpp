@@ -67,8 +67,10 @@ TEST_F(Journey, IdleBeforeSigningInTheApplicationStepsAsideUntilThePersonComesBa
     ASSERT_TRUE(haeun.waitForState("background"));
     EXPECT_TRUE(haeun.state()->minimized);
 
-    // A click on the window brings it back, and the sign-in screen works again.
-    ASSERT_TRUE(haeun.tap(195, 800));
+    // A click on the window brings it back, and the sign-in screen works again. The click lands on
+    // the blank band above the logo: the launch cover may already be gone, and a click lower down
+    // would press whatever lies there (the screen switch at the bottom).
+    ASSERT_TRUE(haeun.tap(20, 20));
     ASSERT_TRUE(haeun.waitForState("active"));
     EXPECT_FALSE(haeun.state()->minimized);
     ASSERT_NO_FATAL_FAILURE(People::signInOnScreen(haeun, "haeun.seo"));
