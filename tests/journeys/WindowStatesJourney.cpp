@@ -84,6 +84,7 @@ TEST_F(Journey, AMinimisedWindowStaysConnectedAndTellsOfAColleaguesMessage) {
     ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(soyeon, "soyeon.kwon", "564738"));
     ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(soyeon, 1));
     ASSERT_TRUE(soyeon.waitForText("한지우")) << soyeon.describe();
+    EXPECT_FALSE(rowShows(soyeon, "한지우", "1")) << "nothing unread yet\n" << soyeon.describe();
 
     // She minimises her window and turns to other work.
     ASSERT_TRUE(soyeon.window("minimized"));
@@ -102,6 +103,8 @@ TEST_F(Journey, AMinimisedWindowStaysConnectedAndTellsOfAColleaguesMessage) {
         << soyeon.log();
     EXPECT_TRUE(soyeon.state()->minimized);
     EXPECT_FALSE(logHas(soyeon, "applicationDidEnterBackground"));
+    // Still connected: the list behind the minimised window took the message as it came.
+    ASSERT_TRUE(soyeon.waitUntil([&] { return rowShows(soyeon, "한지우", message); })) << soyeon.describe();
 
     // Restored: her chat list has the message, with one unread.
     ASSERT_TRUE(soyeon.window("restored"));
