@@ -61,6 +61,18 @@ class PrivateDisplay {
     std::optional<std::string> name_;
 };
 
+// Points SDL at the display for one test, whatever ends it.
+struct UseDisplay {
+    explicit UseDisplay(const std::string& name) {
+        ::setenv("DISPLAY", name.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    ~UseDisplay() {
+        ::unsetenv("SDL_VIDEODRIVER");
+        ::unsetenv("DISPLAY");
+    }
+};
+
 struct StateRecorder : ApplicationDelegate {
     std::vector<std::string> calls;
     void applicationWillResignActive(Application&) override { calls.push_back("resign"); }
@@ -86,8 +98,7 @@ TEST(HostOneWindowUnderXvfb, KeysTypedAsSoonAsTheWindowShowsReachTheField) {
     }
     PrivateDisplay display;
     ASSERT_TRUE(display.name()) << "Xvfb did not start";
-    ::setenv("DISPLAY", display.name()->c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    UseDisplay use(*display.name());
     HostTestWindow app;
     auto recorder = std::make_shared<StateRecorder>();
     Application::shared()->setDelegate(recorder);
@@ -123,8 +134,6 @@ TEST(HostOneWindowUnderXvfb, KeysTypedAsSoonAsTheWindowShowsReachTheField) {
             EXPECT_NE(call, "background");
         }
     }
-    ::unsetenv("SDL_VIDEODRIVER");
-    ::unsetenv("DISPLAY");
 }
 
 }  // namespace
