@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/DesktopHost.h"
+#include "platform/uikit/Control.h"
 #include "platform/uikit/TextField.h"
 #include "tests/platform/host/HostTestWindow.h"
 
@@ -134,6 +135,55 @@ TEST(HostOneWindowUnderXvfb, KeysTypedAsSoonAsTheWindowShowsReachTheField) {
             EXPECT_NE(call, "background");
         }
     }
+}
+
+// The tablet's window (820 x 1180 points) on a 1280 x 1024 display: drawn smaller, all of it on the
+// screen, a touch at its bottom edge the bottom of the tablet's screen.
+TEST(HostOneWindowUnderXvfb, AWindowTallerThanTheDisplayIsScaledToFitIt) {
+    if (!programInstalled("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    PrivateDisplay display;
+    ASSERT_TRUE(display.name()) << "Xvfb did not start";
+    UseDisplay use(*display.name());
+    HostTestWindow app;
+    app.window->setFrame({0, 0, 820, 1180});
+    HostOptions options;
+    options.device = HostDevice::tablet;
+    DesktopHost host(options);
+    ASSERT_TRUE(host.open()) << host.error();
+    host.step(0);
+    SDL_Window* window = SDL_GetWindowFromID(host.windowId());
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_DOUBLE_EQ(host.windowScale(), 0.867);
+    EXPECT_EQ(width, 711);
+    EXPECT_EQ(height, 1023);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y + height, 1024);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + width, 1280);
+    // The tablet keeps its size in points; a press near the window's bottom edge reaches what lies
+    // at the bottom of the tablet's screen.
+    EXPECT_EQ(app.window->bounds().size, (Size{820, 1180}));
+    auto bar = std::make_shared<Control>(Rect{0, 1150, 820, 30});
+    int pressed = 0;
+    bar->addAction([&](Control&, const Event*) { ++pressed; }, ControlEvent::touchUpInside);
+    app.harness.show(bar);
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.windowID = host.windowId();
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = width / 2;
+    event.button.y = height - 5;
+    SDL_PushEvent(&event);
+    event.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&event);
+    for (int i = 0; i < 100 && pressed == 0; ++i) {
+        host.step(0.01);
+    }
+    EXPECT_EQ(pressed, 1);
 }
 
 }  // namespace
