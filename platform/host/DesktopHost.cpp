@@ -12,6 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/host/WindowFit.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Font.h"
 #include "platform/render/Image.h"
@@ -96,7 +97,8 @@ DesktopHost::DesktopHost(HostOptions options) : options_(std::move(options)) {
     if (!(options_.scale > 0) || !std::isfinite(options_.scale)) {
         options_.scale = 1;
     }
-    translator_.setScale(options_.scale);
+    windowScale_ = options_.scale;
+    translator_.setScale(windowScale_);
     Application::shared()->setUserInterfaceIdiom(
         options_.device == HostDevice::tablet ? UserInterfaceIdiom::pad : UserInterfaceIdiom::phone);
     screenSize_ = Window::mainScreenBounds().size;
@@ -112,6 +114,9 @@ bool DesktopHost::open() {
     }
     error_.clear();
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // The host draws into the window's own surface. An accelerated one would make SDL destroy the
+    // window it just showed and make another (with the keys typed into the first lost).
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = std::string("no display: ") + SDL_GetError();
         return false;
@@ -119,14 +124,19 @@ bool DesktopHost::open() {
     videoStarted_ = true;
     auto key = Application::shared()->keyWindow();
     Size size = key ? key->bounds().size : screenSize_;
+    windowScale_ = options_.scale;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               toPixels(size.width, options_.scale), toPixels(size.height, options_.scale),
-                               SDL_WINDOW_RESIZABLE);
+                               toPixels(size.width, windowScale_), toPixels(size.height, windowScale_),
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
         close();
         return false;
     }
+    fitToDisplay(size);
+    SDL_ShowWindow(window_);
+    // The window manager's frame is known once the window is shown.
+    fitToDisplay(size);
     // SDL starts with text input on; it follows the first responder instead.
     SDL_StopTextInput();
     textInputOn_ = false;
@@ -163,6 +173,31 @@ bool DesktopHost::open() {
         snapshotDue_ = RunLoop::main().now() + options_.snapshotAfter;
     }
     return true;
+}
+
+void DesktopHost::fitToDisplay(Size points) {
+    // A driver without a display (tests) has no size to fit into.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "dummy" || driver == "offscreen") {
+        return;
+    }
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        return;
+    }
+    EdgeInsets frame;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+        frame = {double(top), double(left), double(bottom), double(right)};
+    }
+    windowScale_ = WindowFit::scale(points, options_.scale, {double(usable.w), double(usable.h)}, frame);
+    translator_.setScale(windowScale_);
+    const int width = toPixels(points.width, windowScale_), height = toPixels(points.height, windowScale_);
+    SDL_SetWindowSize(window_, width, height);
+    const int outerWidth = width + left + right, outerHeight = height + top + bottom;
+    SDL_SetWindowPosition(window_, usable.x + left + std::max(0, (usable.w - outerWidth) / 2),
+                          usable.y + top + std::max(0, (usable.h - outerHeight) / 2));
 }
 
 void DesktopHost::close() {
@@ -286,8 +321,10 @@ void DesktopHost::followWindowState(const SDL_Event& event) {
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
+                    // A desktop has no push service to take over: out of sight the program stays
+                    // connected and notifies, as an unfocused window does.
                     minimized_ = true;
-                    enterBackground();
+                    application->simulateResignActive();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
@@ -334,22 +371,21 @@ void DesktopHost::updateTextInput() {
     if (wanted) {
         // The input method puts its candidates next to the field.
         if (auto frame = firstResponderFrame()) {
-            SDL_Rect rect{toPixels(frame->x(), options_.scale), toPixels(frame->y(), options_.scale),
-                          toPixels(frame->width(), options_.scale),
-                          toPixels(frame->height(), options_.scale)};
+            SDL_Rect rect{toPixels(frame->x(), windowScale_), toPixels(frame->y(), windowScale_),
+                          toPixels(frame->width(), windowScale_), toPixels(frame->height(), windowScale_)};
             SDL_SetTextInputRect(&rect);
         }
     }
 }
 
-std::shared_ptr<Image> DesktopHost::renderFrame() const {
+std::shared_ptr<Image> DesktopHost::renderFrame(double scale) const {
     auto window = Application::shared()->keyWindow();
     Size size = window ? window->bounds().size : screenSize_;
     if (window) {
         window->layoutIfNeeded();
     }
     const std::string& composition = translator_.composition();
-    return ImageRenderer(size, options_.scale).render([&](Canvas& canvas) {
+    return ImageRenderer(size, scale).render([&](Canvas& canvas) {
         canvas.setFillColor(Color::whiteColor());
         canvas.fillRect({0, 0, size.width, size.height});
         if (window) {
@@ -364,7 +400,7 @@ std::shared_ptr<Image> DesktopHost::renderFrame() const {
 
 void DesktopHost::paint() {
     needsPaint_ = false;
-    auto frame = renderFrame();
+    auto frame = renderFrame(windowScale_);
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!frame || !target) {
         return;

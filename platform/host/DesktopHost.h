@@ -30,8 +30,8 @@ class Image;
 //     ui::Application::shared()->launch();
 //     return host.run();
 //
-// The window's states are the application's: focus lost makes it inactive, minimised sends it to
-// the background, focus back or restored (or a press on the window) makes it active again; an
+// The window's states are the application's: focus lost, minimised or hidden make it inactive
+// (it stays connected), focus back or restored (or a press on the window) make it active again; an
 // application that sends itself to the background minimises the window. Closing the window sends
 // the application to the background and then terminates it. F12 writes a snapshot into the
 // documents folder. With an automation socket in the options a test drives it (HostAutomation).
@@ -46,6 +46,9 @@ class DesktopHost {
     const HostOptions& options() const { return options_; }
     // The device's screen in points.
     Size screenSize() const { return screenSize_; }
+    // Window pixels per point: the options' scale, or less where the window would not fit the
+    // display otherwise.
+    double windowScale() const { return windowScale_; }
 
     // Opens the window at the key window's size (else the screen's); false with `error()` when SDL
     // has no display. `run` opens it when needed.
@@ -63,8 +66,10 @@ class DesktopHost {
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
-    // The key window as it is shown: over white, with the text an input method is composing.
-    std::shared_ptr<Image> renderFrame() const;
+    // The key window as it is shown: over white, with the text an input method is composing; at
+    // the options' scale (what the window shows may be smaller).
+    std::shared_ptr<Image> renderFrame() const { return renderFrame(options_.scale); }
+    std::shared_ptr<Image> renderFrame(double scale) const;
     bool writeSnapshot(const std::filesystem::path& path) const;
     // A new file in the documents folder, named after the time; none when writing failed.
     std::optional<std::filesystem::path> writeSnapshotToDocuments() const;
@@ -86,6 +91,8 @@ class DesktopHost {
 
   private:
     void close();
+    // Fits the new window into the display's usable area and centres it there.
+    void fitToDisplay(Size points);
     void handle(HostRequest request);
     // The application's state follows the window's.
     void followWindowState(const SDL_Event& event);
@@ -98,6 +105,7 @@ class DesktopHost {
 
     HostOptions options_;
     Size screenSize_;
+    double windowScale_ = 1;
     EventTranslator translator_;
     SDL_Window* window_ = nullptr;
     bool videoStarted_ = false;

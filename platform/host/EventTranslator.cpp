@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/host/SdlClipboard.h"
@@ -215,7 +216,11 @@ HostRequest EventTranslator::handleWindowEvent(const SDL_Event& event) {
             if (auto window = keyWindow(); window && event.window.data1 > 0 && event.window.data2 > 0) {
                 Point size = toPoints(event.window.data1, event.window.data2);
                 Size points{size.x, size.y};
-                if (points != window->bounds().size) {
+                // The pixels the window already has at a fractional scale are no new size.
+                const Size now = window->bounds().size;
+                const bool same = std::lround(now.width * scale_) == event.window.data1 &&
+                                  std::lround(now.height * scale_) == event.window.data2;
+                if (!same && points != now) {
                     window->transitionToSize(points);
                 }
             }

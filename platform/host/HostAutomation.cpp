@@ -156,7 +156,7 @@ std::optional<std::string> HostAutomation::perform(const std::string& line) {
         const json command = json::parse(line);
         const std::string what = command.at("do").get<std::string>();
         const Uint32 windowId = host_.windowId();
-        const double scale = host_.options().scale;
+        const double scale = host_.windowScale();
         auto pixels = [&](const char* key) {
             return static_cast<Sint32>(std::lround(command.at(key).get<double>() * scale));
         };

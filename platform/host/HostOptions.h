@@ -20,7 +20,8 @@ enum class HostDevice { phone, tablet };
 //                                      the way fire); it runs as the real one otherwise
 struct HostOptions {
     HostDevice device = HostDevice::phone;
-    // Window pixels per point (a HiDPI desktop wants 2).
+    // Window pixels per point (a HiDPI desktop wants 2); less on screen where the window would not
+    // fit the display (pictures keep this scale).
     double scale = 1;
     std::string title = "Kavro";
     std::optional<std::filesystem::path> snapshotPath;

@@ -1,5 +1,6 @@
 #include "platform/uikit/Responder.h"
 
+#include "platform/uikit/FocusChain.h"
 #include "platform/uikit/Keyboard.h"
 
 namespace ui {
@@ -110,7 +111,14 @@ bool Responder::pressKey(const std::string& input, unsigned modifiers) {
         return true;
     }
     auto first = currentFirstResponder();
-    return first && first->handleKeyPress(input, modifiers);
+    if (first && first->handleKeyPress(input, modifiers)) {
+        return true;
+    }
+    // Tab nobody took moves the keyboard on, as on any desktop.
+    if (input == keyInputTab && (modifiers & ~unsigned(keyModifierShift)) == 0) {
+        return FocusChain::move((modifiers & keyModifierShift) != 0);
+    }
+    return false;
 }
 
 bool Responder::handleKeyPress(const std::string& input, unsigned modifiers) {

@@ -58,6 +58,34 @@ TEST_F(Journey, SignInTypingThePasswordAndThePinOnTheKeyboard) {
     jiho.picture("2-signed-in");
 }
 
+TEST_F(Journey, TabMovesFromTheIdToThePasswordAndBack) {
+    KavroProgram::Options options;
+    options.name = "jiho";
+    auto& jiho = person(options);
+    ASSERT_TRUE(jiho.tapText("User ID")) << jiho.describe();
+    ASSERT_TRUE(jiho.type("jiho.park"));
+    ASSERT_TRUE(jiho.key("Tab"));
+    // The password field has the keys now: its keypad is up, and the id stays as typed.
+    ASSERT_TRUE(jiho.waitForText("완료")) << jiho.describe();
+    ASSERT_TRUE(jiho.type(People::password));
+    ASSERT_TRUE(jiho.waitForText("●●●●●●●●●●", false)) << jiho.describe();
+    EXPECT_TRUE(People::shows(jiho, "jiho.park")) << jiho.describe();
+    EXPECT_FALSE(People::shows(jiho, People::password)) << "the password in clear";
+    jiho.picture("1-tabbed-to-the-password");
+
+    // Shift+Tab goes back to the id (the keypad goes down), Tab forward again keeps the password.
+    ASSERT_TRUE(jiho.key("Tab", KavroProgram::shift));
+    ASSERT_TRUE(jiho.waitUntil([&] { return !People::shows(jiho, "완료"); })) << jiho.describe();
+    ASSERT_TRUE(jiho.type("x"));
+    ASSERT_TRUE(jiho.waitForText("jiho.parkx")) << jiho.describe();
+    ASSERT_TRUE(jiho.key("Backspace"));
+    ASSERT_TRUE(jiho.key("Tab"));
+    ASSERT_TRUE(jiho.waitForText("완료")) << jiho.describe();
+    ASSERT_TRUE(jiho.key("Return"));
+    ASSERT_TRUE(jiho.waitForText("6-digit PIN")) << jiho.describe();
+    jiho.picture("2-signed-in");
+}
+
 TEST_F(Journey, ComposeEditWithKeysAndShortcutsSendWithEnterOnce) {
     KavroProgram::Options options;
     options.name = "jiwoo";

@@ -1,14 +1,33 @@
-// The window's states are the application's: minimised it leaves for the background, restored it
-// comes back (signed in again, or behind its lock once ten minutes passed), closed it ends.
+// The window's states are the application's: out of sight (minimised) it stays connected and tells
+// of new messages on the desktop, restored it is back where it was (behind its lock once ten idle
+// minutes passed), closed it ends.
+
+#include <filesystem>
 
 #include "tests/journeys/Journey.h"
+#include "tests/journeys/NotificationDesktop.h"
 #include "tests/journeys/People.h"
+#include "tests/journeys/RoomSteps.h"
 
 namespace journey {
 namespace {
 
 bool logHas(KavroProgram& p, const std::string& line) {
     return p.log().find(line) != std::string::npos;
+}
+
+// The chat list's row of the room shows the text (its last message, its unread count) right of the
+// room's name or under it.
+bool rowShows(KavroProgram& p, const std::string& room, const std::string& text) {
+    const auto shown = p.texts();
+    for (const auto& name : shown) {
+        if (name.text != room)
+            continue;
+        for (const auto& other : shown)
+            if (other.text == text && other.y > name.y - 20 && other.y < name.y + 50 && other.x >= name.x)
+                return true;
+    }
+    return false;
 }
 
 TEST_F(Journey, MinimiseAndRestore) {
@@ -24,35 +43,75 @@ TEST_F(Journey, MinimiseAndRestore) {
     ASSERT_TRUE(yuna.window("focus-gained"));
     ASSERT_TRUE(yuna.waitForState("active"));
 
-    // Minimised: the background, under the launch cover.
+    // Minimised: out of sight but not gone, as an unfocused window.
     ASSERT_TRUE(yuna.window("minimized"));
-    ASSERT_TRUE(yuna.waitForState("background"));
+    ASSERT_TRUE(yuna.waitForState("inactive"));
     EXPECT_TRUE(yuna.state()->minimized);
-    EXPECT_TRUE(logHas(yuna, "applicationDidEnterBackground"));
     yuna.picture("1-minimised");
 
-    // Restored within ten minutes: back where it was, signed in again without a lock.
+    // Restored within ten minutes: back where it was, without a lock.
     ASSERT_TRUE(yuna.skipClock(120));
     ASSERT_TRUE(yuna.window("restored"));
     ASSERT_TRUE(yuna.waitForState("active"));
     ASSERT_TRUE(yuna.waitForText(People::mainScreenTitle)) << yuna.describe();
     EXPECT_FALSE(yuna.waitForText("Enter your 6-digit PIN.", true, 0));
-    ASSERT_TRUE(yuna.waitUntil([&] { return logHas(yuna, "isAutoRelogin = true"); }));
     yuna.picture("2-restored");
 
-    // Minimised for more than ten minutes: the return asks for the PIN.
+    // Minimised for more than ten idle minutes: the idle lock still counts, the return asks for the PIN.
     ASSERT_TRUE(yuna.window("minimized"));
-    ASSERT_TRUE(yuna.waitForState("background"));
+    ASSERT_TRUE(yuna.waitForState("inactive"));
     ASSERT_TRUE(yuna.skipClock(601));
     ASSERT_TRUE(yuna.window("restored"));
     ASSERT_TRUE(yuna.waitForText("Enter your 6-digit PIN.")) << yuna.describe();
     yuna.picture("3-restored-after-ten-minutes");
     ASSERT_NO_FATAL_FAILURE(People::tapPin(yuna, "246810"));
     ASSERT_TRUE(yuna.waitForText(People::mainScreenTitle)) << yuna.describe();
+    EXPECT_FALSE(logHas(yuna, "applicationDidEnterBackground")) << "minimising is no leaving";
 
     // Closing the window ends the program through its terminate path.
     EXPECT_EQ(yuna.close(), 0);
     EXPECT_TRUE(logHas(yuna, "applicationWillTerminate"));
+}
+
+TEST_F(Journey, AMinimisedWindowStaysConnectedAndTellsOfAColleaguesMessage) {
+    std::filesystem::create_directories(pictures());
+    NotificationDesktop desktop;
+    ASSERT_TRUE(desktop.start(pictures())) << "no desktop notification service";
+    auto& jiwoo = person({.name = "jiwoo"});
+    auto& soyeon =
+        person({.name = "soyeon", .environment = {{"DBUS_SESSION_BUS_ADDRESS", desktop.bus.address()}}});
+    ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(jiwoo, "jiwoo.han", "102938"));
+    ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(soyeon, "soyeon.kwon", "564738"));
+    ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(soyeon, 1));
+    ASSERT_TRUE(soyeon.waitForText("한지우")) << soyeon.describe();
+    EXPECT_FALSE(rowShows(soyeon, "한지우", "1")) << "nothing unread yet\n" << soyeon.describe();
+
+    // She minimises her window and turns to other work.
+    ASSERT_TRUE(soyeon.window("minimized"));
+    ASSERT_TRUE(soyeon.waitForState("inactive"));
+    const int shownBefore = desktop.shown();
+
+    const std::string message = "3시 회의 자료 공유드려요";
+    ASSERT_NO_FATAL_FAILURE(People::openRoom(jiwoo, "권소연"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::say(jiwoo, message));
+    ASSERT_TRUE(jiwoo.waitForText(message, false)) << jiwoo.describe();
+    jiwoo.picture("1-sent");
+
+    // The desktop tells her while the window is down.
+    ASSERT_TRUE(soyeon.waitUntil([&] { return desktop.shown() > shownBefore; }))
+        << "no notification on the desktop\n"
+        << soyeon.log();
+    EXPECT_TRUE(soyeon.state()->minimized);
+    EXPECT_FALSE(logHas(soyeon, "applicationDidEnterBackground"));
+    // Still connected: the list behind the minimised window took the message as it came.
+    ASSERT_TRUE(soyeon.waitUntil([&] { return rowShows(soyeon, "한지우", message); })) << soyeon.describe();
+
+    // Restored: her chat list has the message, with one unread.
+    ASSERT_TRUE(soyeon.window("restored"));
+    ASSERT_TRUE(soyeon.waitForState("active"));
+    ASSERT_TRUE(soyeon.waitUntil([&] { return rowShows(soyeon, "한지우", message); })) << soyeon.describe();
+    ASSERT_TRUE(soyeon.waitUntil([&] { return rowShows(soyeon, "한지우", "1"); })) << soyeon.describe();
+    soyeon.picture("2-restored");
 }
 
 TEST_F(Journey, IdleBeforeSigningInTheApplicationStepsAsideUntilThePersonComesBack) {

@@ -419,6 +419,14 @@ TEST_F(EventTranslatorTest, ResizingTheWindowResizesTheKeyWindowInPoints) {
     EXPECT_EQ(translator.handle(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1640, 2360)), HostRequest::resized);
     host.harness.settle();
     EXPECT_EQ(host.window->bounds().size, (Size{820, 1180}));
+    // Scaled down to fit a display: the window's own pixels keep its size in points.
+    translator.setScale(0.867);
+    translator.handle(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 711, 1023));
+    host.harness.settle();
+    EXPECT_EQ(host.window->bounds().size, (Size{820, 1180}));
+    translator.handle(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 867, 1023));
+    host.harness.settle();
+    EXPECT_NEAR(host.window->bounds().width(), 1000, 0.5);
 }
 
 TEST_F(EventTranslatorTest, Modifiers) {

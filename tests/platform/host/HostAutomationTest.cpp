@@ -162,7 +162,7 @@ TEST_F(HostAutomationTest, InputTakesSdlsQueueAndIsAnsweredOnceHandled) {
 
     ASSERT_TRUE(ok({{"do", "window"}, {"event", "minimized"}}));
     state = ask({{"do", "state"}});
-    EXPECT_EQ(state["state"], "background");
+    EXPECT_EQ(state["state"], "inactive");
     EXPECT_TRUE(state["minimized"]);
 
     const fs::path picture = folder / "window.png";

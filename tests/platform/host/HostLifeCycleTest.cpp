@@ -67,29 +67,16 @@ TEST_F(HostLifeCycleTest, WindowStatesAreTheApplicationsStates) {
     const std::vector<Step> steps{
         {"focus lost", window(SDL_WINDOWEVENT_FOCUS_LOST), ApplicationState::inactive, false, {"resign"}},
         {"focus back", window(SDL_WINDOWEVENT_FOCUS_GAINED), ApplicationState::active, false, {"active"}},
-        {"minimised",
-         window(SDL_WINDOWEVENT_MINIMIZED),
-         ApplicationState::background,
-         true,
-         {"resign", "background"}},
+        // Out of sight the application stays connected: inactive, not in the background.
+        {"minimised", window(SDL_WINDOWEVENT_MINIMIZED), ApplicationState::inactive, true, {"resign"}},
         // A minimised window that gets the keyboard is still minimised.
-        {"focus while minimised",
-         window(SDL_WINDOWEVENT_FOCUS_GAINED),
-         ApplicationState::background,
-         true,
-         {}},
-        {"restored",
-         window(SDL_WINDOWEVENT_RESTORED),
-         ApplicationState::active,
-         false,
-         {"foreground", "active"}},
-        {"minimised again",
-         window(SDL_WINDOWEVENT_MINIMIZED),
-         ApplicationState::background,
-         true,
-         {"resign", "background"}},
+        {"focus while minimised", window(SDL_WINDOWEVENT_FOCUS_GAINED), ApplicationState::inactive, true, {}},
+        {"restored", window(SDL_WINDOWEVENT_RESTORED), ApplicationState::active, false, {"active"}},
+        {"hidden", window(SDL_WINDOWEVENT_HIDDEN), ApplicationState::inactive, true, {"resign"}},
+        {"shown", window(SDL_WINDOWEVENT_SHOWN), ApplicationState::active, false, {"active"}},
+        {"minimised again", window(SDL_WINDOWEVENT_MINIMIZED), ApplicationState::inactive, true, {"resign"}},
         // No window manager to restore it: a click on the window is the person coming back.
-        {"pressed", pushPress, ApplicationState::active, false, {"foreground", "active"}},
+        {"pressed", pushPress, ApplicationState::active, false, {"active"}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -105,13 +92,20 @@ TEST_F(HostLifeCycleTest, WindowStatesAreTheApplicationsStates) {
 TEST_F(HostLifeCycleTest, AnApplicationThatLeavesByItselfMinimisesTheWindow) {
     DesktopHost host;
     ASSERT_TRUE(host.open()) << host.error();
+    host.step(0);  // the window shown
     Application::shared()->simulateEnterBackground();
     EXPECT_TRUE(host.isMinimized());
+    // The window manager tells of the minimising it was asked for: still in the background.
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    host.step(0);
+    EXPECT_EQ(Application::shared()->applicationState(), ApplicationState::background);
 
+    recorder->calls.clear();
     pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     host.step(0);
     EXPECT_EQ(Application::shared()->applicationState(), ApplicationState::active);
     EXPECT_FALSE(host.isMinimized());
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"foreground", "active"}));
 }
 
 TEST_F(HostLifeCycleTest, ClosingTheWindowTerminatesThroughTheBackground) {

@@ -1,0 +1,190 @@
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/DesktopHost.h"
+#include "platform/uikit/Control.h"
+#include "platform/uikit/TextField.h"
+#include "tests/platform/host/HostTestWindow.h"
+
+namespace ui::test {
+namespace {
+
+bool programInstalled(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// An X server of its own (no window manager) for one test, on the display it found free.
+class PrivateDisplay {
+  public:
+    PrivateDisplay() {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(pipeFds[0]);
+            const std::string fd = std::to_string(pipeFds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                     "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        std::string digits;
+        char c;
+        while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') {
+            digits += c;
+        }
+        ::close(pipeFds[0]);
+        if (!digits.empty()) {
+            name_ = ":" + digits;
+        }
+    }
+    ~PrivateDisplay() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::optional<std::string>& name() const { return name_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::optional<std::string> name_;
+};
+
+// Points SDL at the display for one test, whatever ends it.
+struct UseDisplay {
+    explicit UseDisplay(const std::string& name) {
+        ::setenv("DISPLAY", name.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    ~UseDisplay() {
+        ::unsetenv("SDL_VIDEODRIVER");
+        ::unsetenv("DISPLAY");
+    }
+};
+
+struct StateRecorder : ApplicationDelegate {
+    std::vector<std::string> calls;
+    void applicationWillResignActive(Application&) override { calls.push_back("resign"); }
+    void applicationDidEnterBackground(Application&) override { calls.push_back("background"); }
+    void applicationDidBecomeActive(Application&) override { calls.push_back("active"); }
+};
+
+unsigned long x11Window(DesktopHost& host) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Window* window = SDL_GetWindowFromID(host.windowId());
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return 0;
+    }
+    return info.info.x11.window;
+}
+
+// The program's window on a real X server: the one window made at the start is the one that takes
+// the first keys.
+TEST(HostOneWindowUnderXvfb, KeysTypedAsSoonAsTheWindowShowsReachTheField) {
+    if (!programInstalled("Xvfb") || !programInstalled("xdotool")) {
+        GTEST_SKIP() << "Xvfb and xdotool are not installed";
+    }
+    PrivateDisplay display;
+    ASSERT_TRUE(display.name()) << "Xvfb did not start";
+    UseDisplay use(*display.name());
+    HostTestWindow app;
+    auto recorder = std::make_shared<StateRecorder>();
+    Application::shared()->setDelegate(recorder);
+    Application::shared()->launch();
+    auto field = std::make_shared<TextField>(Rect{20, 100, 300, 40});
+    app.harness.show(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    recorder->calls.clear();
+
+    {
+        DesktopHost host;
+        ASSERT_TRUE(host.open()) << host.error();
+        const unsigned long shown = x11Window(host);
+        ASSERT_NE(shown, 0u);
+        // The first frame, painted into the window's surface.
+        for (int i = 0; i < 200 && host.paintCount() == 0; ++i) {
+            host.step(0.01);
+        }
+        ASSERT_GT(host.paintCount(), 0u);
+        EXPECT_EQ(x11Window(host), shown) << "the window was made again";
+
+        const std::string id = std::to_string(shown);
+        const std::string type =
+            "DISPLAY=" + *display.name() + " xdotool windowfocus --sync " + id + " type --delay 1 jiwoo.han";
+        ASSERT_EQ(std::system(type.c_str()), 0) << type;
+        for (int i = 0; i < 1000 && field->text() != "jiwoo.han"; ++i) {
+            host.step(0.01);
+        }
+        EXPECT_EQ(field->text(), "jiwoo.han");
+        EXPECT_EQ(x11Window(host), shown);
+        EXPECT_EQ(Application::shared()->applicationState(), ApplicationState::active);
+        for (const auto& call : recorder->calls) {
+            EXPECT_NE(call, "background");
+        }
+    }
+}
+
+// The tablet's window (820 x 1180 points) on a 1280 x 1024 display: drawn smaller, all of it on the
+// screen, a touch at its bottom edge the bottom of the tablet's screen.
+TEST(HostOneWindowUnderXvfb, AWindowTallerThanTheDisplayIsScaledToFitIt) {
+    if (!programInstalled("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    PrivateDisplay display;
+    ASSERT_TRUE(display.name()) << "Xvfb did not start";
+    UseDisplay use(*display.name());
+    HostTestWindow app;
+    app.window->setFrame({0, 0, 820, 1180});
+    HostOptions options;
+    options.device = HostDevice::tablet;
+    DesktopHost host(options);
+    ASSERT_TRUE(host.open()) << host.error();
+    host.step(0);
+    SDL_Window* window = SDL_GetWindowFromID(host.windowId());
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_DOUBLE_EQ(host.windowScale(), 0.867);
+    EXPECT_EQ(width, 711);
+    EXPECT_EQ(height, 1023);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y + height, 1024);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + width, 1280);
+    // The tablet keeps its size in points; a press near the window's bottom edge reaches what lies
+    // at the bottom of the tablet's screen.
+    EXPECT_EQ(app.window->bounds().size, (Size{820, 1180}));
+    auto bar = std::make_shared<Control>(Rect{0, 1150, 820, 30});
+    int pressed = 0;
+    bar->addAction([&](Control&, const Event*) { ++pressed; }, ControlEvent::touchUpInside);
+    app.harness.show(bar);
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.windowID = host.windowId();
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = width / 2;
+    event.button.y = height - 5;
+    SDL_PushEvent(&event);
+    event.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&event);
+    for (int i = 0; i < 100 && pressed == 0; ++i) {
+        host.step(0.01);
+    }
+    EXPECT_EQ(pressed, 1);
+}
+
+}  // namespace
+}  // namespace ui::test
