@@ -1,5 +1,8 @@
 #include "tests/support/Harness.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/GestureArena.h"
@@ -50,6 +53,18 @@ void Harness::advance(double seconds) {
     RunLoop::main().advance(seconds);
     layout();
     finishBackgroundWork();
+}
+
+bool Harness::settleUntil(const std::function<bool()>& done, double guardSeconds) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
+    settle();
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > guard)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        settle();
+    }
+    return true;
 }
 
 void Harness::finishBackgroundWork() {

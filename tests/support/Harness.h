@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ class Harness {
     // real time) for work started off the main thread and takes its answers in the same way.
     void settle();
     void advance(double seconds);
+    // Takes in what other threads hand to the main queue until `done`, without moving the virtual
+    // clock: no time-out on it comes due however slowly an answer comes. The real-time guard only
+    // ends a wait that would never end; false then.
+    bool settleUntil(const std::function<bool()>& done, double guardSeconds = 300);
     // Off for measuring what the main thread alone spends; `settle` then leaves such work running.
     void setWaitsForBackgroundWork(bool waits) { waitsForBackgroundWork_ = waits; }
 

@@ -155,11 +155,14 @@ void ChatRoomViewController::sendInputText() {
     tmpChatContent = text;
     std::weak_ptr<ChatRoomViewController> weak = self();
     ui::RunLoop::main().async([weak, text] {
-        if (auto me = weak.lock()) {
-            // Each send keeps its own text; it is listed when its turn comes.
-            me->waitingTexts.push_back(text);
-            me->resetInputBar();
-        }
+        auto me = weak.lock();
+        // A second press before this step (two Returns, or Return and the button, in one turn)
+        // found the text still in the input; the first step has taken it and emptied the input.
+        if (!me || me->inputBar->inputEditText->imotiText().empty())
+            return;
+        // Each send keeps its own text; it is listed when its turn comes.
+        me->waitingTexts.push_back(text);
+        me->resetInputBar();
     });
 }
 

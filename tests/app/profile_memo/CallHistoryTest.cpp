@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,14 @@ class CallHistoryTest : public ServerScreenTest {
         list->startDate = "20000101";
         list->endDate = "20991231";
         list->queryData();
-        waitAnswers([this] { return rowCount(list->dataList) > 0; });
+        answered();
+        ASSERT_GT(rowCount(list->dataList), 0);
+    }
+    // Until the server has answered every request sent so far. The virtual clock stands still
+    // meanwhile, so however slowly a loaded machine brings an answer, no request times out on it.
+    void answered() {
+        ASSERT_TRUE(app->harness.settleUntil([] { return CommHandler::pendingRequestCount() == 0; }));
+        settleRequests();
     }
     std::vector<std::int64_t> seqs(const ListRowsPtr& rows) const {
         std::vector<std::int64_t> out;
@@ -69,7 +77,7 @@ class CallHistoryTest : public ServerScreenTest {
         const long before = channel->count("callHistoryListMore");
         list->overScroll(1);
         if (channel->count("callHistoryListMore") > before)
-            waitAnswers([this] { return !list->overScrollTableView->isLockListView; });
+            answered();
     }
 
     std::shared_ptr<UnifiedBoxViewController> box;
@@ -179,16 +187,22 @@ TEST_F(CallHistoryTest, DeletesExactlyTheCallsSent) {
     list->overScrollTableView->reloadData();
     app->harness.settle();
     picture("call_history_selection_phone");
-    waitAnswers([&] { return rowCount(list->dataList) == 13; });
+    answered();
+    // Exactly those two went and the rest moved up in order (the shorter list may then have shown
+    // its end and taken the next page below them).
+    auto kept = six;
+    kept.erase(kept.begin() + 4);
+    kept.erase(kept.begin() + 1);
     const auto left = seqs(list->dataList);
+    ASSERT_GE(left.size(), kept.size());
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), left.begin()));
     EXPECT_EQ(std::count(left.begin(), left.end(), six[1]), 0);
     EXPECT_EQ(std::count(left.begin(), left.end(), six[4]), 0);
-    EXPECT_EQ(left[1], six[2]);
     EXPECT_TRUE(callAt(1)->isCheck());
     // The server forgot them too.
     list->isChanged = true;
     list->queryData();
-    waitAnswers([&] { return true; });
+    answered();
     const auto again = seqs(list->dataList);
     EXPECT_EQ(std::count(again.begin(), again.end(), six[1]), 0);
     EXPECT_EQ(again.size(), 15u);
@@ -204,7 +218,8 @@ TEST_F(CallHistoryTest, SearchDeleteRemovesFromBothListsAndEmptySearchToasts) {
     showList();
     list->isSearchMode = true;
     list->search("010-5");
-    waitAnswers([this] { return rowCount(list->searchList) > 0; });
+    answered();
+    ASSERT_GT(rowCount(list->searchList), 0);
     EXPECT_EQ(channel->lastJson("callHistoryList")["searchType"], 1);
     EXPECT_EQ(channel->lastJson("callHistoryList")["filter"], "010-5");
     auto found = std::any_cast<Call>((*list->searchList)[0]);
@@ -213,12 +228,13 @@ TEST_F(CallHistoryTest, SearchDeleteRemovesFromBothListsAndEmptySearchToasts) {
     found->setIsCheck(true);
     const long searched = rowCount(list->searchList);
     list->onDialogResult(1, 0);
-    waitAnswers([&] { return rowCount(list->searchList) == searched - 1; });
+    answered();
+    EXPECT_EQ(rowCount(list->searchList), searched - 1);
     const auto shown = seqs(list->dataList);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), seq), 0);
 
     list->search("없는사람");
-    settleRequests();
+    answered();
     app->harness.advance(0.1);
     EXPECT_EQ(rowCount(list->searchList), 0);
     EXPECT_TRUE(toastShown(localizedMessage("TOASTWARNINGSEARCH")));
