@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/render/Image.h"
+#include "platform/services/ImagePickerController.h"
+#include "platform/uikit/ImageView.h"
+#include "tests/support/ControllerHarness.h"
+#include "tests/support/DevServerProcess.h"
+
+namespace ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for the life of a test and puts the old value back.
+class EnvironmentValue {
+  public:
+    EnvironmentValue(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        set(value);
+    }
+    ~EnvironmentValue() { set(old_); }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+  private:
+    void set(const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name_, value->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class CameraPickerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        harness.show(presenter);
+    }
+    void TearDown() override {
+        ImagePickerController::setCameraAvailable(std::nullopt);
+        ImagePickerController::setCameraFolder(std::nullopt);
+        fs::remove_all(folder);
+    }
+    std::shared_ptr<ImagePickerController> presentCamera() {
+        auto picker = std::make_shared<ImagePickerController>();
+        picker->setSourceType(ImagePickerSourceType::camera);
+        presenter->present(picker, true);
+        harness.finishTransitions();
+        return picker;
+    }
+    void save(const std::string& name) {
+        const auto screens = testsupport::DevServerProcess::buildFolder() / "screens";
+        fs::create_directories(screens);
+        ASSERT_TRUE(harness.snapshot()->writePng(screens / (name + ".png")));
+    }
+    // The pictures the sheet shows, by their pixel widths.
+    std::vector<int> shownWidths() {
+        std::vector<int> widths;
+        for (const auto& view : harness.findAll<ImageView>()) {
+            if (view->image() && view->image()->pixelWidth() >= 100) {
+                widths.push_back(view->image()->pixelWidth());
+            }
+        }
+        return widths;
+    }
+
+    fs::path folder = fs::temp_directory_path() / ("kavro-camera-test-" + std::to_string(::getpid()));
+    test::ControllerHarness harness;
+    std::shared_ptr<ViewController> presenter = std::make_shared<ViewController>();
+    EnvironmentValue noSwitch{"KAVRO_CAMERA", std::nullopt};
+};
+
+struct AvailabilityCase {
+    const char* what;
+    std::optional<std::string> standIn;  // KAVRO_CAMERA_DIR; "@" is the test's folder
+    std::optional<std::string> camera;   // KAVRO_CAMERA
+    bool available;
+};
+
+TEST_F(CameraPickerTest, OnlyAStandInFolderMakesACamera) {
+    const std::vector<AvailabilityCase> cases{
+        {"nothing set", std::nullopt, std::nullopt, false},
+        {"empty setting", "", std::nullopt, false},
+        {"stand-in folder", "@", std::nullopt, true},
+        {"missing folder", "/nonexistent/kavro-camera", std::nullopt, false},
+        {"switched off", "@", "none", false},
+    };
+    for (const auto& c : cases) {
+        std::optional<std::string> standIn = c.standIn;
+        if (standIn == "@") {
+            standIn = folder.string();
+        }
+        EnvironmentValue dir{"KAVRO_CAMERA_DIR", standIn};
+        EnvironmentValue camera{"KAVRO_CAMERA", c.camera};
+        EXPECT_EQ(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::camera), c.available)
+            << c.what;
+        EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::photoLibrary))
+            << c.what;
+    }
+}
+
+TEST_F(CameraPickerTest, TheCameraShowsThePicturesOfItsFolder) {
+    EnvironmentValue dir{"KAVRO_CAMERA_DIR", folder.string()};
+    ASSERT_TRUE(Image::filled(Color::fromRGB255(220, 80, 60), {640, 480})->writePng(folder / "desk.png"));
+    ASSERT_TRUE(Image::filled(Color::fromRGB255(60, 140, 220), {480, 640})->writePng(folder / "window.png"));
+    ASSERT_TRUE(Image::filled(Color::fromRGB255(60, 180, 90), {300, 300})->writePng(folder / "plant.png"));
+    auto picker = presentCamera();
+    auto widths = shownWidths();
+    std::sort(widths.begin(), widths.end());
+    EXPECT_EQ(widths, (std::vector<int>{300, 480, 640}));
+    for (const auto* name : {"desk.png", "window.png", "plant.png"}) {
+        EXPECT_TRUE(harness.findByText(name)) << name;
+    }
+    save("services_camera_standin");
+    ASSERT_TRUE(harness.tapText("plant.png"));
+    harness.finishTransitions();
+    EXPECT_EQ(presenter->presentedViewController(), nullptr);
+}
+
+TEST_F(CameraPickerTest, AnEmptyCameraSaysSoInsteadOfABlankSheet) {
+    ImagePickerController::setCameraAvailable(true);
+    EnvironmentValue dir{"KAVRO_CAMERA_DIR", std::nullopt};
+    presentCamera();
+    EXPECT_TRUE(shownWidths().empty());
+    EXPECT_TRUE(harness.findByText("No pictures to take"));
+    EXPECT_TRUE(harness.findByText("Cancel"));
+    save("services_camera_empty");
+}
+
+}  // namespace
+}  // namespace ui
