@@ -10,34 +10,12 @@
 #include "platform/uikit/ImageView.h"
 #include "tests/app/chatroom/ChatRoomFixture.h"
 #include "tests/app/ui/support/AppFixture.h"
+#include "tests/platform/services/EnvironmentValue.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using chatroomtest::ChatRoomTest;
-
-// Sets an environment variable for the life of a test and puts the old value back.
-class EnvironmentValue {
-  public:
-    EnvironmentValue(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        set(value);
-    }
-    ~EnvironmentValue() { set(old_); }
-    EnvironmentValue(const EnvironmentValue&) = delete;
-    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
-  private:
-    void set(const std::optional<std::string>& value) {
-        if (value)
-            ::setenv(name_, value->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class ChatRoomCameraTest : public ChatRoomTest {
   protected:
@@ -60,11 +38,11 @@ class ChatRoomCameraTest : public ChatRoomTest {
     }
 
     fs::path folder = fs::temp_directory_path() / ("kavro-room-camera-" + std::to_string(::getpid()));
-    EnvironmentValue noSwitch{"KAVRO_CAMERA", std::nullopt};
+    ui::test::EnvironmentValue noSwitch{"KAVRO_CAMERA", std::nullopt};
 };
 
 TEST_F(ChatRoomCameraTest, WithoutAStandInTheAddButtonSaysThereIsNoCamera) {
-    EnvironmentValue noStandIn{"KAVRO_CAMERA_DIR", std::nullopt};
+    ui::test::EnvironmentValue noStandIn{"KAVRO_CAMERA_DIR", std::nullopt};
     openLoaded(10, 20, 1, 20);
     ASSERT_TRUE(harness->tap(vc->addBtn));
     harness->finishTransitions();
@@ -75,7 +53,7 @@ TEST_F(ChatRoomCameraTest, WithoutAStandInTheAddButtonSaysThereIsNoCamera) {
 }
 
 TEST_F(ChatRoomCameraTest, TheStandInFolderShowsItsPicturesAndOneIsTaken) {
-    EnvironmentValue standIn{"KAVRO_CAMERA_DIR", folder.string()};
+    ui::test::EnvironmentValue standIn{"KAVRO_CAMERA_DIR", folder.string()};
     ASSERT_TRUE(
         ui::Image::filled(ui::Color::fromRGB255(220, 80, 60), {640, 480})->writePng(folder / "desk.png"));
     ASSERT_TRUE(

@@ -11,6 +11,7 @@
 #include "platform/render/Image.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/uikit/ImageView.h"
+#include "tests/platform/services/EnvironmentValue.h"
 #include "tests/support/ControllerHarness.h"
 #include "tests/support/DevServerProcess.h"
 
@@ -18,31 +19,6 @@ namespace ui {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for the life of a test and puts the old value back.
-class EnvironmentValue {
-  public:
-    EnvironmentValue(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        set(value);
-    }
-    ~EnvironmentValue() { set(old_); }
-    EnvironmentValue(const EnvironmentValue&) = delete;
-    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
-  private:
-    void set(const std::optional<std::string>& value) {
-        if (value) {
-            ::setenv(name_, value->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class CameraPickerTest : public ::testing::Test {
   protected:
@@ -82,7 +58,7 @@ class CameraPickerTest : public ::testing::Test {
     fs::path folder = fs::temp_directory_path() / ("kavro-camera-test-" + std::to_string(::getpid()));
     test::ControllerHarness harness;
     std::shared_ptr<ViewController> presenter = std::make_shared<ViewController>();
-    EnvironmentValue noSwitch{"KAVRO_CAMERA", std::nullopt};
+    test::EnvironmentValue noSwitch{"KAVRO_CAMERA", std::nullopt};
 };
 
 struct AvailabilityCase {
@@ -105,8 +81,8 @@ TEST_F(CameraPickerTest, OnlyAStandInFolderMakesACamera) {
         if (standIn == "@") {
             standIn = folder.string();
         }
-        EnvironmentValue dir{"KAVRO_CAMERA_DIR", standIn};
-        EnvironmentValue camera{"KAVRO_CAMERA", c.camera};
+        test::EnvironmentValue dir{"KAVRO_CAMERA_DIR", standIn};
+        test::EnvironmentValue camera{"KAVRO_CAMERA", c.camera};
         EXPECT_EQ(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::camera), c.available)
             << c.what;
         EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::photoLibrary))
@@ -115,7 +91,7 @@ TEST_F(CameraPickerTest, OnlyAStandInFolderMakesACamera) {
 }
 
 TEST_F(CameraPickerTest, TheCameraShowsThePicturesOfItsFolder) {
-    EnvironmentValue dir{"KAVRO_CAMERA_DIR", folder.string()};
+    test::EnvironmentValue dir{"KAVRO_CAMERA_DIR", folder.string()};
     ASSERT_TRUE(Image::filled(Color::fromRGB255(220, 80, 60), {640, 480})->writePng(folder / "desk.png"));
     ASSERT_TRUE(Image::filled(Color::fromRGB255(60, 140, 220), {480, 640})->writePng(folder / "window.png"));
     ASSERT_TRUE(Image::filled(Color::fromRGB255(60, 180, 90), {300, 300})->writePng(folder / "plant.png"));
@@ -134,7 +110,7 @@ TEST_F(CameraPickerTest, TheCameraShowsThePicturesOfItsFolder) {
 
 TEST_F(CameraPickerTest, AnEmptyCameraSaysSoInsteadOfABlankSheet) {
     ImagePickerController::setCameraAvailable(true);
-    EnvironmentValue dir{"KAVRO_CAMERA_DIR", std::nullopt};
+    test::EnvironmentValue dir{"KAVRO_CAMERA_DIR", std::nullopt};
     presentCamera();
     EXPECT_TRUE(shownWidths().empty());
     EXPECT_TRUE(harness.findByText("No pictures to take"));
