@@ -81,7 +81,10 @@ std::shared_ptr<ScrollView> ServiceSheet::grid(const Rect& frame, const std::vec
         picture->setContentMode(ContentMode::aspectFill);
         picture->setClipsToBounds(true);
         picture->setBackgroundColor(Color::fromWhite(0.9));
-        picture->setImage(Image::fromFile(pictures[i].path));
+        // A picture the size of the tile (twice over for sharp screens), not the whole photo.
+        if (auto full = Image::fromFile(pictures[i].path)) {
+            picture->setImage(full->scaledToFit(2 * tileSide));
+        }
         picture->setUserInteractionEnabled(false);
         tile->addSubview(picture);
         grid->addSubview(tile);

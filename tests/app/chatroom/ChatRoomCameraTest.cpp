@@ -66,7 +66,7 @@ TEST_F(ChatRoomCameraTest, TheStandInFolderShowsItsPicturesAndOneIsTaken) {
     // Each picture is shown, not only named.
     std::size_t shown = 0;
     for (const auto& view : harness->findAll<ui::ImageView>())
-        shown += view->window() && view->image() && view->image()->pixelWidth() >= 480;
+        shown += view->window() && view->image() && view->image()->pixelWidth() >= 180;
     EXPECT_EQ(shown, 2u);
     save("chatroom_camera_standin_phone");
 

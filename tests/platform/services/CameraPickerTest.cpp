@@ -44,15 +44,16 @@ class CameraPickerTest : public ::testing::Test {
         fs::create_directories(screens);
         ASSERT_TRUE(harness.snapshot()->writePng(screens / (name + ".png")));
     }
-    // The pictures the sheet shows, by their pixel widths.
-    std::vector<int> shownWidths() {
-        std::vector<int> widths;
+    // The pictures the sheet shows, by their shapes (width over height).
+    std::vector<double> shownShapes() {
+        std::vector<double> shapes;
         for (const auto& view : harness.findAll<ImageView>()) {
             if (view->image() && view->image()->pixelWidth() >= 100) {
-                widths.push_back(view->image()->pixelWidth());
+                shapes.push_back(view->image()->size().width / view->image()->size().height);
             }
         }
-        return widths;
+        std::sort(shapes.begin(), shapes.end());
+        return shapes;
     }
 
     fs::path folder = fs::temp_directory_path() / ("kavro-camera-test-" + std::to_string(::getpid()));
@@ -96,9 +97,12 @@ TEST_F(CameraPickerTest, TheCameraShowsThePicturesOfItsFolder) {
     ASSERT_TRUE(Image::filled(Color::fromRGB255(60, 140, 220), {480, 640})->writePng(folder / "window.png"));
     ASSERT_TRUE(Image::filled(Color::fromRGB255(60, 180, 90), {300, 300})->writePng(folder / "plant.png"));
     auto picker = presentCamera();
-    auto widths = shownWidths();
-    std::sort(widths.begin(), widths.end());
-    EXPECT_EQ(widths, (std::vector<int>{300, 480, 640}));
+    const auto shapes = shownShapes();
+    const std::vector<double> expected{0.75, 1, 640.0 / 480};
+    ASSERT_EQ(shapes.size(), expected.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        EXPECT_NEAR(shapes[i], expected[i], 0.01) << i;
+    }
     for (const auto* name : {"desk.png", "window.png", "plant.png"}) {
         EXPECT_TRUE(harness.findByText(name)) << name;
     }
@@ -112,7 +116,7 @@ TEST_F(CameraPickerTest, AnEmptyCameraSaysSoInsteadOfABlankSheet) {
     ImagePickerController::setCameraAvailable(true);
     test::EnvironmentValue dir{"KAVRO_CAMERA_DIR", std::nullopt};
     presentCamera();
-    EXPECT_TRUE(shownWidths().empty());
+    EXPECT_TRUE(shownShapes().empty());
     EXPECT_TRUE(harness.findByText("No pictures to take"));
     EXPECT_TRUE(harness.findByText("Cancel"));
     save("services_camera_empty");
