@@ -244,11 +244,13 @@ void ChatVC::layoutScreen() {
     send->setFrame({{w - 68, 8}, {60, bottomHeight - 16}});
     // The lock and down buttons have a strip of their own under the messages, so they cover none.
     tableView->setFrame({{0, top + topHeight}, {w, barY - top - topHeight - floatingStripHeight}});
-    notiV->setFrame({{8, barY - 52}, {w - 16, 44}});
-    notiName->setFrame({{12, 4}, {w - 40, 18}});
-    notiDesc->setFrame({{12, 22}, {w - 40, 18}});
     lockB->setFrame({{w - 48, barY - floatingStripHeight + 4}, {36, 36}});
     downB->setFrame({{w - 92, barY - floatingStripHeight + 4}, {36, 36}});
+    // The new-message banner shares the strip, left of the two buttons, so it covers neither.
+    const double bannerW = std::max(0.0, downB->frame().minX() - 8 - 8);
+    notiV->setFrame({{8, barY - floatingStripHeight + 2}, {bannerW, floatingStripHeight - 4}});
+    notiName->setFrame({{10, 2}, {std::max(0.0, bannerW - 20), 18}});
+    notiDesc->setFrame({{10, 20}, {std::max(0.0, bannerW - 20), 18}});
     hideEmoticonViewBtn->setFrame({{0, top + topHeight}, {w, barY - top - topHeight}});
     layoutSearchAndCapture(w, top);
 }

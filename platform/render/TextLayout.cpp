@@ -463,6 +463,8 @@ void TextLayout::makePieces(bool wraps) const {
                               static_cast<int>(piece.drawn.text.size()));
         pango_layout_set_font_description(piece.layout, desc);
         PangoAttrList* list = pango_attr_list_new();
+        // A word broken at the width goes on without a hyphen (a link is not a word to hyphenate).
+        insert(list, pango_attr_insert_hyphens_new(FALSE), 0, PANGO_ATTR_INDEX_TO_TEXT_END);
         while (run < runs.size() && runs[run].end <= start) {
             ++run;
         }

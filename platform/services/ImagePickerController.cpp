@@ -43,7 +43,13 @@ bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) {
         return *pickerSettings().cameraAvailable;
     }
     const char* env = std::getenv("KAVRO_CAMERA");
-    return !(env && std::string_view(env) == "none");
+    if (env && std::string_view(env) == "none") {
+        return false;
+    }
+    // A desktop has no camera of its own: only a stand-in folder makes one.
+    const auto folder = cameraFolder();
+    std::error_code error;
+    return !folder.empty() && std::filesystem::is_directory(folder, error);
 }
 
 void ImagePickerController::setCameraAvailable(std::optional<bool> available) {
@@ -61,13 +67,17 @@ std::filesystem::path ImagePickerController::cameraFolder() {
     if (const char* env = std::getenv("KAVRO_CAMERA_DIR"); env && *env) {
         return env;
     }
-    return PhotoLibrary::shared().folder();
+    return {};
 }
 
 std::vector<std::filesystem::path> ImagePickerController::pictures() const {
     std::vector<std::filesystem::path> result;
     if (sourceType_ == ImagePickerSourceType::camera) {
-        if (auto entries = FileManager::contentsOfDirectory(cameraFolder())) {
+        const auto folder = cameraFolder();
+        if (folder.empty()) {
+            return result;
+        }
+        if (auto entries = FileManager::contentsOfDirectory(folder)) {
             for (const auto& entry : *entries) {
                 if (!entry.isDirectory && !entry.name.starts_with(".") && looksLikePicture(entry.path)) {
                     result.push_back(entry.path);
@@ -115,19 +125,25 @@ void ImagePickerController::cancel() {
 void ImagePickerController::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(Color::whiteColor());
-    double width = root->bounds().width();
+    const double width = root->bounds().width();
+    const double height = root->bounds().height() - ServiceSheet::barHeight;
     auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
-    bool camera = sourceType_ == ImagePickerSourceType::camera;
+    const bool camera = sourceType_ == ImagePickerSourceType::camera;
     root->addSubview(ServiceSheet::bar(width, camera ? "Camera" : "Photos", "Cancel",
                                        ServiceSheet::whileAlive(self, &ImagePickerController::cancel)));
-    std::vector<std::pair<std::string, ServiceSheet::Action>> rows;
+    std::vector<ServiceSheet::Picture> shown;
     for (const auto& picture : pictures()) {
-        rows.emplace_back(picture.filename().string(),
-                          ServiceSheet::whileAlive(
-                              self, [picture](ImagePickerController& picker) { picker.pick(picture); }));
+        shown.push_back({picture, ServiceSheet::whileAlive(self, [picture](ImagePickerController& picker) {
+                             picker.pick(picture);
+                         })});
     }
-    root->addSubview(ServiceSheet::list(
-        {0, ServiceSheet::barHeight, width, root->bounds().height() - ServiceSheet::barHeight}, rows));
+    const Rect area{0, ServiceSheet::barHeight, width, height};
+    if (shown.empty()) {
+        // Never a blank sheet: say why there is nothing to choose.
+        root->addSubview(ServiceSheet::notice(area, camera ? "No pictures to take" : "No photos"));
+        return;
+    }
+    root->addSubview(ServiceSheet::grid(area, shown));
 }
 
 }  // namespace ui

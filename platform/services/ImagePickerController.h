@@ -31,15 +31,16 @@ class ImagePickerControllerDelegate {
 };
 
 // The image picker. On the desktop the "camera" is a folder of pictures (the setter's, else
-// $KAVRO_CAMERA_DIR, else the photo library's folder): the picker lists its pictures, and the one
-// the user chooses comes back as if just taken. The photo-library sources list the library's
-// pictures, newest first. Whether a camera exists is a setting (KAVRO_CAMERA=none says no).
-// Without a delegate the picker dismisses itself.
+// $KAVRO_CAMERA_DIR): the picker shows its pictures, and the one the user chooses comes back as if
+// just taken. Without such a folder the machine has no camera (KAVRO_CAMERA=none says no as well).
+// The photo-library sources show the library's pictures, newest first. Without a delegate the
+// picker dismisses itself.
 class ImagePickerController : public ViewController {
   public:
     static bool isSourceTypeAvailable(ImagePickerSourceType type);
     static void setCameraAvailable(std::optional<bool> available);
     static void setCameraFolder(std::optional<std::filesystem::path> folder);
+    // Empty where no stand-in is set.
     static std::filesystem::path cameraFolder();
 
     ImagePickerSourceType sourceType() const { return sourceType_; }

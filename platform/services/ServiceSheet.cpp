@@ -1,7 +1,12 @@
 #include "platform/services/ServiceSheet.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render/Font.h"
+#include "platform/render/Image.h"
 #include "platform/uikit/Button.h"
+#include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TextView.h"
 
@@ -53,6 +58,51 @@ std::shared_ptr<ScrollView> ServiceSheet::list(const Rect& frame,
     }
     list->setContentSize({frame.width(), y});
     return list;
+}
+
+std::shared_ptr<ScrollView> ServiceSheet::grid(const Rect& frame, const std::vector<Picture>& pictures) {
+    constexpr double gap = 8;
+    auto grid = std::make_shared<ScrollView>(frame);
+    const auto columns = std::max(1, static_cast<int>(std::floor((frame.width() - gap) / (tileSide + gap))));
+    // The tiles are centred, the spare width shared out on both sides.
+    const double left = (frame.width() - columns * tileSide - (columns - 1) * gap) / 2;
+    const double rowHeight = tileSide + tileCaption + gap;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const auto column = static_cast<double>(i % static_cast<std::size_t>(columns));
+        const auto row = static_cast<double>(i / static_cast<std::size_t>(columns));
+        // The file name is the tile's title, in the band under the picture.
+        auto tile = button(
+            {left + column * (tileSide + gap), gap + row * rowHeight, tileSide, tileSide + tileCaption},
+            pictures[i].path.filename().string(), pictures[i].action);
+        tile->setTitleEdgeInsets({tileSide, 0, 0, 0});
+        tile->titleLabel()->setFont(Font::systemFont(12));
+        tile->titleLabel()->setLineBreakMode(LineBreakMode::truncateMiddle);
+        auto picture = std::make_shared<ImageView>(Rect{0, 0, tileSide, tileSide});
+        picture->setContentMode(ContentMode::aspectFill);
+        picture->setClipsToBounds(true);
+        picture->setBackgroundColor(Color::fromWhite(0.9));
+        // A picture the size of the tile (twice over for sharp screens), not the whole photo.
+        if (auto full = Image::fromFile(pictures[i].path)) {
+            picture->setImage(full->scaledToFit(2 * tileSide));
+        }
+        picture->setUserInteractionEnabled(false);
+        tile->addSubview(picture);
+        grid->addSubview(tile);
+    }
+    const auto rows =
+        (pictures.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns);
+    grid->setContentSize({frame.width(), gap + static_cast<double>(rows) * rowHeight});
+    return grid;
+}
+
+std::shared_ptr<View> ServiceSheet::notice(const Rect& frame, const std::string& text) {
+    auto label = std::make_shared<Label>(frame);
+    label->setFont(Font::systemFont(17));
+    label->setTextColor(Color::grayColor());
+    label->setTextAlignment(TextAlignment::center);
+    label->setNumberOfLines(0);
+    label->setText(text);
+    return label;
 }
 
 std::shared_ptr<TextView> ServiceSheet::composer(View& root, const std::vector<std::string>& headers,

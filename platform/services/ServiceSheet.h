@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,17 @@ struct ServiceSheet {
                                      Action left, const std::string& rightTitle = {}, Action right = {});
     static std::shared_ptr<ScrollView> list(const Rect& frame,
                                             const std::vector<std::pair<std::string, Action>>& rows);
+    // A picture on offer: a tile shows it with its file name under it.
+    struct Picture {
+        std::filesystem::path path;
+        Action action;
+    };
+    static constexpr double tileSide = 120;
+    static constexpr double tileCaption = 20;
+    // Tappable tiles, as many to a row as fit.
+    static std::shared_ptr<ScrollView> grid(const Rect& frame, const std::vector<Picture>& pictures);
+    // A line of grey text in the middle of the frame, where a sheet has nothing to offer.
+    static std::shared_ptr<View> notice(const Rect& frame, const std::string& text);
     // Fills `root` as a composer: a "New Message" bar with Cancel and Send, one line per header and
     // the editable body below them, which it returns.
     static std::shared_ptr<TextView> composer(View& root, const std::vector<std::string>& headers,
