@@ -114,8 +114,8 @@ class AppDelegate : public ui::ApplicationDelegate,
     virtual void doLogin();
     virtual void doCheckLogin();
     void onLogined() override;
-    // The sign-out: the session ends at the server when it is up, and nothing of the person stays
-    // on the device but the saved user id; the start screen then shows the password sign-in.
+    // The sign-out: the session ends at the server when it is up and the start screen shows the
+    // password sign-in. Nothing the person keeps on the device is removed.
     void onLogout() override;
     void onLogoutWithAlert() override {}
     void setCheckLogin() override;

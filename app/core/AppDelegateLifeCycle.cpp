@@ -138,12 +138,9 @@ void AppDelegate::resumeSessionBehindLock() {
 std::shared_ptr<ui::ViewController> AppDelegate::lockScreenController() {
     if (isLockScreenShown() || !AppFunc::isPinActive())
         return nullptr;
-    if (!loginManager || !loginManager->isReLoginPossible()) {
-        // A lock with no one signed in behind it opens nothing: what is left of it goes with a
-        // sign-out, and the start screen asks for a password sign-in.
-        onLogout();
+    // A lock with no one signed in behind it opens nothing: the start screen asks for the password.
+    if (!loginManager || !loginManager->isReLoginPossible())
         return nullptr;
-    }
     const std::string type = AppFunc::lastPinType();
     LockKind kind;
     if (type == "0") {

@@ -10,7 +10,6 @@
 #include "core/LocalizedMessage.h"
 #include "core/StartViewController.h"
 #include "core/TcpChannel.h"
-#include "core/UserDataEraser.h"
 #include "core/_Server.h"
 #include "entity/EntityHandler.h"
 #include "entity/models/ChatRoomModels.h"
@@ -122,10 +121,14 @@ void AppDelegate::onLogout() {
     if (CommHandler::isTcpConnected())
         sendMyStatus(13);
     endSignedInSession();
-    // Nothing of the person stays for the next one to sign in: files, settings, secrets and what
-    // memory holds of their chats. The start screen then asks for a password sign-in.
-    UserDataEraser::erase();
-    makeDataManager();
+    // The person's files, settings and chat cache stay for their next sign-in; the next person's
+    // rooms come from the server. What memory holds of this session goes with it: its rooms, and
+    // the cached members, which carry the person's own aliases.
+    if (dataManager) {
+        if (dataManager->chatRoomList)
+            dataManager->chatRoomList->clear();
+        dataManager->clearUserData();
+    }
     __apns.reset();
     currentRoomId.reset();
     notiRoomId.reset();

@@ -120,13 +120,3 @@ void KavroDataBaseHelper::updateChatAlarm(const std::string& roomId, bool isNoti
     if (!db || !db->update(roomId, isNoti))
         ui::log("KavroDataBaseHelper: could not store a room's alarm");
 }
-
-void KavroDataBaseHelper::removeKavroDB() {
-    std::lock_guard lock(databaseMutex);
-    database.reset();
-    openFolder.reset();
-    const auto file = ui::FileManager::documentsDirectory() / fileName;
-    std::error_code ignored;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        std::filesystem::remove(file.string() + suffix, ignored);
-}

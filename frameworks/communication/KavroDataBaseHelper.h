@@ -12,9 +12,6 @@ class KavroDataBaseHelper {
 
     static bool isChatRommNoti(const std::string& roomId);
     static void updateChatAlarm(const std::string& roomId, bool isNoti);
-    // Closes and removes the database of the current documents folder (the signed-out person's
-    // rooms); the next use starts an empty one.
-    static void removeKavroDB();
 
     static constexpr const char* fileName = "KavroDataBase.sqlite";
 };

@@ -3,7 +3,6 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <array>
 #include <climits>
 #include <mutex>
@@ -58,17 +57,6 @@ std::optional<std::string> CommonFunc::getData(const std::string& key) {
 void CommonFunc::setData(const std::string& value, const std::string& key) {
     if (!StoreFolder::shared().setSetting(key, value))
         ui::log("quenbylib: could not store " + key);
-}
-
-void CommonFunc::removeData(const std::string& key) {
-    if (!StoreFolder::shared().removeSetting(key))
-        ui::log("quenbylib: could not remove " + key);
-}
-
-void CommonFunc::removeAllDataExcept(const std::vector<std::string>& keep) {
-    for (const auto& key : StoreFolder::shared().settingKeys())
-        if (std::find(keep.begin(), keep.end(), key) == keep.end())
-            removeData(key);
 }
 
 std::string CommonFunc::getDocumentDir() {
@@ -134,8 +122,8 @@ std::optional<std::string> CommonFunc::getAesPw1() {
     return StoreFolder::shared().getSecret(aesPw1Item);
 }
 
-void CommonFunc::removeUserSecrets() {
-    for (const char* item : {pinItem, patternItem, userPwItem, aesPw1Item})
+void CommonFunc::removeLockSecrets() {
+    for (const char* item : {pinItem, patternItem, aesPw1Item})
         if (!StoreFolder::shared().removeSecret(item))
             ui::log("quenbylib: could not remove a secret");
 }

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/render/Font.h"
 #include "platform/render/Geometry.h"
@@ -27,9 +26,6 @@ class CommonFunc {
     // Persistent text store; a key never written reads as absent.
     static std::optional<std::string> getData(const std::string& key);
     static void setData(const std::string& value, const std::string& key);
-    static void removeData(const std::string& key);
-    // Removes every stored setting but those named (what belongs to the device, not to a person).
-    static void removeAllDataExcept(const std::vector<std::string>& keep);
 
     // Folders without a trailing separator.
     static std::string getDocumentDir();
@@ -50,9 +46,9 @@ class CommonFunc {
     static void saveUserPw(const std::string& password);
     static void saveAesPw1(const std::string& value);
     static std::optional<std::string> getAesPw1();
-    // Removes the signed-in person's secrets: the PIN, the pattern, the saved password and the
-    // session's key. The saved user id stays, to be offered at the next sign-in.
-    static void removeUserSecrets();
+    // Removes what opens the local lock or resumes the session: the PIN, the pattern and the
+    // session's key. The saved id and password and every setting stay.
+    static void removeLockSecrets();
 
     // zlib stream. Decompression refuses data that is not a complete stream or that would grow
     // beyond `maxDecompressedSize`.

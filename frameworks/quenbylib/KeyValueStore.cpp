@@ -69,9 +69,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::filesystem::path& 
         "INSERT INTO " + name +
         " (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
     const std::string remove = "DELETE FROM " + name + " WHERE key = ?1";
-    const std::string keys = "SELECT key FROM " + name;
     if (sqlite3_prepare_v2(store->db_, select.c_str(), -1, &store->select_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(store->db_, keys.c_str(), -1, &store->keys_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(store->db_, upsert.c_str(), -1, &store->upsert_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(store->db_, remove.c_str(), -1, &store->delete_, nullptr) != SQLITE_OK)
         return nullptr;
@@ -82,7 +80,6 @@ KeyValueStore::~KeyValueStore() {
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
-    sqlite3_finalize(keys_);
     sqlite3_close(db_);
 }
 
@@ -112,16 +109,4 @@ bool KeyValueStore::remove(std::string_view key) {
     if (!bindText(delete_, 1, key))
         return false;
     return sqlite3_step(delete_) == SQLITE_DONE;
-}
-
-std::vector<std::string> KeyValueStore::keys() {
-    std::lock_guard lock(mutex_);
-    Reset reset{keys_};
-    std::vector<std::string> out;
-    while (sqlite3_step(keys_) == SQLITE_ROW) {
-        const auto* text = sqlite3_column_text(keys_, 0);
-        out.emplace_back(text ? reinterpret_cast<const char*>(text) : "",
-                         static_cast<std::size_t>(sqlite3_column_bytes(keys_, 0)));
-    }
-    return out;
 }

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -26,8 +25,6 @@ class KeyValueStore {
     std::optional<std::string> get(std::string_view key);
     bool set(std::string_view key, std::string_view value);
     bool remove(std::string_view key);
-    // Every key stored, in no particular order.
-    std::vector<std::string> keys();
 
   private:
     KeyValueStore() = default;
@@ -37,5 +34,4 @@ class KeyValueStore {
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
-    sqlite3_stmt* keys_ = nullptr;
 };

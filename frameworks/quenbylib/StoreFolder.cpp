@@ -50,17 +50,7 @@ bool StoreFolder::setSecret(std::string_view name, std::string_view secret) {
     return ready() && secrets_->set(name, secret);
 }
 
-bool StoreFolder::removeSetting(std::string_view key) {
-    std::lock_guard lock(mutex_);
-    return ready() && settings_->remove(key);
-}
-
 bool StoreFolder::removeSecret(std::string_view name) {
     std::lock_guard lock(mutex_);
     return ready() && secrets_->remove(name);
-}
-
-std::vector<std::string> StoreFolder::settingKeys() {
-    std::lock_guard lock(mutex_);
-    return ready() ? settings_->keys() : std::vector<std::string>{};
 }

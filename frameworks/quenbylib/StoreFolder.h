@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "frameworks/quenbylib/KeyValueStore.h"
 #include "frameworks/quenbylib/SecretStore.h"
@@ -24,9 +23,7 @@ class StoreFolder {
     bool setSetting(std::string_view key, std::string_view value);
     std::optional<std::string> getSecret(std::string_view name);
     bool setSecret(std::string_view name, std::string_view secret);
-    bool removeSetting(std::string_view key);
     bool removeSecret(std::string_view name);
-    std::vector<std::string> settingKeys();
 
   private:
     // Opens for the current documents folder when it changed; false when the store is unusable.

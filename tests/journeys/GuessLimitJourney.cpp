@@ -1,6 +1,8 @@
 // Five wrong guesses at the lock sign the person out for good: the sign-in screen with their id,
-// and the next start asks for the password again, not for the lock.
+// and the next start asks for the password again, not for the lock; the person's files stay.
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "tests/journeys/Journey.h"
@@ -36,6 +38,10 @@ TEST_P(GuessLimitJourney, FiveWrongGuessesSignOutAndTheNextStartAsksForThePasswo
     ASSERT_NO_FATAL_FAILURE(c.chooseLock(first));
     const auto documents = first.documents();
     first.close();
+    // A file the person downloaded: the limit ends the session, not what the person keeps.
+    const auto downloaded = documents / "CHATFILE" / "R-team" / "minutes.pdf";
+    std::filesystem::create_directories(downloaded.parent_path());
+    std::ofstream(downloaded) << "the minutes";
 
     options.name = std::string(c.name) + "-locked";
     options.documents = documents;
@@ -53,6 +59,7 @@ TEST_P(GuessLimitJourney, FiveWrongGuessesSignOutAndTheNextStartAsksForThePasswo
         << locked.describe();
     EXPECT_FALSE(People::shows(locked, People::mainScreenTitle)) << locked.describe();
     locked.picture("1-signed-out-at-the-limit");
+    EXPECT_TRUE(std::filesystem::exists(downloaded));
     locked.close();
 
     options.name = std::string(c.name) + "-again";

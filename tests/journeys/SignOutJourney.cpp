@@ -1,5 +1,6 @@
-// Two people on one device in turn: the first signs out in the settings, the sign-in screen comes
-// back with their id, and the second signs in to their own rooms with nothing of the first left.
+// Two people on one device in turn: the first signs out in the settings and the second signs in to
+// their own rooms only; the server ends the second's session when they sign in elsewhere; the first,
+// signing in again, finds their downloaded file and their settings as they left them.
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,7 @@ bool contains(const std::filesystem::path& file, const std::string& text) {
     return bytes.find(text) != std::string::npos;
 }
 
-TEST_F(Journey, SignOutLeavesTheDeviceToTheNextPerson) {
+TEST_F(Journey, TwoPeopleInTurnOnOneDeviceEachFindTheirOwn) {
     KavroProgram::Options options;
     options.name = "shared-device";
     auto& device = person(options);
@@ -28,19 +29,19 @@ TEST_F(Journey, SignOutLeavesTheDeviceToTheNextPerson) {
     ASSERT_NO_FATAL_FAILURE(SessionSteps::tapTab(device, 1));
     ASSERT_TRUE(device.waitForText("모바일 릴리스")) << device.describe();
     device.picture("1-first-persons-rooms");
-    // The lock's settings are in the store of the documents folder, the id in the sign-in state.
+    // A file sangmin downloaded, where the rooms keep them; the lock's settings in the store.
+    const auto downloaded = device.documents() / "CHATFILE" / "R-release" / "release-notes.pdf";
+    std::filesystem::create_directories(downloaded.parent_path());
+    std::ofstream(downloaded) << "sangmin's release notes";
     const auto store = device.documents() / "quenbylib.sqlite";
-    const auto signInState = device.documents() / ".communication" / "login.json";
     ASSERT_TRUE(contains(store, "PinActiveYN"));
-    ASSERT_TRUE(contains(signInState, "sangmin.hong"));
 
     ASSERT_NO_FATAL_FAILURE(SessionSteps::signOutFromSettings(device));
     ASSERT_NO_FATAL_FAILURE(SessionSteps::waitForSignInWithId(device, "sangmin.hong"));
     EXPECT_FALSE(People::shows(device, SessionSteps::pinPrompt)) << "a sign-out is not a lock";
     device.picture("2-signed-out");
-    EXPECT_FALSE(contains(store, "PinActiveYN")) << "the lock's settings are gone from the file";
-    EXPECT_FALSE(contains(store, "LastPinType"));
-    EXPECT_FALSE(contains(signInState, "sangmin.hong"));
+    EXPECT_TRUE(std::filesystem::exists(downloaded)) << "the sign-out keeps the person's files";
+    EXPECT_TRUE(contains(store, "PinActiveYN")) << "and their settings";
 
     ASSERT_NO_FATAL_FAILURE(SessionSteps::signInReplacingId(device, "sangmin.hong", "kyungho.ko"));
     ASSERT_NO_FATAL_FAILURE(People::choosePinLock(device, "314159"));
@@ -49,6 +50,23 @@ TEST_F(Journey, SignOutLeavesTheDeviceToTheNextPerson) {
     ASSERT_TRUE(device.waitForText("전사 공지", false)) << device.describe();
     EXPECT_FALSE(People::shows(device, "모바일 릴리스")) << device.describe();
     device.picture("3-second-persons-rooms");
+
+    // Kyungho signs in on another device: the server ends the session here.
+    options.name = "kyungho-elsewhere";
+    auto& elsewhere = person(options);
+    ASSERT_NO_FATAL_FAILURE(People::signInOnScreen(elsewhere, "kyungho.ko"));
+    ASSERT_TRUE(elsewhere.waitForText("6-digit PIN")) << elsewhere.describe();
+    ASSERT_NO_FATAL_FAILURE(SessionSteps::waitForSignInWithId(device, "kyungho.ko"));
+    device.picture("4-session-ended-elsewhere");
+    EXPECT_TRUE(std::filesystem::exists(downloaded));
+    elsewhere.close();
+
+    ASSERT_NO_FATAL_FAILURE(SessionSteps::signInReplacingId(device, "kyungho.ko", "sangmin.hong"));
+    ASSERT_NO_FATAL_FAILURE(People::choosePinLock(device, "112358"));
+    ASSERT_NO_FATAL_FAILURE(SessionSteps::tapTab(device, 1));
+    ASSERT_TRUE(device.waitForText("모바일 릴리스")) << device.describe();
+    device.picture("5-first-person-back");
+    EXPECT_TRUE(contains(downloaded, "sangmin's release notes")) << "the file as sangmin left it";
 }
 
 }  // namespace

@@ -90,6 +90,8 @@ bool BiometricLockFlow::countFailure(bool leaveErrorText) {
     SimpleLogin::storeFailCount(curFailCount);
     if (curFailCount >= maxFailCount) {
         SimpleLogin::storeFailCount(0);
+        if (!isSetupMode())
+            SimpleLogin::forgetUnlock();
         if (hasDelegate())
             queue([](BiometricLockFlow& self) { self.reportCancel(); });
         if (leaveErrorText)

@@ -112,6 +112,8 @@ void SecretLockFlow::countFailure(bool leaveErrorText) {
     }
     // The limit ends the session; the next lock starts counting afresh after the password.
     SimpleLogin::storeFailCount(0);
+    if (!isSetupMode())
+        SimpleLogin::forgetUnlock();
     if (hasDelegate())
         queue([](SecretLockFlow& self) { self.reportCancel(); });
     if (leaveErrorText)

@@ -142,6 +142,10 @@ void setMaxCountError() {
         manager->setLastErrorMessage(localizedMessage("ALERT_SIMPLEAUTHENTICATION_MAXCOUNT_ERROR"));
 }
 
+void forgetUnlock() {
+    CommonFunc::removeLockSecrets();
+}
+
 std::shared_ptr<ui::ViewController> topPresentedController() {
     const auto& application = ui::Application::shared();
     auto window = application ? application->keyWindow() : nullptr;

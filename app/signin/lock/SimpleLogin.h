@@ -83,6 +83,9 @@ void storeFailCount(int count);
 std::string mismatchText(LockKind kind, int count);
 // The text left for the next password sign-in screen at the limit.
 void setMaxCountError();
+// At the limit of an unlock: the stored secret and the session's key go, so no later start offers
+// the lock again (guesses must not start over with the program). Nothing else is removed.
+void forgetUnlock();
 
 // The key window's root followed along its presented controllers.
 std::shared_ptr<ui::ViewController> topPresentedController();

@@ -1,5 +1,6 @@
-// The sign-out leaves nothing of the person but the saved id; a restart behind the lock resumes the
-// session, or signs out with the ended-session text when the server no longer knows it.
+// However a session ends, the person's files, settings, the rooms' alarm switches and the chat cache
+// stay for their next sign-in, and the start screen asks for the password. A restart behind the lock
+// resumes the session, or says it has ended when the server no longer knows it.
 
 #include <fstream>
 
@@ -18,13 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writePersonsFile(const fs::path& path) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << "the first person's";
-}
+constexpr const char* personsFiles[] = {"CHATFILE/photo.jpg", "MESSAGE/77/report.pdf",
+                                        "IMAGECACHE/4/jiwoo.jpg"};
 
 class SignOutTest : public AppDelegateTest {
-  protected:
+  public:
     // A new run of the program on the same documents folder.
     void restart() {
         CommHandler::disconnectTcp();
@@ -36,69 +35,113 @@ class SignOutTest : public AppDelegateTest {
         application->setDelegate(app);
         launch();
     }
-    void lockWithPin() {
+    static void lockWithPin() {
         CommonFunc::savePin("135790");
         CommonFunc::setData("0", AppFunc::lastPinTypeKey);
         AppFunc::setPinActive(true);
     }
-    fs::path folder() const { return ui::FileManager::documentsDirectory(); }
+    static fs::path folder() { return ui::FileManager::documentsDirectory(); }
+    void signOut() { app->onLogout(); }
+    void demandUpgrade() { app->onShouldUpgrade(std::nullopt, std::string("9.9.9")); }
+    int locksShown() const { return locksMade; }
+
+    // What jiwoo keeps on the device while signed in.
+    static void keepPersonsThings() {
+        for (const char* file : personsFiles) {
+            fs::create_directories((folder() / file).parent_path());
+            std::ofstream(folder() / file) << "jiwoo's";
+        }
+        CommonFunc::saveUserPw("cipher");
+        KavroDataBaseHelper::updateChatAlarm("R000001", false);
+        auto messages = std::make_shared<RP_ChatMessageList_R>();
+        messages->setRoomId("R000001");
+        auto message = std::make_shared<RP_ChatMessageItem_R>();
+        message->setChatSequence(3);
+        messages->setChatList(entity::ModelList<RP_ChatMessageItem_R>{message});
+        ChatData::shared().add(messages);
+    }
+    static void expectPersonsThingsKept() {
+        for (const char* file : personsFiles)
+            EXPECT_TRUE(fs::exists(folder() / file)) << file;
+        EXPECT_TRUE(AppFunc::isPinActive());
+        EXPECT_EQ(AppFunc::lastPinType(), "0");
+        EXPECT_EQ(CommonFunc::getSavedUserId(), "jiwoo.han");
+        EXPECT_EQ(CommonFunc::getSavedUserPw(), "cipher");
+        EXPECT_FALSE(KavroDataBaseHelper::isChatRommNoti("R000001")) << "the room's alarm switch";
+        EXPECT_TRUE(ChatData::shared().chatData.contains("R000001"));
+    }
 };
 
-TEST_F(SignOutTest, NothingOfThePersonStaysButTheSavedIdAndTheDevicesToken) {
+struct SessionEnd {
+    const char* name;
+    std::function<void(SignOutTest&)> end;
+};
+
+void PrintTo(const SessionEnd& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SessionEndTest : public SignOutTest, public ::testing::WithParamInterface<SessionEnd> {};
+
+TEST_P(SessionEndTest, KeepsThePersonsThingsAndAsksForThePassword) {
     launch();
     ASSERT_EQ(signIn("jiwoo.han"), "success");
-    EXPECT_EQ(CommonFunc::getSavedUserId(), "jiwoo.han") << "saved with every sign-in";
     lockWithPin();
-    CommonFunc::saveUserPw("cipher");
-    CommonFunc::setData("00ff10", AppFunc::apnsPushKey);
-    for (const char* file :
-         {"CHATFILE/photo.jpg", "MESSAGE/77/report.pdf", "IMAGECACHE/4/jiwoo.jpg", "tempresized_0_photo.jpg"})
-        writePersonsFile(folder() / file);
-    writePersonsFile(folder() / "Contacts" / "device.vcf");
-    KavroDataBaseHelper::updateChatAlarm("R000001", false);
-    auto messages = std::make_shared<RP_ChatMessageList_R>();
-    messages->setRoomId("R000001");
-    auto message = std::make_shared<RP_ChatMessageItem_R>();
-    message->setChatSequence(3);
-    messages->setChatList(entity::ModelList<RP_ChatMessageItem_R>{message});
-    ChatData::shared().add(messages);
-    app->dataManager->chatRoomList->push_back(std::make_shared<RP_ChatRoomListItem_R>());
+    keepPersonsThings();
+
+    GetParam().end(*this);
+
+    ASSERT_TRUE(waitFor([&] { return !app->isLockScreenShown() && !app->loginManager->isLogined(); }));
+    EXPECT_TRUE(std::dynamic_pointer_cast<StartViewController>(root())) << "the password sign-in";
+    expectPersonsThingsKept();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SessionEndTest,
+                         ::testing::Values(
+                             // The lock sheet's Cancel after a password sign-in, the session-ended push, a
+                             // lock's sign-out alerts and the settings' sign-out all end here.
+                             SessionEnd{"SignOut", [](SignOutTest& t) { t.signOut(); }},
+                             SessionEnd{"SessionEndedAtTheServer",
+                                        [](SignOutTest& t) {
+                                            CommonFunc::saveAesPw1("a-session-the-server-no-longer-knows");
+                                            t.restart();
+                                        }},
+                             // Only the remembered user and the session id are forgotten: the next start has
+                             // no one behind the lock.
+                             SessionEnd{"UpgradeDemand",
+                                        [](SignOutTest& t) {
+                                            t.demandUpgrade();
+                                            t.restart();
+                                            EXPECT_EQ(t.locksShown(), 0);
+                                        }},
+                             SessionEnd{"EmptyPinAtTheStart",
+                                        [](SignOutTest& t) {
+                                            CommonFunc::savePin("");
+                                            t.restart();
+                                            EXPECT_EQ(t.locksShown(), 0);
+                                        }}),
+                         [](const ::testing::TestParamInfo<SessionEnd>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SignOutTest, ASignOutEndsTheSessionAndForgetsWhoResumesIt) {
+    launch();
+    ASSERT_EQ(signIn("jiwoo.han"), "success");
+    lockWithPin();
     app->loginManager->setLastErrorMessage("why the person was signed out");
+    app->dataManager->chatRoomList->push_back(std::make_shared<RP_ChatRoomListItem_R>());
 
     app->onLogout();
 
-    for (const char* gone :
-         {"CHATFILE", "MESSAGE", "IMAGECACHE", "tempresized_0_photo.jpg", KavroDataBaseHelper::fileName})
-        EXPECT_FALSE(fs::exists(folder() / gone)) << gone;
-    EXPECT_TRUE(fs::exists(folder() / "Contacts" / "device.vcf"))
-        << "the device's contacts are not the person's";
-    EXPECT_TRUE(KavroDataBaseHelper::isChatRommNoti("R000001")) << "the alarm switch went with the rooms";
-    for (auto read :
-         {CommonFunc::getPin, CommonFunc::getPattern, CommonFunc::getSavedUserPw, CommonFunc::getAesPw1})
-        EXPECT_FALSE(read());
-    EXPECT_FALSE(AppFunc::isPinActive());
-    EXPECT_EQ(AppFunc::lastPinType(), "");
-    EXPECT_EQ(CommonFunc::getSavedUserId(), "jiwoo.han");
-    EXPECT_EQ(CommonFunc::getData(AppFunc::apnsPushKey), "00ff10");
-    EXPECT_TRUE(ChatData::shared().chatData.empty());
-    EXPECT_TRUE(app->dataManager->chatRoomList->empty());
+    EXPECT_TRUE(app->dataManager->chatRoomList->empty()) << "the next person's rooms come from the server";
     EXPECT_FALSE(app->loginManager->getUserId());
+    EXPECT_FALSE(app->loginManager->isReLoginPossible());
     EXPECT_EQ(app->loginManager->lastErrorMessage(), "why the person was signed out");
     EXPECT_EQ(root(), app->rootVC);
-
-    // The next start asks for the password: no lock is left to show.
+    // The next start asks for the password: no one is left behind the lock.
     restart();
     EXPECT_EQ(locksMade, 0);
     EXPECT_TRUE(std::dynamic_pointer_cast<StartViewController>(root()));
-}
-
-TEST_F(SignOutTest, ALockWithNoOneBehindItIsClearedAtTheStart) {
-    lockWithPin();  // left by an earlier version that signed out without clearing it
-    launch();
-    EXPECT_EQ(locksMade, 0);
-    EXPECT_TRUE(std::dynamic_pointer_cast<StartViewController>(root()));
-    EXPECT_FALSE(CommonFunc::getPin());
-    EXPECT_EQ(AppFunc::lastPinType(), "");
 }
 
 TEST_F(SignOutTest, ARestartBehindTheLockResumesTheLiveSession) {
@@ -113,7 +156,7 @@ TEST_F(SignOutTest, ARestartBehindTheLockResumesTheLiveSession) {
     EXPECT_FALSE(app->loginManager->lastErrorMessage());
 }
 
-TEST_F(SignOutTest, ARestartAfterTheServerEndedTheSessionSignsOutSayingSo) {
+TEST_F(SignOutTest, ARestartAfterTheServerEndedTheSessionSaysSo) {
     launch();
     ASSERT_EQ(signIn("jiwoo.han"), "success");
     lockWithPin();
@@ -122,8 +165,6 @@ TEST_F(SignOutTest, ARestartAfterTheServerEndedTheSessionSignsOutSayingSo) {
     ASSERT_TRUE(waitFor([&] { return !app->isLockScreenShown(); }));
     EXPECT_EQ(app->loginManager->lastErrorMessage(), localizedMessage("ALERT_SESSION_ENDED"));
     EXPECT_FALSE(app->loginManager->isReLoginPossible());
-    EXPECT_FALSE(CommonFunc::getPin());
-    EXPECT_EQ(CommonFunc::getSavedUserId(), "jiwoo.han");
     EXPECT_EQ(root(), app->rootVC);
 }
 

@@ -1,9 +1,12 @@
 #include "signin/lock/PinVC.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
+#include "frameworks/quenbylib/CommonFunc.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/StackView.h"
@@ -249,6 +252,12 @@ TEST_F(PinVCTest, NotConnectedTheUnlockPreparesTheSessionThenSignsInAgain) {
 
 TEST_F(PinVCTest, WrongPinsCountWithAToastAndTheFifthSignsOutAcrossARestart) {
     CommonFunc::savePin("424242");
+    CommonFunc::saveAesPw1("session-key");
+    CommonFunc::saveUserPw("cipher");
+    AppFunc::setPinActive(true);
+    const auto kept = ui::FileManager::documentsDirectory() / "CHATFILE" / "report.pdf";
+    std::filesystem::create_directories(kept.parent_path());
+    std::ofstream(kept) << "downloaded";
     auto pin = showUnlock();
     for (int i = 1; i <= 3; ++i)
         type(*pin, "000000");
@@ -265,6 +274,12 @@ TEST_F(PinVCTest, WrongPinsCountWithAToastAndTheFifthSignsOutAcrossARestart) {
     EXPECT_EQ(delegate->events, std::vector<std::string>{"onAuthCancel"});
     EXPECT_EQ(delegate->loginManager->lastErrorMessage(),
               localizedMessage("ALERT_SIMPLEAUTHENTICATION_MAXCOUNT_ERROR"));
+    // Only what opens the lock or resumes the session is gone.
+    EXPECT_EQ(CommonFunc::getPin(), std::nullopt);
+    EXPECT_EQ(CommonFunc::getAesPw1(), std::nullopt);
+    EXPECT_EQ(CommonFunc::getSavedUserPw(), "cipher");
+    EXPECT_TRUE(AppFunc::isPinActive());
+    EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
 TEST_F(PinVCTest, AShortStoredPinLeadsBackToThePasswordSignIn) {

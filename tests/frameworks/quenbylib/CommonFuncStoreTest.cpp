@@ -152,36 +152,27 @@ TEST_F(StoreTest, TheStoreFollowsTheDocumentsFolder) {
 
 namespace {
 
-// A sign-out clears the person's secrets and settings; the saved id and the device's own settings
-// stay, also for the next run of the program.
-TEST_F(StoreTest, ClearingThePersonKeepsTheSavedIdAndTheDevicesSettings) {
+// The wrong-guess limit removes only what opens the lock or resumes the session; the saved id and
+// password and every setting stay, also for the next run of the program.
+TEST_F(StoreTest, ForgettingTheLockKeepsEverythingElse) {
     CommonFunc::initCommon("app");
     CommonFunc::savePin("482913");
     CommonFunc::savePattern("0,3,6");
     CommonFunc::saveUserPw("cipher");
     CommonFunc::saveAesPw1("session-key");
     CommonFunc::saveUserId("hong.gildong");
-    Util::saveKeyChainData("KC_ZEVERU_SHARED_DATA", "shared text");
-    for (const char* key : {"PinActiveYN", "LastPinType", "ChatMode", "APNSPushKey", "MDMDEVICEID"})
+    for (const char* key : {"PinActiveYN", "LastPinType", "ChatMode", "APNSPushKey"})
         CommonFunc::setData("value of " + std::string(key), key);
-    EXPECT_EQ(CommonFunc::getAesPw1(), "session-key");
 
-    CommonFunc::removeUserSecrets();
-    CommonFunc::removeAllDataExcept({"APNSPushKey", "MDMDEVICEID"});
+    CommonFunc::removeLockSecrets();
     CommonFunc::initCommon("app");
 
-    for (auto read :
-         {CommonFunc::getPin, CommonFunc::getPattern, CommonFunc::getSavedUserPw, CommonFunc::getAesPw1})
+    for (auto read : {CommonFunc::getPin, CommonFunc::getPattern, CommonFunc::getAesPw1})
         EXPECT_EQ(read(), std::nullopt);
     EXPECT_EQ(CommonFunc::getSavedUserId(), "hong.gildong");
-    EXPECT_EQ(Util::loadKeyChainData("KC_ZEVERU_SHARED_DATA"), "shared text");
-    for (const char* key : {"PinActiveYN", "LastPinType", "ChatMode"})
-        EXPECT_EQ(CommonFunc::getData(key), std::nullopt) << key;
-    EXPECT_EQ(CommonFunc::getData("APNSPushKey"), "value of APNSPushKey");
-    EXPECT_EQ(CommonFunc::getData("MDMDEVICEID"), "value of MDMDEVICEID");
-    // The removed values are gone from the file too, not only from the table.
-    const std::string bytes = fileBytes(ui::FileManager::documentsDirectory() / SecretStore::storeFileName);
-    EXPECT_EQ(bytes.find("value of ChatMode"), std::string::npos);
+    EXPECT_EQ(CommonFunc::getSavedUserPw(), "cipher");
+    for (const char* key : {"PinActiveYN", "LastPinType", "ChatMode", "APNSPushKey"})
+        EXPECT_EQ(CommonFunc::getData(key), "value of " + std::string(key)) << key;
 }
 
 }  // namespace
