@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "entity/models/SessionModels.h"
 #include "ui/layout/UIRelativeLayout.h"
@@ -13,9 +12,7 @@ class Label;
 }  // namespace ui
 
 // One page of the position chooser: a main post (department, name and title, telephone) and the
-// additional posts that belong to it, listed under "겸직 정보". A tap on the main post or on a row
-// chooses that post; the chosen one is highlighted and is the one the chooser signs in as. The main
-// post is chosen until another is tapped.
+// additional posts that belong to it, listed under "겸직 정보" for information only.
 class PositionView : public UIRelativeLayout {
   public:
     PositionView();
@@ -31,27 +28,9 @@ class PositionView : public UIRelativeLayout {
     virtual void setPosition(const std::shared_ptr<RP_Login_AdditionalPosition_R>& position);
     virtual void addSubPosition(const std::shared_ptr<RP_Login_AdditionalPosition_R>& position);
 
-    // The post this page signs in as.
-    const std::shared_ptr<RP_Login_AdditionalPosition_R>& selected() const { return selected_; }
-    // Chooses the page's main post or one of its additional posts; others are ignored.
-    void select(const std::shared_ptr<RP_Login_AdditionalPosition_R>& position);
-    // The post drawn at a point of the page (the main post's block or a row); none elsewhere.
-    std::shared_ptr<RP_Login_AdditionalPosition_R> positionAt(const ui::Point& point) const;
-
     // The name directly followed by the title; the user id stands in for a missing name.
     static std::string nameAndTitle(const RP_Login_AdditionalPosition_R& position);
 
-    static constexpr double mainBlockHeight = 80;
-    static constexpr double firstRowTop = 110;
-    static constexpr double rowHeight = 30;
-
   private:
     void build();
-    void showSelection();
-
-    std::shared_ptr<RP_Login_AdditionalPosition_R> selected_;
-    bool chooses_ = false;
-    std::shared_ptr<ui::View> mainBlock_;
-    std::vector<std::shared_ptr<ui::View>> rowBands_;
-    std::vector<std::shared_ptr<ui::Label>> rowLabels_;
 };

@@ -132,7 +132,7 @@ std::shared_ptr<RP_Login_AdditionalPosition_R> SelectPositionView::selectedPosit
     const int page = currentPage();
     if (page < 0 || page >= static_cast<int>(arrPage.size()))
         return nullptr;
-    return arrPage[static_cast<std::size_t>(page)]->selected();
+    return arrPage[static_cast<std::size_t>(page)]->LAP;
 }
 
 void SelectPositionView::onPositionLoginClick() {

@@ -18,8 +18,8 @@ class ScrollView;
 }  // namespace ui
 
 // The chooser among concurrent posts laid over a sign-in form: one page per main post with its
-// additional posts, paged sideways with dots; its button signs in as the post chosen on the page
-// nearest the offset (the page's main post unless one of its additional posts was tapped).
+// additional posts shown for information, paged sideways with dots; its button signs in as the main
+// post of the page nearest the offset. Additional posts are never chosen.
 class SelectPositionView : public UIRelativeLayout, public ui::ScrollViewDelegate {
   public:
     // Built and wired (its controls and page view report to it).
@@ -46,7 +46,7 @@ class SelectPositionView : public UIRelativeLayout, public ui::ScrollViewDelegat
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     // The page nearest the page view's offset.
     int currentPage() const;
-    // The post chosen on that page; none without pages.
+    // The main post of that page; none without pages.
     std::shared_ptr<RP_Login_AdditionalPosition_R> selectedPosition() const;
 
   private:

@@ -1,5 +1,5 @@
-// A person with two posts signs in as the one chosen: the additional post on the newer sign-in
-// screen, the own post on the older one; the rooms shown are that post's.
+// A person with two main posts signs in as the one chosen: the second, swiped to, on the newer
+// sign-in screen, the own post on the older one; the rooms shown are that post's.
 
 #include "tests/journeys/Journey.h"
 #include "tests/journeys/People.h"
@@ -10,10 +10,20 @@ namespace {
 
 constexpr const char* chooserTitle = "Choose the position to sign in with.";
 constexpr const char* ownPost = "김민수팀장";
-constexpr const char* additionalPost = "김민수파트장";
+constexpr const char* secondPost = "김민수파트장";
 
 bool mentionsText(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// A swipe to the left across the chooser's page, starting right of the post's name.
+void swipeToNextPage(KavroProgram& p, const KavroProgram::Shown& onPage) {
+    const double y = onPage.midY() + 60;
+    const double from = onPage.x + 250;
+    ASSERT_TRUE(p.press(from, y));
+    for (double x = from - 30; x >= onPage.x - 20; x -= 30)
+        ASSERT_TRUE(p.move(x, y));
+    ASSERT_TRUE(p.release(onPage.x - 20, y));
 }
 
 TEST_F(Journey, APersonWithTwoPostsSignsInAsTheChosenOne) {
@@ -21,12 +31,16 @@ TEST_F(Journey, APersonWithTwoPostsSignsInAsTheChosenOne) {
     options.name = "minsu";
     auto& minsu = person(options);
 
-    // The newer screen: the chooser offers both posts; the additional one is tapped and chosen.
+    // The newer screen: the chooser offers both main posts, a page each; a swipe shows the second.
     ASSERT_NO_FATAL_FAILURE(People::signInOnScreen(minsu, "minsu.kim"));
     ASSERT_TRUE(minsu.waitForText(chooserTitle)) << minsu.describe();
-    ASSERT_TRUE(minsu.waitForText(ownPost)) << minsu.describe();
-    ASSERT_TRUE(minsu.tapText(additionalPost)) << minsu.describe();
-    minsu.picture("1-newer-chooser-additional-post");
+    auto own = minsu.waitForText(ownPost);
+    ASSERT_TRUE(own) << minsu.describe();
+    EXPECT_FALSE(People::shows(minsu, "겸직 정보")) << "no additional post is listed";
+    ASSERT_NO_FATAL_FAILURE(swipeToNextPage(minsu, *own));
+    ASSERT_TRUE(minsu.waitForText(secondPost)) << minsu.describe();
+    ASSERT_TRUE(minsu.waitForNoText(ownPost)) << minsu.describe();
+    minsu.picture("1-newer-chooser-second-post");
     ASSERT_TRUE(minsu.tapText(SessionSteps::signInButton)) << minsu.describe();
     ASSERT_NO_FATAL_FAILURE(People::choosePinLock(minsu, "271828"));
     // The quality team's post: its department in the own profile, its room with sangmin (홍상민).
@@ -57,7 +71,7 @@ TEST_F(Journey, APersonWithTwoPostsSignsInAsTheChosenOne) {
     ASSERT_TRUE(minsu.tapText("다음")) << minsu.describe();
     ASSERT_TRUE(minsu.tapText(SessionSteps::signInButton)) << minsu.describe();
     ASSERT_TRUE(minsu.waitForText(chooserTitle)) << minsu.describe();
-    ASSERT_TRUE(minsu.waitForText(additionalPost)) << minsu.describe();
+    ASSERT_TRUE(minsu.waitForText(ownPost)) << minsu.describe();
     minsu.picture("3-older-chooser");
     ASSERT_TRUE(minsu.tapText(SessionSteps::signInButton)) << minsu.describe();
     ASSERT_NO_FATAL_FAILURE(SessionSteps::tapShownText(minsu, "6-digit PIN"));

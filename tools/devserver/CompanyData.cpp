@@ -175,6 +175,7 @@ Seed Seed::parse(const json& seed) {
         member.status = number(m, "status");
         member.phoneStatus = number(m, "phoneStatus");
         member.seq = number(m, "seq");
+        member.mainPost = !member.masterUserId.empty() && m.value("mainPost", false);
         if (m.contains("password")) {
             member.password = PasswordHash::fromJson(m.at("password"));
             if (!member.password)

@@ -27,7 +27,9 @@ struct Department {
 };
 
 // One post of a person. A person's own post has a login id and a password; a concurrent post names
-// its person in masterUserId and is reached only through the person's sign-in.
+// its person in masterUserId and is reached only through the person's sign-in. The own post and a
+// concurrent post marked mainPost are main positions, the only ones a sign-in may choose; the other
+// concurrent posts are additional positions, offered for information.
 struct Member {
     std::string userId;
     std::string loginId;
@@ -46,6 +48,9 @@ struct Member {
     int32_t phoneStatus = 0;
     int32_t seq = 0;
     std::optional<PasswordHash> password;
+    bool mainPost = false;
+
+    bool isMainPosition() const { return masterUserId.empty() || mainPost; }
 };
 
 struct BuddyGroup {

@@ -49,11 +49,12 @@ void CompanyRecords::fill(const CompanyData& company) {
     for (const auto& m : company.members)
         store_.run(
             "INSERT INTO members(user_id, login_id, master_user_id, name, name_en, position, dept_id, tel,"
-            " extension, mobile, email, picture, biz, status, phone_status, seq, password)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            " extension, mobile, email, picture, biz, status, phone_status, seq, password, main_post)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             m.userId, m.loginId, m.masterUserId, m.name, m.nameEn, m.position, m.deptId, m.tel, m.extension,
             m.mobile, m.email, m.picture, m.biz, m.status, m.phoneStatus, m.seq,
-            m.password ? std::optional<std::string>(m.password->toJson().dump()) : std::nullopt);
+            m.password ? std::optional<std::string>(m.password->toJson().dump()) : std::nullopt,
+            m.mainPost ? 1 : 0);
     for (const auto& g : company.buddyGroups)
         saveBuddyGroup(g);
     int32_t lastHistory = 0;
@@ -92,7 +93,7 @@ CompanyData CompanyRecords::load() const {
             {int32Of(rows, 0), int32Of(rows, 1), rows.text(2), rows.text(3), int32Of(rows, 4)});
     for (auto rows = store_.query(
              "SELECT user_id, login_id, master_user_id, name, name_en, position, dept_id, tel, extension,"
-             " mobile, email, picture, biz, status, phone_status, seq, password"
+             " mobile, email, picture, biz, status, phone_status, seq, password, main_post"
              " FROM members ORDER BY ordinal");
          rows.next();) {
         Member m;
@@ -114,6 +115,7 @@ CompanyData CompanyRecords::load() const {
         m.seq = int32Of(rows, 15);
         if (const auto record = rows.optionalText(16))
             m.password = PasswordHash::fromJson(json::parse(*record, nullptr, false));
+        m.mainPost = rows.integer(17) != 0;
         company.members.push_back(std::move(m));
     }
     company.index();

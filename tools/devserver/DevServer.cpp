@@ -183,7 +183,7 @@ void DevServer::start() {
     s.world = std::make_unique<ServerWorld>(*s.store, settings);
 
     s.table = CommandTable{};
-    SignInService::registerIn(s.table, s.options.limits);
+    SignInService::registerIn(s.table, *s.world, s.options.limits);
     OrganisationService::registerIn(s.table);
     ChatService::registerIn(s.table, *s.world);
     RoomService::registerIn(s.table);

@@ -55,7 +55,8 @@ std::shared_ptr<RP_Login_AdditionalPosition_R> positionOf(const Member& post, co
     position->setTel(post.tel);
     position->setMail(post.email);
     position->setBiz(post.biz);
-    position->setMasterUserId(post.masterUserId);
+    // A main position is sent without a master: the client offers only those for the choice.
+    position->setMasterUserId(post.isMainPosition() ? std::string() : post.masterUserId);
     return position;
 }
 
@@ -129,7 +130,13 @@ SignInService::SignInService(const Limits& limits)
     : limits_(limits),
       throttle_(limits.signInFailuresBeforeDelay, limits.signInDelayBase, limits.signInDelayCap) {}
 
-void SignInService::registerIn(CommandTable& table, const Limits& limits) {
+void SignInService::registerIn(CommandTable& table, ServerWorld& world, const Limits& limits) {
+    // A connection that closes while signed in (a quit, a lost network): its post has left. One taken
+    // over by a newer sign-in of the person was let go before it closed.
+    world.addCloseListener([&world](const ClientConnection& connection) {
+        if (const auto& userId = connection.signIn().userId)
+            left(world, *userId);
+    });
     auto service = std::make_shared<SignInService>(limits);
     auto bindAction = [service](Reply (SignInService::*action)(Request&)) {
         return [service, action](Request& request) { return ((*service).*action)(request); };
@@ -219,8 +226,9 @@ CommandTable::Reply SignInService::signInPerson(Request& request, const Member& 
     auto& data = request.world.data();
     const auto posts = data.postsOf(person);
     const Member* chosen = nullptr;
+    // Only a main position can be chosen; an additional one is offered for information.
     for (const Member* p : posts)
-        if (!post.empty() && p->userId == post)
+        if (!post.empty() && p->userId == post && p->isMainPosition())
             chosen = p;
     if (!chosen && posts.size() == 1)
         chosen = posts.front();
@@ -237,7 +245,8 @@ CommandTable::Reply SignInService::signInPerson(Request& request, const Member& 
     state.deviceId = deviceId;
     state.offeredPosts.clear();
     for (const Member* p : posts)
-        state.offeredPosts.push_back(p->userId);
+        if (p->isMainPosition())
+            state.offeredPosts.push_back(p->userId);
     return Reply{"svps", bodyOf(recordOf(person, data))};
 }
 
@@ -303,7 +312,7 @@ CommandTable::Reply SignInService::positionLogin(Request& request) {
         return Reply::refuse("sve2", "no choice of position is open on this connection");
     const std::string chosen = body->userId().value_or("");
     if (std::find(state.offeredPosts.begin(), state.offeredPosts.end(), chosen) == state.offeredPosts.end())
-        return Reply::refuse("sve1", "that position was not offered");
+        return Reply::refuse("sve1", "that position was not offered for the choice");
     const Member* person = request.world.data().member(state.personPending);
     if (!person)
         return Reply::refuse("sve2", "the sign-in is no longer valid");
@@ -332,10 +341,31 @@ CommandTable::Reply SignInService::checkReLogin(Request& request) {
 
 CommandTable::Reply SignInService::logout(Request& request) {
     SignInState& state = request.client.signIn();
+    const std::string userId = state.userId.value_or("");
     request.world.endSession(state.personId);
-    request.world.log("signed out: " + state.userId.value_or(""));
+    request.world.log("signed out: " + userId);
     state = {};
+    request.afterAnswer.push_back([&world = request.world, userId] { left(world, userId); });
     return Reply::ok();
+}
+
+void SignInService::left(ServerWorld& world, const std::string& userId) {
+    const Member* member = world.data().member(userId);
+    if (member && member->status != kSignedOutStatus)
+        setPresence(world, userId, kSignedOutStatus);
+}
+
+void SignInService::setPresence(ServerWorld& world, const std::string& userId, std::int32_t status) {
+    Member* member = world.data().member(userId);
+    if (!member)
+        return;
+    member->status = status;
+    world.records().saveMember(*member);
+    RP_NotifyStatusChanged_R changed;
+    changed.setUID(userId);
+    changed.setSta(status);
+    changed.setUTY(1);
+    world.pushToOthers(userId, kNotifyStatusChanged, bodyOf(changed));
 }
 
 CommandTable::Reply SignInService::setMyStatus(Request& request) {
@@ -343,22 +373,13 @@ CommandTable::Reply SignInService::setMyStatus(Request& request) {
     const std::string me = *request.client.signIn().userId;
     if (body->uID() && !body->uID()->empty() && *body->uID() != me)
         return Reply::refuse("sve1", "only the own presence can be set");
-    Member* member = request.world.data().member(me);
-    if (!member)
+    if (!request.world.data().member(me))
         return Reply::refuse("sve2", "the sign-in is no longer valid");
-    member->status = body->sta();
-    request.world.records().saveMember(*member);
-
+    const std::int32_t status = body->sta();
     RP_MyStatus_S answer;
     answer.setUID(me);
-    answer.setSta(member->status);
-    RP_NotifyStatusChanged_R changed;
-    changed.setUID(me);
-    changed.setSta(member->status);
-    changed.setUTY(1);
-    request.afterAnswer.push_back([&world = request.world, me, push = bodyOf(changed)] {
-        world.pushToOthers(me, kNotifyStatusChanged, push);
-    });
+    answer.setSta(status);
+    request.afterAnswer.push_back([&world = request.world, me, status] { setPresence(world, me, status); });
     return Reply::ok(bodyOf(answer));
 }
 

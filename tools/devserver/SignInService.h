@@ -12,6 +12,7 @@
 namespace devserver {
 
 struct Member;
+class ServerWorld;
 
 // Family 0x01: the framework's six sign-in actions, logout, presence and the simple-login
 // registration that re-sign-in by PIN, pattern or biometrics checks against.
@@ -20,8 +21,13 @@ class SignInService : public std::enable_shared_from_this<SignInService> {
     static constexpr std::uint32_t kSetMyStatus = 0x01000003;
     static constexpr std::uint32_t kSetMobileSimpleLogin = 0x01000023;
     static constexpr std::uint32_t kNotifyStatusChanged = 0x08000006;
+    // The presence of a post that signed out, quit or lost its connection (the client's own sign-out
+    // code).
+    static constexpr std::int32_t kSignedOutStatus = 13;
 
-    static void registerIn(CommandTable& table, const Limits& limits);
+    // A post that leaves (logout or a closed connection still signed in) turns signed-out for the
+    // others.
+    static void registerIn(CommandTable& table, ServerWorld& world, const Limits& limits);
 
     explicit SignInService(const Limits& limits);
 
@@ -37,6 +43,11 @@ class SignInService : public std::enable_shared_from_this<SignInService> {
     Reply logout(Request& request);
     Reply setMyStatus(Request& request);
     Reply setMobileSimpleLogin(Request& request);
+
+    // Keeps the post's presence and tells every other signed-in connection.
+    static void setPresence(ServerWorld& world, const std::string& userId, std::int32_t status);
+    // The post has left: signed out, unless it already said so itself.
+    static void left(ServerWorld& world, const std::string& userId);
 
     // What every sign-in action checks before the credentials; none when the action may go on.
     std::optional<Reply> gate(Request& request, const std::string& clientVersion) const;

@@ -9,7 +9,7 @@ namespace devserver {
 
 namespace {
 
-// Version 1 of the tables. Lists inside a row (members of a buddy group, files and receivers of a
+// Version 2 of the tables. Lists inside a row (members of a buddy group, files and receivers of a
 // note, the members of a stored log) are JSON arrays of texts.
 constexpr const char* kTables[] = {
     "CREATE TABLE counters(name TEXT PRIMARY KEY, next INTEGER NOT NULL) STRICT",
@@ -21,7 +21,7 @@ constexpr const char* kTables[] = {
     " master_user_id TEXT NOT NULL, name TEXT NOT NULL, name_en TEXT NOT NULL, position TEXT NOT NULL,"
     " dept_id INTEGER NOT NULL, tel TEXT NOT NULL, extension TEXT NOT NULL, mobile TEXT NOT NULL,"
     " email TEXT NOT NULL, picture TEXT NOT NULL, biz TEXT NOT NULL, status INTEGER NOT NULL,"
-    " phone_status INTEGER NOT NULL, seq INTEGER NOT NULL, password TEXT) STRICT",
+    " phone_status INTEGER NOT NULL, seq INTEGER NOT NULL, password TEXT, main_post INTEGER NOT NULL) STRICT",
     "CREATE TABLE buddy_groups(ordinal INTEGER PRIMARY KEY, owner TEXT NOT NULL, id INTEGER NOT NULL,"
     " parent_id INTEGER NOT NULL, name TEXT NOT NULL, seq INTEGER NOT NULL, members TEXT NOT NULL,"
     " UNIQUE(owner, id)) STRICT",

@@ -22,7 +22,7 @@ namespace devserver {
 class Store {
   public:
     // The tables' layout; a file of another version is refused (start it again with --reset).
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     // Opens the file, or makes it with the empty tables. Throws std::runtime_error when it cannot
     // (another server holds it, it is not a database, or it is of another version).

@@ -98,9 +98,10 @@ void OrgVC::createChatRoom() {
         for (const auto& item : *list) {
             if (auto group = std::dynamic_pointer_cast<RP_DptGrp_R>(item); group && group->isCheck())
                 departments.push_back(group->gID());
-            // Ids sent to the server are the real ones; a member without one cannot be invited.
+            // The member's own post is invited, not the person behind it; a member without an id
+            // cannot be invited.
             else if (auto user = std::dynamic_pointer_cast<RP_DptUser_R>(item); user && user->isCheck()) {
-                if (auto id = user->getUserId(); id && !id->empty())
+                if (auto id = user->uID(); id && !id->empty())
                     members.push_back(*id);
             }
         }

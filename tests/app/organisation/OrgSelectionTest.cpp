@@ -156,6 +156,24 @@ TEST_F(OrgSelectionTest, ChatFromTheSearchUsesOnlyItsChecksAndOpensInTheChatList
     EXPECT_EQ(*chart->selectCount, 1);
 }
 
+// A concurrent post that names the person behind it (ruID) is invited as the post itself.
+TEST_F(OrgSelectionTest, AChatInvitesTheCheckedPostNotThePersonBehindIt) {
+    auto chart = openChartAt({"개발본부", "품질팀"});
+    const long row = rowNamed(*chart, "김민수");
+    ASSERT_GE(row, 0);
+    auto post =
+        std::dynamic_pointer_cast<RP_DptUser_R>((*chart->currentList())[static_cast<std::size_t>(row)]);
+    ASSERT_EQ(post->uID(), "minsu.kim.qa");
+    post->setRuID("minsu.kim");
+    longPressMenu(*chart, "김민수");
+    chooseInMenu("대상 선택");
+    ASSERT_TRUE(app->harness.tap(chart->createChatButton));
+    const auto sent = channel->withKey("createRoom");
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].body()["chatterList"], nlohmann::json::array({"minsu.kim.qa"}));
+    ASSERT_TRUE(waitStill([&] { return delegate->loadingView->refCnt == 0; }));
+}
+
 TEST_F(OrgSelectionTest, OnATabletTheChatGoesToTheRightSideFromItsRoot) {
     TearDown();
     start(ui::UserInterfaceIdiom::pad);

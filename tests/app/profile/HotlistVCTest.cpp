@@ -1,6 +1,8 @@
 #include "ProfileTestSupport.h"
 
 #include "core/CommandTable.h"
+#include "core/DataManager.h"
+#include "core/_Utils.h"
 #include "entity/models/ChatRoomModels.h"
 #include "entity/models/SessionModels.h"
 #include "frameworks/communication/CommHandler.h"
@@ -221,6 +223,37 @@ TEST_F(ProfileScreenTest, PresencePushesForTheUserAListedAndAnUnlistedMember) {
     center.post("BaseMainVC.selectTab", std::make_shared<int>(0));
     app->harness.settle();
     EXPECT_EQ(delegate->loginManager->getStatus(), 6);
+    settleRequests();
+}
+
+// A colleague's dot in the favourites follows the server's presence push as the data model
+// receives it: green when they sign in, grey again when they sign out.
+TEST_F(ProfileScreenTest, AFavouritesDotFollowsTheColleaguesPresencePush) {
+    showHotlist();
+    ASSERT_TRUE(app->harness.tap(itemCell(rowOf("플랫폼 동료"))->cellButton));
+    settleRequests();
+    const long row = rowOf("신재현");
+    ASSERT_GE(row, 0);
+    auto dot = [&] { return itemCell(row)->state; };
+    auto presencePush = [&](int sta) {
+        const Json body{{"uID", "jaehyun.shin"}, {"sta", sta}, {"uTY", 1}};
+        delegate->dataManager->responseTcpData(0, 0, "svok", body.dump(), false, std::nullopt,
+                                               RequestKey(std::string("notifyStatusChanged")));
+        app->harness.settle();
+    };
+    auto shows = [&](int sta) {
+        return !dot()->isHidden() && dot()->image() &&
+               dot()->image()->pngData() == _Utils::shared().presenceImage(sta)->pngData();
+    };
+    ASSERT_TRUE(shows(13)) << "seeded as signed out";
+    ASSERT_NE(_Utils::shared().presenceImage(1)->pngData(), _Utils::shared().presenceImage(13)->pngData());
+
+    presencePush(1);
+    EXPECT_TRUE(shows(1));
+    ASSERT_TRUE(
+        app->harness.snapshot()->writePng(uitest::screensFolder() / "hotlist_colleague_signed_in.png"));
+    presencePush(13);
+    EXPECT_TRUE(shows(13));
     settleRequests();
 }
 

@@ -78,6 +78,14 @@ TEST_F(PositionChooserTest, PagesAreTheMainPostsWithTheirAdditionalPostsListedUn
     EXPECT_FALSE(chooser->arrPage[1]->subLAP);
     EXPECT_EQ(texts(*chooser->arrPage[1]).size(), 3U);
 
+    // An additional post is shown for information: a tap on its row chooses nothing.
+    auto row = app->harness.findByText("김민수파트장");
+    ASSERT_TRUE(row);
+    app->harness.touchUp(app->harness.touchDown(row->convertRectTo(row->bounds(), nullptr).center()));
+    app->harness.settle();
+    EXPECT_EQ(chooser->selectedPosition()->userId(), "a");
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(row)->textColor(), ui::Color::blackColor());
+
     // A page scrolled more than half way counts as the next one, for the dots and the sign-in.
     const double width = chooser->pageLayout->frame().width();
     chooser->pageLayout->setContentOffset({width * 0.6, 0});
@@ -97,9 +105,10 @@ TEST_F(PositionChooserTest, AUserWithTwoPostsChoosesOneAndThenTheLock) {
     ASSERT_TRUE(app->harness.tap(screen->loginButton));
     ASSERT_TRUE(pumpUntil([&] { return !screen->positionChooser.expired(); }));
     auto chooser = screen->positionChooser.lock();
-    ASSERT_EQ(chooser->arrPage.size(), 1U);
-    ASSERT_TRUE(chooser->arrPage[0]->subLAP);
-    EXPECT_EQ(chooser->arrPage[0]->subLAP->at(0)->userId(), "minsu.kim.qa");
+    // Two main posts: a page each, nothing listed under them.
+    ASSERT_EQ(chooser->arrPage.size(), 2U);
+    EXPECT_EQ(chooser->arrPage[1]->LAP->userId(), "minsu.kim.qa");
+    EXPECT_FALSE(chooser->arrPage[0]->subLAP);
     EXPECT_EQ(delegate->loadingView->refCnt, 0);
     waitForOverlayGone();
     ASSERT_TRUE(app->harness.tap(chooser->loginButton));
@@ -113,12 +122,12 @@ TEST_F(PositionChooserTest, AUserWithTwoPostsChoosesOneAndThenTheLock) {
     EXPECT_FALSE(chooser->superview());
 }
 
-// On both screens the post chosen in the chooser is the one signed in: the page's main post as
-// offered, or an additional post once its row is tapped.
-TEST_F(PositionChooserTest, OnBothScreensThePostChosenIsTheOneSignedIn) {
+// On both screens the main post of the page shown is the one signed in: the first as offered, the
+// second once a person swipes to its page.
+TEST_F(PositionChooserTest, OnBothScreensTheMainPostShownIsTheOneSignedIn) {
     struct Case {
         bool newer;
-        bool tapAdditional;
+        bool swipe;
         const char* signedInAs;
     };
     for (const Case& c : {Case{true, true, "minsu.kim.qa"}, Case{true, false, "minsu.kim"},
@@ -155,20 +164,24 @@ TEST_F(PositionChooserTest, OnBothScreensThePostChosenIsTheOneSignedIn) {
         waitForOverlayGone();
         auto chooser = chooserRef.lock();
         ASSERT_TRUE(chooser);
-        ASSERT_EQ(chooser->arrPage.size(), 1U);
-        EXPECT_EQ(chooser->selectedPosition()->userId(), "minsu.kim")
-            << "the main post until another is tapped";
-        if (c.tapAdditional) {
-            auto row = app->harness.findByText("김민수파트장");
-            ASSERT_TRUE(row);
-            // A person's tap on the row (the label itself takes no touches; its page does).
-            app->harness.touchUp(app->harness.touchDown(row->convertRectTo(row->bounds(), nullptr).center()));
+        ASSERT_EQ(chooser->arrPage.size(), 2U);
+        EXPECT_EQ(chooser->selectedPosition()->userId(), "minsu.kim") << "the first page until a swipe";
+        if (c.swipe) {
+            // A person's swipe to the left across the page view.
+            const auto area = chooser->pageLayout->convertRectTo(chooser->pageLayout->bounds(), nullptr);
+            auto touch = app->harness.touchDown({area.maxX() - 20, area.midY()});
+            for (double x = area.maxX() - 40; x >= area.minX() + 20; x -= 20) {
+                app->harness.touchMove(touch, {x, area.midY()});
+                app->harness.advance(0.01);
+            }
+            app->harness.touchUp(touch);
+            ASSERT_TRUE(pumpUntil(
+                [&] { return !chooser->pageLayout->isDecelerating() && chooser->currentPage() == 1; }));
+            EXPECT_EQ(chooser->pageDot->currentPage(), 1);
             EXPECT_EQ(chooser->selectedPosition()->userId(), "minsu.kim.qa");
-            EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(row)->textColor(), ui::Color::whiteColor())
-                << "the chosen row is highlighted";
             if (c.newer) {
                 ASSERT_TRUE(app->harness.snapshot()->writePng(uitest::screensFolder() /
-                                                              "signin_position_chosen_phone.png"));
+                                                              "signin_position_second_main_phone.png"));
             }
         }
         ASSERT_TRUE(app->harness.tap(chooser->loginButton));

@@ -103,10 +103,11 @@ TEST_F(DevServerTest, APersonWithConcurrentPostsChoosesOneOfThoseOffered) {
     ASSERT_EQ(offer.resultCode, "svps");
     const Json posts = TestClient::json(offer)["additionalPosition"];
     ASSERT_EQ(posts.size(), 2u);
+    // Two main positions: neither names a master.
     EXPECT_EQ(posts[0]["userId"], "minsu.kim");
     EXPECT_EQ(posts[0].value("masterUserId", ""), "");
     EXPECT_EQ(posts[1]["userId"], "minsu.kim.qa");
-    EXPECT_EQ(posts[1]["masterUserId"], "minsu.kim");
+    EXPECT_EQ(posts[1].value("masterUserId", ""), "");
     EXPECT_EQ(client->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "sve2");
 
     EXPECT_EQ(client->call(FrameworkCommand::kPositionLogin, Json{{"userId", "jiwoo.han"}}).resultCode,
@@ -120,6 +121,31 @@ TEST_F(DevServerTest, APersonWithConcurrentPostsChoosesOneOfThoseOffered) {
     const Json rooms = TestClient::json(client->call(kChatRoomList, Json{{"requestCount", 20}}))["roomList"];
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0]["roomId"], "R000006");
+}
+
+TEST_F(DevServerTest, AnAdditionalPositionIsShownButNeverChosen) {
+    auto client = connect();
+    const WireFrame offer = client->login("seoyeon.lee", kPassword);
+    ASSERT_EQ(offer.resultCode, "svps");
+    const Json posts = TestClient::json(offer)["additionalPosition"];
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[1]["userId"], "seoyeon.lee.hr");
+    EXPECT_EQ(posts[1]["masterUserId"], "seoyeon.lee");
+
+    // Neither by the choice nor by naming it on a re-sign-in.
+    EXPECT_EQ(client->call(FrameworkCommand::kPositionLogin, Json{{"userId", "seoyeon.lee.hr"}}).resultCode,
+              "sve1");
+    EXPECT_EQ(client->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "sve2");
+    const WireFrame again = connect()->call(FrameworkCommand::kReLogin, Json{{"loginId", "seoyeon.lee"},
+                                                                             {"pwd", kPassword},
+                                                                             {"userId", "seoyeon.lee.hr"},
+                                                                             {"mobileAuthType", "0"}});
+    EXPECT_EQ(again.resultCode, "svps");
+
+    // The main position is still open to choose on the same connection.
+    const WireFrame chosen = client->call(FrameworkCommand::kPositionLogin, Json{{"userId", "seoyeon.lee"}});
+    ASSERT_EQ(chosen.resultCode, "svok");
+    EXPECT_EQ(TestClient::json(chosen)["userId"], "seoyeon.lee");
 }
 
 TEST_F(DevServerTest, MaintenanceAndOldClientsAreRefusedBeforeTheCredentials) {
@@ -345,8 +371,9 @@ TEST_F(DevServerTest, ARoomIsCreatedListedAndLeft) {
     EXPECT_EQ(TestClient::json(*left)["chatterId"], "haeun.seo");
     // A member who left still reads the room, as it stood when they left; but sends nothing there.
     EXPECT_EQ(invited->call(kRoomInfo, Json{{"roomId", roomId}}).resultCode, "svok");
-    EXPECT_EQ(invited->call(kSendChat, Json{{"roomId", roomId}, {"chatType", 1}, {"chatContent", "x"}}).resultCode,
-              "sve1");
+    EXPECT_EQ(
+        invited->call(kSendChat, Json{{"roomId", roomId}, {"chatType", 1}, {"chatContent", "x"}}).resultCode,
+        "sve1");
     EXPECT_EQ(TestClient::json(creator->call(kRoomInfo, Json{{"roomId", roomId}}))["chatterIdList"].size(),
               2u);
 }
@@ -361,6 +388,53 @@ TEST_F(DevServerTest, PresenceChangesReachTheOthers) {
     EXPECT_EQ(TestClient::json(*push)["uID"], "jiwoo.han");
     EXPECT_EQ(TestClient::json(*push)["sta"], 11);
     EXPECT_EQ(me->call(kSetMyStatus, Json{{"uID", "minjun.choi"}, {"sta", 1}}).resultCode, "sve1");
+}
+
+// A colleague hears a post arrive and leave however it leaves: by signing out, by its connection
+// ending (a quit, a lost network), and not at all when the person only signed in elsewhere.
+TEST_F(DevServerTest, AColleagueHearsPresenceOnSignInSignOutAndALostConnection) {
+    auto colleague = signedIn("jiwoo.han");
+    auto nextPresence = [&]() -> std::pair<std::string, int> {
+        const auto push = colleague->push(kNotifyStatusChanged);
+        if (!push)
+            return {"(none)", -1};
+        const Json body = TestClient::json(*push);
+        return {body.value("uID", ""), body.value("sta", -1)};
+    };
+    using Heard = std::pair<std::string, int>;
+
+    // In and out by the sign-out request.
+    auto jaehyun = signedIn("jaehyun.shin");
+    ASSERT_EQ(jaehyun->call(kSetMyStatus, Json{{"uID", "jaehyun.shin"}, {"sta", 1}}).resultCode, "svok");
+    EXPECT_EQ(nextPresence(), Heard("jaehyun.shin", 1));
+    ASSERT_EQ(jaehyun->call(FrameworkCommand::kLogout, std::string()).resultCode, "svok");
+    EXPECT_EQ(nextPresence(), Heard("jaehyun.shin", 13));
+
+    // The client's own sign-out code first: told once.
+    jaehyun = signedIn("jaehyun.shin");
+    ASSERT_EQ(jaehyun->call(kSetMyStatus, Json{{"uID", "jaehyun.shin"}, {"sta", 1}}).resultCode, "svok");
+    EXPECT_EQ(nextPresence(), Heard("jaehyun.shin", 1));
+    ASSERT_EQ(jaehyun->call(kSetMyStatus, Json{{"uID", "jaehyun.shin"}, {"sta", 13}}).resultCode, "svok");
+    ASSERT_EQ(jaehyun->call(FrameworkCommand::kLogout, std::string()).resultCode, "svok");
+    EXPECT_EQ(nextPresence(), Heard("jaehyun.shin", 13));
+
+    // Signed in elsewhere: the earlier connection ends without the post leaving.
+    jaehyun = signedIn("jaehyun.shin");
+    ASSERT_EQ(jaehyun->call(kSetMyStatus, Json{{"uID", "jaehyun.shin"}, {"sta", 1}}).resultCode, "svok");
+    EXPECT_EQ(nextPresence(), Heard("jaehyun.shin", 1));
+    auto elsewhere = signedIn("jaehyun.shin");
+    EXPECT_TRUE(jaehyun->closedByServer());
+    jaehyun.reset();
+
+    // The connection is lost (the program quit): signed out for the others.
+    elsewhere.reset();
+    EXPECT_EQ(nextPresence(), Heard("jaehyun.shin", 13));
+
+    // What the others read later is the signed-out presence too.
+    const Json found =
+        TestClient::json(colleague->call(kTinyUserInfoList, Json{{"userIds", {"jaehyun.shin"}}}));
+    ASSERT_EQ(found["users"].size(), 1u);
+    EXPECT_EQ(found["users"][0]["status"], 13);
 }
 
 TEST_F(DevServerTest, RequestsTheServerDoesNotKnowOrCannotReadAreRefused) {

@@ -369,7 +369,8 @@ std::vector<KindCase> kindCases() {
          [](T& t, const Json&) {
              const Json detail = t.answerAs("sunghoon.heo", kUserDetailCode, Json{{"uID", "chanwoo.bae"}});
              EXPECT_EQ(detail["biz"], "영업 1팀");
-             EXPECT_EQ(detail["sta"], 11);
+             // The presence kept is the one chanwoo left with: signed out.
+             EXPECT_EQ(detail["sta"], 13);
          }},
         {"a transferred file",
          [](T& t, Json& noted) {
