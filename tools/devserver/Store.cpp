@@ -122,6 +122,8 @@ Store::Store(const std::filesystem::path& file) : file_(file) {
             found = version.integer(0);
         if (found == 0)
             createTables();
+        else if (found == 1)
+            upgradeFromVersion1();
         else if (found != kSchemaVersion)
             fail("the store is of version " + std::to_string(found) + ", this server reads version " +
                  std::to_string(kSchemaVersion) + " (start it with --reset)");
@@ -148,6 +150,13 @@ void Store::remove(const std::filesystem::path& file) {
 void Store::createTables() {
     for (const char* sql : kTables)
         execute(sql);
+    execute(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+}
+
+// Version 2 marks the concurrent posts that are main positions; a folder from before keeps its
+// world, with every concurrent post an additional one.
+void Store::upgradeFromVersion1() {
+    execute("ALTER TABLE members ADD COLUMN main_post INTEGER NOT NULL DEFAULT 0");
     execute(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
 }
 

@@ -104,6 +104,7 @@ class Store {
     std::int64_t lastRow() const;
     void execute(const char* sql);
     void createTables();
+    void upgradeFromVersion1();
     [[noreturn]] void fail(const std::string& what) const;
 
     sqlite3* db_ = nullptr;

@@ -1,6 +1,7 @@
 // The server's world across a restart on the same state folder: every kind of state a member changes,
 // read back over the wire; the seed fills a new folder only and --reset starts from it again.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -472,6 +473,22 @@ TEST_F(PersistenceTest, AFolderInUseOrOfAnotherVersionIsRefused) {
         store.run("PRAGMA user_version = 99");
     }
     EXPECT_THROW(second.start(), std::runtime_error);
+}
+
+// A folder from before the main-post mark keeps its world: the sent message is still there.
+TEST_F(PersistenceTest, AFolderOfTheFirstVersionIsUpgradedInPlace) {
+    answerAs("jiwoo.han", kSendCode, Json{{"roomId", "R000004"}, {"chatType", 1}, {"chatContent", "before"}});
+    server_.reset();
+    {
+        devserver::Store store(DevServer::storeFile(root_ / "state"));
+        store.run("ALTER TABLE members DROP COLUMN main_post");
+        store.run("PRAGMA user_version = 1");
+    }
+    startServer([](DevServer::Options&) {});
+    const auto after = answerAs("jiwoo.han", kMessagesCode, Json{{"roomId", "R000004"}, {"direction", 0}});
+    const auto& list = after["chatList"];
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const Json& c) { return c["chatContent"] == "before"; }))
+        << list.dump();
 }
 
 // A member who was signed out meets it all at the next sign-in.
