@@ -69,7 +69,7 @@ DataManager::DataManager() {
     ui::NotificationCenter::defaultCenter().addObserver(
         this, CommHandler::reconnectingNotification, [this](const ui::Notification&) {
             if (!CommHandler::isReconnecting() && CommHandler::isTcpConnected())
-                refreshAfterReconnect();
+                refreshAfterResume();
         });
 }
 
@@ -173,7 +173,7 @@ void DataManager::refreshChatRoomList(const std::shared_ptr<ChatRoomListResponse
          EntityHandler::forClass<RP_ChatRoomList_S>().convertToJson(request), CommandKey::refreshRoomList);
 }
 
-void DataManager::refreshAfterReconnect() {
+void DataManager::refreshAfterResume() {
     auto d = delegate();
     // No screen and no rooms: the first screen that shows rooms loads them itself.
     if (!d && (!chatRoomList || chatRoomList->empty()))

@@ -38,7 +38,7 @@ TEST_F(DataManagerReconnectTest, TheRoomsHeldAreAskedAgainAndTheAnswerBringsTheU
     load({room("R1", "2024-03-02 09:00:00", {{"lastChatContent", "before"}}),
           room("R2", "2024-03-01 09:00:00")});
 
-    manager().refreshAfterReconnect();
+    manager().refreshAfterResume();
     ASSERT_EQ(channel->sent.size(), 1u);
     EXPECT_EQ(channel->sent[0].key, "refreshRoomList");
     EXPECT_EQ(channel->sent[0].body(), (Json{{"currentCount", 0}, {"requestCount", 2}}));
@@ -56,7 +56,7 @@ TEST_F(DataManagerReconnectTest, TheRoomsHeldAreAskedAgainAndTheAnswerBringsTheU
     EXPECT_EQ(first->newChatCount(), 2);
 
     // A room that came into being meanwhile makes the list longer: the screen takes the whole list.
-    manager().refreshAfterReconnect();
+    manager().refreshAfterResume();
     coretest::deliver(manager(), "refreshRoomList",
                       Json{{"roomList", {room("R3", "2024-03-04 09:00:00", {{"newChatCount", 1}})}}});
     EXPECT_THAT(screen->calls, ElementsAre("changed", "loaded"));
@@ -86,7 +86,7 @@ TEST_F(DataManagerReconnectTest, WhatIsAskedDependsOnTheRoomsHeldAndTheScreen) {
         if (!c.screenAsked)
             screen.reset();
         channel->sent.clear();
-        manager().refreshAfterReconnect();
+        manager().refreshAfterResume();
         std::vector<std::string> keys;
         for (const auto& s : channel->sent)
             keys.push_back(s.key);
