@@ -10,6 +10,7 @@
 #include "entity/EntityHandler.h"
 #include "entity/models/ChatRoomModels.h"
 #include "entity/models/OrganisationModels.h"
+#include "frameworks/communication/CommHandler.h"
 #include "frameworks/quenbylib/CommonFunc.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
@@ -63,11 +64,19 @@ DataManager::DataManager() {
     ui::NotificationCenter::defaultCenter().addObserver(
         this, changedRoomFavorite,
         [this](const ui::Notification& notification) { onChangedRoomFavorite(notification); });
+    // Pushes sent while the connection was down never arrive: the list is asked again once the
+    // framework has resumed the session (not when the session ended instead).
+    ui::NotificationCenter::defaultCenter().addObserver(
+        this, CommHandler::reconnectingNotification, [this](const ui::Notification&) {
+            if (!CommHandler::isReconnecting() && CommHandler::isTcpConnected())
+                refreshAfterResume();
+        });
 }
 
 DataManager::~DataManager() {
     TcpChannel::current().resetTcpRequestWithReceiver(this);
     ui::NotificationCenter::defaultCenter().removeObserver(this, changedRoomFavorite);
+    ui::NotificationCenter::defaultCenter().removeObserver(this, CommHandler::reconnectingNotification);
 }
 
 void DataManager::send(std::uint32_t code, const std::optional<std::string>& body, std::string_view key) {
@@ -162,6 +171,14 @@ void DataManager::refreshChatRoomList(const std::shared_ptr<ChatRoomListResponse
     request.setRequestCount(static_cast<std::int32_t>(chatRoomList->size()));
     send(CommandTable::code(CommandKey::refreshRoomList),
          EntityHandler::forClass<RP_ChatRoomList_S>().convertToJson(request), CommandKey::refreshRoomList);
+}
+
+void DataManager::refreshAfterResume() {
+    auto d = delegate();
+    // No screen and no rooms: the first screen that shows rooms loads them itself.
+    if (!d && (!chatRoomList || chatRoomList->empty()))
+        return;
+    refreshChatRoomList(d);
 }
 
 void DataManager::requestChatRoomHistory(const std::shared_ptr<ChatRoomListResponseDelegate>& delegate,

@@ -46,6 +46,10 @@ ChatRoomListLayout::ChatRoomListLayout(const ui::Rect& frame) : TableViewBaseLay
     createRoomButton->addAction([raw](ui::Control&, const ui::Event*) { raw->openChatBuddyPopup(); },
                                 ui::ControlEvent::touchUpInside);
     addSubview(createRoomButton);
+    // Room for the floating button under the last row, so every row's star can be scrolled clear
+    // of it.
+    overScrollTableView->setTableFooterView(
+        std::make_shared<ui::View>(ui::Rect{0, 0, 0, createRoomButtonBand}));
     scrollUpDownDelegate =
         std::shared_ptr<ScrollUpDownDelegate>(alive_, static_cast<ScrollUpDownDelegate*>(this));
 }

@@ -48,6 +48,8 @@ class ChatRoomListLayout : public TableViewBaseLayout,
     static constexpr const char* DEF_CHATROOMVIEW_NAME = "chatRoomView";
     static constexpr double rowHeightValue = 60;
     static constexpr float toastSeconds = 2.5f;
+    // The create button's height and its margins above and below.
+    static constexpr double createRoomButtonBand = 12 + 50 + 12;
 
     // One room: check box, picture with the unread badge, name, last message, time and star. A tap
     // on the left strip or a long press checks it, a tap on the star stars it, any other tap opens it.
