@@ -83,6 +83,9 @@ void AppDelegate::onLogined() {
         setUserMobileInfo("");
     }
     sendMyStatus(1);
+    // A session resumed behind the lock missed what arrived while it was away.
+    if (dataManager)
+        dataManager->refreshAfterResume();
 }
 
 void AppDelegate::setUserMobileInfo(const std::string& deviceToken) {

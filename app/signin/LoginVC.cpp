@@ -17,6 +17,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/ImageView.h"
+#include "platform/uikit/Keyboard.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "signin/SelectPositionView.h"
@@ -176,6 +177,14 @@ void LoginVC::viewWillAppear(bool animated) {
         });
         app->pwdCheck = 0;
     }
+}
+
+void LoginVC::viewDidAppear(bool animated) {
+    BaseVC::viewDidAppear(animated);
+    // At a desk the keys typed as soon as the screen shows go to the id, as in any sign-in form.
+    if (ui::Keyboard::shared().isHardwareKeyboardAttached() && id->text().empty() &&
+        !ui::Responder::currentFirstResponder())
+        id->becomeFirstResponder();
 }
 
 void LoginVC::dismissKeyboard() {

@@ -59,6 +59,7 @@ class LoginVC : public BaseVC,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillLayoutSubviews() override;
 
     virtual void setupSecureKeypad();

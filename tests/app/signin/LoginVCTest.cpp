@@ -3,8 +3,10 @@
 #include "core/AppFunc.h"
 #include "core/_App.h"
 #include "core/_Server.h"
+#include "frameworks/quenbylib/CommonFunc.h"
 #include "frameworks/securekeypad/SecureCipher.h"
 #include "frameworks/securekeypad/SecureKeypadSettings.h"
+#include "platform/uikit/Keyboard.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Pasteboard.h"
 #include "signin/lock/PatternVC.h"
@@ -161,6 +163,25 @@ TEST_F(LoginVCTest, TheWholeSignInByKeyboard) {
               std::optional<std::string>(signintest::kPassword));
     EXPECT_EQ(ui::Pasteboard::general().string(), "pasted");
     ui::Pasteboard::general().setString("");
+}
+
+// At a desk the first keys go to the id; a saved id is not typed over.
+TEST_F(LoginVCTest, WithAKeyboardTheFirstKeysGoToAnEmptyId) {
+    struct Desk {
+        Desk() { ui::Keyboard::shared().setHardwareKeyboardAttached(true); }
+        ~Desk() { ui::Keyboard::shared().setHardwareKeyboardAttached(false); }
+    } desk;
+    auto screen = presentLogin();
+    ASSERT_TRUE(screen->id->isFirstResponder());
+    ASSERT_TRUE(app->harness.type("jiwoo.han"));
+    EXPECT_EQ(screen->id->text(), "jiwoo.han");
+    host->dismiss(false);
+    app->harness.settle();
+
+    CommonFunc::saveUserId("jiwoo.han");
+    screen = presentLogin();
+    EXPECT_EQ(screen->id->text(), "jiwoo.han");
+    EXPECT_FALSE(screen->id->isFirstResponder());
 }
 
 TEST_F(LoginVCTest, OutcomesTakeTheOverlayDownAndShowTheirMessage) {
