@@ -390,6 +390,12 @@ void bareGlyph(cairo_t* cr, std::string_view n, double w, double h) {
     }
 }
 
+void unreadBadge(cairo_t* cr, std::string_view, double w, double h) {
+    set(cr, {242 / 255.0, 76 / 255.0, 61 / 255.0});
+    roundedRect(cr, 0, 0, w, h, h / 2);
+    cairo_fill(cr);
+}
+
 void presenceDot(cairo_t* cr, std::string_view n, double w, double h) {
     Rgb c = grey;
     if (has(n, "online") || has(n, "onlnie"))
@@ -774,6 +780,8 @@ std::pair<Size, Painter> styleOf(std::string_view n) {
     if (n.starts_with("list_color_icon") || n.starts_with("login_icon") || n.starts_with("ic_") ||
         n.starts_with("img_file") || n.starts_with("list_icon_trelmo") || n.starts_with("list_icon_video"))
         return {{30, 30}, colourTile};
+    if (n == "navigation_unread")  // the older list's count sits on it in white
+        return {{52, 32}, unreadBadge};
     if (n.starts_with("navigation_"))
         return {{30, 30}, bareGlyph};
     return {{24, 24}, bareGlyph};
@@ -931,10 +939,12 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= 124; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "emoticon_%02d", n);
-        ok &= write(out / (std::string(name) + ".png"), 60, 60, name,
-                    [](cairo_t* cr, std::string_view nm, double w, double h) {
-                        face(cr, std::stoi(std::string(nm.substr(9))), w, h, false, false);
-                    });
+        // The catalogue's double-resolution copy: a bubble draws it twice the text's size.
+        for (int scale : {1, 2})
+            ok &= write(out / (std::string(name) + (scale == 2 ? "@2x.png" : ".png")), 60 * scale, 60 * scale,
+                        name, [](cairo_t* cr, std::string_view nm, double w, double h) {
+                            face(cr, std::stoi(std::string(nm.substr(9))), w, h, false, false);
+                        });
     }
     for (int n : {1, 2, 5, 10, 12, 14, 17, 19, 20, 49, 50, 54, 122}) {
         char name[32];
@@ -943,18 +953,20 @@ int main(int argc, char** argv) {
                     [](cairo_t* cr, std::string_view nm, double w, double h) {
                         face(cr, std::stoi(std::string(nm.substr(4))), w, h, true, false);
                     });
-        ok &= write(out / (std::string(name) + "_img.png"), 60, 60, name,
-                    [](cairo_t* cr, std::string_view nm, double w, double h) {
-                        face(cr, std::stoi(std::string(nm.substr(4))), w, h, true, true);
-                    });
+        for (int scale : {1, 2})
+            ok &= write(out / (std::string(name) + (scale == 2 ? "_img@2x.png" : "_img.png")), 60 * scale,
+                        60 * scale, name, [](cairo_t* cr, std::string_view nm, double w, double h) {
+                            face(cr, std::stoi(std::string(nm.substr(4))), w, h, true, true);
+                        });
         ok &= writeGif(out / (std::string(name) + ".gif"), n, 60);
     }
     for (int n = 1; n <= 32; ++n) {
         std::string name = "WB-" + std::to_string(n);
-        ok &= write(out / (name + ".png"), 80, 80, name,
-                    [](cairo_t* cr, std::string_view nm, double w, double h) {
-                        whiteboard(cr, std::stoi(std::string(nm.substr(3))), w, h);
-                    });
+        for (int scale : {1, 2})
+            ok &= write(out / (name + (scale == 2 ? "@2x.png" : ".png")), 80 * scale, 80 * scale, name,
+                        [](cairo_t* cr, std::string_view nm, double w, double h) {
+                            whiteboard(cr, std::stoi(std::string(nm.substr(3))), w, h);
+                        });
     }
     return ok ? 0 : 1;
 }

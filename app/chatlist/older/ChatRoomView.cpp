@@ -16,12 +16,7 @@ ChatRoomListLayout::ChatRoomView::ChatRoomView(ui::TableViewCellStyle style, std
     chatImageView->setContentMode(ui::ContentMode::aspectFit);
     ControlHelper::addCellParams(*this, false, false, false, false, 40, 40, 10, 40, 0, 0)->baseView =
         chatImageView;
-    // The bundle's "navigation_unread.png" is a white title-bar glyph: on a white row the white count
-    // over it cannot be read. The badge is the red pill the newer list shows.
-    newChatImageView = std::make_shared<ui::ImageView>();
-    newChatImageView->setBackgroundColor(ui::Color::fromRGB255(242, 76, 61));
-    newChatImageView->layer().cornerRadius = 8;
-    newChatImageView->layer().masksToBounds = true;
+    newChatImageView = std::make_shared<ui::ImageView>(AppFunc::loadBundleImage("navigation_unread.png"));
     ControlHelper::addCellParams(*this, false, false, false, false, 26, 16, 40, 64, 0, 0)->baseView =
         newChatImageView;
     newChatTextView =

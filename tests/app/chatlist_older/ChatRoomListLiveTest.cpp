@@ -57,7 +57,10 @@ TEST_F(ChatRoomListLiveTest, TheUnreadBadgeShowsRisesWithANewMessageAndClearsOnc
     auto cell = row(kRoom);
     ASSERT_TRUE(cell);
     // Legible: a coloured badge, white count on it.
-    EXPECT_EQ(cell->newChatImageView->backgroundColor(), ui::Color::fromRGB255(242, 76, 61));
+    const auto edge = cell->newChatImageView->convertPointTo({3, 8}, nullptr);
+    const auto shown = app->harness.snapshot()->pixel(int(edge.x), int(edge.y));
+    EXPECT_TRUE(shown.r > 200 && shown.g < 120 && shown.b < 120)
+        << int(shown.r) << "," << int(shown.g) << "," << int(shown.b);
     EXPECT_EQ(cell->newChatImageView->frame(), (ui::Rect{64, 40, 26, 16}));
 
     auto soyeon = colleague();

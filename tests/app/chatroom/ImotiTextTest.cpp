@@ -88,6 +88,8 @@ TEST_F(ImotiTextTest, PicturesComeFromTwoStoresScaledToTheFont) {
     ASSERT_TRUE(still && still->image);
     auto catalogue = ui::Image::named("Ani_01_img");
     ASSERT_TRUE(catalogue);
+    // The catalogue holds double-resolution pictures: in a bubble an emoticon is twice the text.
+    EXPECT_EQ(catalogue->scale(), 2);
     EXPECT_NEAR(still->image->size().height, 20.0 * catalogue->scale(), 1e-9);
     EXPECT_EQ(still->image->pixelWidth(), catalogue->pixelWidth());
 
