@@ -1,9 +1,9 @@
 // The server's world across a restart on the same state folder: every kind of state a member changes,
 // read back over the wire; the seed fills a new folder only and --reset starts from it again.
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -487,8 +487,9 @@ TEST_F(PersistenceTest, AFolderOfTheFirstVersionIsUpgradedInPlace) {
     startServer([](DevServer::Options&) {});
     const auto after = answerAs("jiwoo.han", kMessagesCode, Json{{"roomId", "R000004"}, {"direction", 0}});
     const auto& list = after["chatList"];
-    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const Json& c) { return c["chatContent"] == "before"; }))
-        << list.dump();
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const Json& c) {
+        return c["chatContent"] == "before";
+    })) << list.dump();
 }
 
 // A member who was signed out meets it all at the next sign-in.
