@@ -62,8 +62,11 @@ TEST_F(Journey, TabMovesFromTheIdToThePasswordAndBack) {
     KavroProgram::Options options;
     options.name = "jiho";
     auto& jiho = person(options);
-    ASSERT_TRUE(jiho.tapText("User ID")) << jiho.describe();
+    // The id takes the keys as soon as the sign-in screen shows: no click first.
+    ASSERT_TRUE(jiho.waitForText("User ID")) << jiho.describe();
+    ASSERT_TRUE(jiho.waitUntil([&] { return jiho.state()->textInput; })) << jiho.describe();
     ASSERT_TRUE(jiho.type("jiho.park"));
+    ASSERT_TRUE(jiho.waitForText("jiho.park")) << jiho.describe();
     ASSERT_TRUE(jiho.key("Tab"));
     // The password field has the keys now: its keypad is up, and the id stays as typed.
     ASSERT_TRUE(jiho.waitForText("완료")) << jiho.describe();
