@@ -171,6 +171,10 @@ std::optional<CommandTable::Reply> SignInService::gate(Request& request,
 CommandTable::Reply SignInService::signedIn(Request& request, const Member& post,
                                             const std::string& sessionId) const {
     RP_Login_R record = recordOf(post, request.world.data());
+    // Whoever signs in is present: a post last seen leaving (or never seen) starts online; a presence
+    // the person chose (busy, in a meeting) stays.
+    if (post.status == kSignedOutStatus || post.status == 0)
+        record.setStatus(kOnlineStatus);
     record.setAesPw1(sessionId);
     entity::Json body = jsonOf(record);
     body["sessionId"] = sessionId;

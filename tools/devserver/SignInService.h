@@ -24,6 +24,7 @@ class SignInService : public std::enable_shared_from_this<SignInService> {
     // The presence of a post that signed out, quit or lost its connection (the client's own sign-out
     // code).
     static constexpr std::int32_t kSignedOutStatus = 13;
+    static constexpr std::int32_t kOnlineStatus = 1;
 
     // A post that leaves (logout or a closed connection still signed in) turns signed-out for the
     // others.

@@ -94,9 +94,10 @@ TEST_P(OlderRoomLongLinkTest, TheLinkFillsItsLinesInsideTheBubble) {
         EXPECT_LE(inkEnd(textFrame.minY() + caret.minY(), textFrame.minY() + caret.maxY()),
                   textFrame.minX() + lineEnd + 1)
             << "line " << lines;
-        if (end < utf16)
+        if (end < utf16) {
             EXPECT_GT(lineEnd + widthOf(end), textFrame.width() - 0.5)
                 << "line " << lines << " ends early at " << end;
+        }
         for (std::size_t i = line.location + 1; i < end; ++i) {
             const double step = layout.caretRect(i).minX() - layout.caretRect(i - 1).minX();
             EXPECT_NEAR(step, widthOf(i - 1), 0.75) << "before " << i << " on line " << lines;

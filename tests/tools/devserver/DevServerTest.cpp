@@ -410,8 +410,13 @@ TEST_F(DevServerTest, AColleagueHearsPresenceOnSignInSignOutAndALostConnection) 
     ASSERT_EQ(jaehyun->call(FrameworkCommand::kLogout, std::string()).resultCode, "svok");
     EXPECT_EQ(nextPresence(), Heard("jaehyun.shin", 13));
 
+    // Back after leaving: the sign-in's answer shows the post online again.
+    jaehyun = connect();
+    const WireFrame again = jaehyun->login("jaehyun.shin", kPassword);
+    ASSERT_EQ(again.resultCode, "svok") << again.body;
+    EXPECT_EQ(TestClient::json(again).value("status", -1), 1);
+
     // The client's own sign-out code first: told once.
-    jaehyun = signedIn("jaehyun.shin");
     ASSERT_EQ(jaehyun->call(kSetMyStatus, Json{{"uID", "jaehyun.shin"}, {"sta", 1}}).resultCode, "svok");
     EXPECT_EQ(nextPresence(), Heard("jaehyun.shin", 1));
     ASSERT_EQ(jaehyun->call(kSetMyStatus, Json{{"uID", "jaehyun.shin"}, {"sta", 13}}).resultCode, "svok");
