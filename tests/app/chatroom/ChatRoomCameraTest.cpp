@@ -1,4 +1,3 @@
-#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "platform/uikit/ImageView.h"
 #include "tests/app/chatroom/ChatRoomFixture.h"
 #include "tests/app/ui/support/AppFixture.h"
+#include "tests/platform/services/CameraStandIn.h"
 #include "tests/platform/services/EnvironmentValue.h"
 
 namespace {
@@ -19,17 +19,6 @@ using chatroomtest::ChatRoomTest;
 
 class ChatRoomCameraTest : public ChatRoomTest {
   protected:
-    void SetUp() override {
-        ChatRoomTest::SetUp();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override {
-        ui::ImagePickerController::setCameraAvailable(std::nullopt);
-        ui::ImagePickerController::setCameraFolder(std::nullopt);
-        ChatRoomTest::TearDown();
-        fs::remove_all(folder);
-    }
     void save(const std::string& name) {
         ASSERT_TRUE(harness->snapshot()->writePng(uitest::screensFolder() / (name + ".png")));
     }
@@ -37,8 +26,8 @@ class ChatRoomCameraTest : public ChatRoomTest {
         return std::dynamic_pointer_cast<ui::ImagePickerController>(vc->presentedViewController());
     }
 
-    fs::path folder = fs::temp_directory_path() / ("kavro-room-camera-" + std::to_string(::getpid()));
-    ui::test::EnvironmentValue noSwitch{"KAVRO_CAMERA", std::nullopt};
+    ui::test::CameraStandIn camera{"room-camera"};
+    const fs::path& folder = camera.folder();
 };
 
 TEST_F(ChatRoomCameraTest, WithoutAStandInTheAddButtonSaysThereIsNoCamera) {

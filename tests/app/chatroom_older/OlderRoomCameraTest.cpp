@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,6 +6,7 @@
 #include "platform/services/ImagePickerController.h"
 #include "tests/app/chatroom_older/OlderRoomFixture.h"
 #include "tests/app/ui/support/AppFixture.h"
+#include "tests/platform/services/CameraStandIn.h"
 #include "tests/platform/services/EnvironmentValue.h"
 
 namespace {
@@ -17,18 +16,12 @@ using namespace olderroomtest;
 
 class OlderRoomCameraTest : public OlderRoomTest {
   protected:
-    void TearDown() override {
-        ui::ImagePickerController::setCameraAvailable(std::nullopt);
-        ui::ImagePickerController::setCameraFolder(std::nullopt);
-        OlderRoomTest::TearDown();
-        fs::remove_all(folder);
-    }
     std::shared_ptr<ui::ImagePickerController> picker() const {
         return std::dynamic_pointer_cast<ui::ImagePickerController>(vc->presentedViewController());
     }
 
-    fs::path folder = fs::temp_directory_path() / ("kavro-older-camera-" + std::to_string(::getpid()));
-    ui::test::EnvironmentValue noSwitch{"KAVRO_CAMERA", std::nullopt};
+    ui::test::CameraStandIn camera{"older-camera"};
+    const fs::path& folder = camera.folder();
 };
 
 TEST_F(OlderRoomCameraTest, WithoutAStandInTheAddButtonSaysThereIsNoCamera) {
@@ -43,7 +36,6 @@ TEST_F(OlderRoomCameraTest, WithoutAStandInTheAddButtonSaysThereIsNoCamera) {
 }
 
 TEST_F(OlderRoomCameraTest, TheStandInFolderShowsItsPictures) {
-    fs::create_directories(folder);
     ASSERT_TRUE(
         ui::Image::filled(ui::Color::fromRGB255(220, 80, 60), {640, 480})->writePng(folder / "desk.png"));
     ui::test::EnvironmentValue standIn{"KAVRO_CAMERA_DIR", folder.string()};

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "platform/render/Image.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/uikit/ImageView.h"
+#include "tests/platform/services/CameraStandIn.h"
 #include "tests/platform/services/EnvironmentValue.h"
 #include "tests/support/ControllerHarness.h"
 #include "tests/support/DevServerProcess.h"
@@ -22,16 +22,7 @@ namespace fs = std::filesystem;
 
 class CameraPickerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        harness.show(presenter);
-    }
-    void TearDown() override {
-        ImagePickerController::setCameraAvailable(std::nullopt);
-        ImagePickerController::setCameraFolder(std::nullopt);
-        fs::remove_all(folder);
-    }
+    void SetUp() override { harness.show(presenter); }
     std::shared_ptr<ImagePickerController> presentCamera() {
         auto picker = std::make_shared<ImagePickerController>();
         picker->setSourceType(ImagePickerSourceType::camera);
@@ -56,10 +47,10 @@ class CameraPickerTest : public ::testing::Test {
         return shapes;
     }
 
-    fs::path folder = fs::temp_directory_path() / ("kavro-camera-test-" + std::to_string(::getpid()));
+    test::CameraStandIn camera{"camera-test"};
+    const fs::path& folder = camera.folder();
     test::ControllerHarness harness;
     std::shared_ptr<ViewController> presenter = std::make_shared<ViewController>();
-    test::EnvironmentValue noSwitch{"KAVRO_CAMERA", std::nullopt};
 };
 
 struct AvailabilityCase {
