@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
+#include "frameworks/quenbylib/KeyValueStore.h"
 #include "tests/journeys/Journey.h"
 #include "tests/journeys/People.h"
 #include "tests/journeys/SessionSteps.h"
@@ -18,6 +21,12 @@ bool contains(const std::filesystem::path& file, const std::string& text) {
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return bytes.find(text) != std::string::npos;
+}
+
+// A setting of the program's store, as it reads it.
+std::optional<std::string> setting(const std::filesystem::path& store, const std::string& key) {
+    auto settings = KeyValueStore::open(store, "settings");
+    return settings ? settings->get(key) : std::nullopt;
 }
 
 TEST_F(Journey, TwoPeopleInTurnOnOneDeviceEachFindTheirOwn) {
@@ -35,6 +44,11 @@ TEST_F(Journey, TwoPeopleInTurnOnOneDeviceEachFindTheirOwn) {
     std::ofstream(downloaded) << "sangmin's release notes";
     const auto store = device.documents() / "quenbylib.sqlite";
     ASSERT_TRUE(contains(store, "PinActiveYN"));
+    // A setting only sangmin changes: colleagues sorted by position.
+    ASSERT_NO_FATAL_FAILURE(SessionSteps::tapTab(device, 4));
+    ASSERT_TRUE(device.waitForText("Sort colleagues")) << device.describe();
+    ASSERT_NO_FATAL_FAILURE(SessionSteps::tapShownText(device, "Position"));
+    ASSERT_TRUE(device.waitUntil([&] { return setting(store, "UserAlignment") == "POSITION"; }));
 
     ASSERT_NO_FATAL_FAILURE(SessionSteps::signOutFromSettings(device));
     ASSERT_NO_FATAL_FAILURE(SessionSteps::waitForSignInWithId(device, "sangmin.hong"));
@@ -42,6 +56,7 @@ TEST_F(Journey, TwoPeopleInTurnOnOneDeviceEachFindTheirOwn) {
     device.picture("2-signed-out");
     EXPECT_TRUE(std::filesystem::exists(downloaded)) << "the sign-out keeps the person's files";
     EXPECT_TRUE(contains(store, "PinActiveYN")) << "and their settings";
+    EXPECT_EQ(setting(store, "UserAlignment"), "POSITION");
 
     ASSERT_NO_FATAL_FAILURE(SessionSteps::signInReplacingId(device, "sangmin.hong", "kyungho.ko"));
     ASSERT_NO_FATAL_FAILURE(People::choosePinLock(device, "314159"));
@@ -67,6 +82,10 @@ TEST_F(Journey, TwoPeopleInTurnOnOneDeviceEachFindTheirOwn) {
     ASSERT_TRUE(device.waitForText("모바일 릴리스")) << device.describe();
     device.picture("5-first-person-back");
     EXPECT_TRUE(contains(downloaded, "sangmin's release notes")) << "the file as sangmin left it";
+    EXPECT_EQ(setting(store, "UserAlignment"), "POSITION") << "the sort order as sangmin left it";
+    ASSERT_NO_FATAL_FAILURE(SessionSteps::tapTab(device, 4));
+    ASSERT_TRUE(device.waitForText("Sort colleagues")) << device.describe();
+    device.picture("6-first-persons-settings");
 }
 
 }  // namespace

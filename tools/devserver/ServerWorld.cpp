@@ -76,8 +76,10 @@ void ServerWorld::saveSession(const std::string& personId, const Session& sessio
 void ServerWorld::takeOver(Session& session, const std::shared_ptr<ClientConnection>& connection) {
     if (auto previous = session.connection.lock(); previous && previous != connection) {
         previous->signIn() = {};
+        // The company's server names what happened before its reason; clients match the reason
+        // only after such a lead, and show it unchanged otherwise.
         previous->send(WireFrame::push(FrameworkCommand::kSessionEnded, "svok",
-                                       messageBody("another connection logged in")));
+                                       messageBody("Signed out: another connection logged in.")));
         previous->endAfterSending();
     }
 }

@@ -187,8 +187,10 @@ TEST_F(DevServerTest, ASessionResumesOnANewConnectionOfItsDeviceWithANewIdAndTak
 
     const auto ended = first->push(FrameworkCommand::kSessionEnded);
     ASSERT_TRUE(ended.has_value());
-    EXPECT_NE(TestClient::json(*ended)["msg"].get<std::string>().find("another connection logged in"),
-              std::string::npos);
+    // The reason follows other text, so a client shows its own translated notice.
+    const std::string endedText = TestClient::json(*ended)["msg"].get<std::string>();
+    EXPECT_GT(endedText.find("another connection logged in"), 0u);
+    EXPECT_NE(endedText.find("another connection logged in"), std::string::npos);
     EXPECT_TRUE(first->closedByServer());
     EXPECT_EQ(second->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "svok");
     // The id that was used up resumes nothing.
