@@ -48,9 +48,9 @@ class DesktopNotifications {
 };
 
 // The desktop's service, looked for again while none has answered: one that starts after the
-// program (a desktop session still coming up, a service restarted) is used from the next
-// notification on. Looks at most once every `lookAgainAfter` seconds of the main run loop's clock,
-// so a desktop without a service costs one failed look per interval, not one per notification.
+// program (a desktop session still coming up) is used from the next notification on. Looks at
+// most once every `lookAgainAfter` seconds of the main run loop's clock, so a desktop without a
+// service costs one failed look per interval, not one per notification.
 class DesktopNotificationsFinder {
   public:
     static constexpr double lookAgainAfter = 5;
