@@ -7,6 +7,7 @@
 #include "core/AppDelegate.h"
 #include "core/CheckIdleUIApplication.h"
 #include "core/DesktopNotificationPresenter.h"
+#include "core/LocalizedMessage.h"
 #include "messagebox/SendMessageViewController.h"
 #include "messagebox/UnifiedBoxViewController.h"
 #include "notes/NoteVC.h"
@@ -40,7 +41,8 @@ int main() {
     auto application = std::make_shared<CheckIdleUIApplication>();
     ui::Application::setShared(application);
     ui::HostOptions defaults;
-    defaults.title = "Kavro Messenger";
+    // The application's name in the desktop's language.
+    defaults.title = localizedMessage("APPNAME");
     ui::DesktopHost host(ui::HostOptions::fromEnvironment(defaults));
 
     registerSignInScreen();

@@ -14,6 +14,7 @@
 #include "core/TcpChannel.h"
 #include "entity/EntityHandler.h"
 #include "frameworks/communication/LoginManager.h"
+#include "messagebox/BarCaption.h"
 #include "messagebox/ReceiversViewController.h"
 #include "messagebox/SendMessageViewController.h"
 #include "platform/foundation/Log.h"
@@ -85,8 +86,9 @@ MessageDetailViewController::MessageSenderTabBar::MessageSenderTabBar() {
     setBackgroundColor(palette::navy);
     sendTitleTextView =
         ControlHelper::createLabel(*this, true, false, false, false, false, ui::Color::whiteColor(),
-                                   std::nullopt, 50, 16, 0, 7, 0, 0, 12);
+                                   std::nullopt, 50, 16, 0, 0, 0, 0, 12);
     sendTitleTextView->setText(localizedMessage("TEXTMESSAGELOGDETAILSENDER"));
+    barcaption::fit(*sendTitleTextView, 0, 50);
     senderTextView =
         ControlHelper::createLabel(*this, true, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, matchParentSize, 16, 0, 50, 100, 0, 12);
@@ -104,8 +106,9 @@ MessageDetailViewController::NamesTabBar::NamesTabBar(const std::string& caption
     setBackgroundColor(palette::navy);
     recvTitleTextView =
         ControlHelper::createLabel(*this, true, false, false, false, false, ui::Color::whiteColor(),
-                                   std::nullopt, captionWidth, 16, 0, 7, 0, 0, 12);
+                                   std::nullopt, captionWidth, 16, 0, 0, 0, 0, 12);
     recvTitleTextView->setText(localizedMessage(captionKey));
+    barcaption::fit(*recvTitleTextView, 0, captionWidth);
     receiversTextView =
         ControlHelper::createLabel(*this, true, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, matchParentSize, 16, 0, captionWidth, 30, 0, 12);

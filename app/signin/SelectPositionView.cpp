@@ -6,6 +6,8 @@
 #include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/Image.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/ScrollView.h"
@@ -22,6 +24,26 @@ ui::Size positionWindowSize() {
     auto app = AppDelegate::shared();
     return app && app->window ? app->window->bounds().size : ui::Size{320, 480};
 }
+
+// The bundle's current-page dot is white, made for dark bands; on the chooser's white band it is
+// drawn in the control's current-page colour, in the shape of that dot.
+class PositionPageControl : public CustomPageControl {
+  public:
+    void draw(ui::Canvas& canvas, const ui::Rect& rect) override {
+        CustomPageControl::draw(canvas, rect);
+        auto selected = AppFunc::loadBundleImage("paging_sel.png");
+        if (!selected || (hidesForSinglePage() && numberOfPages() == 1))
+            return;
+        const auto frames = dotFrames(rect, selected->size());
+        if (currentPage() >= static_cast<int>(frames.size()))
+            return;
+        const auto& frame = frames[static_cast<std::size_t>(currentPage())];
+        canvas.beginLayer();
+        canvas.setFillColor(currentPageIndicatorTintColor());
+        canvas.fillRect(frame);
+        canvas.endLayerMasked(*selected, frame);
+    }
+};
 
 }  // namespace
 
@@ -71,8 +93,9 @@ void SelectPositionView::build() {
     pageLayout->setShowsHorizontalScrollIndicator(false);
     pageLayout->setShowsVerticalScrollIndicator(false);
     addSubview(pageLayout);
-    pageDot = std::make_shared<CustomPageControl>();
+    pageDot = std::make_shared<PositionPageControl>();
     pageDot->setBackgroundColor(ui::Color::whiteColor());
+    pageDot->setCurrentPageIndicatorTintColor(brand);
     ControlHelper::addParams(*this, false, true, true, false, -1, 20, 0, 30, 30, 130)->baseView = pageDot;
     addSubview(pageDot);
     loginButton = ControlHelper::createButton(*this, false, true, true, false, false, ui::Color::whiteColor(),

@@ -5,6 +5,7 @@
 #include <future>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -157,6 +158,26 @@ bool DesktopNotifications::show(const Shown& shown) {
 
 const std::string& DesktopNotifications::serverName() const {
     return worker_->serverName;
+}
+
+DesktopNotificationsFinder::DesktopNotificationsFinder(std::string applicationName,
+                                                       DesktopNotifications::ActionHandler handler)
+    : applicationName_(std::move(applicationName)), handler_(std::move(handler)) {
+    look();
+}
+
+const std::shared_ptr<DesktopNotifications>& DesktopNotificationsFinder::find() {
+    if (!connection_ && RunLoop::main().now() - lastLook_ >= lookAgainAfter) {
+        look();
+        if (connection_)
+            log("notifications: shown by " + connection_->serverName() + " from now on");
+    }
+    return connection_;
+}
+
+void DesktopNotificationsFinder::look() {
+    lastLook_ = RunLoop::main().now();
+    connection_ = DesktopNotifications::connect(applicationName_, handler_);
 }
 
 }  // namespace ui

@@ -47,4 +47,29 @@ class DesktopNotifications {
     std::unique_ptr<Worker> worker_;
 };
 
+// The desktop's service, looked for again while none has answered: one that starts after the
+// program (a desktop session still coming up) is used from the next notification on. Looks at
+// most once every `lookAgainAfter` seconds of the main run loop's clock, so a desktop without a
+// service costs one failed look per interval, not one per notification.
+class DesktopNotificationsFinder {
+  public:
+    static constexpr double lookAgainAfter = 5;
+
+    // Looks at once.
+    DesktopNotificationsFinder(std::string applicationName, DesktopNotifications::ActionHandler handler);
+
+    // What was found; none while no service has answered.
+    const std::shared_ptr<DesktopNotifications>& connection() const { return connection_; }
+    // The connection, after looking again where there is none and the last look is long enough ago.
+    const std::shared_ptr<DesktopNotifications>& find();
+
+  private:
+    void look();
+
+    std::string applicationName_;
+    DesktopNotifications::ActionHandler handler_;
+    std::shared_ptr<DesktopNotifications> connection_;
+    double lastLook_ = 0;
+};
+
 }  // namespace ui

@@ -32,7 +32,6 @@ ChatRoomViewController::ChatRoomViewController() {
 }
 
 ChatRoomViewController::~ChatRoomViewController() {
-    removePictureCopies();
     if (scrollToBottomTimer)
         scrollToBottomTimer->invalidate();
     if (sendLoadingViewTimer)

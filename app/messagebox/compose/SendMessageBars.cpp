@@ -2,6 +2,7 @@
 
 #include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
+#include "messagebox/BarCaption.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/layout/ControlHelper.h"
 #include "ui/views/Palette.h"
@@ -71,6 +72,7 @@ SendMessageViewController::SendMessageTabBar::SendMessageTabBar(const std::strin
         ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, 50, 16, 7, 7, 0, 0, 12);
     recvTitleTextView->setText(localizedMessage(captionKey));
+    barcaption::fit(*recvTitleTextView, 7, 50);
     receiversTextView =
         ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, matchParentSize, 16, 7, 50, 30, 0, 12);

@@ -12,6 +12,7 @@
 #include "core/TcpChannel.h"
 #include "entity/EntityHandler.h"
 #include "frameworks/communication/LoginManager.h"
+#include "messagebox/BarCaption.h"
 #include "messagebox/ReceiversViewController.h"
 #include "ui/layout/ControlHelper.h"
 #include "ui/views/Palette.h"
@@ -42,8 +43,9 @@ IPTMsgDetailViewController::IPTMsgSenderTabBar::IPTMsgSenderTabBar() {
     setBackgroundColor(palette::navy);
     sendTitleTextView =
         ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
-                                   std::nullopt, 50, 16, 7, 7, 0, 0, 12);
+                                   std::nullopt, 50, 16, 7, 0, 0, 0, 12);
     sendTitleTextView->setText(localizedMessage("TEXTMESSAGELOGDETAILSENDER"));
+    barcaption::fit(*sendTitleTextView, 0, 50);
     senderTextView =
         ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, matchParentSize, 16, 7, 50, 100, 0, 12);
@@ -60,8 +62,9 @@ IPTMsgDetailViewController::IPTMsgReceiverTabBar::IPTMsgReceiverTabBar() {
     setBackgroundColor(palette::navy);
     recvTitleTextView =
         ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
-                                   std::nullopt, 50, 16, 7, 7, 0, 0, 12);
+                                   std::nullopt, 50, 16, 7, 0, 0, 0, 12);
     recvTitleTextView->setText(localizedMessage("TEXTMESSAGELOGDETAILRECEIVER"));
+    barcaption::fit(*recvTitleTextView, 0, 50);
     receiversTextView =
         ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, matchParentSize, 16, 7, 50, 30, 0, 12);

@@ -137,7 +137,8 @@ TEST_F(OlderRoomPicturesTest, PhotoWithoutPictureDoesNotStallItsBatch) {
     EXPECT_EQ(thumbSize(*pictures()[1]), (ui::Size{30, 90}));
 }
 
-// Two rooms at once write copies of their own; a room that goes removes its copies, no other's.
+// Two rooms at once write copies of their own; a room that goes leaves its copies, and a room's next
+// send writes over its own copies only.
 TEST_F(OlderRoomPicturesTest, EachRoomsPictureCopiesAreItsOwn) {
     openLoaded(10, 10, 1, 10);
     auto other = std::make_shared<Room>();
@@ -157,15 +158,25 @@ TEST_F(OlderRoomPicturesTest, EachRoomsPictureCopiesAreItsOwn) {
         harness->advance(0.1);
     ASSERT_TRUE(closing.expired());
     for (const auto& path : theirs)
-        EXPECT_FALSE(fs::exists(path)) << path;
+        EXPECT_TRUE(fs::exists(path)) << path << " went with its room";
     for (const auto& path : mine)
         EXPECT_TRUE(fs::exists(path)) << path;
-    // A later send of one picture leaves no copy of the earlier second one behind.
+    auto sizeOf = [](const std::string& path) {
+        auto picture = ui::Image::fromFile(path);
+        return picture ? picture->size() : ui::Size{};
+    };
+    EXPECT_EQ(sizeOf(mine[0]), (ui::Size{30, 90}));
+    // A later send of one picture writes over the first copies and leaves no copy of the earlier
+    // second one behind; the copies of the room that went stay as they were.
     vc->onSelectedPhotos({readyPhoto({50, 50})});
     EXPECT_FALSE(fs::exists(mine[2]));
     EXPECT_FALSE(fs::exists(mine[3]));
     EXPECT_EQ(vc->resizedImagePathes, std::vector<std::string>{mine[0]});
-    EXPECT_TRUE(fs::exists(mine[0]));
+    EXPECT_EQ(vc->thumbnailPathes, std::vector<std::string>{mine[1]});
+    EXPECT_EQ(sizeOf(mine[0]), (ui::Size{50, 50}));
+    EXPECT_EQ(sizeOf(mine[1]), (ui::Size{50, 50}));
+    EXPECT_EQ(sizeOf(theirs[0]), (ui::Size{60, 60}));
+    EXPECT_EQ(sizeOf(theirs[1]), (ui::Size{60, 60}));
 }
 
 TEST_F(OlderRoomPicturesTest, LongPressOffersThePickerWhoseResultIsSent) {

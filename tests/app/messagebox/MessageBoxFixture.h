@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/AppDelegate.h"
@@ -25,6 +27,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/render/Image.h"
+#include "platform/uikit/Label.h"
 #include "platform/uikit/NavigationController.h"
 #include "tests/app/ui/support/AppFixture.h"
 #include "ui/popup/LoadingView.h"
@@ -122,6 +125,38 @@ inline Json boxes(const std::vector<std::tuple<int, std::string, int>>& items) {
     for (const auto& [id, name, seq] : items)
         list.push_back({{"catId", id}, {"catName", name}, {"seq", seq}});
     return Json{{"catItems", list}};
+}
+
+// Where a label of a bar draws its text in the window's picture: the first and last column (window
+// points) whose pixels stand out from the bar, read with the label alone shown on the bar.
+inline std::pair<int, int> inkColumns(ui::test::Harness& harness, ui::View& bar, ui::Label& label) {
+    std::vector<std::pair<std::shared_ptr<ui::View>, bool>> others;
+    for (const auto& view : bar.subviews())
+        if (view.get() != &label) {
+            others.emplace_back(view, view->isHidden());
+            view->setHidden(true);
+        }
+    harness.layout();
+    const auto picture = harness.snapshot();
+    for (const auto& [view, hidden] : others)
+        view->setHidden(hidden);
+    const auto frame = bar.convertRectTo(bar.bounds(), nullptr);
+    const auto y0 = static_cast<int>(frame.minY()), y1 = static_cast<int>(frame.maxY());
+    const auto x0 = static_cast<int>(frame.minX()), x1 = static_cast<int>(frame.maxX());
+    const auto ground = picture->pixel(x1 - 1, y0 + 1);
+    auto stands = [&](ui::Pixel p) {
+        return std::abs(p.r - ground.r) + std::abs(p.g - ground.g) + std::abs(p.b - ground.b) > 60;
+    };
+    std::pair<int, int> ink{-1, -1};
+    for (int x = x0; x < x1; ++x)
+        for (int y = y0; y < y1; ++y)
+            if (stands(picture->pixel(x, y))) {
+                if (ink.first < 0)
+                    ink.first = x;
+                ink.second = x;
+                break;
+            }
+    return ink;
 }
 
 // The application with its window on the virtual clock, signed in as jiwoo.han without a server:

@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "chatlist/buddy/ChatBuddyPopupViewController.h"
+#include "platform/foundation/Locale.h"
 #include "tests/app/messagebox_compose/ComposeFixture.h"
 #include "ui/popup/LoadingView.h"
 
@@ -43,6 +44,30 @@ TEST_F(ComposeTest, NamesAndIdsOfMembersAndGroups) {
         }
         screen->dismiss(false);
         harness().finishTransitions();
+    }
+}
+
+// In Korean the TO and CC captions keep their frames, are drawn whole and end clear of the names.
+TEST_F(ComposeTest, KoreanCaptionsEndBeforeTheNames) {
+    ui::Locale::setCurrent("ko_KR");
+    auto screen = open([](RecordingComposer& s) {
+        s.__users = entity::ModelList<RP_DptUser_R>{member("minsu.kim", "김민수", 1, "책임")};
+        s.__ccUsers = entity::ModelList<RP_DptUser_R>{member("u3", "박서연", 1)};
+    });
+    ui::Locale::setCurrent(std::nullopt);
+    for (const auto& [key, bar] :
+         {std::pair<const char*, std::shared_ptr<RecordingComposer::SendMessageTabBar>>{
+              "TEXTMESSAGELOGDETAILRECEIVER", screen->tabBar},
+          {"TEXTMESSAGELOGDETAILCCRECEIVER", screen->ccTabBar}}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(bar->recvTitleTextView->text(), localizedMessage(key, "ko"));
+        EXPECT_EQ(bar->recvTitleTextView->frame(), (ui::Rect{7, 7, 50, 16}));
+        EXPECT_FALSE(bar->recvTitleTextView->isTruncated());
+        const auto caption = msgboxtest::inkColumns(harness(), *bar, *bar->recvTitleTextView);
+        const auto names = msgboxtest::inkColumns(harness(), *bar, *bar->receiversTextView);
+        ASSERT_GE(caption.first, 0);
+        ASSERT_GE(names.first, 0);
+        EXPECT_LT(caption.second + 2, names.first) << "the caption runs into the names";
     }
 }
 

@@ -3,6 +3,11 @@
 #include "signin/PositionView.h"
 #include "signin/SelectPositionView.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/AppFunc.h"
+#include "platform/render/Image.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/ScrollView.h"
 #include "tests/app/signin/SignInFixture.h"
@@ -23,6 +28,19 @@ std::shared_ptr<RP_Login_AdditionalPosition_R> post(const std::string& userId, c
     p->setDeptName("개발팀");
     p->setTel("02-123-4567");
     return p;
+}
+
+// The contrast ratio of two opaque colours (1 for the same luminance, 21 for black on white).
+double contrast(ui::Pixel a, ui::Pixel b) {
+    auto luminance = [](ui::Pixel p) {
+        auto channel = [](std::uint8_t value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(p.r) + 0.7152 * channel(p.g) + 0.0722 * channel(p.b);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 class ChooserHost : public ui::ViewController, public LoginViewDelegate {
@@ -96,6 +114,43 @@ TEST_F(PositionChooserTest, PagesAreTheMainPostsWithTheirAdditionalPostsListedUn
     app->harness.settle();
     EXPECT_FALSE(chooser->superview());
     EXPECT_TRUE(delegate->starts.empty());
+}
+
+// The dot of the page shown stands out on the white band and from the other pages' dots.
+TEST_F(PositionChooserTest, TheCurrentPageDotShowsOnTheWhiteBand) {
+    auto screen = presentLogin();
+    screen->onLoginPosition(
+        {post("a", "", "김민수", "팀장"), post("b", "", "김민수", "부장"), post("c", "", "김민수", "위원")});
+    app->harness.settle();
+    auto chooser = screen->positionChooser.lock();
+    ASSERT_TRUE(chooser);
+    auto dotImage = AppFunc::loadBundleImage("paging_sel.png");
+    ASSERT_TRUE(dotImage);
+    const auto& dot = *chooser->pageDot;
+    const auto frames = dot.dotFrames(dot.bounds(), dotImage->size());
+    ASSERT_EQ(frames.size(), 3U);
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        chooser->pageLayout->setContentOffset({chooser->pageLayout->frame().width() * page, 0});
+        ASSERT_EQ(dot.currentPage(), page);
+        app->harness.layout();
+        const auto picture = app->harness.snapshot();
+        auto at = [&](ui::Point point) {
+            const auto p = dot.convertPointTo(point, nullptr);
+            return picture->pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        };
+        const auto band = at({1, dot.bounds().midY()});
+        EXPECT_EQ(band, (ui::Pixel{255, 255, 255, 255}));
+        const auto current = at(frames[static_cast<std::size_t>(page)].center());
+        EXPECT_GE(contrast(current, band), 3) << "the current dot is lost on the band";
+        for (int other = 0; other < 3; ++other)
+            if (other != page) {
+                EXPECT_GE(contrast(current, at(frames[static_cast<std::size_t>(other)].center())), 2)
+                    << "page " << other << "'s dot looks like the current one";
+            }
+    }
+    ASSERT_TRUE(
+        app->harness.snapshot()->writePng(uitest::screensFolder() / "signin_position_dots_phone.png"));
 }
 
 TEST_F(PositionChooserTest, AUserWithTwoPostsChoosesOneAndThenTheLock) {

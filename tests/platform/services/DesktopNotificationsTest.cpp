@@ -24,6 +24,8 @@ class DesktopNotificationsTest : public ::testing::Test {
     }
     void TearDown() override {
         notifications.reset();
+        if (ui::RunLoop::main().isVirtual())
+            ui::RunLoop::main().useRealClock();
         bus.stop();
         ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
@@ -107,6 +109,33 @@ TEST_F(DesktopNotificationsTest, AShownNotificationCarriesItsTextsAndButtonsAndI
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
     EXPECT_EQ(answers[0], std::string("invite-1 ") + ui::NotificationResponse::defaultActionIdentifier);
     EXPECT_EQ(answers[1], "invite-1 accept");
+}
+
+// A service that starts after the program is looked for again, not sooner than the interval on the
+// run loop's clock, and from then on takes the notifications and sends back what the person does.
+TEST_F(DesktopNotificationsTest, AServiceThatStartsLaterIsUsedForTheNextNotification) {
+    ui::RunLoop::main().useVirtualClock();
+    ui::DesktopNotificationsFinder finder("Kavro", [this](const std::string& id, const std::string& action) {
+        answers.push_back(id + " " + action);
+    });
+    EXPECT_FALSE(finder.find());
+    ASSERT_NO_FATAL_FAILURE(startMockService());
+
+    ui::RunLoop::main().advance(ui::DesktopNotificationsFinder::lookAgainAfter - 1);
+    EXPECT_FALSE(finder.find()) << "looked again within the interval";
+    ui::RunLoop::main().advance(1);
+    const auto found = finder.find();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(finder.connection(), found);
+    EXPECT_EQ(found->serverName(), "mock-notify");
+    ASSERT_TRUE(found->show({"chat-1", "Kavro Messenger", "회의 시작합니다", {}}));
+    const auto calls = mock({"org.freedesktop.DBus.Mock.GetCalls"});
+    ASSERT_TRUE(calls);
+    EXPECT_NE(calls->find("'회의 시작합니다'"), std::string::npos) << *calls;
+    ASSERT_TRUE(mock({"org.freedesktop.DBus.Mock.EmitSignal", "org.freedesktop.Notifications",
+                      "ActionInvoked", "us", "[<uint32 1>, <'default'>]"}));
+    ASSERT_TRUE(waitUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers[0], std::string("chat-1 ") + ui::NotificationResponse::defaultActionIdentifier);
 }
 
 }  // namespace
