@@ -9,12 +9,12 @@
 
 std::shared_ptr<DesktopNotificationPresenter> DesktopNotificationPresenter::install() {
     auto presenter = std::make_shared<DesktopNotificationPresenter>();
-    presenter->desktop_ = ui::DesktopNotifications::connect(
+    presenter->desktop_ = std::make_unique<ui::DesktopNotificationsFinder>(
         localizedMessage("APPNAME"), [](const std::string& identifier, const std::string& action) {
             ui::UserNotificationCenter::current().respond(identifier, action);
         });
-    if (presenter->desktop_)
-        ui::log("notifications: shown by " + presenter->desktop_->serverName());
+    if (presenter->onDesktop())
+        ui::log("notifications: shown by " + presenter->desktop_->connection()->serverName());
     else
         ui::log("notifications: no desktop notification service; shown in the window");
     std::weak_ptr<DesktopNotificationPresenter> weak = presenter;
@@ -51,7 +51,9 @@ ui::DesktopNotifications::Shown DesktopNotificationPresenter::describe(
 }
 
 void DesktopNotificationPresenter::present(const ui::UserNotification& notification) {
-    if (desktop_ && desktop_->show(describe(notification)))
+    // A service that started after the program takes this notification.
+    if (auto desktop = desktop_ ? desktop_->find() : nullptr;
+        desktop && desktop->show(describe(notification)))
         return;
     // In the window: the banner, whose tap opens what a click would.
     if (auto apns = AppDelegate::parseAPNS(notification.request.content.userInfo))

@@ -12,15 +12,15 @@
 // desktop notification or one of its buttons comes back as the notification centre's response.
 class DesktopNotificationPresenter : public std::enable_shared_from_this<DesktopNotificationPresenter> {
   public:
-    // Connects to the desktop's service (none: the banner only) and becomes the notification
-    // centre's presenter.
+    // Looks for the desktop's service (none yet: the banner, until one answers) and becomes the
+    // notification centre's presenter.
     static std::shared_ptr<DesktopNotificationPresenter> install();
 
     // What the desktop shows for the notification.
     static ui::DesktopNotifications::Shown describe(const ui::UserNotification& notification);
     void present(const ui::UserNotification& notification);
-    bool onDesktop() const { return desktop_ != nullptr; }
+    bool onDesktop() const { return desktop_ && desktop_->connection(); }
 
   private:
-    std::shared_ptr<ui::DesktopNotifications> desktop_;
+    std::unique_ptr<ui::DesktopNotificationsFinder> desktop_;
 };

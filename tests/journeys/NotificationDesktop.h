@@ -16,14 +16,18 @@ namespace journey {
 // program, is answered with the button a journey names, as a person would pick it.
 class NotificationDesktop {
   public:
-    bool start(const std::filesystem::path& logs) {
+    bool start(const std::filesystem::path& logs) { return startBus() && startService(logs); }
+
+    // The session bus alone: a desktop whose notification service has not started yet.
+    bool startBus() { return bus.start(); }
+
+    // The notification service, on the bus started before.
+    bool startService(const std::filesystem::path& logs) {
         menuChoice_ = logs / "menu-choice";
         const auto menu = logs / "menu.sh";
         std::ofstream(menu) << "grep -m1 -F -- \"#$(cat '" << menuChoice_.string() << "') (\"\n";
         const auto config = logs / "dunstrc";
         std::ofstream(config) << "[global]\n    dmenu = /bin/sh '" << menu.string() << "'\n";
-        if (!bus.start())
-            return false;
         const auto displayLog = logs / "xvfb.log";
         if (!bus.spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {},
                        displayLog))

@@ -1,6 +1,6 @@
 // The window's states are the application's: out of sight (minimised) it stays connected and tells
-// of new messages on the desktop, restored it is back where it was (behind its lock once ten idle
-// minutes passed), closed it ends.
+// of new messages on the desktop (also one whose notification service started after it), restored it is back
+// where it was (behind its lock once ten idle minutes passed), closed it ends.
 
 #include <filesystem>
 
@@ -112,6 +112,33 @@ TEST_F(Journey, AMinimisedWindowStaysConnectedAndTellsOfAColleaguesMessage) {
     ASSERT_TRUE(soyeon.waitUntil([&] { return rowShows(soyeon, "한지우", message); })) << soyeon.describe();
     ASSERT_TRUE(soyeon.waitUntil([&] { return rowShows(soyeon, "한지우", "1"); })) << soyeon.describe();
     soyeon.picture("2-restored");
+}
+
+TEST_F(Journey, ADesktopServiceThatStartsAfterTheProgramTellsOfTheNextMessage) {
+    std::filesystem::create_directories(pictures());
+    NotificationDesktop desktop;
+    ASSERT_TRUE(desktop.startBus());
+    auto& jiwoo = person({.name = "jiwoo"});
+    auto& soyeon = person({.name = "soyeon",
+                           .skippableClock = true,
+                           .environment = {{"DBUS_SESSION_BUS_ADDRESS", desktop.bus.address()}}});
+    ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(jiwoo, "jiwoo.han", "102938"));
+    ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(soyeon, "soyeon.kwon", "564738"));
+    ASSERT_NO_FATAL_FAILURE(People::tapPhoneTab(soyeon, 1));
+    ASSERT_TRUE(soyeon.waitForText("한지우")) << soyeon.describe();
+    ASSERT_TRUE(logHas(soyeon, "no desktop notification service")) << soyeon.log();
+    ASSERT_TRUE(soyeon.window("minimized"));
+    ASSERT_TRUE(soyeon.waitForState("inactive"));
+
+    // Her desktop's notification service comes up after the program; a while later a message comes.
+    ASSERT_TRUE(desktop.startService(pictures())) << "no desktop notification service";
+    ASSERT_TRUE(soyeon.skipClock(10));
+    const std::string message = "늦게 켜진 알림으로 받는 말";
+    ASSERT_NO_FATAL_FAILURE(People::openRoom(jiwoo, "권소연"));
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::say(jiwoo, message));
+    ASSERT_TRUE(soyeon.waitUntil([&] { return desktop.shown() > 0; })) << "no notification on the desktop\n"
+                                                                       << soyeon.log();
+    EXPECT_TRUE(logHas(soyeon, "notifications: shown by")) << soyeon.log();
 }
 
 TEST_F(Journey, IdleBeforeSigningInTheApplicationStepsAsideUntilThePersonComesBack) {

@@ -145,7 +145,11 @@ std::optional<std::string> ChatRoomViewController::saveResizedImage(const std::s
     auto jpeg = ui::ImageCodec::encodeJpeg(*scaled, 1.0);
     if (!jpeg)
         return std::nullopt;
-    if (copyPrefix_.empty())
+    // Named by room: another room's send never writes over them, and this room's next one does,
+    // from whichever screen shows it then.
+    if (roomId && !roomId->empty())
+        copyPrefix_ = CommonFunc::sha256(*roomId).substr(0, 16);
+    else if (copyPrefix_.empty())
         copyPrefix_ = AppFunc::uniqueFileName();
     const auto path = CommonFunc::getDocumentDir() + "/tempresized_" + copyPrefix_ + "_" +
                       std::to_string(index) + "_" + (kind == 0 ? "r" : "t") + ".jpg";

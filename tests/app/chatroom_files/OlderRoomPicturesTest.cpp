@@ -177,6 +177,18 @@ TEST_F(OlderRoomPicturesTest, EachRoomsPictureCopiesAreItsOwn) {
     EXPECT_EQ(sizeOf(mine[1]), (ui::Size{50, 50}));
     EXPECT_EQ(sizeOf(theirs[0]), (ui::Size{60, 60}));
     EXPECT_EQ(sizeOf(theirs[1]), (ui::Size{60, 60}));
+
+    // The room opened again: its next send writes over the same copies, so none pile up.
+    auto again = std::make_shared<Room>();
+    again->roomId = vc->roomId;
+    again->onSelectedPhotos({readyPhoto({70, 70})});
+    EXPECT_EQ(again->resizedImagePathes, std::vector<std::string>{mine[0]});
+    EXPECT_EQ(again->thumbnailPathes, std::vector<std::string>{mine[1]});
+    EXPECT_EQ(sizeOf(mine[0]), (ui::Size{70, 70}));
+    const std::weak_ptr<Room> reopened = again;
+    again.reset();
+    for (int i = 0; i < 100 && !reopened.expired(); ++i)
+        harness->advance(0.1);
 }
 
 TEST_F(OlderRoomPicturesTest, LongPressOffersThePickerWhoseResultIsSent) {
