@@ -83,7 +83,8 @@ void AppDelegate::onLogined() {
         setUserMobileInfo("");
     }
     sendMyStatus(1);
-    // A session resumed behind the lock missed what arrived while it was away.
+    // A resumed session (a lost connection's, or one behind the lock) missed what arrived while it
+    // was away.
     if (dataManager)
         dataManager->refreshAfterResume();
 }

@@ -10,7 +10,6 @@
 #include "entity/EntityHandler.h"
 #include "entity/models/ChatRoomModels.h"
 #include "entity/models/OrganisationModels.h"
-#include "frameworks/communication/CommHandler.h"
 #include "frameworks/quenbylib/CommonFunc.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
@@ -64,19 +63,11 @@ DataManager::DataManager() {
     ui::NotificationCenter::defaultCenter().addObserver(
         this, changedRoomFavorite,
         [this](const ui::Notification& notification) { onChangedRoomFavorite(notification); });
-    // Pushes sent while the connection was down never arrive: the list is asked again once the
-    // framework has resumed the session (not when the session ended instead).
-    ui::NotificationCenter::defaultCenter().addObserver(
-        this, CommHandler::reconnectingNotification, [this](const ui::Notification&) {
-            if (!CommHandler::isReconnecting() && CommHandler::isTcpConnected())
-                refreshAfterResume();
-        });
 }
 
 DataManager::~DataManager() {
     TcpChannel::current().resetTcpRequestWithReceiver(this);
     ui::NotificationCenter::defaultCenter().removeObserver(this, changedRoomFavorite);
-    ui::NotificationCenter::defaultCenter().removeObserver(this, CommHandler::reconnectingNotification);
 }
 
 void DataManager::send(std::uint32_t code, const std::optional<std::string>& body, std::string_view key) {
