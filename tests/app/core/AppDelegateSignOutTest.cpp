@@ -10,6 +10,7 @@
 #include "core/StartViewController.h"
 #include "entity/models/ChatMessageModels.h"
 #include "entity/models/ChatRoomModels.h"
+#include "entity/models/OrganisationModels.h"
 #include "frameworks/communication/KavroDataBaseHelper.h"
 #include "platform/foundation/FileManager.h"
 
@@ -178,13 +179,28 @@ TEST_F(SignOutTest, ARestartBehindTheLockResumesTheLiveSession) {
 }
 
 // The server restarted while the person was signed in and the program resumed the session by
-// itself: its after-sign-in steps ran once, and the next start resumes the renewed session.
+// itself: its after-sign-in steps ran once (the presence sent, the rooms and the colleagues'
+// presence asked again), and the next start resumes the renewed session.
 TEST_F(SignOutTest, ARestartAfterTheServerCameBackResumesTheRenewedSession) {
     launch();
     ASSERT_EQ(signIn("jiwoo.han"), "success");
     lockWithPin();
     app->dataManager->requestChatRoomList(nullptr, 20);
     ASSERT_TRUE(waitFor([&] { return !app->dataManager->chatRoomList->empty(); }));
+    // A colleague a list showed online; the server knows him in a meeting (11).
+    auto seojun = std::make_shared<RP_DptUser_R>();
+    seojun->setUID("seojun.oh");
+    seojun->setSta(1);
+    app->dataManager->addUserData(entity::ModelList<RP_DptUser_R>{seojun});
+    std::vector<std::pair<std::string, int>> told;
+    struct Listening {
+        ui::ObserverToken token;
+        ~Listening() { ui::NotificationCenter::defaultCenter().removeObserver(token); }
+    } listening{ui::NotificationCenter::defaultCenter().addObserverForName(
+        "NotifyStatusChanged", nullptr, false, [&](const ui::Notification& n) {
+            if (auto status = n.objectAs<RP_NotifyStatusChanged_R>())
+                told.emplace_back(status->uID().value_or(""), status->sta());
+        })};
     const auto firstSession = CommonFunc::getAesPw1();
     channel->sent.clear();
 
@@ -195,6 +211,8 @@ TEST_F(SignOutTest, ARestartAfterTheServerCameBackResumesTheRenewedSession) {
     ASSERT_EQ(presence.size(), 1u);
     EXPECT_EQ(presence[0].body["sta"], 1);
     EXPECT_EQ(channel->byKey("refreshRoomList").size(), 1u) << "one refresh for one resume";
+    EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, int>>{{"seojun.oh", 11}}));
     EXPECT_NE(CommonFunc::getAesPw1(), firstSession);
     EXPECT_EQ(CommonFunc::getAesPw1(), app->loginManager->lastSessionId());
 
