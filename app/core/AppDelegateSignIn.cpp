@@ -83,7 +83,8 @@ void AppDelegate::onLogined() {
         setUserMobileInfo("");
     }
     sendMyStatus(1);
-    // A session resumed behind the lock missed what arrived while it was away.
+    // A resumed session (a lost connection's, or one behind the lock) missed what arrived while it
+    // was away.
     if (dataManager)
         dataManager->refreshAfterResume();
 }
@@ -190,9 +191,9 @@ void AppDelegate::responseTcpData(std::int32_t status, std::int32_t,
     } else if (key == CommandKey::checkReLogin) {
         ui::log("response ---> checkReLogin");
         ui::log("responseCode ---> " + responseCode.value_or(""));
-        // "sve2" is the server's own answer that the session has ended: the framework hands a
-        // refused check over with its refusal status, a transport failure comes without a code.
-        if ((status == 0 || status == CommHandler::statusRefused) && responseCode == "sve2") {
+        // Only a refused check ends the session: the framework hands it over with a non-zero status
+        // and the server's code. A transport failure comes without a code and keeps the person in.
+        if (status != 0 && responseCode == "sve2") {
             ui::log("checkReLogin");
             signOutAfterEndedSession();
         }

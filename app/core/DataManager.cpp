@@ -10,7 +10,6 @@
 #include "entity/EntityHandler.h"
 #include "entity/models/ChatRoomModels.h"
 #include "entity/models/OrganisationModels.h"
-#include "frameworks/communication/CommHandler.h"
 #include "frameworks/quenbylib/CommonFunc.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
@@ -20,6 +19,8 @@ namespace {
 
 constexpr const char* changedRoomFavorite = "ChangedRoomFavorite";
 constexpr std::int32_t firstPageSize = 20;
+// Users whose presence one request asks for: the request stays well below the server's bound.
+constexpr std::size_t presencePageSize = 200;
 
 // A display id as text: texts as they are, numbers in decimal, anything else empty.
 std::string idText(const entity::Json& value) {
@@ -64,19 +65,11 @@ DataManager::DataManager() {
     ui::NotificationCenter::defaultCenter().addObserver(
         this, changedRoomFavorite,
         [this](const ui::Notification& notification) { onChangedRoomFavorite(notification); });
-    // Pushes sent while the connection was down never arrive: the list is asked again once the
-    // framework has resumed the session (not when the session ended instead).
-    ui::NotificationCenter::defaultCenter().addObserver(
-        this, CommHandler::reconnectingNotification, [this](const ui::Notification&) {
-            if (!CommHandler::isReconnecting() && CommHandler::isTcpConnected())
-                refreshAfterResume();
-        });
 }
 
 DataManager::~DataManager() {
     TcpChannel::current().resetTcpRequestWithReceiver(this);
     ui::NotificationCenter::defaultCenter().removeObserver(this, changedRoomFavorite);
-    ui::NotificationCenter::defaultCenter().removeObserver(this, CommHandler::reconnectingNotification);
 }
 
 void DataManager::send(std::uint32_t code, const std::optional<std::string>& body, std::string_view key) {
@@ -174,11 +167,52 @@ void DataManager::refreshChatRoomList(const std::shared_ptr<ChatRoomListResponse
 }
 
 void DataManager::refreshAfterResume() {
+    // Presence pushes sent while the session was away never arrive.
+    refreshPresence();
     auto d = delegate();
     // No screen and no rooms: the first screen that shows rooms loads them itself.
     if (!d && (!chatRoomList || chatRoomList->empty()))
         return;
     refreshChatRoomList(d);
+}
+
+void DataManager::refreshPresence() {
+    if (!userDataList)
+        return;
+    entity::ValueList ids;
+    auto ask = [&] {
+        RP_TinyUserInfoList_S request;
+        request.setUserIds(std::move(ids));
+        send(CommandTable::code(CommandKey::tinyUserInfoList),
+             EntityHandler::forClass<RP_TinyUserInfoList_S>().convertToJson(request),
+             CommandKey::tinyUserInfoList);
+        ids = {};
+    };
+    for (const auto& user : *userDataList) {
+        if (auto id = user ? user->getUserId() : std::nullopt; id && !id->empty())
+            ids.push_back(*id);
+        if (ids.size() == presencePageSize)
+            ask();
+    }
+    if (!ids.empty())
+        ask();
+}
+
+void DataManager::onPresence(bool accepted, const std::optional<std::string>& data) {
+    auto answer = accepted
+                      ? EntityHandler::forClass<RP_TinyUserInfoList_R>().convert<RP_TinyUserInfoList_R>(data)
+                      : nullptr;
+    if (!answer || !answer->users())
+        return;
+    for (const auto& user : *answer->users()) {
+        if (!user || !user->userId())
+            continue;
+        auto changed = std::make_shared<RP_NotifyStatusChanged_R>();
+        changed->setUID(user->userId());
+        changed->setSta(user->status());
+        changed->setUTY(1);
+        ui::NotificationCenter::defaultCenter().post("NotifyStatusChanged", changed);
+    }
 }
 
 void DataManager::requestChatRoomHistory(const std::shared_ptr<ChatRoomListResponseDelegate>& delegate,
@@ -394,6 +428,8 @@ void DataManager::onResponse(std::int32_t status, const std::optional<std::strin
         onRoomHistory(accepted, data);
     } else if (*key == CommandKey::roomInfo) {
         onRoomInfo(accepted, data);
+    } else if (*key == CommandKey::tinyUserInfoList) {
+        onPresence(accepted, data);
     } else if (status == 0 && data) {
         onPush(*key, responseCode, data);
     }

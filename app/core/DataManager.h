@@ -54,10 +54,12 @@ class DataManager : public TcpReceiverDelegate, public std::enable_shared_from_t
     virtual void requestChatRoomList(const std::shared_ptr<ChatRoomListResponseDelegate>& delegate,
                                      std::int32_t count);
     virtual void requestChatRoomListMore(std::int32_t currentCount, std::int32_t requestCount);
-    // The session is whole again after its connection was lost or it was resumed behind the lock:
-    // the rooms held are fetched again for the screen that asked last, so what arrived meanwhile
-    // shows with its unread counts without waiting for the next message. Nothing is asked while no
-    // screen asked and no room is held (a first sign-in).
+    // The session is signed in again (after a lost connection, behind the lock; called by the
+    // application delegate's after-sign-in steps): the rooms held are fetched again for the screen
+    // that asked last, so what arrived meanwhile shows with its unread counts without waiting for the
+    // next message. Nothing is asked while no screen asked and no room is held (a first sign-in).
+    // The presence of the cached users is asked again too, and posted as the presence push would
+    // be, so the lists show who came or went meanwhile.
     virtual void refreshAfterResume();
     virtual void onChangedRoomFavorite(const ui::Notification& notification);
     virtual void applyFavorite(const std::shared_ptr<RP_SetFavorite_S>& favorite);
@@ -105,6 +107,8 @@ class DataManager : public TcpReceiverDelegate, public std::enable_shared_from_t
     void onRoomList(bool accepted, const std::optional<std::string>& data, const std::string& key);
     void onRoomHistory(bool accepted, const std::optional<std::string>& data);
     void onRoomInfo(bool accepted, const std::optional<std::string>& data);
+    void refreshPresence();
+    void onPresence(bool accepted, const std::optional<std::string>& data);
     void onPush(const std::string& key, const std::optional<std::string>& responseCode,
                 const std::optional<std::string>& data);
     void onNotiChat(const std::optional<std::string>& data);

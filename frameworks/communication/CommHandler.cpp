@@ -608,7 +608,12 @@ class Core {
             }
             if (record) {
                 lm->beginSession(record, sessionIdOf(body), lm->lastUserId());
-                return onSignedIn();
+                onSignedIn();
+                // For the application a resumed session is a sign-in: the renewed session id is
+                // kept for the next start and the presence sent again. The screen hears nothing.
+                if (la)
+                    la->onLogined();
+                return;
             }
             // The server will not resume the sign-in: it has ended.
             lm->setLastErrorMessage(messageOf(body));

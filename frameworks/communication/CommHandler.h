@@ -57,9 +57,10 @@ class CommHandler {
     static bool isTcpStarted();
     static bool isTcpConnected();
     // While the connection is checked, a lost connection is dialled again with a growing wait
-    // (Settings) and a signed-in session is resumed without the application's help. Requests asked
-    // meanwhile wait for the resumed session (within their time-out); those that were on their way
-    // end with 999. A server that refuses to resume ends the sign-in as sessionEnded does.
+    // (Settings) and a signed-in session is resumed without the screen's help; the application hears
+    // onLogined, as after any sign-in. Requests asked meanwhile wait for the resumed session (within
+    // their time-out); those that were on their way end with 999. A server that refuses to resume
+    // ends the sign-in as sessionEnded does.
     static void startCheckConnection();
     static void stopCheckConnection();
     // True from the loss of a signed-in session's connection until it is resumed or ends; each

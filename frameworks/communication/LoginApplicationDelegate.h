@@ -8,7 +8,7 @@ class LoginApplicationDelegate {
   public:
     virtual ~LoginApplicationDelegate() = default;
 
-    // A sign-in action succeeded; the session is signed in.
+    // A sign-in action succeeded, or a lost connection's session was resumed; the session is signed in.
     virtual void onLogined() = 0;
     // The session ended from the server's side (another connection took it, or it cannot be
     // resumed); LoginManager::lastErrorMessage holds the server's message when it gave one.

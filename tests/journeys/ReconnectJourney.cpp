@@ -1,7 +1,7 @@
 // The server goes away for twenty seconds: the people stay where they were, see that the program is
 // reconnecting, and carry on once it is back, without signing in again. What a colleague wrote in
 // the meantime shows in the chat list, newer and older, with its unread count, without waiting for
-// another message.
+// another message. A later start of the program after such an outage asks only for the lock.
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +17,7 @@ namespace journey {
 namespace {
 
 constexpr const char* reconnecting = "Reconnecting to the server…";
+constexpr const char* sessionEndedNotice = "Your session has ended. Sign in again with your password.";
 constexpr const char* colleagueId = "hyejin.moon";
 constexpr const char* before = "회의 자료 확인 부탁해요";
 constexpr const char* meanwhile = "자리 비운 사이에 보낸 말";
@@ -130,6 +131,38 @@ TEST_F(Journey, AServerAwayForTwentySecondsIsWaitedForOnTheSameScreen) {
     ASSERT_TRUE(jiwoo.waitForText("back again", false)) << jiwoo.describe();
     soyeon.picture("2-resumed");
     jiwoo.picture("3-received");
+}
+
+// The server restarts on its state while the person is signed in and the program resumes the session
+// by itself; the person quits. The next start resumes the session behind the lock: the PIN opens the
+// main screen, and nothing says the session has ended.
+TEST_F(Journey, AStartAfterTheServerCameBackAsksOnlyForTheLock) {
+    DevServerProcess server;
+    ASSERT_TRUE(server.start({.name = "reconnect-restart-server"})) << server.error();
+    KavroProgram::Options options;
+    options.name = "haeun";
+    auto& first = person(options, server);
+    ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(first, "haeun.seo", "864209"));
+
+    server.halt();
+    ASSERT_TRUE(first.waitForText(reconnecting, false)) << first.describe();
+    first.picture("1-reconnecting");
+    ASSERT_TRUE(server.resume()) << server.error();
+    ASSERT_TRUE(first.waitForNoText(reconnecting)) << first.describe();
+    first.picture("2-reconnected");
+    const auto documents = first.documents();
+    first.close();
+
+    options.name = "haeun-restarted";
+    options.documents = documents;
+    auto& again = person(options, server);
+    ASSERT_TRUE(again.waitForText(SessionSteps::pinPrompt)) << again.describe();
+    again.picture("3-locked-after-restart");
+    ASSERT_NO_FATAL_FAILURE(People::tapPin(again, "864209"));
+    ASSERT_TRUE(again.waitForText(People::mainScreenTitle)) << again.describe();
+    EXPECT_FALSE(People::shows(again, sessionEndedNotice)) << again.describe();
+    EXPECT_FALSE(People::shows(again, SessionSteps::passwordHint)) << again.describe();
+    again.picture("4-main-screen");
 }
 
 }  // namespace

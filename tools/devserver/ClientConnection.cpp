@@ -50,14 +50,15 @@ void ClientConnection::start() {
     });
 }
 
-// The handshake's deadline becomes the sign-in's. A sign-in being checked then is given more time.
+// The handshake's deadline becomes the sign-in's. A sign-in being checked then is given more time, and
+// so is a person choosing among their posts, who may take as long as they like.
 void ClientConnection::armSignInDeadline() {
     handshakeTimer_.expires_after(limits_.signInTimeout);
     handshakeTimer_.async_wait([weak = weak_from_this()](const asio::error_code& ec) {
         auto self = weak.lock();
         if (ec || !self || self->closed_ || self->signIn_.signedIn())
             return;
-        if (self->deferred_)
+        if (self->deferred_ || !self->signIn_.personPending.empty())
             self->armSignInDeadline();
         else
             self->close("no sign-in in time");

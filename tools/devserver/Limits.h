@@ -23,7 +23,8 @@ struct Limits {
     // A write that makes no progress for this long closes the connection (the client stopped reading).
     std::chrono::milliseconds writeTimeout{20'000};
     std::chrono::milliseconds handshakeTimeout{5'000};
-    // From the end of the handshake to a sign-in.
+    // From the end of the handshake to a sign-in, not counting a password check or an open choice of
+    // post.
     std::chrono::milliseconds signInTimeout{60'000};
     // From the first byte of a frame to its last.
     std::chrono::milliseconds frameTimeout{30'000};

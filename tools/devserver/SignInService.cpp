@@ -171,15 +171,20 @@ std::optional<CommandTable::Reply> SignInService::gate(Request& request,
 CommandTable::Reply SignInService::signedIn(Request& request, const Member& post,
                                             const std::string& sessionId) const {
     RP_Login_R record = recordOf(post, request.world.data());
-    // Whoever signs in is present: a post last seen leaving (or never seen) starts online; a presence
-    // the person chose (busy, in a meeting) stays.
-    if (post.status == kSignedOutStatus || post.status == 0)
+    // Whoever signs in (or resumes) is present: a post last seen leaving (or never seen) is online,
+    // for the person and the others alike; a presence the person chose (busy, in a meeting) stays.
+    const bool arrives = post.status == kSignedOutStatus || post.status == 0;
+    if (arrives)
         record.setStatus(kOnlineStatus);
     record.setAesPw1(sessionId);
     entity::Json body = jsonOf(record);
     body["sessionId"] = sessionId;
     request.world.log("signed in: " + post.userId);
-    request.afterAnswer.push_back([&world = request.world, userId = post.userId] { world.signedIn(userId); });
+    request.afterAnswer.push_back([&world = request.world, userId = post.userId, arrives] {
+        world.signedIn(userId);
+        if (arrives)
+            setPresence(world, userId, kOnlineStatus);
+    });
     return Reply::ok(dumpBody(body));
 }
 
@@ -354,14 +359,13 @@ CommandTable::Reply SignInService::logout(Request& request) {
 }
 
 void SignInService::left(ServerWorld& world, const std::string& userId) {
-    const Member* member = world.data().member(userId);
-    if (member && member->status != kSignedOutStatus)
-        setPresence(world, userId, kSignedOutStatus);
+    setPresence(world, userId, kSignedOutStatus);
 }
 
 void SignInService::setPresence(ServerWorld& world, const std::string& userId, std::int32_t status) {
     Member* member = world.data().member(userId);
-    if (!member)
+    // The others already show a presence that does not change (a sign-in's, then the client's own).
+    if (!member || member->status == status)
         return;
     member->status = status;
     world.records().saveMember(*member);

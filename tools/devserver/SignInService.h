@@ -45,9 +45,10 @@ class SignInService : public std::enable_shared_from_this<SignInService> {
     Reply setMyStatus(Request& request);
     Reply setMobileSimpleLogin(Request& request);
 
-    // Keeps the post's presence and tells every other signed-in connection.
+    // Keeps the post's presence and tells every other signed-in connection; nothing when it does not
+    // change.
     static void setPresence(ServerWorld& world, const std::string& userId, std::int32_t status);
-    // The post has left: signed out, unless it already said so itself.
+    // The post has left: signed out (told once, also when it already said so itself first).
     static void left(ServerWorld& world, const std::string& userId);
 
     // What every sign-in action checks before the credentials; none when the action may go on.

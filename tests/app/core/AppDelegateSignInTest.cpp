@@ -113,7 +113,7 @@ struct CheckReLoginCase {
 
 class CheckReLoginTest : public AppDelegateTest, public ::testing::WithParamInterface<CheckReLoginCase> {};
 
-TEST_P(CheckReLoginTest, OnlyTheServersOwnSve2SignsOut) {
+TEST_P(CheckReLoginTest, OnlyARefusedSve2SignsOut) {
     launch();
     auto before = app->rootVC;
     app->responseTcpData(GetParam().status, 0, std::string(GetParam().code), std::nullopt, false,
@@ -121,12 +121,11 @@ TEST_P(CheckReLoginTest, OnlyTheServersOwnSve2SignsOut) {
     EXPECT_EQ(app->rootVC != before, GetParam().signsOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CheckReLoginTest,
-                         ::testing::Values(CheckReLoginCase{0, "sve2", true},
-                                           CheckReLoginCase{990, "sve2", true},
-                                           CheckReLoginCase{990, "sve1", false},
-                                           CheckReLoginCase{999, "sve2", false},
-                                           CheckReLoginCase{0, "svok", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckReLoginTest,
+    ::testing::Values(CheckReLoginCase{0, "sve2", false}, CheckReLoginCase{990, "sve2", true},
+                      CheckReLoginCase{990, "sve1", false}, CheckReLoginCase{999, "sve2", true},
+                      CheckReLoginCase{995, "", false}, CheckReLoginCase{0, "svok", false}));
 
 TEST_F(AppDelegateTest, EveryAnswerCountsTheOverlayDownOnce) {
     launch();

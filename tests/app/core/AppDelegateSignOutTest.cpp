@@ -10,6 +10,7 @@
 #include "core/StartViewController.h"
 #include "entity/models/ChatMessageModels.h"
 #include "entity/models/ChatRoomModels.h"
+#include "entity/models/OrganisationModels.h"
 #include "frameworks/communication/KavroDataBaseHelper.h"
 #include "platform/foundation/FileManager.h"
 
@@ -34,6 +35,27 @@ class SignOutTest : public AppDelegateTest {
         app = std::make_shared<AppDelegate>();
         application->setDelegate(app);
         launch();
+    }
+    // The server stops and starts again on its state folder and port, as after an outage.
+    void restartServer() {
+        const auto port = server->port();
+        server.reset();
+        devserver::DevServer::Options options;
+        options.port = port;
+        options.stateDir = documents / "server";
+        options.trustAnchor = documents / "anchor.pem";
+        options.log = false;
+        server = std::make_unique<devserver::DevServer>(options);
+        server->start();
+    }
+    // Until the framework has resumed the session by itself; its waits run on the virtual clock.
+    bool resumedByItself() {
+        if (!waitFor([] { return CommHandler::isReconnecting(); }))
+            return false;
+        return waitFor([] {
+            ui::RunLoop::main().advance(0.02);
+            return !CommHandler::isReconnecting();
+        });
     }
     static void lockWithPin() {
         CommonFunc::savePin("135790");
@@ -154,6 +176,51 @@ TEST_F(SignOutTest, ARestartBehindTheLockResumesTheLiveSession) {
     EXPECT_EQ(app->loginManager->getUserId(), "jiwoo.han");
     EXPECT_TRUE(std::dynamic_pointer_cast<FakeLock>(root())) << "the lock still stands";
     EXPECT_FALSE(app->loginManager->lastErrorMessage());
+}
+
+// The server restarted while the person was signed in and the program resumed the session by
+// itself: its after-sign-in steps ran once (the presence sent, the rooms and the colleagues'
+// presence asked again), and the next start resumes the renewed session.
+TEST_F(SignOutTest, ARestartAfterTheServerCameBackResumesTheRenewedSession) {
+    launch();
+    ASSERT_EQ(signIn("jiwoo.han"), "success");
+    lockWithPin();
+    app->dataManager->requestChatRoomList(nullptr, 20);
+    ASSERT_TRUE(waitFor([&] { return !app->dataManager->chatRoomList->empty(); }));
+    // A colleague a list showed online; the server knows him in a meeting (11).
+    auto seojun = std::make_shared<RP_DptUser_R>();
+    seojun->setUID("seojun.oh");
+    seojun->setSta(1);
+    app->dataManager->addUserData(entity::ModelList<RP_DptUser_R>{seojun});
+    std::vector<std::pair<std::string, int>> told;
+    struct Listening {
+        ui::ObserverToken token;
+        ~Listening() { ui::NotificationCenter::defaultCenter().removeObserver(token); }
+    } listening{ui::NotificationCenter::defaultCenter().addObserverForName(
+        "NotifyStatusChanged", nullptr, false, [&](const ui::Notification& n) {
+            if (auto status = n.objectAs<RP_NotifyStatusChanged_R>())
+                told.emplace_back(status->uID().value_or(""), status->sta());
+        })};
+    const auto firstSession = CommonFunc::getAesPw1();
+    channel->sent.clear();
+
+    restartServer();
+    ASSERT_TRUE(resumedByItself());
+    ASSERT_TRUE(CommHandler::isTcpConnected());
+    const auto presence = channel->byKey("setMyStatus");
+    ASSERT_EQ(presence.size(), 1u);
+    EXPECT_EQ(presence[0].body["sta"], 1);
+    EXPECT_EQ(channel->byKey("refreshRoomList").size(), 1u) << "one refresh for one resume";
+    EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, int>>{{"seojun.oh", 11}}));
+    EXPECT_NE(CommonFunc::getAesPw1(), firstSession);
+    EXPECT_EQ(CommonFunc::getAesPw1(), app->loginManager->lastSessionId());
+
+    restart();
+    ASSERT_TRUE(std::dynamic_pointer_cast<FakeLock>(root()));
+    ASSERT_TRUE(waitFor([&] { return app->loginManager->isLogined(); })) << "resumed behind the lock";
+    EXPECT_FALSE(app->loginManager->lastErrorMessage());
+    EXPECT_TRUE(std::dynamic_pointer_cast<FakeLock>(root())) << "the lock still stands";
 }
 
 TEST_F(SignOutTest, ARestartAfterTheServerEndedTheSessionSaysSo) {

@@ -51,7 +51,12 @@ class Screen : public LoginScreenDelegate {
 class App : public LoginApplicationDelegate, public TcpReceiverDelegate {
   public:
     explicit App(std::vector<std::string>& log) : events(log) {}
-    void onLogined() override { events.push_back("app onLogined"); }
+    void onLogined() override {
+        events.push_back("app onLogined");
+        // What the application would keep for the next start.
+        auto manager = CommHandler::loginManager();
+        savedSessionIds.push_back(manager ? manager->lastSessionId() : std::nullopt);
+    }
     void onLogout() override { events.push_back("app onLogout"); }
     void onLogoutWithAlert() override { events.push_back("app onLogoutWithAlert"); }
     void setCheckLogin() override { events.push_back("app setCheckLogin"); }
@@ -66,6 +71,7 @@ class App : public LoginApplicationDelegate, public TcpReceiverDelegate {
                          code.value_or("-"));
     }
     std::vector<std::string>& events;
+    std::vector<std::optional<std::string>> savedSessionIds;
 };
 
 constexpr const char* kRecord =
@@ -464,7 +470,9 @@ TEST_F(ResumeTest, ALostConnectionIsResumedSilentlyAndWaitingRequestsGoOutAfterw
     EXPECT_EQ(manager->lastSessionId(), "sess-2");
     EXPECT_FALSE(CommHandler::isReconnecting());
     EXPECT_EQ(reconnecting, (std::vector<bool>{true, false}));
-    EXPECT_TRUE(events.empty()) << "neither the screen nor the application hears of it: " << events.front();
+    // The screen hears nothing; the application signs in as after any sign-in, with the renewed id.
+    EXPECT_EQ(events, std::vector<std::string>{"app onLogined"});
+    EXPECT_EQ(app->savedSessionIds.back(), "sess-2");
 }
 
 TEST_F(ResumeTest, AResumeTheServerRefusesEndsTheSignInWithItsMessage) {
@@ -498,7 +506,8 @@ TEST_F(ResumeTest, AnUnansweredResumeDialsAgainUntilItIsAnswered) {
     answerWith(FrameworkCommand::kCheckReLogin, "svok", kPostRecord);
     ASSERT_TRUE(runUntil([] { return !CommHandler::isReconnecting(); }));
     EXPECT_TRUE(manager->isLogined());
-    EXPECT_TRUE(events.empty());
+    // Once for the resume that was answered, not for the tries that were not.
+    EXPECT_EQ(events, std::vector<std::string>{"app onLogined"});
 }
 
 TEST_F(ResumeTest, SigningOutOrLeavingForTheBackgroundEndsTheReconnection) {

@@ -521,4 +521,55 @@ TEST_F(PersistenceTest, WhatHappensWhileAMemberIsAwayReachesThemAtTheirNextSignI
     EXPECT_EQ(inbox["messages"][0]["messageId"], note["msgID"]);
 }
 
+// A program that comes back after a restart resumes its session: the post, last seen leaving, is
+// online again for the others; a presence the person chose survives a resume.
+TEST_F(PersistenceTest, AResumedPostIsOnlineForTheOthersUnlessThePersonChoseAPresence) {
+    using Heard = std::pair<std::string, int>;
+    auto nextPresence = [](TestClient& watcher) -> Heard {
+        const auto push = watcher.push(0x08000006);
+        if (!push)
+            return {"(none)", -1};
+        const Json body = TestClient::json(*push);
+        return {body.value("uID", ""), body.value("sta", -1)};
+    };
+    auto resume = [this](const Json& session) {
+        auto client = connect();
+        const WireFrame answer =
+            client->call(FrameworkCommand::kCheckReLogin, Json{{"loginId", "hyunwoo.kang"},
+                                                               {"userId", "hyunwoo.kang"},
+                                                               {"aesPw1", session},
+                                                               {"mobileGuid", "hw-1"}});
+        EXPECT_EQ(answer.resultCode, "svok") << answer.body;
+        return std::make_pair(std::move(client), TestClient::json(answer));
+    };
+    auto watcher = signedIn("jiwoo.han");
+    Json session;
+    {
+        const WireFrame in =
+            connect()->call(FrameworkCommand::kLogin,
+                            Json{{"loginId", "hyunwoo.kang"}, {"pwd", kPassword}, {"mobileGuid", "hw-1"}});
+        ASSERT_EQ(in.resultCode, "svok");
+        session = TestClient::json(in)["sessionId"];
+    }  // the connection ends: signed out
+    EXPECT_EQ(nextPresence(*watcher), Heard("hyunwoo.kang", 1));
+    ASSERT_EQ(nextPresence(*watcher), Heard("hyunwoo.kang", 13));
+
+    restart();
+    watcher = signedIn("jiwoo.han");
+    auto presence = [&] {
+        return TestClient::json(watcher->call(kUserDetailCode, Json{{"uID", "hyunwoo.kang"}}))["sta"];
+    };
+    auto [hyunwoo, answer] = resume(session);
+    EXPECT_EQ(answer["status"], 1);
+    EXPECT_EQ(nextPresence(*watcher), Heard("hyunwoo.kang", 1));
+    EXPECT_EQ(presence(), 1);
+
+    // In a meeting, then resumed on a new connection before the server saw the old one go.
+    ASSERT_EQ(hyunwoo->call(kSetMyStatusCode, Json{{"uID", "hyunwoo.kang"}, {"sta", 11}}).resultCode, "svok");
+    ASSERT_EQ(nextPresence(*watcher), Heard("hyunwoo.kang", 11));
+    auto [again, answerAgain] = resume(answer["sessionId"]);
+    EXPECT_EQ(answerAgain["status"], 11);
+    EXPECT_EQ(presence(), 11);
+}
+
 }  // namespace

@@ -92,8 +92,14 @@ TEST_F(ServerLimitsTest, HandshakeSignInAndAPartFrameHaveTheirOwnTimeLimits) {
     auto noHandshake = rawSocket();
     EXPECT_TRUE(closedByServer(*noHandshake));
 
+    // A person choosing among their posts is not hurried: by the time a connection opened after the
+    // choice was offered has been closed for not signing in, the choice still signs in.
+    auto choosing = connect();
+    ASSERT_EQ(choosing->login("minsu.kim", kPassword).resultCode, "svps");
     auto noSignIn = connect();
     EXPECT_TRUE(noSignIn->closedByServer());
+    EXPECT_EQ(choosing->call(FrameworkCommand::kPositionLogin, Json{{"userId", "minsu.kim.qa"}}).resultCode,
+              "svok");
 
     auto partFrame = signedIn("jiwoo.han");
     const std::string frame = *WireFrame::request(ChatService::kChatRoomList, 7, kRoomPage.dump()).encode();
