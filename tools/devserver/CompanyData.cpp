@@ -142,15 +142,6 @@ std::vector<std::string> ChatRoom::activeMemberIds() const {
     return ids;
 }
 
-int32_t ChatRoom::unreadCount(const RoomMember& member) const {
-    int32_t count = std::max(0, lastSequence - member.readSequence);
-    for (auto it = messages.rbegin(); it != messages.rend() && (*it)->chatSequence() > member.readSequence;
-         ++it)
-        if (DateLine::is(**it))
-            --count;
-    return std::max(0, count);
-}
-
 Seed Seed::load(const std::filesystem::path& seedFile) {
     std::ifstream in(seedFile);
     if (!in)
@@ -249,8 +240,9 @@ Seed Seed::parse(const json& seed) {
         }
         std::vector<int32_t>& sequences = seededSequences[room.roomId];
         for (const json& entry : array(r, "messages")) {
+            // A seeded date line is the day's own.
             const std::string time = text(entry, "time", true);
-            if (DateLine::opensDay(room, time))
+            if (number(entry, "type", 1) != DateLine::kChatType && DateLine::opensDay(room, time))
                 DateLine::append(room, time, seededChatId(room, room.lastSequence + 1));
             auto message = seededMessage(room, entry, data, room.lastSequence + 1);
             room.historyBytes += bodyOf(*message).size();

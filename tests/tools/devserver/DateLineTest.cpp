@@ -59,7 +59,7 @@ TEST(DateLineDay, OnlyTheFirstMessageOfASeoulDayOpensIt) {
     }
 }
 
-TEST(DateLineAppend, MembersWhoReadEverythingHaveReadItAndUnreadCountsSkipIt) {
+TEST(DateLineAppend, MembersWhoHadReadEverythingHaveReadItToo) {
     ChatRoom room;
     room.roomId = "R1";
     room.messages.push_back(message(1, "2025-03-05 10:00:00"));
@@ -80,11 +80,32 @@ TEST(DateLineAppend, MembersWhoReadEverythingHaveReadItAndUnreadCountsSkipIt) {
     EXPECT_EQ(room.member("read.all")->readSequence, 3);
     EXPECT_EQ(room.member("behind")->readSequence, 1);
     EXPECT_EQ(room.member("left")->readSequence, 2);
+}
 
-    room.messages.push_back(message(4, "2025-03-06 09:00:00"));
-    room.lastSequence = 4;
-    EXPECT_EQ(room.unreadCount(*room.member("read.all")), 1);
-    EXPECT_EQ(room.unreadCount(*room.member("behind")), 2);  // messages 2 and 4
+TEST(DateLineSeed, ASeededHistoryGetsTheLinesItLacksAndItsReadMarksCountMessages) {
+    const Json seed = Json::parse(R"({
+        "company": {"name": "c"},
+        "departments": [{"id": 1, "name": "d"}],
+        "members": [{"userId": "a", "name": "A", "deptId": 1}, {"userId": "b", "name": "B", "deptId": 1}],
+        "chatRooms": [{"roomId": "R", "members": [{"userId": "a", "read": 2}, {"userId": "b", "read": 1}],
+                       "messages": [
+                           {"chatterId": "a", "time": "2025-03-05 09:00:00", "type": 4, "content": "3월 5일"},
+                           {"chatterId": "a", "time": "2025-03-05 09:01:00", "content": "하나"},
+                           {"chatterId": "b", "time": "2025-03-06 10:00:00", "content": "둘"}]}]})");
+    devserver::Seed parsed = devserver::Seed::parse(seed);
+    const ChatRoom& room = *parsed.company.room("R");
+    std::vector<std::pair<int, std::string>> history;
+    for (const auto& m : room.messages)
+        history.emplace_back(m->chatType(), m->chatContent().value_or(""));
+    // The seed's own line stands for its day; the next day gets one.
+    const std::vector<std::pair<int, std::string>> expected = {
+        {4, "3월 5일"}, {1, "하나"}, {4, "2025년 3월 6일 목요일"}, {1, "둘"}};
+    EXPECT_EQ(history, expected);
+    EXPECT_EQ(room.lastSequence, 4);
+    EXPECT_EQ(room.messages[2]->chatSequence(), 3);
+    // Two entries read, the first day whole: the next day's line is read too. One entry read: not.
+    EXPECT_EQ(room.member("a")->readSequence, 3);
+    EXPECT_EQ(room.member("b")->readSequence, 1);
 }
 
 class DateLineServerTest : public ServerFixture {
