@@ -89,7 +89,7 @@ std::shared_ptr<RP_ChatRoomListItem_R> listItem(const ChatRoom& room, const Comp
     item->setChatterCount(static_cast<int32_t>(ids.size()));
     item->setEnteredSquence(viewer.enteredSequence);
     item->setReadSequence(viewer.readSequence);
-    item->setNewChatCount(std::max(0, room.lastSequence - viewer.readSequence));
+    item->setNewChatCount(room.unreadCount(viewer));
     item->setDispUserIds(entity::ValueList(ids.begin(), ids.end()));
     return item;
 }

@@ -142,6 +142,15 @@ std::vector<std::string> ChatRoom::activeMemberIds() const {
     return ids;
 }
 
+int32_t ChatRoom::unreadCount(const RoomMember& member) const {
+    int32_t count = std::max(0, lastSequence - member.readSequence);
+    for (auto it = messages.rbegin(); it != messages.rend() && (*it)->chatSequence() > member.readSequence;
+         ++it)
+        if (DateLine::is(**it))
+            --count;
+    return std::max(0, count);
+}
+
 Seed Seed::load(const std::filesystem::path& seedFile) {
     std::ifstream in(seedFile);
     if (!in)

@@ -59,7 +59,7 @@ TEST(DateLineDay, OnlyTheFirstMessageOfASeoulDayOpensIt) {
     }
 }
 
-TEST(DateLineAppend, MembersWhoHadReadEverythingHaveReadItToo) {
+TEST(DateLineAppend, MembersWhoHadReadEverythingHaveReadItTooAndNoCountTakesIt) {
     ChatRoom room;
     room.roomId = "R1";
     room.messages.push_back(message(1, "2025-03-05 10:00:00"));
@@ -80,6 +80,12 @@ TEST(DateLineAppend, MembersWhoHadReadEverythingHaveReadItToo) {
     EXPECT_EQ(room.member("read.all")->readSequence, 3);
     EXPECT_EQ(room.member("behind")->readSequence, 1);
     EXPECT_EQ(room.member("left")->readSequence, 2);
+
+    // No count takes a date line: the one behind has the messages 2 and 4 unread.
+    room.messages.push_back(message(4, "2025-03-06 09:00:00"));
+    room.lastSequence = 4;
+    EXPECT_EQ(room.unreadCount(*room.member("read.all")), 1);
+    EXPECT_EQ(room.unreadCount(*room.member("behind")), 2);
 }
 
 TEST(DateLineSeed, ASeededHistoryGetsTheLinesItLacksAndItsReadMarksCountMessages) {
@@ -193,6 +199,11 @@ TEST_F(DateLineServerTest, TheFirstMessageOfANewDayComesAfterADateLineThatNoOneC
     const Json listed = roomIn(*soyeon, "R000004");
     EXPECT_EQ(listed["newChatCount"], 1);
     EXPECT_EQ(listed["lastChatContent"], "오늘 점심은요?");
+    // One who had not read everything counts the new message, not the line before it.
+    auto seojun = signedIn("seojun.oh");
+    send(*seojun, "R000002", "오늘 회의는 취소입니다");
+    auto jaehyun = signedIn("jaehyun.shin");
+    EXPECT_EQ(roomIn(*jaehyun, "R000002")["newChatCount"], 8);  // the seeded seven and this one
 
     // The next message of the same day has none; one only if the day turned in between.
     const Json second = send(*jiwoo, "R000004", "12시 어때요?");
