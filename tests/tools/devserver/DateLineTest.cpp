@@ -148,9 +148,11 @@ TEST_F(DateLineServerTest, TheSeedsHistoriesHaveADateLineAtEachDayAndKeepTheirUn
     const std::vector<std::pair<int, std::string>> expected = {
         {4, "2025년 3월 1일 토요일"}, {1, ""}, {1, ""}, {4, "2025년 3월 2일 일요일"}, {1, ""}};
     EXPECT_EQ(shown, expected);
-    for (const auto& m : history)
-        if (m["chatType"] == 4)
+    for (const auto& m : history) {
+        if (m["chatType"] == 4) {
             EXPECT_FALSE(m.contains("chatterId")) << m.dump();
+        }
+    }
 
     // The seed's read marks still count the messages read: new are only the messages after them.
     const struct {
