@@ -13,6 +13,7 @@
 #include "entity/models/ChatRoomModels.h"
 #include "entity/models/InvitationModels.h"
 #include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/DateLine.h"
 #include "tools/devserver/ServerTime.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/ServiceHelpers.h"
@@ -30,11 +31,12 @@ std::string chatterInfo(const CompanyData& data, const std::string& userId) {
     return m ? m->name + " " + m->position : userId;
 }
 
-// The room's last message into a list item or a room description (both have the same fields).
+// The room's last message into a list item or a room description (both have the same fields); a
+// date line says nothing of the conversation.
 template <class Item>
 void fillLast(Item& item, const ChatRoom& room, int32_t upTo = INT32_MAX) {
     auto it = std::find_if(room.messages.rbegin(), room.messages.rend(),
-                           [&](const auto& m) { return m->chatSequence() <= upTo; });
+                           [&](const auto& m) { return m->chatSequence() <= upTo && !DateLine::is(*m); });
     if (it == room.messages.rend())
         return;
     const auto& last = **it;
@@ -87,7 +89,7 @@ std::shared_ptr<RP_ChatRoomListItem_R> listItem(const ChatRoom& room, const Comp
     item->setChatterCount(static_cast<int32_t>(ids.size()));
     item->setEnteredSquence(viewer.enteredSequence);
     item->setReadSequence(viewer.readSequence);
-    item->setNewChatCount(std::max(0, room.lastSequence - viewer.readSequence));
+    item->setNewChatCount(room.unreadCount(viewer));
     item->setDispUserIds(entity::ValueList(ids.begin(), ids.end()));
     return item;
 }
@@ -458,13 +460,16 @@ Reply ChatService::sendChat(Request& request, SendControls& controls) {
         if (m->chatId() == chatId)
             return Reply::ok(bodyOf(*m));
 
+    // The first message of a Seoul day comes after the day's date line.
+    const std::string now = ServerTime::now();
+    const bool opensDay = DateLine::opensDay(room, now);
     auto message = std::make_shared<RP_ChatMessageItem_R>();
     message->setRoomId(room.roomId);
     message->setChatId(chatId);
-    message->setChatSequence(room.lastSequence + 1);
+    message->setChatSequence(room.lastSequence + (opensDay ? 2 : 1));
     message->setChatterId(me);
     message->setChatterInfo(chatterInfo(data, me));
-    message->setChatTime(ServerTime::now());
+    message->setChatTime(now);
     message->setChatFont(body->chatFont());
     message->setChatType(body->chatType());
     message->setChatContent(body->chatContent());
@@ -476,6 +481,15 @@ Reply ChatService::sendChat(Request& request, SendControls& controls) {
         throw BadRequest("the message is too large");
 
     auto& records = request.world.records();
+    DateLine::Added day;
+    std::string dayLine;
+    if (opensDay) {
+        day = DateLine::append(room, now, newChatId());
+        dayLine = bodyOf(*day.line);
+        records.addMessage(*day.line, dayLine);
+        for (const auto& id : day.caughtUp)
+            records.saveRoomMember(room.roomId, *room.member(id));
+    }
     room.lastSequence = message->chatSequence();
     room.messages.push_back(message);
     room.historyBytes += pushed.size();
@@ -497,13 +511,31 @@ Reply ChatService::sendChat(Request& request, SendControls& controls) {
     read.setRoomId(room.roomId);
     read.setChatterId(me);
     read.setReadSequence(room.lastSequence);
-    if (next.echoFirst)
+    // A date line reaches each member as a chat before the message, after the member's own read mark
+    // moved past it, so no client counts it as new.
+    auto tellDay = [&world = request.world, &room, day, dayLine](const std::string& id) {
+        if (!day.line)
+            return;
+        if (std::find(day.caughtUp.begin(), day.caughtUp.end(), id) != day.caughtUp.end()) {
+            RP_NotiUnreadChatterCount_R moved;
+            moved.setRoomId(room.roomId);
+            moved.setChatterId(id);
+            moved.setReadSequence(day.line->chatSequence());
+            world.push(id, kNotiUnreadCount, bodyOf(moved));
+        }
+        world.push(id, kNotiChat, dayLine);
+    };
+    if (next.echoFirst) {
+        tellDay(me);
         request.world.push(me, kNotiChat, pushed);
+    }
     request.afterAnswer.push_back(
-        [&world = request.world, &room, pushed, unread = bodyOf(read), me, echoed = next.echoFirst] {
+        [&world = request.world, &room, pushed, unread = bodyOf(read), me, echoed = next.echoFirst, tellDay] {
             for (const auto& id : room.activeMemberIds())
-                if (!echoed || id != me)
+                if (!echoed || id != me) {
+                    tellDay(id);
                     world.push(id, kNotiChat, pushed);
+                }
             world.pushToRoom(room, kNotiUnreadCount, unread);
         });
     return Reply::ok(pushed);

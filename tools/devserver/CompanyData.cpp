@@ -7,6 +7,7 @@
 
 #include "entity/EntityHandler.h"
 #include "entity/Json.h"
+#include "tools/devserver/DateLine.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -60,11 +61,22 @@ std::vector<std::string> texts(const json& object, const char* key) {
     return out;
 }
 
+// The sequence of a room's n-th seeded message (0 before the first), from the sequences of its
+// messages in order; n is taken within them.
+int32_t sequenceOfMessage(const std::vector<int32_t>& sequences, int32_t n) {
+    const auto count = static_cast<int32_t>(sequences.size());
+    return n <= 0 || count == 0 ? 0 : sequences[static_cast<std::size_t>(std::min(n, count) - 1)];
+}
+
+std::string seededChatId(const ChatRoom& room, int32_t sequence) {
+    return "SEED" + room.roomId + "-" + std::to_string(sequence);
+}
+
 std::shared_ptr<RP_ChatMessageItem_R> seededMessage(const ChatRoom& room, const json& entry,
                                                     const CompanyData& data, int32_t sequence) {
     auto message = std::make_shared<RP_ChatMessageItem_R>();
     message->setRoomId(room.roomId);
-    message->setChatId("SEED" + room.roomId + "-" + std::to_string(sequence));
+    message->setChatId(seededChatId(room, sequence));
     message->setChatSequence(sequence);
     const std::string chatter = text(entry, "chatterId", true);
     const Member* sender = data.member(chatter);
@@ -130,6 +142,15 @@ std::vector<std::string> ChatRoom::activeMemberIds() const {
     return ids;
 }
 
+int32_t ChatRoom::unreadCount(const RoomMember& member) const {
+    int32_t count = std::max(0, lastSequence - member.readSequence);
+    for (auto it = messages.rbegin(); it != messages.rend() && (*it)->chatSequence() > member.readSequence;
+         ++it)
+        if (DateLine::is(**it))
+            --count;
+    return std::max(0, count);
+}
+
 Seed Seed::load(const std::filesystem::path& seedFile) {
     std::ifstream in(seedFile);
     if (!in)
@@ -146,6 +167,8 @@ Seed Seed::parse(const json& seed) {
     Seed parsed;
     CompanyData& data = parsed.company;
     int32_t nextHistory = 1;
+    // Each room's sequences of its seeded messages, in order.
+    std::map<std::string, std::vector<int32_t>> seededSequences;
     const json company = seed.value("company", json::object());
     data.companyName = text(company, "name", true);
     data.clientVersion = text(company, "clientVersion");
@@ -217,15 +240,30 @@ Seed Seed::parse(const json& seed) {
             member.exitedSequence = number(m, "exitedSequence");
             room.members.push_back(member);
         }
-        int32_t sequence = 0;
-        for (const json& entry : array(r, "messages")) {
-            auto message = seededMessage(room, entry, data, ++sequence);
-            room.historyBytes += bodyOf(*message).size();
-            room.messages.push_back(std::move(message));
+        // The seed counts read marks and leaves in messages; the history is written as the rooms
+        // would have had it, with its date lines, and the marks moved to the messages' sequences.
+        std::vector<int32_t> readMessages;
+        for (auto& member : room.members) {
+            readMessages.push_back(member.readSequence);
+            member.readSequence = 0;
         }
-        room.lastSequence = sequence;
+        std::vector<int32_t>& sequences = seededSequences[room.roomId];
+        for (const json& entry : array(r, "messages")) {
+            // A seeded date line is the day's own.
+            const std::string time = text(entry, "time", true);
+            if (number(entry, "type", 1) != DateLine::kChatType && DateLine::opensDay(room, time))
+                DateLine::append(room, time, seededChatId(room, room.lastSequence + 1));
+            auto message = seededMessage(room, entry, data, room.lastSequence + 1);
+            room.historyBytes += bodyOf(*message).size();
+            room.lastSequence = message->chatSequence();
+            room.messages.push_back(std::move(message));
+            sequences.push_back(room.lastSequence);
+            for (std::size_t i = 0; i < room.members.size(); ++i)
+                if (readMessages[i] >= static_cast<int32_t>(sequences.size()))
+                    room.members[i].readSequence = room.lastSequence;
+        }
         for (auto& member : room.members)
-            member.readSequence = std::min(member.readSequence, sequence);
+            member.exitedSequence = sequenceOfMessage(sequences, member.exitedSequence);
         if (!data.rooms.emplace(room.roomId, std::move(room)).second)
             bad("room id used twice");
     }
@@ -243,8 +281,11 @@ Seed Seed::parse(const json& seed) {
             nextHistory = std::max(nextHistory, log.historyId + 1);
         log.roomName = text(l, "name");
         log.createdDate = text(l, "created", true);
-        log.enteredSequence = number(l, "entered", 1);
-        log.exitedSequence = number(l, "exited", data.room(log.roomId)->lastSequence);
+        // Entered at the n-th message: from the date line in front of it too.
+        const auto& sequences = seededSequences.at(log.roomId);
+        log.enteredSequence = sequenceOfMessage(sequences, number(l, "entered", 1) - 1) + 1;
+        log.exitedSequence = l.contains("exited") ? sequenceOfMessage(sequences, number(l, "exited"))
+                                                  : data.room(log.roomId)->lastSequence;
         log.chatterIds = texts(l, "members");
         data.chatLogs.push_back(std::move(log));
     }

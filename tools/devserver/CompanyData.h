@@ -111,6 +111,8 @@ struct ChatRoom {
     // A member who has not left.
     const RoomMember* activeMember(const std::string& userId) const;
     std::vector<std::string> activeMemberIds() const;
+    // The messages after the member's read mark; the date lines among them are not counted.
+    int32_t unreadCount(const RoomMember& member) const;
 };
 
 // The company and everything about it that changes while the server runs: the organisation, buddy

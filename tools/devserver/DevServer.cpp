@@ -198,7 +198,7 @@ void DevServer::start() {
     CallHistoryService::registerIn(s.table);
     IpPhoneService::registerIn(s.table);
     BookmarkService::registerIn(s.table);
-    FileService::registerIn(s.table, *s.world, s.options.stateDir / "files");
+    FileService::registerIn(s.table, *s.world, s.options.stateDir / "files", NoteService::seededFileNames());
     s.operators = std::make_unique<OperatorService>(*s.world, [&s](const std::function<void()>& job) {
         std::lock_guard lock(s.operatorMutex);
         if (!s.running)

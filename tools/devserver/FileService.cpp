@@ -19,6 +19,8 @@
 #include "platform/foundation/FileManager.h"
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/CompanyData.h"
+#include "tools/devserver/NoteAttachments.h"
+#include "tools/devserver/SeededAttachment.h"
 #include "tools/devserver/ServerTime.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/Store.h"
@@ -86,6 +88,24 @@ fs::path destinationFile(const fs::path& root, const Json& body) {
     if (!path)
         throw BadRequest("the file name is not a plain name");
     return *path;
+}
+
+// The note a message attachment belongs to: `msgId` as decimal text, none when it is empty (or the
+// destination is another).
+std::optional<std::int64_t> noteOf(const Json& body) {
+    if (body["dest"].get<std::int64_t>() != NoteAttachments::kDest)
+        return std::nullopt;
+    const auto it = body.find("msgId");
+    if (it == body.end() || (it->is_string() && it->get_ref<const std::string&>().empty()))
+        return std::nullopt;
+    if (!it->is_string())
+        throw BadRequest("\"msgId\" is not a text");
+    const std::string& text = it->get_ref<const std::string&>();
+    std::int64_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (error != std::errc() || end != text.data() + text.size() || id <= 0)
+        throw BadRequest("\"msgId\" is not a message id");
+    return id;
 }
 
 std::string hexDigest(EVP_MD_CTX* context) {
@@ -159,6 +179,8 @@ std::string placeholderPicture(const std::string& seed) {
 struct FileService::Upload {
     fs::path target;  // where it goes once complete
     std::int64_t dest = 0;
+    std::optional<std::int64_t> note;  // the note it is a file of, under its name
+    std::string name;
     std::string owner;  // who sends it
     std::string uniqueName;
     std::uint64_t fileSize = 0;
@@ -233,9 +255,11 @@ FileService::~FileService() {
     fs::remove_all(partialFolder_, ec);
 }
 
-void FileService::registerIn(CommandTable& table, ServerWorld& world, const fs::path& folder) {
+void FileService::registerIn(CommandTable& table, ServerWorld& world, const fs::path& folder,
+                             const std::vector<std::string>& seededAttachments) {
     auto service = std::make_shared<FileService>(folder, world.settings().limits, world.store());
     service->seedPictures(world.data());
+    service->seedAttachments(seededAttachments);
     auto bind = [service](Reply (FileService::*action)(Request&)) {
         return [service, action](Request& request) { return ((*service).*action)(request); };
     };
@@ -251,28 +275,40 @@ void FileService::registerIn(CommandTable& table, ServerWorld& world, const fs::
 }
 
 void FileService::seedPictures(const CompanyData& data) {
-    const fs::path photos = folder_ / std::to_string(kDestProfilePhoto);
-    std::error_code ec;
-    if (!fs::is_directory(photos, ec))
-        storedBytes_ += kEntryCost;
-    if (!ui::FileManager::createDirectory(photos))
-        throw std::runtime_error("devserver: cannot make " + photos.string());
     Store::Batch batch(store_);
-    for (const Member& m : data.members) {
-        if (m.picture.empty())
-            continue;
-        const auto path = ui::FileManager::safeJoin(photos, m.picture);
-        if (!path)
-            throw std::runtime_error("devserver: the seed's picture name is not a plain name: " + m.picture);
-        if (ui::FileManager::fileExists(*path))
-            continue;
-        const std::string png = placeholderPicture(m.userId);
-        if (!ui::FileManager::writeAtomically(*path, png))
-            throw std::runtime_error("devserver: cannot write " + path->string());
-        storedBytes_ += costOf(png.size());
-        index(kDestProfilePhoto, m.picture, png.size(), std::nullopt, std::nullopt);
-    }
+    for (const Member& m : data.members)
+        if (!m.picture.empty())
+            seedFile(kDestProfilePhoto, m.picture, [&m] { return placeholderPicture(m.userId); });
     batch.commit();
+}
+
+void FileService::seedAttachments(const std::vector<std::string>& names) {
+    Store::Batch batch(store_);
+    for (const auto& name : names)
+        seedFile(NoteAttachments::kDest, SeededAttachment::storedName(name),
+                 [&name] { return SeededAttachment::content(name); });
+    batch.commit();
+}
+
+void FileService::seedFile(std::int64_t dest, const std::string& name,
+                           const std::function<std::string()>& content) {
+    const fs::path folder = folder_ / std::to_string(dest);
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        if (!ui::FileManager::createDirectory(folder))
+            throw std::runtime_error("devserver: cannot make " + folder.string());
+        storedBytes_ += kEntryCost;
+    }
+    const auto path = ui::FileManager::safeJoin(folder, name);
+    if (!path)
+        throw std::runtime_error("devserver: a seeded file's name is not a plain name: " + name);
+    if (ui::FileManager::fileExists(*path))
+        return;
+    const std::string bytes = content();
+    if (!ui::FileManager::writeAtomically(*path, bytes))
+        throw std::runtime_error("devserver: cannot write " + path->string());
+    storedBytes_ += costOf(bytes.size());
+    index(dest, name, bytes.size(), std::nullopt, std::nullopt);
 }
 
 CommandTable::Reply FileService::uploadBegin(Request& request) {
@@ -294,11 +330,19 @@ CommandTable::Reply FileService::uploadBegin(Request& request) {
     if (storedBytes_ + reservedBytes_ + cost > limits_.maxStoredFileBytes)
         return Reply::refuse("sve1", "the server's file store is full");
 
+    // A note's file is taken only from its sender, for a name the note lists, while it waits for it.
+    const auto note = noteOf(body);
+    const std::string& owner = *request.client.signIn().userId;
+    if (note && !NoteAttachments::awaited(store_, *note, owner, target.filename().string()))
+        return Reply::refuse("sve1", "no note of the sender waits for this file");
+
     auto upload = std::make_unique<Upload>();
     const std::string transferId = randomHex(16);
     upload->uniqueName = randomHex(8) + "_" + target.filename().string();
     upload->dest = body["dest"].get<std::int64_t>();
-    upload->owner = *request.client.signIn().userId;
+    upload->note = note;
+    upload->name = target.filename().string();
+    upload->owner = owner;
     upload->target = target.parent_path() / upload->uniqueName;
     upload->fileSize = fileSize;
     upload->cost = cost;
@@ -347,6 +391,11 @@ CommandTable::Reply FileService::uploadEnd(Request& request) {
     const Json body = bodyObject(request.frame);
     const std::string transferId = textMember(body, "transferId");
     Upload& upload = uploadOf(request, transferId);
+    // A note sent meanwhile keeps the files it was sent with.
+    if (upload.note && !NoteAttachments::awaited(store_, *upload.note, upload.owner, upload.name)) {
+        drop(request.client.id(), transferId);
+        return Reply::refuse("sve1", "the note no longer waits for this file");
+    }
     const auto sha = body.find("sha256");
     std::string why;
     if (sha == body.end() || !sha->is_string())
@@ -370,6 +419,8 @@ CommandTable::Reply FileService::uploadEnd(Request& request) {
     }
     try {
         index(upload.dest, upload.uniqueName, upload.fileSize, sha->get<std::string>(), upload.owner);
+        if (upload.note)
+            NoteAttachments::attach(store_, *upload.note, upload.name, upload.uniqueName);
     } catch (...) {
         fs::remove(upload.target, ec);
         drop(request.client.id(), transferId);
@@ -397,11 +448,18 @@ CommandTable::Reply FileService::uploadEnd(Request& request) {
 
 CommandTable::Reply FileService::download(Request& request) {
     const Json body = bodyObject(request.frame);
-    const fs::path path = destinationFile(folder_, body);
+    fs::path path = destinationFile(folder_, body);
     const std::uint64_t offset = unsignedMember(body, "offset");
     const std::uint64_t length = unsignedMember(body, "length");
     if (length == 0 || length > FrameworkCommand::kFileChunk)
         throw BadRequest("\"length\" is not 1 to " + std::to_string(FrameworkCommand::kFileChunk));
+    // A note's file by the name the note lists, for those who hold the note; a name the note does not
+    // stand for is a plain name in the folder, as for every destination.
+    if (const auto note = noteOf(body))
+        if (const auto stored = NoteAttachments::storedFor(store_, *note, path.filename().string(),
+                                                           *request.client.signIn().userId))
+            if (const auto kept = ui::FileManager::safeJoin(path.parent_path(), *stored))
+                path = *kept;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return Reply::refuse("svnf", "no such file");

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/devserver/CommandTable.h"
 #include "tools/devserver/Limits.h"
@@ -29,8 +31,10 @@ class FileService : public std::enable_shared_from_this<FileService> {
     static constexpr std::size_t kMaxFileName = 200;
 
     // Serves the files under `folder` (made when missing; partial files of an earlier run are
-    // removed) and makes a small picture for every seeded person whose picture file is missing.
-    static void registerIn(CommandTable& table, ServerWorld& world, const std::filesystem::path& folder);
+    // removed) and makes a small picture for every seeded person whose picture file is missing, and
+    // the file of every seeded note attachment (by its name) that is missing.
+    static void registerIn(CommandTable& table, ServerWorld& world, const std::filesystem::path& folder,
+                           const std::vector<std::string>& seededAttachments = {});
 
     FileService(std::filesystem::path folder, const Limits& limits, Store& store);
 
@@ -53,6 +57,9 @@ class FileService : public std::enable_shared_from_this<FileService> {
     Reply download(Request& request);
 
     void seedPictures(const CompanyData& data);
+    void seedAttachments(const std::vector<std::string>& names);
+    // Writes a file the server makes itself, unless one is there, and keeps it in the index.
+    void seedFile(std::int64_t dest, const std::string& name, const std::function<std::string()>& content);
     // The index made good against the files in the folder: rows of files gone go, files not in it
     // come in with their size.
     void reconcileIndex();

@@ -14,6 +14,8 @@
 #include "entity/models/NoteMessageModels.h"
 #include "tools/devserver/CallHistoryService.h"
 #include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/NoteAttachments.h"
+#include "tools/devserver/SeededAttachment.h"
 #include "tools/devserver/ServerTime.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/ServiceHelpers.h"
@@ -203,6 +205,14 @@ std::string namesOf(const CompanyData& data, const std::vector<std::string>& ids
     return out;
 }
 
+// The notes made for every period, two a day back; every third carries a file.
+constexpr int kMadeNotes = 40;
+std::string madeFileName(int n) {
+    return n % 3 == 0 ? "자료_" + std::to_string(n) + ".pdf" : std::string();
+}
+// The files of the notes made to show what a note's detail copes with.
+constexpr const char* kShownFiles[] = {"실적보고서.pdf", "매출표.xlsx"};
+
 // Seoul's time the given seconds ago.
 std::string secondsAgo(std::int64_t seconds) {
     return ServerTime::text(ServerTime::Clock::now() - std::chrono::seconds(seconds));
@@ -250,6 +260,7 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, NoteState
     // Days back from now: today, this week, this month, three and six months, this year.
     static const int daysBack[] = {0,  0,  1,   2,   4,   6,   9,   15,  25,  40,
                                    60, 80, 100, 130, 170, 200, 250, 300, 340, 360};
+    static_assert(std::size(daysBack) * 2 == kMadeNotes);
     const std::string today = ServerTime::now().substr(0, 10);
     int n = 0;
     for (int days : daysBack) {
@@ -287,8 +298,8 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, NoteState
             if (days == daysBack[std::size(daysBack) - 1] && k == 1)
                 note.dateForm = Note::DateForm::none;
             note.body = note.title + " 본문입니다.";
-            if (n % 3 == 0)
-                note.files = {"자료_" + std::to_string(n) + ".pdf"};
+            if (const auto file = madeFileName(n); !file.empty())
+                note.files = {file};
             note.date = secondsAgo(std::int64_t{days} * 86400 + (k * 2 + 1) * 3600 + n * 60);
             // Today's first notes stay on today even just after midnight.
             if (days == 0 && note.date.substr(0, 10) != today)
@@ -321,7 +332,7 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, NoteState
              "분기 실적 보고",
              "<div>안녕하세요.</div><div>분기 실적 보고서를 공유합니다.</div><br><div>1. 매출 현황</div>"
              "<div>2. 다음 분기 계획</div>",
-             {"실적보고서.pdf", "매출표.xlsx"}},
+             {std::begin(kShownFiles), std::end(kShownFiles)}},
             {2,
              1,
              a,
@@ -382,6 +393,8 @@ Mailbox seedMailbox(const CompanyData& data, const std::string& owner, NoteState
     for (auto& note : made) {
         note.id = id++;
         insertNote(state.store, owner, note, false);
+        for (const auto& file : note.files)
+            NoteAttachments::attach(state.store, note.id, file, SeededAttachment::storedName(file));
     }
     if (auto seeded = state.waiting.find(owner); seeded != state.waiting.end()) {
         box.notes = std::move(seeded->second);
@@ -421,10 +434,20 @@ std::optional<std::string> shownDate(const Note& note) {
     return std::nullopt;
 }
 
-json noteItem(const Note& note) {
+// The note's files as the lists and the detail give them: a file kept for a name carries its size.
+json fileEntries(Store& store, const Note& note) {
     json files = json::array();
-    for (const auto& name : note.files)
-        files.push_back({{"name", name}, {"isMobile", true}});
+    for (const auto& name : note.files) {
+        json file = {{"name", name}, {"isMobile", true}};
+        if (const auto size = NoteAttachments::size(store, note.id, name))
+            file["size"] = *size;
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+json noteItem(Store& store, const Note& note) {
+    const json files = fileEntries(store, note);
     json item = {{"messageId", note.id},
                  {"messageClass", note.messageClass},
                  {"messageType", note.messageType},
@@ -480,7 +503,7 @@ Reply messageList(NoteState& state, Request& request) {
             continue;
         if (matched++ < offset)
             continue;
-        list.push_back(noteItem(note));
+        list.push_back(noteItem(state.store, note));
         if (list.size() >= wanted)
             break;
     }
@@ -560,9 +583,7 @@ Reply readMessage(NoteState& state, Request& request) {
         return Reply::refuse("svnf", "no such note");
     const CompanyData& data = request.world.data();
     const Member* sender = data.member(note->sndId);
-    json files = json::array();
-    for (const auto& name : note->files)
-        files.push_back({{"name", name}, {"isMobile", true}});
+    const json files = fileEntries(state.store, *note);
     json answer = {{"msgID", note->id},
                    {"sndID", note->sndId},
                    {"sndNM", note->senderName},
@@ -705,7 +726,7 @@ void deliver(NoteState& state, Request& request, const std::string& sender, cons
         auto& theirs = mailboxOf(state, world.data(), id).notes;
         insertNote(state.store, id, received, false);
         theirs.insert(theirs.begin(), received);
-        json pushed = noteItem(received);
+        json pushed = noteItem(state.store, received);
         pushed["displayName"] = received.senderName;
         request.afterAnswer.push_back([&world, receiver = id, text = dumpBody(pushed)] {
             world.push(receiver, NoteService::kAlertMessage, text);
@@ -792,6 +813,8 @@ Reply sendMessage(NoteState& state, Request& request) {
                                            referenced->files.end()))
             return Reply::refuse("svbr", "a carried-over file is not in the referenced note");
         note.files.push_back(name);
+        if (carried)
+            NoteAttachments::carry(state.store, note.id, referenced->id, name);
     }
     if (files->empty()) {
         deliver(state, request, sender, note, to, cc);
@@ -831,6 +854,15 @@ void NoteService::fill(Store& store, const Seed& seed) {
         Note note = seededNote(seed.company, seeded, owner);
         insertNote(store, owner, note, false);
     }
+}
+
+std::vector<std::string> NoteService::seededFileNames() {
+    std::vector<std::string> names;
+    for (int n = 0; n < kMadeNotes; ++n)
+        if (const auto file = madeFileName(n); !file.empty())
+            names.push_back(file);
+    names.insert(names.end(), std::begin(kShownFiles), std::end(kShownFiles));
+    return names;
 }
 
 void NoteService::registerIn(CommandTable& table, ServerWorld& world) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/devserver/CommandTable.h"
 
@@ -43,6 +44,8 @@ class NoteService {
 
     // Keeps the seed's notes in a new store, for their owners' mailboxes.
     static void fill(Store& store, const Seed& seed);
+    // The names of the files the notes made for every mailbox carry (the server makes those files).
+    static std::vector<std::string> seededFileNames();
     static void registerIn(CommandTable& table, ServerWorld& world);
     static void registerIn(CommandTable& table, ServerWorld& world, std::optional<BulkMailbox> bulk);
 };

@@ -84,7 +84,7 @@ std::int32_t unreadChats(const CompanyData& data, const std::string& userId) {
     std::int32_t total = 0;
     for (const auto& [id, room] : data.rooms)
         if (const RoomMember* m = room.activeMember(userId))
-            total += std::max(0, room.lastSequence - m->readSequence);
+            total += room.unreadCount(*m);
     return total;
 }
 

@@ -9,6 +9,7 @@
 #include "tools/devserver/ClientConnection.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/ServiceHelpers.h"
+#include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
 namespace devserver {
@@ -250,7 +251,11 @@ Reply OrganisationService::tinyUserInfoList(CommandTable::Request& request) {
         auto item = std::make_shared<RP_TinyUserInfoItem_R>();
         item->setUserId(m->userId);
         item->setUserName(m->name);
-        item->setAlias(m->nameEn);
+        // Only an alias given to the member; none otherwise, so the client shows the name.
+        if (auto alias =
+                request.world.store().query("SELECT alias FROM aliases WHERE user_id = ?", m->userId);
+            alias.next())
+            item->setAlias(alias.text(0));
         item->setTeamName(d ? d->name : std::string());
         item->setPosition(m->position);
         item->setYNo(m->seq);

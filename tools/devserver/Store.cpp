@@ -9,7 +9,12 @@ namespace devserver {
 
 namespace {
 
-// Version 2 of the tables. Lists inside a row (members of a buddy group, files and receivers of a
+// Which kept file of the message attachments each file name of a note stands for (since version 3).
+constexpr const char* kNoteFiles =
+    "CREATE TABLE IF NOT EXISTS note_files(msg_id INTEGER NOT NULL, name TEXT NOT NULL, stored TEXT NOT NULL,"
+    " PRIMARY KEY(msg_id, name)) STRICT";
+
+// Version 3 of the tables. Lists inside a row (members of a buddy group, files and receivers of a
 // note, the members of a stored log) are JSON arrays of texts.
 constexpr const char* kTables[] = {
     "CREATE TABLE counters(name TEXT PRIMARY KEY, next INTEGER NOT NULL) STRICT",
@@ -87,6 +92,7 @@ constexpr const char* kTables[] = {
     " pickup_user_id TEXT, pickup_user_name TEXT, pickup_phone_number TEXT) STRICT",
     "CREATE TABLE files(dest INTEGER NOT NULL, name TEXT NOT NULL, size INTEGER NOT NULL, sha256 TEXT,"
     " owner TEXT, stored TEXT, PRIMARY KEY(dest, name)) STRICT",
+    kNoteFiles,
 };
 
 }  // namespace
@@ -120,13 +126,17 @@ Store::Store(const std::filesystem::path& file) : file_(file) {
         std::int64_t found = 0;
         if (auto version = query("PRAGMA user_version"); version.next())
             found = version.integer(0);
-        if (found == 0)
+        if (found == 0) {
             createTables();
-        else if (found == 1)
-            upgradeFromVersion1();
-        else if (found != kSchemaVersion)
+        } else if (found < 0 || found > kSchemaVersion) {
             fail("the store is of version " + std::to_string(found) + ", this server reads version " +
                  std::to_string(kSchemaVersion) + " (start it with --reset)");
+        } else if (found < kSchemaVersion) {
+            if (found < 2)
+                upgradeFromVersion1();
+            upgradeFromVersion2();
+            execute(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+        }
         batch.commit();
     } catch (...) {
         statements_.clear();
@@ -157,7 +167,11 @@ void Store::createTables() {
 // world, with every concurrent post an additional one.
 void Store::upgradeFromVersion1() {
     execute("ALTER TABLE members ADD COLUMN main_post INTEGER NOT NULL DEFAULT 0");
-    execute(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+}
+
+// Version 3 keeps the files of notes; the notes kept before list their files without one.
+void Store::upgradeFromVersion2() {
+    execute(kNoteFiles);
 }
 
 void Store::execute(const char* sql) {

@@ -21,8 +21,9 @@ namespace devserver {
 // holds the file at a time (exclusive locking); it is used from one thread at a time.
 class Store {
   public:
-    // The tables' layout; a file of another version is refused (start it again with --reset).
-    static constexpr int kSchemaVersion = 2;
+    // The tables' layout; a file of an earlier version is upgraded in place, one of a later version
+    // is refused (start it again with --reset).
+    static constexpr int kSchemaVersion = 3;
 
     // Opens the file, or makes it with the empty tables. Throws std::runtime_error when it cannot
     // (another server holds it, it is not a database, or it is of another version).
@@ -105,6 +106,7 @@ class Store {
     void execute(const char* sql);
     void createTables();
     void upgradeFromVersion1();
+    void upgradeFromVersion2();
     [[noreturn]] void fail(const std::string& what) const;
 
     sqlite3* db_ = nullptr;

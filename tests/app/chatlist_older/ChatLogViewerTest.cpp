@@ -181,10 +181,11 @@ TEST_F(ChatLogViewerTest, RepeatedChatIdsAreTakenOnceAndTheRowsStayInSequenceOrd
 }
 
 TEST_F(ChatLogViewerTest, TheAlbumStartsAtTheTappedPictureAmongTheLoadedOnes) {
-    openLog("L01", 200);
+    // The log's 200 messages follow its date line: the last, a picture, is 201.
+    openLog("L01", 201);
     std::shared_ptr<RP_ChatMessageItem_R> tapped;
     for (long i = 0; i < viewer->messageCount(); ++i)
-        if (viewer->messageAt(static_cast<std::size_t>(i))->chatSequence() == 200)
+        if (viewer->messageAt(static_cast<std::size_t>(i))->chatSequence() == 201)
             tapped = viewer->messageAt(static_cast<std::size_t>(i));
     ASSERT_TRUE(tapped);
     viewer->openAlbum(tapped);
@@ -209,8 +210,9 @@ TEST_F(ChatLogViewerTest, TheMemberButtonListsTheMembers) {
 }
 
 TEST_F(ChatLogViewerTest, RecreateLeavesAndStartsARoomWithTheMembersOnTheHub) {
-    openLog("L02", 3);
-    EXPECT_EQ(sequences(), (std::vector<int>{1, 2, 3}));  // the first stay only
+    openLog("L02", 4);
+    EXPECT_EQ(sequences(),
+              (std::vector<int>{1, 2, 3, 4}));  // the first stay only: the date line, three messages
     ASSERT_TRUE(app->harness.tap(viewer->titleBar->recreateButton));
     app->harness.finishTransitions();
     ASSERT_TRUE(waitForAnswer());

@@ -42,29 +42,29 @@ class ChatPagingServerTest : public RoomServerTest {
 TEST_F(ChatPagingServerTest, FirstOlderAndNewerPagesWithTheReadMark) {
     openRoom(roomservertest::pagingRoom);
     // The first page starts 20 before the read mark; the read message ends the view.
-    EXPECT_EQ(firstSequence(), roomservertest::pagingRoomRead - 20);
+    EXPECT_EQ(firstSequence(), roomservertest::pagingRoomRead + 1 - 20);
     EXPECT_EQ(vc->chatList.size(), 70u);
     EXPECT_EQ(visibleRow(false), 20);
-    EXPECT_EQ(vc->roomInfo->totalChatCount(), roomservertest::pagingRoomSize);
+    EXPECT_EQ(vc->roomInfo->totalChatCount(), roomservertest::pagingRoomSize + 1);
     // The user's read mark reaches the server, which pushes it back: nobody in the room (soyeon.kwon
     // has read 250) leaves 110 unread any more.
-    ASSERT_TRUE(pumpUntil([&] { return serverReadMark(roomservertest::pagingRoom) == 149; }));
+    ASSERT_TRUE(pumpUntil([&] { return serverReadMark(roomservertest::pagingRoom) == 150; }));
     ASSERT_TRUE(pumpUntil([&] { return vc->chatList[30]->unreadCount() == 0; }));
 
     // Older: the old first row stays on top.
     vc->tableView->setContentOffset({0, -10});
     ASSERT_TRUE(waitForPage([&] { return vc->chatList.size() == 120u; }));
-    EXPECT_EQ(firstSequence(), 30);
-    EXPECT_EQ(vc->chatList[50]->chatSequence(), 80);
+    EXPECT_EQ(firstSequence(), 31);
+    EXPECT_EQ(vc->chatList[50]->chatSequence(), 81);
     EXPECT_EQ(visibleRow(true), 50);
 
     // Newer: past the bottom, and the server keeps the new read mark.
     vc->tableView->setContentOffset(
         {0, vc->tableView->contentSize().height - vc->tableView->bounds().size.height + 10});
-    ASSERT_TRUE(waitForPage([&] { return lastSequence() == 199; }));
+    ASSERT_TRUE(waitForPage([&] { return lastSequence() == 200; }));
     EXPECT_EQ(vc->chatList.size(), 170u);
-    ASSERT_TRUE(pumpUntil([&] { return vc->roomInfo->readSequence() == 199; }));
-    EXPECT_EQ(serverReadMark(roomservertest::pagingRoom), 199);
+    ASSERT_TRUE(pumpUntil([&] { return vc->roomInfo->readSequence() == 200; }));
+    EXPECT_EQ(serverReadMark(roomservertest::pagingRoom), 200);
 }
 
 TEST_F(ChatPagingServerTest, AnOwnMessageWhileReadingOlderOnesOpensTheNewestPage) {

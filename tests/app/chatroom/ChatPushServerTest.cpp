@@ -233,14 +233,14 @@ TEST_F(ChatPushServerTest, ALeftRoomShowsItsOwnHistoryReadOnly) {
     EXPECT_TRUE(vc->bottomView->isHidden());
     EXPECT_TRUE(vc->searchBtn->isHidden());
     EXPECT_TRUE(vc->menuBtn->isHidden());
-    // Up to leaving, never what was said after.
-    EXPECT_EQ(lastSequence(), roomservertest::leftAt);
-    EXPECT_EQ(vc->chatList.front()->chatSequence(), roomservertest::leftAt - 20);
+    // Up to leaving, never what was said after (after the history's date line).
+    EXPECT_EQ(lastSequence(), roomservertest::leftAt + 1);
+    EXPECT_EQ(vc->chatList.front()->chatSequence(), roomservertest::leftAt + 1 - 20);
     // Older messages come from the same history.
     vc->tableView->setContentOffset({0, -10});
     ASSERT_TRUE(pumpUntil([&] { return vc->chatList.front()->chatSequence() == 1 && !vc->isLoading; }));
-    EXPECT_EQ(lastSequence(), roomservertest::leftAt);
-    EXPECT_EQ(vc->chatList.size(), static_cast<std::size_t>(roomservertest::leftAt));
+    EXPECT_EQ(lastSequence(), roomservertest::leftAt + 1);
+    EXPECT_EQ(vc->chatList.size(), static_cast<std::size_t>(roomservertest::leftAt + 1));
     // Past the end nothing is asked.
     channel->sent.clear();
     vc->tableView->setContentOffset(

@@ -171,7 +171,7 @@ TEST_F(ChatRoomServerTest, ACaptureReachesTheChosenRoom) {
 
 TEST_F(ChatRoomServerTest, SearchPagesThroughTheRoomWithinItsPeriod) {
     openRoom(roomservertest::searchRoom);
-    ASSERT_EQ(lastSequence(), 700);
+    ASSERT_EQ(lastSequence(), 702);  // the room's 700 messages after a date line for each of its two days
     auto hit = [&] { return vc->searchChat ? vc->searchChat->chatSequence() : -1; };
     auto step = [&](bool up) {
         waitForOverlayGone();
@@ -182,12 +182,12 @@ TEST_F(ChatRoomServerTest, SearchPagesThroughTheRoomWithinItsPeriod) {
     ASSERT_TRUE(app->harness.tap(vc->searchBtn));
     ASSERT_TRUE(app->harness.type("분기 실적"));
     step(true);
-    EXPECT_EQ(hit(), 650);
+    EXPECT_EQ(hit(), 652);
     step(true);
-    EXPECT_EQ(hit(), 300);
+    EXPECT_EQ(hit(), 302);
     // Within a year the search stops at the first page older than the period.
     step(true);
-    EXPECT_EQ(hit(), 300);
+    EXPECT_EQ(hit(), 302);
     EXPECT_TRUE(app->harness.findByText("Nothing found."));
     EXPECT_LE(vc->chatList.front()->chatSequence(), roomservertest::lastOldMessage);
     app->harness.advance(5);
@@ -196,13 +196,13 @@ TEST_F(ChatRoomServerTest, SearchPagesThroughTheRoomWithinItsPeriod) {
     ASSERT_TRUE(app->harness.tap(vc->dateBtn));
     ASSERT_TRUE(app->harness.tap(vc->selectV->viewWithTag(5)));
     step(true);
-    EXPECT_EQ(hit(), 20);
+    EXPECT_EQ(hit(), 21);
     step(false);
-    EXPECT_EQ(hit(), 300);
+    EXPECT_EQ(hit(), 302);
     step(false);
-    EXPECT_EQ(hit(), 650);
+    EXPECT_EQ(hit(), 652);
     step(false);
-    EXPECT_EQ(hit(), 650);
+    EXPECT_EQ(hit(), 652);
     EXPECT_TRUE(app->harness.findByText("Nothing found."));
 }
 

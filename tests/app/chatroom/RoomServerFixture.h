@@ -24,6 +24,8 @@ namespace roomservertest {
 namespace fs = std::filesystem;
 using entity::Json;
 
+// The server begins each day of a room's history with a date line: a room's n-th seeded message has
+// sequence n + 1 (past the search room's first day, n + 2).
 inline constexpr const char* searchRoom = "R000099";
 inline constexpr const char* keywordText = "분기실적";
 // Messages up to this one are dated more than a year before the tests' clock.

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Marks, OlderRoomFirstPageServerTest,
                          ::testing::Values(
                              // Ten unread: the page ends at the newest, the line after the read one.
                              LiveFirstPage{"Read50", 50, kMessages,
-                                       join(join(range(41, 50), {0}), range(51, kMessages))},
+                                           join(join(range(41, 50), {0}), range(51, kMessages))},
                              // Nothing read: the page begins at the first, without a line.
                              LiveFirstPage{"Read0", 0, 19, range(1, 19)},
                              // Everything read: the line closes the list.
@@ -157,7 +157,7 @@ TEST_F(OlderRoomLiveServerTest, PagesToBothEndsAndThenAsksNoMore) {
     vc->overScroll(0);
     ASSERT_TRUE(pagedIn());
     EXPECT_EQ(vc->prevDataPossible, false);
-    EXPECT_EQ(vc->messageCount(), kMessages + 1);
+    EXPECT_EQ(vc->messageCount(), kMessages + 2);
     // Nothing is newer than the last.
     vc->overScroll(1);
     ASSERT_TRUE(pagedIn());
@@ -168,7 +168,8 @@ TEST_F(OlderRoomLiveServerTest, PagesToBothEndsAndThenAsksNoMore) {
     vc->overScroll(1);
     EXPECT_EQ(channel->sent.size(), asked);
     EXPECT_FALSE(vc->overScrollTableView->isLockListView);
-    EXPECT_EQ(sequences(), join(range(1, kMessages), {0}));
+    // The room's last seeded message is kMessages + 1: it comes after the line of the read mark given.
+    EXPECT_EQ(sequences(), join(join(range(1, kMessages), {0}), {kMessages + 1}));
 }
 
 TEST_F(OlderRoomLiveServerTest, UnreadCountsLeaveOutMembersWhoLeftAndOnlyThisRoomsDeparturesCount) {
@@ -177,13 +178,13 @@ TEST_F(OlderRoomLiveServerTest, UnreadCountsLeaveOutMembersWhoLeftAndOnlyThisRoo
     vc->overScroll(0);
     ASSERT_TRUE(pagedIn());
     ASSERT_EQ(sequences().front(), 21);
-    // soyeon.kwon has read to 40, seojun.oh to 50; haeun.seo, who read to 10, left before and counts
-    // for nothing.
-    for (int s : {21, 40})
+    // soyeon.kwon has read to 41, seojun.oh to 51 (the seed's 40th and 50th messages); haeun.seo, who
+    // read to 11, left before and counts for nothing.
+    for (int s : {21, 41})
         EXPECT_EQ(unreadOf(s), 0) << s;
-    for (int s : {41, 50})
+    for (int s : {42, 51})
         EXPECT_EQ(unreadOf(s), 1) << s;
-    for (int s : {51, kMessages})
+    for (int s : {52, kMessages})
         EXPECT_EQ(unreadOf(s), 2) << s;
 
     // seojun.oh leaves another room, then soyeon.kwon this one: only her departure counts here.
@@ -191,9 +192,9 @@ TEST_F(OlderRoomLiveServerTest, UnreadCountsLeaveOutMembersWhoLeftAndOnlyThisRoo
     ASSERT_TRUE(seojun->leave(kOtherRoom)) << seojun->code;
     auto soyeon = signInOther("soyeon.kwon");
     ASSERT_TRUE(soyeon->leave(kMixedRoom)) << soyeon->code;
-    ASSERT_TRUE(pumpUntil([&] { return unreadOf(41) == 0; }));
-    EXPECT_EQ(unreadOf(50), 0);
-    for (int s : {51, kMessages})
+    ASSERT_TRUE(pumpUntil([&] { return unreadOf(42) == 0; }));
+    EXPECT_EQ(unreadOf(51), 0);
+    for (int s : {52, kMessages})
         EXPECT_EQ(unreadOf(s), 1) << s;
 }
 

@@ -24,6 +24,7 @@ namespace olderroomtest {
 
 using entity::Json;
 
+// The server begins each room's history with a date line: the n-th seeded message has sequence n + 1.
 inline constexpr const char* kRoom = "R000077";
 inline constexpr int kMessages = 60;
 inline constexpr int kRead = 30;

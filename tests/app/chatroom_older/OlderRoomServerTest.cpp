@@ -22,11 +22,11 @@ TEST_F(OlderRoomServerTest, OpensOnTheReadMessageAndPagesBothWays) {
         ASSERT_TRUE(pagedIn());
     }
     EXPECT_EQ(vc->moreDataPossible, false);
-    EXPECT_EQ(sequences().back(), kMessages);
+    EXPECT_EQ(sequences().back(), kMessages + 1);
     vc->overScroll(0);
     ASSERT_TRUE(pagedIn());
     EXPECT_EQ(sequences().front(), kRead - 20);
-    EXPECT_EQ(vc->messageCount(), kMessages - (kRead - 20) + 1 + 1);
+    EXPECT_EQ(vc->messageCount(), kMessages + 1 - (kRead - 20) + 1 + 1);
 }
 
 TEST_F(OlderRoomServerTest, SentTextIsPendingUntilItsCopyComesAndGapsAreFilled) {
@@ -44,7 +44,7 @@ TEST_F(OlderRoomServerTest, SentTextIsPendingUntilItsCopyComesAndGapsAreFilled) 
                              [](const auto& sent) { return sent.first == "lostList"; });
     ASSERT_NE(lost, channel->sent.end());
     EXPECT_EQ(lost->second["chatSequence"], kMessages - 4);
-    EXPECT_EQ(lost->second["chatCount"], 5);
+    EXPECT_EQ(lost->second["chatCount"], 6);  // to the room's last seeded message, kMessages + 1
     const auto listed = sequences();
     for (int s = kMessages - 4; s <= kMessages; ++s)
         EXPECT_EQ(std::count(listed.begin(), listed.end(), s), 1) << s;

@@ -76,7 +76,7 @@ Json seedWithSenders(int senders) {
     return seed;
 }
 
-// Every chat id of the room, in the order of the room's sequence.
+// Every chat id of the room's messages (not of its date lines), in the order of the room's sequence.
 std::vector<std::string> chatIdsOf(TestClient& reader, const std::string& roomId) {
     std::vector<std::string> ids;
     int next = 1;
@@ -89,7 +89,8 @@ std::vector<std::string> chatIdsOf(TestClient& reader, const std::string& roomId
         for (const auto& message : page["chatList"]) {
             EXPECT_EQ(message["chatSequence"], next) << roomId;
             next = message["chatSequence"].get<int>() + 1;
-            ids.push_back(message["chatId"]);
+            if (message["chatType"] != 4)
+                ids.push_back(message["chatId"]);
         }
     }
 }
