@@ -16,6 +16,7 @@
 #include "chatroom/older/ChatView.h"
 #include "entity/models/ChatMessageModels.h"
 #include "entity/models/ChatRoomModels.h"
+#include "platform/uikit/Painter.h"
 #include "tests/app/chatroom/WorstCaseTexts.h"
 
 namespace {
@@ -88,6 +89,25 @@ void ListPreview(benchmark::State& state) {
     });
 }
 
+// A peer's link of 4,000 and of 40,000 characters in the older room's row, laid out and drawn: a
+// long text is laid out in pieces, and each piece's last line once more at the start of the next.
+void OlderRowLongLink(benchmark::State& state) {
+    std::string link = "https://example.com/";
+    while (link.size() < static_cast<std::size_t>(state.range(0)))
+        link += "a/";
+    screenbench::Stage stage;
+    static long step = 0;
+    for (auto _ : state) {
+        auto m = message(link, ++step);
+        auto row = std::make_shared<ChatView>(ui::TableViewCellStyle::defaultStyle, "chatView");
+        row->setFrame({0, 0, rowWidth, ChatView::heightForMessage(*m)});
+        row->setData(m);
+        row->layoutIfNeeded();
+        benchmark::DoNotOptimize(ui::renderImage(*row));
+    }
+    state.counters["characters"] = static_cast<double>(link.size());
+}
+
 void cases(benchmark::internal::Benchmark* b) {
     b->ArgNames({"case", "bytes"});
     for (long c = 0; c < static_cast<long>(worstcase::texts(0).size()); ++c)
@@ -100,3 +120,4 @@ void cases(benchmark::internal::Benchmark* b) {
 BENCHMARK(NewerRow)->Apply(cases)->Unit(benchmark::kMillisecond);
 BENCHMARK(OlderRow)->Apply(cases)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListPreview)->Apply(cases)->Unit(benchmark::kMillisecond);
+BENCHMARK(OlderRowLongLink)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);

@@ -44,7 +44,8 @@ std::shared_ptr<Image> Image::fromData(std::span<const std::uint8_t> data, doubl
 }
 
 std::shared_ptr<Image> Image::fromBundle(std::string_view fileName) {
-    return fromFile(bundleRoot() / "assets" / "images" / std::filesystem::path(fileName).filename());
+    return ImageCatalog(bundleRoot() / "assets" / "images")
+        .image(std::filesystem::path(fileName).filename().string());
 }
 
 std::shared_ptr<Image> Image::named(std::string_view name) {

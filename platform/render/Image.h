@@ -32,7 +32,8 @@ class Image {
     // Decoded with the limits of ImageCodec; none when the data is no image or is refused.
     static std::shared_ptr<Image> fromFile(const std::filesystem::path& path);
     static std::shared_ptr<Image> fromData(std::span<const std::uint8_t> data, double scale = 1);
-    // <bundle root>/assets/images/<fileName>.
+    // <bundle root>/assets/images/<fileName> through the catalogue: its double-resolution copy
+    // ("name@2x.png" for "name.png") where there is one, which has the same size in points.
     static std::shared_ptr<Image> fromBundle(std::string_view fileName);
     // The catalogue of <bundle root>/assets/images looked up by name (ImageCatalog).
     static std::shared_ptr<Image> named(std::string_view name);

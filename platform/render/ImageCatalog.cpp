@@ -1,5 +1,6 @@
 #include "platform/render/ImageCatalog.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -28,9 +29,18 @@ std::filesystem::path ImageCatalog::pathOf(std::string_view name) const {
     if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..") {
         return {};
     }
+    static constexpr std::array<std::string_view, 4> kExtensions = {".png", ".jpg", ".jpeg", ".gif"};
     std::error_code ec;
-    std::filesystem::path direct = folder_ / std::string(name);
-    if (direct.has_extension() && std::filesystem::is_regular_file(direct, ec)) {
+    std::string stem(name);
+    std::vector<std::string_view> extensions(kExtensions.begin(), kExtensions.end());
+    const std::string extension = std::filesystem::path(stem).extension().string();
+    if (const auto* known = std::find(kExtensions.begin(), kExtensions.end(), extension);
+        known != kExtensions.end()) {
+        // "name.png" is "name" in that one format, so its other scales are found as well.
+        stem.resize(stem.size() - extension.size());
+        extensions = {*known};
+    } else if (std::filesystem::path direct = folder_ / stem;
+               !extension.empty() && std::filesystem::is_regular_file(direct, ec)) {
         return direct;
     }
     std::vector<int> scales{preferredScale_};
@@ -39,14 +49,10 @@ std::filesystem::path ImageCatalog::pathOf(std::string_view name) const {
             scales.push_back(s);
         }
     }
-    static constexpr std::array kExtensions = {".png", ".jpg", ".jpeg", ".gif"};
     for (int s : scales) {
-        std::string stem(name);
-        if (s > 1) {
-            stem += "@" + std::to_string(s) + "x";
-        }
-        for (const char* ext : kExtensions) {
-            std::filesystem::path candidate = folder_ / (stem + ext);
+        const std::string scaled = s > 1 ? stem + "@" + std::to_string(s) + "x" : stem;
+        for (std::string_view ext : extensions) {
+            std::filesystem::path candidate = folder_ / (scaled + std::string(ext));
             if (std::filesystem::is_regular_file(candidate, ec)) {
                 return candidate;
             }

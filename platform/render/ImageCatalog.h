@@ -10,8 +10,10 @@ namespace ui {
 class Image;
 
 // A folder of pictures looked up by name: "name@3x.png", "name@2x.png", "name.png" (also .jpg, .jpeg,
-// .gif), the preferred scale first, then the larger ones, then the smaller. A name that already ends
-// in an extension is looked up as it stands first. The scale comes from the file name.
+// .gif), the preferred scale first, then the larger ones, then the smaller. A name that ends in one of
+// these extensions is looked up in that format only, its scaled copies first ("name.png" may read
+// "name@2x.png"); one that ends in another extension is looked up as it stands first. The scale comes
+// from the file name, so every copy of a picture has the same size in points.
 class ImageCatalog {
   public:
     explicit ImageCatalog(std::filesystem::path folder, int preferredScale = 2);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -44,9 +45,10 @@ void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t start, std::s
 
 // Pango's analysis of a paragraph, its attribute handling and its shaping of one character cost
 // more than linear time on some texts, up to the square of their length. So a long text that wraps
-// is laid out in pieces of about this many code points, one Pango layout each (a piece ends at a
-// line feed, else after a space, so a line may end early there); no character is drawn with more
-// code points than the next bound; and a text with a word longer than the last wraps anywhere.
+// is laid out in pieces of about this many code points, one Pango layout each (a piece cut inside a
+// paragraph hands its last line on to the next, so every line is as full as in one layout); no
+// character is drawn with more code points than the next bound; and a text with a word longer than
+// the last wraps anywhere.
 constexpr long longestPiece = 2048;
 constexpr std::size_t mostRunsInPiece = 128;
 constexpr long mostCodePointsDrawn = 32;
@@ -362,6 +364,9 @@ struct TextLayout::Piece {
     std::size_t end = 0;
     detail::DrawnText drawn;
     double top = 0;
+    // How many of its layout's first lines are kept: the last one of a piece cut inside a paragraph
+    // is laid out again, whole, as the first of the next.
+    int lines = std::numeric_limits<int>::max();
 
     // A byte of the text as a byte of what Pango was given; one outside the piece at its nearer end.
     int drawnByte(std::size_t byte) const {
@@ -400,6 +405,8 @@ TextLayout::TextLayout(TextLayout&& o) noexcept
       lineSpacing_(o.lineSpacing_),
       pieces_(std::exchange(o.pieces_, {})),
       piecewise_(o.piecewise_),
+      wrapped_(o.wrapped_),
+      cutFor_(o.cutFor_),
       laidOut_(false) {}
 
 TextLayout& TextLayout::operator=(TextLayout&& o) noexcept {
@@ -416,6 +423,8 @@ TextLayout& TextLayout::operator=(TextLayout&& o) noexcept {
         lineSpacing_ = o.lineSpacing_;
         pieces_ = std::exchange(o.pieces_, {});
         piecewise_ = o.piecewise_;
+        wrapped_ = o.wrapped_;
+        cutFor_ = o.cutFor_;
         laidOut_ = false;
     }
     return *this;
@@ -430,30 +439,58 @@ void TextLayout::freePieces() const {
     pieces_.clear();
 }
 
+void TextLayout::configure(PangoLayout* layout, bool wraps, bool anywhere) const {
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_height(layout, -1);
+    pango_layout_set_width(layout, wraps ? toPango(*width_) : -1);
+    pango_layout_set_wrap(layout, anywhere ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_spacing(layout, toPango(lineSpacing_));
+    pango_layout_set_justify(layout, alignment_ == TextAlignment::justified);
+    switch (alignment_) {
+        case TextAlignment::center:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+            break;
+        case TextAlignment::right:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+            break;
+        default:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+            break;
+    }
+}
+
 void TextLayout::makePieces(bool wraps) const {
     // Pango reads a text up to its first NUL.
     const std::string_view shown(text_.text().c_str(), std::strlen(text_.text().c_str()));
-    // Pieces are made for a layout that wraps, or for one that does not.
-    if (!pieces_.empty() && wraps == piecewise_) {
+    const bool charWrap = lineBreakMode_ == LineBreakMode::charWrap;
+    // One piece serves any width; pieces are cut where the lines of their width and wrapping end.
+    if (!pieces_.empty() && wraps == wrapped_ &&
+        (!piecewise_ || (cutFor_.first == width_ && cutFor_.second == charWrap))) {
+        for (const auto& piece : pieces_) {
+            configure(piece.layout, wraps, charWrap || (wraps && hasOverlongWord(piece.drawn.text)));
+        }
         return;
     }
     freePieces();
-    piecewise_ = wraps;
+    wrapped_ = wraps;
+    cutFor_ = {width_, charWrap};
     const std::vector<Run> runs = runsOf(text_);
-    const bool piecewise =
-        wraps && (runs.size() > mostRunsInPiece ||
-                  g_utf8_strlen(shown.data(), static_cast<gssize>(shown.size())) > longestPiece);
+    piecewise_ = wraps && (runs.size() > mostRunsInPiece ||
+                           g_utf8_strlen(shown.data(), static_cast<gssize>(shown.size())) > longestPiece);
     std::vector<std::size_t> runStarts;
-    if (piecewise) {
+    if (piecewise_) {
         for (const auto& run : runs) {
             runStarts.push_back(run.begin);
         }
     }
-    const auto ranges = piecewise ? pieceRanges(shown, runStarts)
-                                  : std::vector<std::pair<std::size_t, std::size_t>>{{0, shown.size()}};
+    const auto ranges = piecewise_ ? pieceRanges(shown, runStarts)
+                                   : std::vector<std::pair<std::size_t, std::size_t>>{{0, shown.size()}};
     std::size_t run = 0;
+    std::optional<std::size_t> handedOn;  // the start of a line the piece before gave on
     PangoFontDescription* desc = detail::newFontDescription(font_);
-    for (const auto& [start, end] : ranges) {
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const std::size_t start = handedOn.value_or(ranges[i].first);
+        const std::size_t end = ranges[i].second;
         Piece piece;
         piece.start = start;
         piece.end = end;
@@ -477,6 +514,16 @@ void TextLayout::makePieces(bool wraps) const {
         }
         pango_layout_set_attributes(piece.layout, list);
         pango_attr_list_unref(list);
+        configure(piece.layout, wraps, charWrap || (wraps && hasOverlongWord(piece.drawn.text)));
+        handedOn.reset();
+        // Cut inside a paragraph, the piece's last line ends at the cut: the next piece lays it out
+        // again from its start, where it ends where it would in one layout.
+        const int lines = pango_layout_get_line_count(piece.layout);
+        if (i + 1 < ranges.size() && ranges[i + 1].first == end && lines > 1) {
+            piece.lines = lines - 1;
+            handedOn = piece.textByte(pango_layout_get_line_readonly(piece.layout, lines - 1)->start_index);
+            piece.end = *handedOn;
+        }
         pieces_.push_back(std::move(piece));
     }
     pango_font_description_free(desc);
@@ -524,7 +571,7 @@ void TextLayout::collectLines(std::size_t lastPiece) const {
             lines_.push_back({top + fromPango(logical.y), top + fromPango(logical.y + logical.height),
                               top + fromPango(pango_layout_iter_get_baseline(it)), fromPango(logical.x),
                               fromPango(logical.width), p, index++});
-        } while (pango_layout_iter_next_line(it));
+        } while (index < piece.lines && pango_layout_iter_next_line(it));
         pango_layout_iter_free(it);
     }
 }
@@ -560,28 +607,6 @@ void TextLayout::layOut() const {
     const bool clipOneLine = lineBreakMode_ == LineBreakMode::clip && maxLines_ == 1;
     const bool wraps = width_ && !clipOneLine;
     makePieces(wraps);
-    for (const auto& piece : pieces_) {
-        PangoLayout* layout = piece.layout;
-        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
-        pango_layout_set_height(layout, -1);
-        pango_layout_set_width(layout, wraps ? toPango(*width_) : -1);
-        const bool anywhere =
-            lineBreakMode_ == LineBreakMode::charWrap || (wraps && hasOverlongWord(piece.drawn.text));
-        pango_layout_set_wrap(layout, anywhere ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_spacing(layout, toPango(lineSpacing_));
-        pango_layout_set_justify(layout, alignment_ == TextAlignment::justified);
-        switch (alignment_) {
-            case TextAlignment::center:
-                pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-                break;
-            case TextAlignment::right:
-                pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
-                break;
-            default:
-                pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
-                break;
-        }
-    }
     collectLines(pieces_.size() - 1);
     visibleLines_ = linesThatFit();
     truncated_ = visibleLines_ < lines_.size() || (clipOneLine && width_ && lines_[0].width > *width_);
@@ -776,9 +801,18 @@ void TextLayout::draw(cairo_t* cr, Point origin) const {
 
 int TextLayout::unknownGlyphCount() const {
     layOut();
+    // Counted on the lines kept, as a line handed on to the next piece is in two layouts.
     int count = 0;
     for (const auto& piece : pieces_) {
-        count += pango_layout_get_unknown_glyphs_count(piece.layout);
+        const int lines = std::min(piece.lines, pango_layout_get_line_count(piece.layout));
+        for (int i = 0; i < lines; ++i) {
+            for (GSList* r = pango_layout_get_line_readonly(piece.layout, i)->runs; r; r = r->next) {
+                const PangoGlyphString* glyphs = static_cast<PangoLayoutRun*>(r->data)->glyphs;
+                for (int g = 0; g < glyphs->num_glyphs; ++g) {
+                    count += (glyphs->glyphs[g].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0;
+                }
+            }
+        }
     }
     return count;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/render/AttributedString.h"
@@ -89,8 +90,10 @@ class TextLayout {
     // The caret of empty text, which has no lines.
     Rect emptyCaretRect() const;
     void layOut() const;
-    // One piece for the whole text, or pieces of a long text that wraps.
+    // One piece for the whole text, or pieces of a long text that wraps, each laid out.
     void makePieces(bool wraps) const;
+    // Sets a piece's layout to the width, wrapping, spacing and alignment, without an ellipsis.
+    void configure(PangoLayout* layout, bool wraps, bool anywhere) const;
     void freePieces() const;
     // The lines of the pieces up to `lastPiece`, the pieces placed one below the other.
     void collectLines(std::size_t lastPiece) const;
@@ -112,6 +115,9 @@ class TextLayout {
 
     mutable std::vector<Piece> pieces_;
     mutable bool piecewise_ = false;
+    mutable bool wrapped_ = false;
+    // The width and character wrapping that pieces were cut for.
+    mutable std::pair<std::optional<double>, bool> cutFor_;
     mutable bool laidOut_ = false;
     mutable std::vector<Line> lines_;
     mutable std::size_t visibleLines_ = 0;

@@ -64,7 +64,9 @@ PangoContext* makeContext() {
     pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
     pango_cairo_context_set_resolution(context, 72.0);
-    pango_context_set_round_glyph_positions(context, FALSE);
+    // Glyphs advance by whole points: drawn at one pixel a point, each one lands on the pixel grid
+    // the same way, where fractional advances snap unevenly and read as gaps between letters.
+    pango_context_set_round_glyph_positions(context, TRUE);
     pango_context_set_language(context, pango_language_from_string("en"));
     pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
     pango_cairo_context_set_shape_renderer(context, drawAttachmentShape, nullptr, nullptr);

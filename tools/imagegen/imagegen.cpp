@@ -102,6 +102,38 @@ void envelope(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
+// A written sheet half out of an open envelope: a note, set apart from the mail's closed envelope.
+void letter(cairo_t* cr) {
+    cairo_move_to(cr, 0.32, 0.46);
+    cairo_line_to(cr, 0.32, 0.16);
+    cairo_line_to(cr, 0.68, 0.16);
+    cairo_line_to(cr, 0.68, 0.46);
+    cairo_move_to(cr, 0.42, 0.27);
+    cairo_line_to(cr, 0.58, 0.27);
+    cairo_move_to(cr, 0.42, 0.37);
+    cairo_line_to(cr, 0.58, 0.37);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 0.18, 0.46, 0.64, 0.34);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 0.18, 0.46);
+    cairo_line_to(cr, 0.5, 0.66);
+    cairo_line_to(cr, 0.82, 0.46);
+    cairo_stroke(cr);
+}
+
+// A smiling face: the button that opens the emoticons.
+void smiley(cairo_t* cr) {
+    cairo_arc(cr, 0.5, 0.5, 0.32, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0.39, 0.41, 0.05, 0, 2 * M_PI);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0.61, 0.41, 0.05, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, 0.5, 0.5, 0.18, M_PI * 0.2, M_PI * 0.8);
+    cairo_stroke(cr);
+}
+
 void handset(cairo_t* cr) {
     cairo_set_line_width(cr, 0.12);
     cairo_arc(cr, 0.5, 0.5, 0.26, M_PI * 0.75, M_PI * 1.75);
@@ -290,9 +322,13 @@ bool glyph(cairo_t* cr, std::string_view n) {
         check(cr);
     else if (n == "out")
         chevron(cr, false);
+    else if (has(n, "emoticon"))
+        smiley(cr);
     else if (has(n, "fav") || has(n, "star"))
         star(cr, 0.5, 0.52, 0.32);
-    else if (has(n, "chat") || has(n, "message") || has(n, "sms") || has(n, "notice") || has(n, "unread"))
+    else if (has(n, "message"))
+        letter(cr);
+    else if (has(n, "chat") || has(n, "sms") || has(n, "notice") || has(n, "unread"))
         bubble(cr);
     else if (has(n, "email") || has(n, "mailing"))
         envelope(cr);

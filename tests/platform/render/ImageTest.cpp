@@ -272,6 +272,15 @@ TEST(ImageTest, SnapshotFileBundleAndCatalogue) {
     Image::setBundleRoot(dir);
     EXPECT_TRUE(Image::fromBundle("quarters.png"));
     EXPECT_FALSE(Image::fromBundle("missing.png"));
+    // A bundle file reads its double-resolution copy where there is one, at the same size in points.
+    for (const char* fileName : {"icon.png", "icon@2x.png", "../images/icon.png"}) {
+        auto bundled = Image::fromBundle(fileName);
+        ASSERT_TRUE(bundled) << fileName;
+        EXPECT_EQ(bundled->scale(), 2) << fileName;
+        EXPECT_EQ(bundled->size(), Image::fromFile(images / "icon.png")->size()) << fileName;
+    }
+    EXPECT_EQ(Image::fromBundle("quarters.png")->scale(), 1);
+    EXPECT_EQ(Image::named("icon.png")->scale(), 2);
     auto named = Image::named("icon");
     ASSERT_TRUE(named);
     EXPECT_EQ(named->scale(), 2);

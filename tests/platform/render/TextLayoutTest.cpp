@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
@@ -18,9 +21,10 @@ const char* const kKorean =
     "\xEC\x97\xAC\xEB\x9F\xAC\xEB\xB6\x84";  // "안녕하세요 여러분"
 
 TEST(TextLayoutTest, HelveticaIsMeasuredWithItsMetricTwinUnhinted) {
-    // Helvetica's advance widths (per 1000 em) H 722, i 222, l 222, l 222: 1388 -> 19.432 at 14 pt.
+    // Helvetica's advance widths (per 1000 em) H 722, i 222, l 222, l 222 at 14 pt: 10.108 + 3 x 3.108,
+    // each glyph's advance rounded to a whole point: 10 + 3 + 3 + 3.
     Size s = TextLayout::measure("Hill", kHelvetica14);
-    EXPECT_NEAR(s.width, 19.432, 0.005);
+    EXPECT_NEAR(s.width, 19, 0.005);
     EXPECT_DOUBLE_EQ(s.height, kHelvetica14.lineHeight());
     EXPECT_EQ(TextLayout("Hello", kHelvetica14).fontFamiliesUsed(), std::vector<std::string>{"Nimbus Sans"});
     EXPECT_GT(TextLayout::measure("Hello", Font::named("Helvetica-Bold", 14)).width, s.width);
@@ -203,6 +207,49 @@ TEST(TextLayoutTest, ALongTextIsLaidOutInPiecesThatReadAsOne) {
     layout.setLineBreakMode(LineBreakMode::truncateTail);
     EXPECT_EQ(layout.lineCount(), 400);
     EXPECT_TRUE(layout.isTruncated());
+}
+
+// A text without a space wraps into lines that each hold as many characters as fit, across the
+// pieces a long text is laid out in, and a letter drawn over and over at one pixel a point repeats
+// at the same distance, with no gap where one would snap a pixel further.
+TEST(TextLayoutTest, AnUnbrokenTextFillsEveryLineEvenly) {
+    struct Case {
+        const char* unit;
+        int repeats;
+    };
+    for (const Case& c : {Case{"q", 300}, Case{"a/", 150}, Case{"q", 20000}, Case{"a/", 10000}}) {
+        std::string text;
+        for (int i = 0; i < c.repeats; ++i)
+            text += c.unit;
+        SCOPED_TRACE(std::to_string(text.size()) + " of " + c.unit);
+        TextLayout layout(text, kHelvetica14);
+        layout.setWidth(180);
+        const std::size_t perLine = layout.lineRangeAt(0).length;
+        const double unitWidth = TextLayout::measure(c.unit, kHelvetica14).width;
+        EXPECT_EQ(unitWidth, std::round(unitWidth));
+        // The first line is full: the character after it would not have fitted.
+        EXPECT_GT(TextLayout::measure(text.substr(0, perLine + 1), kHelvetica14).width, 180);
+        int shortLines = 0;
+        for (int line = 0; line + 1 < layout.lineCount(); ++line)
+            shortLines += layout.lineRangeAt(line * perLine).length != perLine;
+        EXPECT_EQ(shortLines, 0);
+        EXPECT_EQ(layout.lineCount(), static_cast<int>((text.size() + perLine - 1) / perLine));
+        EXPECT_NEAR(layout.size().height, layout.lineCount() * kHelvetica14.lineHeight(), 0.01);
+    }
+    // Drawn at one pixel a point, the columns that hold ink repeat with the letter's advance.
+    TextLayout row(std::string(40, 'q'), kHelvetica14);
+    const int advance = static_cast<int>(TextLayout::measure("q", kHelvetica14).width);
+    auto image = ImageRenderer(row.size()).render([&](Canvas& c) { c.drawText(row, {0.3, 0}); });
+    ASSERT_TRUE(image);
+    std::vector<bool> ink;
+    for (int x = 0; x < image->pixelWidth(); ++x) {
+        bool any = false;
+        for (int y = 0; y < image->pixelHeight() && !any; ++y)
+            any = image->pixel(x, y).a > 64;
+        ink.push_back(any);
+    }
+    for (int x = advance; x + advance < static_cast<int>(ink.size()) - advance; ++x)
+        EXPECT_EQ(ink[x], ink[x + advance]) << "column " << x;
 }
 
 TEST(TextLayoutTest, CaretsAndSelectionsReadALongTextAsOne) {
