@@ -482,11 +482,9 @@ Reply ChatService::sendChat(Request& request, SendControls& controls) {
 
     auto& records = request.world.records();
     DateLine::Added day;
-    std::string dayLine;
     if (opensDay) {
         day = DateLine::append(room, now, newChatId());
-        dayLine = bodyOf(*day.line);
-        records.addMessage(*day.line, dayLine);
+        records.addMessage(*day.line, bodyOf(*day.line));
         for (const auto& id : day.caughtUp)
             records.saveRoomMember(room.roomId, *room.member(id));
     }
@@ -511,19 +509,17 @@ Reply ChatService::sendChat(Request& request, SendControls& controls) {
     read.setRoomId(room.roomId);
     read.setChatterId(me);
     read.setReadSequence(room.lastSequence);
-    // A date line reaches each member as a chat before the message, after the member's own read mark
-    // moved past it, so no client counts it as new.
-    auto tellDay = [&world = request.world, &room, day, dayLine](const std::string& id) {
-        if (!day.line)
+    // A date line is kept, never pushed: a client takes every notiChat for a message (last message,
+    // unread count, notification). A member who had read everything is told first that their read mark
+    // moved past it, so the client counts only the message.
+    auto tellDay = [&world = request.world, &room, day](const std::string& id) {
+        if (!day.line || std::find(day.caughtUp.begin(), day.caughtUp.end(), id) == day.caughtUp.end())
             return;
-        if (std::find(day.caughtUp.begin(), day.caughtUp.end(), id) != day.caughtUp.end()) {
-            RP_NotiUnreadChatterCount_R moved;
-            moved.setRoomId(room.roomId);
-            moved.setChatterId(id);
-            moved.setReadSequence(day.line->chatSequence());
-            world.push(id, kNotiUnreadCount, bodyOf(moved));
-        }
-        world.push(id, kNotiChat, dayLine);
+        RP_NotiUnreadChatterCount_R moved;
+        moved.setRoomId(room.roomId);
+        moved.setChatterId(id);
+        moved.setReadSequence(day.line->chatSequence());
+        world.push(id, kNotiUnreadCount, bodyOf(moved));
     };
     if (next.echoFirst) {
         tellDay(me);

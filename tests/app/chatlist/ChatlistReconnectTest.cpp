@@ -46,7 +46,9 @@ class ChatlistReconnectTest : public orgtest::OrgTest {
 };
 
 TEST_F(ChatlistReconnectTest, AMessageSentWhileTheConnectionWasDownShowsWithItsCountOnceResumed) {
-    signIn();
+    // The first message before the sign-in, so the count to compare with is the server's: the room is
+    // the seeded one of the two, not all read, and a push of the day's first message would count the
+    // date line before it too.
     std::string roomId;
     {
         auto soyeon = colleague();
@@ -54,6 +56,7 @@ TEST_F(ChatlistReconnectTest, AMessageSentWhileTheConnectionWasDownShowsWithItsC
         ASSERT_FALSE(roomId.empty());
         ASSERT_TRUE(soyeon->say(roomId, "먼저 보낸 말"));
     }
+    signIn();
     tab = std::make_shared<ChatlistVC>();
     showInNavigation(tab);
     ASSERT_TRUE(pumpUntil([&] { return shown(roomId).first == "먼저 보낸 말"; })) << shown(roomId).first;

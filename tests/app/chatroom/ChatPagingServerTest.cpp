@@ -69,14 +69,22 @@ TEST_F(ChatPagingServerTest, FirstOlderAndNewerPagesWithTheReadMark) {
 
 TEST_F(ChatPagingServerTest, AnOwnMessageWhileReadingOlderOnesOpensTheNewestPage) {
     openRoom(roomservertest::pushRoom);
-    ASSERT_EQ(lastSequence(), 149);
+    // The first page ends 49 after the read mark (the 100th message, sequence 101), far from the
+    // room's last (the 300th, sequence 301).
+    ASSERT_EQ(lastSequence(), roomservertest::pagingRoomRead + 1 + 49);
     ASSERT_TRUE(app->harness.tap(vc->tv));
     ASSERT_TRUE(app->harness.type("최신 메시지"));
     ASSERT_TRUE(app->harness.tap(vc->send));
-    // The room's next message comes back as a push after a gap: the window moves to it.
-    ASSERT_TRUE(waitForPage([&] { return lastSequence() == roomservertest::pagingRoomSize + 1; }));
-    EXPECT_EQ(firstSequence(), roomservertest::pagingRoomSize + 1 - 20);
-    EXPECT_EQ(vc->chatList.back()->chatContent(), "최신 메시지");
+    // The room's next message comes back as a push after a gap: the window moves to it. The seed's
+    // day is past, so today's date line comes before it.
+    ASSERT_TRUE(waitForPage([&] {
+        return lastSequence() > roomservertest::pagingRoomSize + 1 &&
+               vc->chatList.back()->chatContent() == "최신 메시지";
+    }));
+    EXPECT_EQ(firstSequence(), lastSequence() - 20);
+    EXPECT_TRUE(consecutive());
+    ASSERT_GE(vc->chatList.size(), 2u);
+    EXPECT_EQ(vc->chatList[vc->chatList.size() - 2]->chatType(), 4);
     EXPECT_EQ(visibleRow(false), static_cast<long>(vc->chatList.size()) - 1);
     EXPECT_TRUE(vc->notiV->isHidden());
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "chatroom/ChatVC.h"
+#include "core/API.h"
 #include "core/DataManager.h"
 #include "entity/models/ChatRoomModels.h"
 #include "entity/models/OrganisationModels.h"
@@ -56,20 +57,20 @@ class ChatPushServerTest : public RoomServerTest {
         EXPECT_EQ(client->login(userId, locktest::kPassword).resultCode, "svok") << userId;
         return client;
     }
-    static bool say(TestClient& client, const std::string& roomId, const std::string& text) {
-        return client
-                   .call(kSendChat,
-                         Json{{"roomId", roomId}, {"chatType", 1}, {"chatContent", text}, {"chatId", ""}})
-                   .resultCode == "svok";
+    // The message's sequence as the server answers it; 0 when refused.
+    static int say(TestClient& client, const std::string& roomId, const std::string& text) {
+        const auto answer = client.call(
+            kSendChat, Json{{"roomId", roomId}, {"chatType", 1}, {"chatContent", text}, {"chatId", ""}});
+        return answer.resultCode == "svok" ? TestClient::json(answer).value("chatSequence", 0) : 0;
     }
-    // Waits until the application heard the room's message of the sequence (the chat data model
-    // hears every push, whichever screen is up).
-    bool heard(const std::string& roomId, int sequence) {
+    // Waits until the application heard the room's message of the text (the chat data model hears
+    // every push, whichever screen is up).
+    bool heard(const std::string& roomId, const std::string& text) {
         return pumpUntil([&] {
             auto& rooms = delegate->dataManager->chatRoomList;
             if (rooms)
                 for (const auto& room : *rooms)
-                    if (room && room->roomId() == roomId && room->lastChatSequence() >= sequence)
+                    if (room && room->roomId() == roomId && room->lastChatContent() == text)
                         return true;
             return false;
         });
@@ -101,19 +102,36 @@ class ChatPushCaseServerTest : public ChatPushServerTest, public ::testing::With
 
 TEST_P(ChatPushCaseServerTest, TheNextMessageIsAddedAndShownAsThePlaceAndLockAllow) {
     const PushCase& c = GetParam();
-    openRoom(roomservertest::liveRoom);
-    ASSERT_TRUE(vc->isLastChatLoaded());
-    ASSERT_TRUE(vc->isLastRowVisible());
-    if (c.scrolledAway)
-        scrollAway();
-    if (c.locked) {
-        ASSERT_TRUE(app->harness.tap(vc->lockB));
-    }
-    const double offset = vc->tableView->contentOffset().y;
-    const int before = lastSequence();
-    const std::size_t listed = vc->chatList.size();
     auto other = member(c.sender);
-    ASSERT_TRUE(say(*other, roomservertest::liveRoom, std::string("새 소식 ") + c.name));
+    double offset = 0;
+    int before = 0, sequence = 0;
+    std::size_t listed = 0;
+    // The case is the message right after the room's last one. A message the user reads before the
+    // room opens brings the day's date line; should the day turn between the two (a line comes
+    // between), the case starts again, a day away from the next turn.
+    for (int attempt = 0; attempt < 2 && sequence != before + 1; ++attempt) {
+        const int first = say(*other, roomservertest::liveRoom, "먼저");
+        ASSERT_GT(first, 0);
+        ASSERT_TRUE(heard(roomservertest::liveRoom, "먼저"));
+        bool read = false;
+        std::make_shared<API>()->readChat(roomservertest::liveRoom, first,
+                                          [&read](const std::shared_ptr<Model>&) { read = true; });
+        ASSERT_TRUE(pumpUntil([&] { return read; }));
+        openRoom(roomservertest::liveRoom);
+        ASSERT_TRUE(vc->isLastChatLoaded());
+        ASSERT_TRUE(vc->isLastRowVisible());
+        if (c.scrolledAway)
+            scrollAway();
+        if (c.locked) {
+            ASSERT_TRUE(app->harness.tap(vc->lockB));
+        }
+        offset = vc->tableView->contentOffset().y;
+        before = lastSequence();
+        listed = vc->chatList.size();
+        sequence = say(*other, roomservertest::liveRoom, std::string("새 소식 ") + c.name);
+        ASSERT_GT(sequence, 0);
+    }
+    ASSERT_EQ(sequence, before + 1);
     ASSERT_TRUE(waitForPush(before));
     app->harness.settle();
     EXPECT_EQ(lastSequence(), before + 1);
@@ -162,10 +180,16 @@ TEST_F(ChatPushServerTest, ARoomOpenedAndClosedAHundredTimesLeavesNoListenerAndH
     const int last = lastSequence();
     const std::size_t listed = vc->chatList.size();
     auto other = member("seojun.oh");
-    ASSERT_TRUE(say(*other, roomservertest::liveRoom, "백한 번째"));
-    ASSERT_TRUE(waitForPush(last));
-    ASSERT_TRUE(heard(roomservertest::liveRoom, last + 1));
-    EXPECT_EQ(vc->chatList.size(), listed + 1);
+    const int sequence = say(*other, roomservertest::liveRoom, "백한 번째");
+    ASSERT_GT(sequence, 0);
+    ASSERT_TRUE(heard(roomservertest::liveRoom, "백한 번째"));
+    ASSERT_TRUE(pumpUntil([&] { return lastSequence() == sequence && !vc->isLoading; }));
+    app->harness.settle();
+    // Added after the last one, or, after the day's date line (a gap), in a window built again.
+    if (sequence == last + 1) {
+        EXPECT_EQ(vc->chatList.size(), listed + 1);
+    }
+    EXPECT_TRUE(consecutive());
     EXPECT_EQ(std::count_if(vc->chatList.begin(), vc->chatList.end(),
                             [](const auto& chat) { return chat->chatContent() == "백한 번째"; }),
               1);
@@ -176,8 +200,8 @@ TEST_F(ChatPushServerTest, AnotherRoomsMessagesLeaveTheRoomAsItIs) {
     const int before = lastSequence();
     const auto total = vc->roomInfo->totalChatCount();
     auto seojun = member("seojun.oh");
-    ASSERT_TRUE(say(*seojun, "R000002", "다른 방 이야기"));
-    ASSERT_TRUE(heard("R000002", 8));
+    ASSERT_GT(say(*seojun, "R000002", "다른 방 이야기"), 0);
+    ASSERT_TRUE(heard("R000002", "다른 방 이야기"));
     EXPECT_EQ(lastSequence(), before);
     EXPECT_EQ(vc->roomInfo->totalChatCount(), total);
     EXPECT_FALSE(bannerShown());
@@ -187,34 +211,45 @@ TEST_F(ChatPushServerTest, AnotherRoomsMessagesLeaveTheRoomAsItIs) {
 
 TEST_F(ChatPushServerTest, AReturnListensAndAsksRoomInfoAgainAndAGapRebuildsTheWindow) {
     openRoom(roomservertest::gapRoom);
-    ASSERT_EQ(lastSequence(), roomservertest::liveRoomSize);
+    // The seed's last message, after the seed's date line.
+    const int seeded = roomservertest::liveRoomSize + 1;
+    ASSERT_EQ(lastSequence(), seeded);
     auto seojun = member("seojun.oh");
     // A screen over the room: what is said meanwhile does not reach it.
     app->harness.push(*nav, std::make_shared<ui::ViewController>(), false);
-    ASSERT_TRUE(say(*seojun, roomservertest::gapRoom, "안 보는 동안"));
-    ASSERT_TRUE(heard(roomservertest::gapRoom, roomservertest::liveRoomSize + 1));
-    EXPECT_EQ(lastSequence(), roomservertest::liveRoomSize);
+    const int meanwhile = say(*seojun, roomservertest::gapRoom, "안 보는 동안");
+    // The seed's day is past: today's date line comes before the message.
+    ASSERT_EQ(meanwhile, seeded + 2);
+    ASSERT_TRUE(heard(roomservertest::gapRoom, "안 보는 동안"));
+    EXPECT_EQ(lastSequence(), seeded);
 
     channel->sent.clear();
     nav->popViewController(false);
     app->harness.finishTransitions();
     // The room's information is asked again, its messages are not.
-    ASSERT_TRUE(
-        pumpUntil([&] { return vc->roomInfo->totalChatCount() == roomservertest::liveRoomSize + 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return vc->roomInfo->totalChatCount() == meanwhile; }));
     EXPECT_EQ(channel->count("roomInfo"), 1);
     EXPECT_EQ(channel->count("chatList"), 0);
-    EXPECT_EQ(lastSequence(), roomservertest::liveRoomSize);
+    EXPECT_EQ(lastSequence(), seeded);
 
-    // The next message follows a gap: at the end of the room the window is built again around it.
-    ASSERT_TRUE(say(*seojun, roomservertest::gapRoom, "돌아온 뒤"));
-    ASSERT_TRUE(
-        pumpUntil([&] { return lastSequence() == roomservertest::liveRoomSize + 2 && !vc->isLoading; }));
+    // The next message follows a gap: at the end of the room the window is built again around it,
+    // with the date line and the message said meanwhile.
+    const int next = say(*seojun, roomservertest::gapRoom, "돌아온 뒤");
+    ASSERT_GT(next, meanwhile);
+    ASSERT_TRUE(pumpUntil([&] { return lastSequence() == next && !vc->isLoading; }));
     app->harness.settle();
-    ASSERT_GE(vc->chatList.size(), 2u);
-    EXPECT_EQ(vc->chatList[vc->chatList.size() - 2]->chatContent(), "안 보는 동안");
+    const auto at = [&](int sequence) -> std::shared_ptr<RP_ChatMessageItem_R> {
+        for (const auto& chat : vc->chatList)
+            if (chat->chatSequence() == sequence)
+                return chat;
+        return nullptr;
+    };
+    ASSERT_TRUE(at(seeded + 1));
+    EXPECT_EQ(at(seeded + 1)->chatType(), 4);
+    ASSERT_TRUE(at(meanwhile));
+    EXPECT_EQ(at(meanwhile)->chatContent(), "안 보는 동안");
     EXPECT_EQ(vc->chatList.back()->chatContent(), "돌아온 뒤");
-    for (std::size_t i = 1; i < vc->chatList.size(); ++i)
-        EXPECT_EQ(vc->chatList[i]->chatSequence(), vc->chatList[i - 1]->chatSequence() + 1);
+    EXPECT_TRUE(consecutive());
     EXPECT_EQ(channel->count("chatList"), 1);
     EXPECT_TRUE(vc->isLastRowVisible());
     EXPECT_FALSE(bannerShown());

@@ -144,24 +144,26 @@ TEST_F(ChatRoomServerTest, ACaptureReachesTheChosenRoom) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->textLabel()->text(), "권소연");
     ASSERT_TRUE(app->harness.tap(row));
-    // The other room gets the picture; this one nothing.
+    // The other room gets the picture; this one nothing. The picture is found by what it is, among the
+    // newest messages (a date line may come before it when it opens a day).
     std::shared_ptr<RP_ChatMessageItem_R> sent;
     ASSERT_TRUE(pumpUntil([&] {
         if (sent)
             return true;
         auto done = std::make_shared<bool>(false);
         std::make_shared<API>()->chatList(
-            "R000004", 1, 3, 1, [&sent, done](const std::shared_ptr<Model>& answer) {
+            "R000004", 0, 0, 3, [&sent, done](const std::shared_ptr<Model>& answer) {
                 auto page = std::dynamic_pointer_cast<RP_ChatMessageList_R>(answer);
-                if (page && page->chatList() && !page->chatList()->empty())
-                    sent = page->chatList()->front();
+                if (page && page->chatList())
+                    for (const auto& m : *page->chatList())
+                        if (m->chatType() == 5 && m->chatterId() == "jiwoo.han")
+                            sent = m;
                 *done = true;
             });
         pumpUntil([done] { return *done; }, 5);
         return sent != nullptr;
     }));
-    EXPECT_EQ(sent->chatType(), 5);
-    EXPECT_EQ(sent->chatterId(), "jiwoo.han");
+    ASSERT_TRUE(sent->chatContent_TypeImage());
     expectConsistent(*sent->chatContent_TypeImage());
     auto full = decodeFile(serverChatFile(*sent->chatContent_TypeImage()->uniqueFileName()));
     ASSERT_TRUE(full);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -201,6 +202,18 @@ class RoomServerTest : public locktest::LockTest {
     // Waits until the room shows a message after `after`.
     bool waitForPush(int after) {
         return pumpUntil([&] { return lastSequence() > after; });
+    }
+    // Whether each listed message follows the one before it: no gap, none twice.
+    bool consecutive() const {
+        for (std::size_t i = 1; i < vc->chatList.size(); ++i)
+            if (vc->chatList[i]->chatSequence() != vc->chatList[i - 1]->chatSequence() + 1)
+                return false;
+        return true;
+    }
+    // How many listed rows are not date lines.
+    long messageRows() const {
+        return std::count_if(vc->chatList.begin(), vc->chatList.end(),
+                             [](const auto& chat) { return chat->chatType() != 4; });
     }
 
     std::shared_ptr<ChatVC> vc;

@@ -51,6 +51,7 @@ class WorstCaseServerTest : public RoomServerTest {
 
 TEST_F(WorstCaseServerTest, EveryHardMessageShowsAndTheNextTypedMessageIsSent) {
     openRoom(worstRoom);
+    const long messagesBefore = messageRows();
     TestClient other(static_cast<std::uint16_t>(port()), trustAnchor());
     ASSERT_EQ(other.login("seojun.oh", locktest::kPassword).resultCode, "svok");
     for (const auto& worst : worstcase::texts(worstcase::messageBytes)) {
@@ -68,7 +69,10 @@ TEST_F(WorstCaseServerTest, EveryHardMessageShowsAndTheNextTypedMessageIsSent) {
         ASSERT_TRUE(cell);
         EXPECT_EQ(shownTokens(*cell->message), worst.text);
     }
-    EXPECT_EQ(vc->chatList.size(), worstcase::texts(0).size() + 1);
+    // Each once and in order; the first came after today's date line (the seed's day is past), a gap
+    // on which the room built its window again.
+    EXPECT_EQ(messageRows(), messagesBefore + static_cast<long>(worstcase::texts(0).size()));
+    EXPECT_TRUE(consecutive());
 
     const int before = lastSequence();
     waitForOverlayGone();  // the read mark's request

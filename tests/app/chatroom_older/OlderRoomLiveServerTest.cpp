@@ -71,17 +71,26 @@ class OlderRoomLiveServerTest : public OlderRoomServerTest {
                 return true;
         return false;
     }
-    // Waits until the application heard the room's message of the sequence (the chat data model
-    // hears every push, whichever screen is up).
-    bool heard(const std::string& roomId, int sequence) {
+    // Waits until the application heard the room's message of the text (the chat data model hears
+    // every push, whichever screen is up).
+    bool heard(const std::string& roomId, const std::string& text) {
         return pumpUntil([&] {
             auto& rooms = delegate->dataManager->chatRoomList;
             if (rooms)
                 for (const auto& room : *rooms)
-                    if (room && room->roomId() == roomId && room->lastChatSequence() >= sequence)
+                    if (room && room->roomId() == roomId && room->lastChatContent() == text)
                         return true;
             return false;
         });
+    }
+    // The chat type of the listed message of the sequence; -1 when it is not listed.
+    int typeOf(int sequence) const {
+        for (long i = 0; i < vc->messageCount(); ++i) {
+            auto m = vc->messageAt(static_cast<std::size_t>(i));
+            if (m->chatSequence() == sequence)
+                return m->chatType();
+        }
+        return -1;
     }
     long sentCount(const std::string& key) const {
         return std::count_if(channel->sent.begin(), channel->sent.end(),
@@ -209,7 +218,7 @@ TEST_F(OlderRoomLiveServerTest, BackFromTheCameraItAsksNothingYetHearsPushes) {
     ASSERT_TRUE(picker);
     // Said while the camera is up: the room does not hear it.
     ASSERT_TRUE(seojun->say(kLiveRoom, "사진 찍는 중"));
-    ASSERT_TRUE(heard(kLiveRoom, kMessages + 1));
+    ASSERT_TRUE(heard(kLiveRoom, "사진 찍는 중"));
     EXPECT_FALSE(listsText("사진 찍는 중"));
     channel->sent.clear();
     vc->imagePickerControllerDidCancel(*picker);
@@ -223,12 +232,15 @@ TEST_F(OlderRoomLiveServerTest, BackFromTheCameraItAsksNothingYetHearsPushes) {
         pumpUntil([&] { return listsText("사진 찍는 중") && !vc->overScrollTableView->isLockListView; }));
     EXPECT_EQ(sentCount("lostList"), 1);
     EXPECT_EQ(last()->chatContent(), "돌아왔어요");
-    EXPECT_EQ(last()->chatSequence(), kMessages + 2);
     EXPECT_EQ(sentCount("chatList"), 0);
     EXPECT_EQ(sentCount("roomInfo"), 0);
+    // After the read line come the seeded last message (kMessages + 1) and every later sequence once:
+    // the seed's day is past, so the two messages came after today's date line, which the fill brings.
     const auto listed = sequences();
-    EXPECT_EQ(std::vector<int>(listed.end() - 3, listed.end()),
-              (std::vector<int>{0, kMessages + 1, kMessages + 2}));
+    const auto line = std::find(listed.begin(), listed.end(), 0);
+    ASSERT_NE(line, listed.end());
+    EXPECT_EQ(std::vector<int>(line + 1, listed.end()), range(kMessages + 1, last()->chatSequence()));
+    EXPECT_EQ(typeOf(kMessages + 2), 4);
 }
 
 }  // namespace

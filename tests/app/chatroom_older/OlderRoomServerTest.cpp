@@ -44,7 +44,9 @@ TEST_F(OlderRoomServerTest, SentTextIsPendingUntilItsCopyComesAndGapsAreFilled) 
                              [](const auto& sent) { return sent.first == "lostList"; });
     ASSERT_NE(lost, channel->sent.end());
     EXPECT_EQ(lost->second["chatSequence"], kMessages - 4);
-    EXPECT_EQ(lost->second["chatCount"], 6);  // to the room's last seeded message, kMessages + 1
+    // Up to the sent one: the room's last seeded message (kMessages + 1), then today's date line
+    // when the message opened the day (the line is not pushed).
+    EXPECT_EQ(lost->second["chatCount"], sent - (kMessages - 4));
     const auto listed = sequences();
     for (int s = kMessages - 4; s <= kMessages; ++s)
         EXPECT_EQ(std::count(listed.begin(), listed.end(), s), 1) << s;
@@ -69,17 +71,27 @@ TEST_F(OlderRoomServerTest, ARefusedSendFailsAndItsRetryGoesThrough) {
 }
 
 TEST_F(OlderRoomServerTest, EchoBeforeTheAnswerLeavesOneRowAndEndsTheSend) {
+    // Rows but date lines: the room's first message of the day comes after one, which the gap fill
+    // brings.
+    const auto rows = [&] {
+        long count = 0;
+        for (long i = 0; i < vc->messageCount(); ++i)
+            count += vc->messageAt(static_cast<std::size_t>(i))->chatType() != 4;
+        return count;
+    };
     open(kMessages, kMessages);
     nextSend({{"echoFirst", true}});
-    const long before = vc->messageCount();
+    const long before = rows();
     send("먼저 온 메아리");
     ASSERT_TRUE(pumpUntil([&] { return vc->sending == false; }));
-    EXPECT_EQ(vc->messageCount(), before + 1);
+    ASSERT_TRUE(pagedIn());
+    EXPECT_EQ(rows(), before + 1);
+    EXPECT_EQ(last()->chatContent(), "먼저 온 메아리");
     EXPECT_NE(last()->chatSequence(), ChatRoomViewController::pendingSequence);
     EXPECT_FALSE(last()->isFailed());
     // The next message goes at once.
     send("다음");
-    ASSERT_TRUE(pumpUntil([&] { return vc->messageCount() == before + 2 && vc->sending == false; }));
+    ASSERT_TRUE(pumpUntil([&] { return rows() == before + 2 && vc->sending == false; }));
 }
 
 }  // namespace

@@ -187,17 +187,23 @@ TEST_F(DateLineServerTest, TheFirstMessageOfANewDayComesAfterADateLineThatNoOneC
     EXPECT_EQ(line["chatContent"], DateLine::text(first["chatTime"].get<std::string>()));
     EXPECT_EQ(line["chatTime"], first["chatTime"]);
 
-    // The colleague hears of the line before the message, and its read mark moved past the line.
-    const auto pushedLine = soyeon->push(ChatService::kNotiChat);
-    ASSERT_TRUE(pushedLine);
-    EXPECT_EQ(TestClient::json(*pushedLine)["chatSequence"], sequence - 1);
-    const auto pushedMessage = soyeon->push(ChatService::kNotiChat);
-    ASSERT_TRUE(pushedMessage);
-    EXPECT_EQ(TestClient::json(*pushedMessage)["chatSequence"], sequence);
-    const auto moved = soyeon->push(ChatService::kNotiUnreadCount);
+    // The line is not pushed (a client takes every chat pushed for a message): the colleague, who had
+    // read everything, hears first that its read mark moved past the line, then the message, then
+    // the sender's read mark.
+    const auto moved = soyeon->push({ChatService::kNotiChat, ChatService::kNotiUnreadCount});
     ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->commandCode, ChatService::kNotiUnreadCount);
     EXPECT_EQ(TestClient::json(*moved)["chatterId"], "soyeon.kwon");
     EXPECT_EQ(TestClient::json(*moved)["readSequence"], sequence - 1);
+    const auto pushedMessage = soyeon->push({ChatService::kNotiChat, ChatService::kNotiUnreadCount});
+    ASSERT_TRUE(pushedMessage);
+    EXPECT_EQ(pushedMessage->commandCode, ChatService::kNotiChat);
+    EXPECT_EQ(TestClient::json(*pushedMessage)["chatSequence"], sequence);
+    const auto senderRead = soyeon->push({ChatService::kNotiChat, ChatService::kNotiUnreadCount});
+    ASSERT_TRUE(senderRead);
+    EXPECT_EQ(senderRead->commandCode, ChatService::kNotiUnreadCount);
+    EXPECT_EQ(TestClient::json(*senderRead)["chatterId"], "jiwoo.han");
+    EXPECT_EQ(TestClient::json(*senderRead)["readSequence"], sequence);
     const Json listed = roomIn(*soyeon, "R000004");
     EXPECT_EQ(listed["newChatCount"], 1);
     EXPECT_EQ(listed["lastChatContent"], "오늘 점심은요?");

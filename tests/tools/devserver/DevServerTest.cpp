@@ -306,7 +306,9 @@ TEST_F(DevServerTest, AChatIsPushedToEveryConnectedMemberAndReadMarksFollow) {
 
     const WireFrame sent = sender->call(kSendChat, sendChatBody("R000004", "3시 회의 괜찮으세요?", "C1"));
     ASSERT_EQ(sent.resultCode, "svok");
-    EXPECT_EQ(TestClient::json(sent)["chatSequence"], 3);
+    // After the seed's three, and the day's date line when the message opens a day.
+    const int sequence = TestClient::json(sent)["chatSequence"];
+    EXPECT_GT(sequence, 3);
 
     for (TestClient* member : {sender.get(), other.get()}) {
         const auto push = member->push(kNotiChat);
@@ -315,28 +317,30 @@ TEST_F(DevServerTest, AChatIsPushedToEveryConnectedMemberAndReadMarksFollow) {
         EXPECT_EQ(message["roomId"], "R000004");
         EXPECT_EQ(message["chatterId"], "jiwoo.han");
         EXPECT_EQ(message["chatContent"], "3시 회의 괜찮으세요?");
-        EXPECT_EQ(message["chatSequence"], 3);
+        EXPECT_EQ(message["chatSequence"], sequence);
     }
     // The same chat id again is the same message, not a second one.
     EXPECT_EQ(
-        TestClient::json(sender->call(kSendChat, sendChatBody("R000004", "again", "C1")))["chatSequence"], 3);
+        TestClient::json(sender->call(kSendChat, sendChatBody("R000004", "again", "C1")))["chatSequence"],
+        sequence);
 
-    const WireFrame read = other->call(kReadChat, Json{{"roomId", "R000004"}, {"chatSequence", 3}});
+    const WireFrame read = other->call(kReadChat, Json{{"roomId", "R000004"}, {"chatSequence", sequence}});
     ASSERT_EQ(read.resultCode, "svok");
     for (;;) {
         const auto unread = sender->push(kNotiUnreadCount);
         ASSERT_TRUE(unread.has_value());
         if (TestClient::json(*unread)["chatterId"] == "soyeon.kwon") {
-            EXPECT_EQ(TestClient::json(*unread)["readSequence"], 3);
+            EXPECT_EQ(TestClient::json(*unread)["readSequence"], sequence);
             break;
         }
     }
 
     const Json history = TestClient::json(other->call(
-        kChatList, Json{{"roomId", "R000004"}, {"direction", 0}, {"chatCount", 2}, {"chatSequence", 3}}));
+        kChatList,
+        Json{{"roomId", "R000004"}, {"direction", 0}, {"chatCount", 2}, {"chatSequence", sequence}}));
     ASSERT_EQ(history["chatList"].size(), 2u);
-    EXPECT_EQ(history["chatList"][0]["chatSequence"], 3);
-    EXPECT_EQ(history["chatList"][1]["chatSequence"], 2);
+    EXPECT_EQ(history["chatList"][0]["chatSequence"], sequence);
+    EXPECT_EQ(history["chatList"][1]["chatSequence"], sequence - 1);
 
     // Only members see and write the room.
     EXPECT_EQ(outsider->call(kSendChat, sendChatBody("R000004", "hi")).resultCode, "sve1");

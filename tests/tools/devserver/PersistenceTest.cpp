@@ -445,17 +445,20 @@ TEST_F(PersistenceTest, ARestartKeepsEveryKindOfState) {
 
 TEST_F(PersistenceTest, TheSeedFillsANewFolderOnlyAndResetStartsFromItAgain) {
     const auto authority = fs::last_write_time(root_ / "state" / "ca.pem");
+    const Json newest{{"roomId", "R000004"}, {"direction", 0}};
+    const int seeded = answerAs("jiwoo.han", kMessagesCode, newest)["chatList"][0]["chatSequence"];
     const Json sent{{"roomId", "R000004"}, {"chatType", 1}, {"chatContent", "남아 있어야 함"}};
     const int sequence = answerAs("jiwoo.han", kSendCode, sent)["chatSequence"];
 
     // Another seed does not replace the world of a folder that has one.
     startServer([](DevServer::Options& o) { o.seedFile = "/nonexistent/seed.json"; });
-    const auto before = answerAs("jiwoo.han", kMessagesCode, Json{{"roomId", "R000004"}, {"direction", 0}});
+    const auto before = answerAs("jiwoo.han", kMessagesCode, newest);
     EXPECT_EQ(before["chatList"][0]["chatSequence"], sequence);
 
+    // The seed's newest is the newest again (the message went with the day's date line, if any).
     startServer([](DevServer::Options& o) { o.reset = true; });
-    const auto after = answerAs("jiwoo.han", kMessagesCode, Json{{"roomId", "R000004"}, {"direction", 0}});
-    EXPECT_EQ(after["chatList"][0]["chatSequence"], sequence - 1);
+    const auto after = answerAs("jiwoo.han", kMessagesCode, newest);
+    EXPECT_EQ(after["chatList"][0]["chatSequence"], seeded);
     EXPECT_EQ(fs::last_write_time(root_ / "state" / "ca.pem"), authority);
 }
 

@@ -1,5 +1,6 @@
 #include "tests/tools/devserver/TestClient.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 TestClient::TestClient(std::uint16_t port, const std::filesystem::path& trustAnchor) {
@@ -63,9 +64,14 @@ WireFrame TestClient::exchange(const WireFrame& request) {
 }
 
 std::optional<WireFrame> TestClient::push(std::uint32_t commandCode) {
+    return push(std::initializer_list<std::uint32_t>{commandCode});
+}
+
+std::optional<WireFrame> TestClient::push(std::initializer_list<std::uint32_t> commandCodes) {
     for (;;) {
         for (auto it = received_.begin(); it != received_.end(); ++it) {
-            if (it->isPush() && it->commandCode == commandCode) {
+            if (it->isPush() &&
+                std::find(commandCodes.begin(), commandCodes.end(), it->commandCode) != commandCodes.end()) {
                 WireFrame frame = std::move(*it);
                 received_.erase(it);
                 return frame;

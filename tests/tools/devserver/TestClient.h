@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,8 @@ class TestClient {
     WireFrame exchange(const WireFrame& request);
     // The next push of the code (already received or arriving within the deadline).
     std::optional<WireFrame> push(std::uint32_t commandCode);
+    // The next push of any of the codes, for the order in which pushes of several codes arrive.
+    std::optional<WireFrame> push(std::initializer_list<std::uint32_t> commandCodes);
     void sendRaw(const std::string& bytes);
     // True when the server ends the connection within the deadline.
     bool closedByServer();
