@@ -44,8 +44,7 @@ std::shared_ptr<Image> Image::fromData(std::span<const std::uint8_t> data, doubl
 }
 
 std::shared_ptr<Image> Image::fromBundle(std::string_view fileName) {
-    return ImageCatalog(bundleRoot() / "assets" / "images")
-        .image(std::filesystem::path(fileName).filename().string());
+    return named(std::filesystem::path(fileName).filename().string());
 }
 
 std::shared_ptr<Image> Image::named(std::string_view name) {

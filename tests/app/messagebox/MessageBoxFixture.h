@@ -159,6 +159,26 @@ inline std::pair<int, int> inkColumns(ui::test::Harness& harness, ui::View& bar,
     return ink;
 }
 
+// A bar's Korean caption: its text, its frame from the bar's left edge, drawn whole and ending clear
+// of the names after it.
+struct CaptionBar {
+    const char* key;
+    std::shared_ptr<ui::View> bar;
+    std::shared_ptr<ui::Label> caption, names;
+};
+inline void expectCaptionClearOfNames(ui::test::Harness& harness, const CaptionBar& b) {
+    SCOPED_TRACE(b.key);
+    EXPECT_EQ(b.caption->text(), localizedMessage(b.key, "ko"));
+    EXPECT_EQ(b.caption->frame(), (ui::Rect{0, 7, 50, 16}));
+    EXPECT_FALSE(b.caption->isTruncated());
+    const auto caption = inkColumns(harness, *b.bar, *b.caption);
+    const auto names = inkColumns(harness, *b.bar, *b.names);
+    ASSERT_GE(caption.first, 0);
+    ASSERT_GE(names.first, 0);
+    EXPECT_LT(caption.first, 3);
+    EXPECT_LT(caption.second + 2, names.first) << "the caption runs into the names";
+}
+
 // The application with its window on the virtual clock, signed in as jiwoo.han without a server:
 // each screen's requests wait in the canned channel for the test's answers.
 class MessageBoxTest : public ::testing::Test {

@@ -106,12 +106,7 @@ TEST_F(MessageDetailTest, KoreanCaptionsEndBeforeTheNames) {
     ASSERT_TRUE(channel->answer("readMessage", readAnswer("한지우, 이아라", "박소연")));
     harness().settle();
     detail->senderTabBar->senderTextView->setText("김민수 책임");
-    struct Bar {
-        const char* key;
-        std::shared_ptr<ui::View> bar;
-        std::shared_ptr<ui::Label> caption, names;
-    };
-    const Bar bars[] = {
+    const CaptionBar bars[] = {
         {"TEXTMESSAGELOGDETAILSENDER", detail->senderTabBar, detail->senderTabBar->sendTitleTextView,
          detail->senderTabBar->senderTextView},
         {"TEXTMESSAGELOGDETAILRECEIVER", detail->receiverTabBar, detail->receiverTabBar->recvTitleTextView,
@@ -119,18 +114,8 @@ TEST_F(MessageDetailTest, KoreanCaptionsEndBeforeTheNames) {
         {"TEXTMESSAGELOGDETAILCCRECEIVER", detail->ccReceiverTabBar,
          detail->ccReceiverTabBar->recvTitleTextView, detail->ccReceiverTabBar->receiversTextView},
     };
-    for (const auto& b : bars) {
-        SCOPED_TRACE(b.key);
-        EXPECT_EQ(b.caption->text(), localizedMessage(b.key, "ko"));
-        EXPECT_EQ(b.caption->frame(), (ui::Rect{0, 7, 50, 16}));
-        EXPECT_FALSE(b.caption->isTruncated());
-        const auto caption = inkColumns(harness(), *b.bar, *b.caption);
-        const auto names = inkColumns(harness(), *b.bar, *b.names);
-        ASSERT_GE(caption.first, 0);
-        ASSERT_GE(names.first, 0);
-        EXPECT_LT(caption.first, 3);
-        EXPECT_LT(caption.second + 2, names.first) << "the caption runs into the names";
-    }
+    for (const auto& b : bars)
+        expectCaptionClearOfNames(harness(), b);
 }
 
 TEST_F(MessageDetailTest, ReadingShowsTheMessageAndMarksItRead) {

@@ -312,29 +312,14 @@ TEST_F(ShortMessageDetailTest, KoreanCaptionsEndBeforeTheNames) {
     open(2, std::vector<std::string>{"c"});
     ui::Locale::setCurrent(std::nullopt);
     channel->answer("tinyUserInfoList", users({{"c", "김민수"}, {me, "한지우"}}));
-    struct Bar {
-        const char* key;
-        std::shared_ptr<ui::View> bar;
-        std::shared_ptr<ui::Label> caption, names;
-    };
-    const Bar bars[] = {
+    const msgboxtest::CaptionBar bars[] = {
         {"TEXTMESSAGELOGDETAILSENDER", detail->senderTabBar, detail->senderTabBar->sendTitleTextView,
          detail->senderTabBar->senderTextView},
         {"TEXTMESSAGELOGDETAILRECEIVER", detail->receiverTabBar, detail->receiverTabBar->recvTitleTextView,
          detail->receiverTabBar->receiversTextView},
     };
-    for (const auto& b : bars) {
-        SCOPED_TRACE(b.key);
-        EXPECT_EQ(b.caption->text(), localizedMessage(b.key, "ko"));
-        EXPECT_EQ(b.caption->frame(), (ui::Rect{0, 7, 50, 16}));
-        EXPECT_FALSE(b.caption->isTruncated());
-        const auto caption = msgboxtest::inkColumns(harness(), *b.bar, *b.caption);
-        const auto names = msgboxtest::inkColumns(harness(), *b.bar, *b.names);
-        ASSERT_GE(caption.first, 0);
-        ASSERT_GE(names.first, 0);
-        EXPECT_LT(caption.first, 3);
-        EXPECT_LT(caption.second + 2, names.first) << "the caption runs into the names";
-    }
+    for (const auto& b : bars)
+        msgboxtest::expectCaptionClearOfNames(harness(), b);
 }
 
 TEST_F(ShortMessageDetailTest, AFailedAnswerLeavesTheNamesEmptyAndTheListShowsOnlyOneself) {
