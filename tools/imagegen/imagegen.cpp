@@ -93,13 +93,18 @@ void bubble(cairo_t* cr) {
     cairo_fill(cr);
 }
 
+// An envelope's outline at (x, y), w by h, its flap's point `flap` below its top edge.
+void envelopeAt(cairo_t* cr, double x, double y, double w, double h, double flap) {
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_stroke(cr);
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + w / 2, y + flap);
+    cairo_line_to(cr, x + w, y);
+    cairo_stroke(cr);
+}
+
 void envelope(cairo_t* cr) {
-    cairo_rectangle(cr, 0.2, 0.3, 0.6, 0.4);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 0.2, 0.3);
-    cairo_line_to(cr, 0.5, 0.52);
-    cairo_line_to(cr, 0.8, 0.3);
-    cairo_stroke(cr);
+    envelopeAt(cr, 0.2, 0.3, 0.6, 0.4, 0.22);
 }
 
 // A written sheet half out of an open envelope: a note, set apart from the mail's closed envelope.
@@ -113,12 +118,7 @@ void letter(cairo_t* cr) {
     cairo_move_to(cr, 0.42, 0.37);
     cairo_line_to(cr, 0.58, 0.37);
     cairo_stroke(cr);
-    cairo_rectangle(cr, 0.18, 0.46, 0.64, 0.34);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 0.18, 0.46);
-    cairo_line_to(cr, 0.5, 0.66);
-    cairo_line_to(cr, 0.82, 0.46);
-    cairo_stroke(cr);
+    envelopeAt(cr, 0.18, 0.46, 0.64, 0.34, 0.2);
 }
 
 // A smiling face: the button that opens the emoticons.
