@@ -2,6 +2,8 @@
 
 #include "platform/uikit/Application.h"
 
+#include <gio/gio.h>
+
 #include <cctype>
 #include <system_error>
 
@@ -61,6 +63,22 @@ void URLOpener::setSystemHandler(SystemHandler handler) {
 bool URLOpener::hasSystemHandler() const {
     std::lock_guard lock(mutex_);
     return static_cast<bool>(system_);
+}
+
+URLOpener::SystemHandler URLOpener::desktopHandler() {
+    return [](const std::string& target) {
+        GError* error = nullptr;
+        // An absolute path is a local file; anything else is already a URL.
+        gchar* uri = target.starts_with('/') ? g_filename_to_uri(target.c_str(), nullptr, &error)
+                                             : g_strdup(target.c_str());
+        bool launched = uri && g_app_info_launch_default_for_uri(uri, nullptr, &error);
+        if (error) {
+            ServiceLog::record("urls", "noApplication", error->message);
+            g_error_free(error);
+        }
+        g_free(uri);
+        return launched;
+    };
 }
 
 URLOpener::SystemHandler URLOpener::xdgOpenHandler() {

@@ -26,10 +26,10 @@ struct URLOpening {
 
 // The one router for opening URLs and local files. A URL goes to the in-process handler registered
 // for its scheme first (the application's own schemes, a test's fake), then to the system's handler
-// (on the desktop: xdg-open), else it is refused. Every opening is recorded. `ui::Application`'s
-// openURL/canOpenURL delegate here.
+// (on the desktop: its default application), else it is refused. Every opening is recorded.
+// `ui::Application`'s openURL/canOpenURL delegate here.
 //
-// The system handler is off until the host turns it on (`setSystemHandler(xdgOpenHandler())`), so
+// The system handler is off until the host turns it on (`setSystemHandler(desktopHandler())`), so
 // nothing in a test can start a desktop program. File URLs never go to the system handler through
 // openURL: a local file is handed over only by `openFile` (document "open in"), which checks that it
 // is a regular file.
@@ -49,7 +49,11 @@ class URLOpener {
     // Empty: no system handler.
     void setSystemHandler(SystemHandler handler);
     bool hasSystemHandler() const;
-    // xdg-open with the target as its one argument; empty when xdg-open is not on $PATH.
+    // The desktop's default application for the target (GIO): for a URL the one set for its
+    // scheme, for a file the one set for its type. False, and nothing started, where none is set.
+    static SystemHandler desktopHandler();
+    // xdg-open with the target as its one argument; empty when xdg-open is not on $PATH. It cannot
+    // tell that no program takes the target: it counts as opened once xdg-open starts.
     static SystemHandler xdgOpenHandler();
 
     // Whether an opening would be accepted by a handler or the system (not whether it succeeds).

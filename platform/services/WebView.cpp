@@ -2,10 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <fstream>
+#include <list>
+#include <string_view>
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SystemText.h"
+#include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
+#include "platform/render/ImageRenderer.h"
+#include "platform/render/PdfDocument.h"
+#include "platform/services/DocumentInteractionController.h"
 #include "platform/services/ServiceLog.h"
 #include "platform/services/URLOpener.h"
 
@@ -29,6 +38,15 @@ bool isText(const std::string& ext) {
 }
 bool isPicture(const std::string& ext) {
     return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".gif" || ext == ".bmp";
+}
+// By its name, or by its first bytes: a downloaded file may be stored under a name without one.
+bool isPdf(const std::filesystem::path& path, const std::string& ext) {
+    if (ext == ".pdf") {
+        return true;
+    }
+    char head[5] = {};
+    std::ifstream file(path, std::ios::binary);
+    return file.read(head, sizeof head) && std::string_view(head, sizeof head) == "%PDF-";
 }
 
 // The page's text: read-only and selectable for links, but its touches also go up to the scroll
@@ -56,6 +74,95 @@ class PageTextView : public TextView {
 };
 
 }  // namespace
+
+// The pages of a PDF one below the other, each as wide as the view. A page is drawn only when it
+// comes into view, and only the pictures of the last few pages drawn are kept.
+class WebView::PdfPages : public View {
+  public:
+    static constexpr double pageGap = 8;
+    static constexpr std::size_t keptPages = 4;
+
+    PdfPages() { setBackgroundColor(Color::fromRGB255(230, 230, 230)); }
+
+    void setDocument(std::shared_ptr<PdfDocument> document) {
+        document_ = std::move(document);
+        sizes_.clear();
+        kept_.clear();
+        for (int i = 0; document_ && i < document_->pageCount(); ++i) {
+            sizes_.push_back(document_->pageSize(i));
+        }
+        setNeedsDisplay();
+    }
+
+    double heightForWidth(double width) const {
+        double height = 0;
+        for (std::size_t i = 0; i < sizes_.size(); ++i) {
+            height += pageRect(i, width, 0).height() + (i > 0 ? pageGap : 0);
+        }
+        return height;
+    }
+
+    void draw(Canvas& canvas, const Rect&) override {
+        if (!document_) {
+            return;
+        }
+        const double width = bounds().width();
+        const Rect shown = canvas.clipBounds();
+        AffineTransform t = canvas.transform();
+        const double scale = std::max(1.0, std::sqrt(std::fabs(t.a * t.d - t.b * t.c)));
+        double y = 0;
+        for (std::size_t i = 0; i < sizes_.size() && y < shown.maxY(); ++i) {
+            Rect rect = pageRect(i, width, y);
+            if (rect.maxY() > shown.y()) {
+                auto picture = pageImage(static_cast<int>(i), rect.size, scale);
+                if (picture) {
+                    canvas.drawImage(*picture, rect);
+                } else {
+                    document_->drawPage(static_cast<int>(i), canvas, rect);  // too large for a picture
+                }
+            }
+            y = rect.maxY() + pageGap;
+        }
+    }
+
+  private:
+    struct Kept {
+        int index;
+        Size size;
+        double scale;
+        std::shared_ptr<Image> image;
+    };
+
+    Rect pageRect(std::size_t index, double width, double y) const {
+        const Size& page = sizes_[index];
+        double height = page.width > 0 ? width * page.height / page.width : 0;
+        return {0, y, width, height};
+    }
+
+    std::shared_ptr<Image> pageImage(int index, Size size, double scale) {
+        auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) {
+            return k.index == index && k.size == size && k.scale == scale;
+        });
+        if (found != kept_.end()) {
+            kept_.splice(kept_.begin(), kept_, found);
+            return kept_.front().image;
+        }
+        auto image = ImageRenderer(size, scale).render([&](Canvas& c) {
+            document_->drawPage(index, c, {{0, 0}, size});
+        });
+        if (image) {
+            kept_.push_front({index, size, scale, image});
+            if (kept_.size() > keptPages) {
+                kept_.pop_back();
+            }
+        }
+        return image;
+    }
+
+    std::shared_ptr<PdfDocument> document_;
+    std::vector<Size> sizes_;
+    std::list<Kept> kept_;  // the most recently drawn first
+};
 
 // Takes the text view's link taps: the web view decides where a link goes, never the text view.
 class WebView::LinkCatcher : public TextViewDelegate {
@@ -89,15 +196,24 @@ void WebView::build() {
     textView_->setFont(Font::systemFont(HTMLText::bodyFontSize));
     linkCatcher_ = std::make_shared<LinkCatcher>(this);
     textView_->setDelegate(linkCatcher_);
+    pdfPages_ = std::make_shared<PdfPages>();
+    pdfPages_->setHidden(true);
     scrollView_->addSubview(textView_);
+    scrollView_->addSubview(pdfPages_);
+    // Only what lies in the view is drawn (a PDF's pages are drawn as they come into it).
+    scrollView_->setClipsToBounds(true);
     addSubview(scrollView_);
 }
 
 void WebView::layoutSubviews() {
     scrollView_->setFrame(bounds());
     double width = bounds().width();
-    double height = std::max(textView_->sizeThatFits({width, 0}).height, bounds().height());
-    textView_->setFrame({0, 0, width, height});
+    const auto& content = pdfPages_->isHidden() ? std::static_pointer_cast<View>(textView_)
+                                                : std::static_pointer_cast<View>(pdfPages_);
+    double height =
+        pdfPages_->isHidden() ? textView_->sizeThatFits({width, 0}).height : pdfPages_->heightForWidth(width);
+    height = std::max(height, bounds().height());
+    content->setFrame({0, 0, width, height});
     scrollView_->setContentSize({width, height});
 }
 
@@ -123,6 +239,10 @@ NavigationID WebView::start(std::function<Content()> produce, std::string record
         Content content = produce();
         if (content.error) {
             loading_ = 0;
+            if (content.page.text.length() > 0) {
+                url_ = content.url;
+                show(std::move(content.page));
+            }
             if (auto d = navigationDelegate()) {
                 d->didFailNavigation(*this, id, *content.error);
                 d->didFailLoadWithError(*this, *content.error);
@@ -130,7 +250,7 @@ NavigationID WebView::start(std::function<Content()> produce, std::string record
             return;
         }
         url_ = content.url;
-        show(std::move(content.page));
+        show(std::move(content.page), std::move(content.pdf));
         if (auto d = navigationDelegate()) {
             d->didCommitNavigation(*this, id);
         }
@@ -147,9 +267,12 @@ NavigationID WebView::start(std::function<Content()> produce, std::string record
     return id;
 }
 
-void WebView::show(HTMLPage page) {
+void WebView::show(HTMLPage page, std::shared_ptr<PdfDocument> pdf) {
     page_ = std::move(page);
     textView_->setAttributedText(page_.text);
+    textView_->setHidden(pdf != nullptr);
+    pdfPages_->setHidden(pdf == nullptr);
+    pdfPages_->setDocument(std::move(pdf));
     scrollView_->setContentOffset({0, 0});
     setNeedsLayout();
     setNeedsDisplay();
@@ -211,6 +334,19 @@ WebView::Content WebView::contentOfFile(const std::filesystem::path& path, const
         }
         return content;
     }
+    if (isPdf(path, ext)) {
+        if (auto pdf = PdfDocument::open(path)) {
+            content.pdf = std::move(pdf);
+            return content;
+        }
+        TextAttributes notice;
+        notice.font = Font::systemFont(HTMLText::bodyFontSize);
+        notice.foregroundColor = Color::grayColor();
+        content.page.text = AttributedString(
+            systemText("This PDF cannot be shown. It may be damaged or protected by a password."), notice);
+        content.error = WebError{-1102, "The PDF cannot be read."};
+        return content;
+    }
     if (isPicture(ext)) {
         if (auto image = Image::fromFile(path)) {
             // Shown at most 360 points wide, its ratio kept.
@@ -232,7 +368,7 @@ WebView::Content WebView::contentOfFile(const std::filesystem::path& path, const
     link.foregroundColor = Color::fromRGB255(0, 102, 204);
     link.underlineStyle = UnderlineStyle::single;
     std::size_t start = content.page.text.length();
-    content.page.text.append("Open with another application", link);
+    content.page.text.append(systemText("Open with another application"), link);
     content.page.links.push_back({{start, content.page.text.length() - start}, url.absoluteString(), false});
     return content;
 }
@@ -313,10 +449,10 @@ void WebView::navigate(const NavigationAction& action) {
         return;
     }
     auto ext = extensionOf(url.path());
-    if (isPage(ext) || isText(ext) || isPicture(ext)) {
+    if (isPage(ext) || isText(ext) || isPicture(ext) || isPdf(url.path(), ext)) {
         load(action.request);
     } else {
-        URLOpener::shared().openFile(url.path());
+        DocumentInteractionController(url).presentOpenInMenuFromRect(bounds(), sharedView(), true);
     }
 }
 

@@ -14,13 +14,17 @@
 
 namespace ui {
 
+class PdfDocument;
+
 // A page as formatted text (HTMLText) in a scrolling, read-only text view. Local pages only: HTML
-// text, and files (HTML, plain text, pictures; any other file is offered to the system's handler as
-// a link). No script of a page is ever run, and asking the view to run one is answered as not
-// supported. Loads finish on the main queue: start, commit (the content is shown), finish (or
-// fail), each told to the navigation delegate. A tapped link asks the delegate; an allowed one to a
-// local page loads here, one to a new window goes to the UI delegate, and any other (http, mailto,
-// tel) goes to the URL opener. Every load is recorded (ServiceLog "webview").
+// text, and files (HTML, plain text, pictures, and PDF, whose pages are drawn one below the other
+// as wide as the view; any other file is offered to another application through a link). A PDF
+// that cannot be read shows a notice and fails the load. No script of a page is ever run, and
+// asking the view to run one is answered as not supported. Loads finish on the main queue: start,
+// commit (the content is shown), finish (or fail), each told to the navigation delegate. A tapped
+// link asks the delegate; an allowed one to a local page loads here, one to a new window goes to
+// the UI delegate, and any other (http, mailto, tel) goes to the URL opener. Every load is
+// recorded (ServiceLog "webview").
 class WebView : public View {
   public:
     static constexpr std::uintmax_t maxFileBytes = 16u << 20;
@@ -71,16 +75,19 @@ class WebView : public View {
 
   private:
     class LinkCatcher;
+    class PdfPages;
     struct Content {
         HTMLPage page;
         std::optional<URL> url;
+        // With a page of text: shown all the same, as a notice.
         std::optional<WebError> error;
+        std::shared_ptr<PdfDocument> pdf = nullptr;
     };
 
     void build();
     NavigationID start(std::function<Content()> produce, std::string record);
     static Content contentOfFile(const std::filesystem::path& path, const URL& url);
-    void show(HTMLPage page);
+    void show(HTMLPage page, std::shared_ptr<PdfDocument> pdf = nullptr);
     void navigate(const NavigationAction& action);
 
     WebViewConfiguration configuration_;
@@ -89,6 +96,7 @@ class WebView : public View {
     std::shared_ptr<ScrollView> scrollView_;
     std::shared_ptr<TextView> textView_;
     std::shared_ptr<LinkCatcher> linkCatcher_;
+    std::shared_ptr<PdfPages> pdfPages_;
     HTMLPage page_;
     std::optional<URL> url_;
     std::function<Content()> lastLoad_;

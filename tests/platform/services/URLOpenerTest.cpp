@@ -127,6 +127,16 @@ TEST_F(URLOpenerTest, TheApplicationOpensThroughItWhenNoSchemeHandlerOfItsOwnTak
     EXPECT_EQ(systemTargets, std::vector<std::string>{"mailto:kim@example.com"});
 }
 
+TEST_F(URLOpenerTest, TheDesktopsHandlerRefusesWhatNoApplicationIsSetFor) {
+    // No desktop names an application for a scheme of its own, so nothing can start here; a
+    // launcher that only starts a program (xdg-open) would count this as opened.
+    URLOpener::shared().setSystemHandler(URLOpener::desktopHandler());
+    EXPECT_FALSE(URLOpener::shared().openURL(std::string_view("kavro-test-nobody-opens:report")));
+    auto history = URLOpener::shared().history();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].route, URLRoute::refused);
+}
+
 TEST(ProcessLauncherTest, FindsProgramsOnThePathOnly) {
     EXPECT_TRUE(ProcessLauncher::findExecutable("sh").has_value());
     EXPECT_FALSE(ProcessLauncher::findExecutable("no-such-program-kavro").has_value());

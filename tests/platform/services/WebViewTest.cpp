@@ -11,6 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ServiceLog.h"
 #include "platform/services/URLOpener.h"
+#include "tests/platform/services/PageLinkTap.h"
 #include "tests/support/Harness.h"
 
 namespace ui {
@@ -80,21 +81,8 @@ class WebViewTest : public ::testing::Test {
     }
     void TearDown() override { URLOpener::shared().reset(); }
 
-    // A tap on the first character of the link, found through the text's own layout.
     bool tapLink(test::Harness& harness, const PageLink& link) {
-        auto text = webView->textView();
-        auto layout = text->layoutForWidth(text->bounds().width() - 26);
-        Point origin = text->textOrigin();
-        for (double y = 0; y < layout.size().height; y += 2) {
-            for (double x = 0; x < layout.size().width; x += 2) {
-                auto index = layout.characterIndexAt({x, y});
-                if (index && *index >= link.range.location && *index < link.range.end()) {
-                    Point p = text->convertPointTo({origin.x + x, origin.y + y}, nullptr);
-                    return harness.tap(p);
-                }
-            }
-        }
-        return false;
+        return test::tapPageLink(harness, *webView, link);
     }
 
     std::shared_ptr<RecordingWebDelegate> delegate = std::make_shared<RecordingWebDelegate>();
@@ -148,17 +136,17 @@ TEST_F(WebViewTest, LoadsFilesAndFailsWhatItCannotShow) {
         std::filesystem::temp_directory_path() / ("kavro-webview-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     FileManager::writeAtomically(folder / "help1.html", "<h2>Help</h2><p>Swipe to read on.</p>");
-    FileManager::writeAtomically(folder / "report.pdf", "%PDF-1.4");
+    FileManager::writeAtomically(folder / "minutes.docx", "PK");
 
     webView->load(URLRequest(URL::fileURL((folder / "help1.html").string()), 60));
     RunLoop::main().advance(0);
     EXPECT_EQ(webView->textView()->text(), "Help\n\nSwipe to read on.");
 
-    webView->load(URLRequest(URL::fileURL((folder / "report.pdf").string()), 20));
+    webView->load(URLRequest(URL::fileURL((folder / "minutes.docx").string()), 20));
     RunLoop::main().advance(0);
     ASSERT_EQ(webView->page().links.size(), 1u);  // offered to another application
     webView->activateLink(webView->page().links[0]);
-    EXPECT_EQ(opened, std::vector<std::string>{(folder / "report.pdf").string()});
+    EXPECT_EQ(opened, std::vector<std::string>{(folder / "minutes.docx").string()});
 
     delegate->calls.clear();
     auto missing = webView->load(URLRequest(URL::fileURL((folder / "gone.html").string())));
