@@ -70,7 +70,7 @@ int main() {
         const auto& shared = ui::Application::shared();
         return shared ? std::static_pointer_cast<ui::View>(shared->keyWindow()) : nullptr;
     });
-    ui::URLOpener::shared().setSystemHandler(ui::URLOpener::xdgOpenHandler());
+    ui::URLOpener::shared().setSystemHandler(ui::URLOpener::desktopHandler());
     ui::URLOpener::shared().installInto(*application);
     application->setDelegate(std::make_shared<AppDelegate>());
     // On the desktop's notification service, or in the window where there is none.

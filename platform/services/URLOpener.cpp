@@ -7,7 +7,6 @@
 #include <cctype>
 #include <system_error>
 
-#include "platform/services/ProcessLauncher.h"
 #include "platform/services/ServiceLog.h"
 
 namespace ui {
@@ -78,16 +77,6 @@ URLOpener::SystemHandler URLOpener::desktopHandler() {
         }
         g_free(uri);
         return launched;
-    };
-}
-
-URLOpener::SystemHandler URLOpener::xdgOpenHandler() {
-    auto program = ProcessLauncher::findExecutable("xdg-open");
-    if (!program) {
-        return {};
-    }
-    return [path = program->string()](const std::string& target) {
-        return ProcessLauncher::spawn({path, target});
     };
 }
 

@@ -52,9 +52,6 @@ class URLOpener {
     // The desktop's default application for the target (GIO): for a URL the one set for its
     // scheme, for a file the one set for its type. False, and nothing started, where none is set.
     static SystemHandler desktopHandler();
-    // xdg-open with the target as its one argument; empty when xdg-open is not on $PATH. It cannot
-    // tell that no program takes the target: it counts as opened once xdg-open starts.
-    static SystemHandler xdgOpenHandler();
 
     // Whether an opening would be accepted by a handler or the system (not whether it succeeds).
     bool canOpenURL(const URL& url) const;

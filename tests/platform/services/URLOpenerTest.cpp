@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/ProcessLauncher.h"
 #include "platform/uikit/Application.h"
 
 namespace ui {
@@ -135,12 +134,6 @@ TEST_F(URLOpenerTest, TheDesktopsHandlerRefusesWhatNoApplicationIsSetFor) {
     auto history = URLOpener::shared().history();
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].route, URLRoute::refused);
-}
-
-TEST(ProcessLauncherTest, FindsProgramsOnThePathOnly) {
-    EXPECT_TRUE(ProcessLauncher::findExecutable("sh").has_value());
-    EXPECT_FALSE(ProcessLauncher::findExecutable("no-such-program-kavro").has_value());
-    EXPECT_FALSE(ProcessLauncher::findExecutable("/bin/sh").has_value());
 }
 
 }  // namespace
