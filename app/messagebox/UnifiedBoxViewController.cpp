@@ -1,5 +1,7 @@
 #include "messagebox/UnifiedBoxViewController.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "chatlist/older/ChatLogListLayout.h"
@@ -7,6 +9,7 @@
 #include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
 #include "core/ScreenFactory.h"
+#include "frameworks/quenbylib/CommonFunc.h"
 #include "messagebox/MessageListLayout.h"
 #include "platform/foundation/Log.h"
 #include "platform/render/TextIndex.h"
@@ -17,8 +20,24 @@
 namespace {
 
 const ui::Color titleColor = ui::Color::fromRGB255(59, 89, 152);
-// Wide enough for the longest period text of every language.
-constexpr double periodWidth = 100;
+
+// The period texts by tag.
+constexpr std::array<const char*, 6> periodKeys = {"PERIOD_1WEEK", "PERIOD_1MONTH", "PERIOD_3MONTH",
+                                                   "PERIOD_TODAY", "PERIOD_6MONTH", "PERIOD_1YEAR"};
+constexpr double periodFontSize = 17;
+constexpr double periodMinWidth = 60;
+constexpr double periodPadding = 8;
+
+// The period button holds whichever period the person picks, so it is as wide as the widest period
+// text of the device's language, with some room on each side.
+double periodButtonWidth() {
+    double widest = 0;
+    for (const char* key : periodKeys)
+        widest = std::max(
+            widest,
+            CommonFunc::getSize(localizedMessage(key), ControlHelper::font(false, periodFontSize)).width);
+    return std::max(periodMinWidth, std::ceil(widest) + 2 * periodPadding);
+}
 
 std::shared_ptr<ui::Button> imageButton(UIRelativeLayout& bar, const std::string& image, bool right,
                                         double rightMargin) {
@@ -30,32 +49,20 @@ std::shared_ptr<ui::Button> imageButton(UIRelativeLayout& bar, const std::string
     return button;
 }
 
-std::shared_ptr<ui::Button> periodButtonOf(UIRelativeLayout& bar) {
+std::shared_ptr<ui::Button> periodButtonOf(UIRelativeLayout& bar, double width) {
     auto button = ControlHelper::createButton(bar, false, false, false, true, false, ui::Color::whiteColor(),
-                                              std::nullopt, nullptr, nullptr, nullptr, nullptr, 60, 50, 0, 0,
-                                              0, 0, 17, localizedMessage("PERIOD_1WEEK"));
+                                              std::nullopt, nullptr, nullptr, nullptr, nullptr, width, 50, 0,
+                                              0, 0, 0, periodFontSize, localizedMessage("PERIOD_1WEEK"));
     bar.addSubview(button);
     return button;
 }
 
 // The period button's text of a tag; none for a tag without one.
 std::optional<std::string> periodKey(std::optional<int> tag) {
-    switch (tag.value_or(-1)) {
-        case 0:
-            return "PERIOD_1WEEK";
-        case 1:
-            return "PERIOD_1MONTH";
-        case 2:
-            return "PERIOD_3MONTH";
-        case 3:
-            return "PERIOD_TODAY";
-        case 4:
-            return "PERIOD_6MONTH";
-        case 5:
-            return "PERIOD_1YEAR";
-        default:
-            return std::nullopt;
-    }
+    const int index = tag.value_or(-1);
+    if (index < 0 || index >= static_cast<int>(periodKeys.size()))
+        return std::nullopt;
+    return periodKeys[static_cast<std::size_t>(index)];
 }
 
 void setPeriodTextOf(ui::Button& button, std::optional<int> tag) {
@@ -85,6 +92,7 @@ void leaveSearch(SearchTableViewBaseLayout& list) {
 // --- title bars
 
 UnifiedBoxViewController::UnifiedBoxTitleBar::UnifiedBoxTitleBar() {
+    const double periodWidth = periodButtonWidth();
     setBackgroundColor(titleColor);
     menuButton = imageButton(*this, "navigation_launcher.png", false, 0);
     titleImage = std::make_shared<ui::ImageView>(AppFunc::loadBundleImage("navigation_history.png"));
@@ -96,7 +104,7 @@ UnifiedBoxViewController::UnifiedBoxTitleBar::UnifiedBoxTitleBar() {
                                    std::nullopt, matchParentSize, 30, 0, 85, periodWidth + 50, 0, 18);
     titleTextView->setText(localizedMessage("MENU_STORAGE"));
     addSubview(titleTextView);
-    periodButton = periodButtonOf(*this);
+    periodButton = periodButtonOf(*this, periodWidth);
     searchButton = imageButton(*this, "navigation_search.png", true, periodWidth);
     auto* raw = this;
     menuButton->addAction(
@@ -124,11 +132,12 @@ void UnifiedBoxViewController::UnifiedBoxTitleBar::setPeriodText(std::optional<i
 }
 
 UnifiedBoxViewController::SearchTitleBar::SearchTitleBar() {
+    const double periodWidth = periodButtonWidth();
     setBackgroundColor(titleColor);
     backButton = imageButton(*this, "navigation_prev.png", false, 0);
-    searchTextView = ControlHelper::createTextField(*this, true, false, false, false, false,
-                                                    ui::Color::blackColor(), ui::Color::whiteColor(),
-                                                    matchParentSize, 30, 0, 50, 110, 0, 14, std::nullopt);
+    searchTextView = ControlHelper::createTextField(
+        *this, true, false, false, false, false, ui::Color::blackColor(), ui::Color::whiteColor(),
+        matchParentSize, 30, 0, 50, periodWidth + 10, 0, 14, std::nullopt);
     searchTextView->setAttributedPlaceholder(
         ui::AttributedString(localizedMessage("PLACEHOLDERSEARCHINPUT"),
                              ui::TextAttributes{.font = ControlHelper::font(false, 14),
@@ -141,7 +150,7 @@ UnifiedBoxViewController::SearchTitleBar::SearchTitleBar() {
                                     AppFunc::loadBundleImage("navigation_clear.png"), nullptr, nullptr,
                                     nullptr, 30, 30, 0, 0, periodWidth + 5, 0, 14, std::nullopt);
     addSubview(clearButton);
-    periodButton = periodButtonOf(*this);
+    periodButton = periodButtonOf(*this, periodWidth);
     auto* raw = this;
     backButton->addAction(
         [raw](ui::Control&, const ui::Event*) {

@@ -209,6 +209,18 @@ TEST_F(MenuBaseViewControllerTest, GroupPathLosesEveryCompanyPrefix) {
     EXPECT_EQ(hub->profileLayout->deptNameTextView->text(), "Sales / Seoul");
 }
 
+// The server's path starts with the company; the drawer shows the departments below it.
+TEST_F(MenuBaseViewControllerTest, ServerPathShowsWithoutTheCompanyInEachAsianLanguage) {
+    for (const char* locale : {"ko_KR", "ja_JP", "zh_CN"}) {
+        SCOPED_TRACE(locale);
+        ui::Locale::setCurrent(locale);
+        open("카브로 주식회사 > 개발본부 > 플랫폼팀");
+        hub->openMenu(false);
+        EXPECT_EQ(hub->profileLayout->deptNameTextView->text(), "개발본부 > 플랫폼팀");
+        app.reset();
+    }
+}
+
 TEST_F(MenuBaseViewControllerTest, StorageBoxEntryFromTheBoxLeavesOneNewBoxAboveTheHub) {
     open();
     hub->openMenu(false);

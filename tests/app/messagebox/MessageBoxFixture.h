@@ -25,6 +25,7 @@
 #include "messagebox/UnifiedBoxViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/render/Image.h"
 #include "platform/uikit/Label.h"
@@ -210,6 +211,7 @@ class MessageBoxTest : public ::testing::Test {
     }
     void TearDown() override {
         TcpChannel::setCurrent(nullptr);
+        ui::Locale::setCurrent(std::nullopt);
         ui::Log::setSink({});
         box.reset();
         navigation.reset();

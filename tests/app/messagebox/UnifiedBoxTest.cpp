@@ -1,6 +1,7 @@
 #include "chatlist/older/ChatLogListLayout.h"
 #include "core/AppFunc.h"
 #include "core/ScreenFactory.h"
+#include "platform/foundation/Locale.h"
 #include "tests/app/messagebox/MessageBoxFixture.h"
 
 namespace msgboxtest {
@@ -71,6 +72,47 @@ TEST_F(StorageBoxTest, APeriodAppliesToTheListOnScreen) {
     box->onSelectPeriod(9);
     EXPECT_TRUE(logged("default"));
     EXPECT_EQ(title(box->titleBar->periodButton), localizedMessage("PERIOD_1YEAR"));
+}
+
+// Every period fits its button whole, in each language, beside the search button; the pictures show
+// the chat-log page's title and search bars with "3 months".
+TEST_F(StorageBoxTest, PeriodButtonsHoldEveryPeriodInEachLanguage) {
+    const std::pair<const char*, const char*> languages[] = {
+        {"en_US", "en"}, {"ko_KR", "ko"}, {"ja_JP", "ja"}, {"zh_CN", "zh"}};
+    for (const auto& [locale, language] : languages) {
+        SCOPED_TRACE(locale);
+        ui::Locale::setCurrent(locale);
+        showBox();
+        ASSERT_TRUE(harness().tap(box->tabBar->button2));
+        harness().layout();
+        const std::pair<const char*, int> periods[] = {{"PERIOD_1WEEK", 0},  {"PERIOD_1MONTH", 1},
+                                                       {"PERIOD_3MONTH", 2}, {"PERIOD_TODAY", 3},
+                                                       {"PERIOD_6MONTH", 4}, {"PERIOD_1YEAR", 5}};
+        for (const auto& [key, tag] : periods) {
+            SCOPED_TRACE(key);
+            box->titleBar->setPeriodText(tag);
+            box->searchTitleBar->setPeriodText(tag);
+            harness().layout();
+            for (const auto& button : {box->titleBar->periodButton, box->searchTitleBar->periodButton}) {
+                EXPECT_EQ(title(button), localizedMessage(key, language));
+                EXPECT_LE(button->sizeThatFits({}).width, button->frame().size.width);
+                EXPECT_FALSE(button->titleLabel()->isTruncated());
+            }
+        }
+        EXPECT_LE(box->titleBar->searchButton->frame().maxX(), box->titleBar->periodButton->frame().minX());
+        EXPECT_LE(box->searchTitleBar->searchTextView->frame().maxX(),
+                  box->searchTitleBar->periodButton->frame().minX());
+
+        box->onSelectPeriod(2);
+        channel->answer("chatRoomHistory", Json{{"roomList", Json::array()}});
+        settle();
+        const std::string name = std::string("storage_box_period_") + language + "_phone.png";
+        ASSERT_TRUE(harness().snapshot()->writePng(uitest::screensFolder() / ("messagebox_" + name)));
+        box->enterSearchMode();
+        harness().layout();
+        ASSERT_TRUE(harness().snapshot()->writePng(uitest::screensFolder() / ("messagebox_search_" + name)));
+        box->onTitleBarAction(50);
+    }
 }
 
 TEST_F(StorageBoxTest, CheckingAMessageShowsTheSelectionBarUntilItsBackButton) {

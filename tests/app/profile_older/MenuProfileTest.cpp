@@ -3,7 +3,9 @@
 #include "core/ScreenFactory.h"
 #include "frameworks/quenbylib/CommonFunc.h"
 #include "organisation/CommunicationViewController.h"
+#include "platform/foundation/Locale.h"
 #include "platform/render/Image.h"
+#include "profile/HotlistLinkCell.h"
 #include "profile/MyProfileViewController.h"
 #include "profile_older/OlderProfileTest.h"
 
@@ -24,6 +26,15 @@ class MenuProfileTest : public OlderProfileTest {
         return {bytes.begin(), bytes.end()};
     }
 };
+
+// The drawer's office-application row reads in Korean as the newer screens' link to it.
+TEST_F(MenuProfileTest, OfficeApplicationRowInKoreanReadsAsTheHotlistLink) {
+    ui::Locale::setCurrent("ko_KR");
+    const auto row = std::make_shared<MenuBaseViewController::TrelmoLayout>();
+    const auto link = std::make_shared<HotlistLinkCell>();
+    ui::Locale::setCurrent(std::nullopt);
+    EXPECT_EQ(row->captionTextView->text(), link->trelmoButton->titleLabel()->text());
+}
 
 TEST_F(MenuProfileTest, DescriptorsWithoutAPhotoShowThePlaceholderAndAskNothing) {
     for (const std::optional<std::string>& descriptor :
