@@ -264,6 +264,61 @@ TEST_F(ChatInputTest, OnADesktopKeyboardTheBarStaysAndASendEmptiesTheInputOnce) 
         harness->snapshot()->writePng(uitest::screensFolder() / "chatroom_input_composing_phone.png"));
 }
 
+// On a desktop the keypad stands where a phone's keyboard would be, but the person types on the
+// desktop's keyboard: keys, an input method's Korean and Backspace go on into the input, at its caret.
+TEST_F(ChatInputTest, OnADesktopWhatIsTypedWhileTheKeypadIsUpGoesIntoTheInput) {
+    DesktopKeyboard desktop;
+    openLoaded(10, 20, 1, 20);
+    ASSERT_TRUE(harness->tap(vc->tv));
+    ASSERT_TRUE(harness->type("입니다"));
+    ASSERT_TRUE(harness->pressKey(ui::keyInputHome));
+    ASSERT_TRUE(harness->tap(vc->emojiBtn));
+    ASSERT_TRUE(harness->tap(cell(0)));  // ㅋㅋ
+    ASSERT_TRUE(harness->tap(cell(1)));  // 헐
+    EXPECT_FALSE(vc->emoticonAreaV->isHidden());
+    // As the host hands them over: keys and text to whoever has the keys, an input method's letters
+    // as marked text until it commits the syllable.
+    auto keys = ui::Responder::currentFirstResponder();
+    ASSERT_EQ(keys, vc->tv);
+    ASSERT_TRUE(harness->type(" text x"));
+    ASSERT_TRUE(harness->backspace());
+    struct Syllable {
+        std::vector<std::string> letters;
+        std::string committed;
+    };
+    for (const auto& syllable : {Syllable{{"ㅎ", "하", "한"}, "한"}, Syllable{{"ㄱ", "그", "글"}, "글"}}) {
+        for (const auto& letters : syllable.letters)
+            keys->setMarkedText(letters);
+        keys->setMarkedText("");
+        keys->insertText(syllable.committed);
+        harness->settle();
+    }
+    EXPECT_EQ(vc->tv->imotiText(), "/ㅋㅋ//헐/ text 한글입니다");
+    // The keypad stays up, and an emoticon chosen now goes in behind what was typed.
+    EXPECT_FALSE(vc->emoticonAreaV->isHidden());
+    ASSERT_TRUE(harness->tap(cell(2)));  // ㅠㅠ
+    ASSERT_TRUE(harness->snapshot()->writePng(uitest::screensFolder() / "chatroom_keypad_typed_phone.png"));
+    ASSERT_TRUE(harness->pressReturn());
+    auto sent = sentChats();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["chatType"], 1);
+    EXPECT_EQ(sent[0]["chatContent"], "/ㅋㅋ//헐/ text 한글/ㅠㅠ/입니다");
+}
+
+// On a phone the keypad takes the keyboard's place: editing ends and no keyboard comes up.
+TEST_F(ChatInputTest, OnAPhoneTheKeypadEndsEditing) {
+    openLoaded(10, 20, 1, 20);
+    ASSERT_TRUE(harness->tap(vc->tv));
+    ASSERT_TRUE(harness->type("ab"));
+    ASSERT_TRUE(vc->tv->isFirstResponder());
+    ASSERT_TRUE(harness->tap(vc->emojiBtn));
+    harness->advance(1);
+    EXPECT_FALSE(vc->emoticonAreaV->isHidden());
+    EXPECT_FALSE(ui::Responder::currentFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    EXPECT_EQ(vc->inputViewBottom, 0);
+}
+
 TEST_F(ChatInputTest, NoCameraShowsTheDialogAndNoPicker) {
     ui::ImagePickerController::setCameraAvailable(false);
     openLoaded(10, 20, 1, 20);
