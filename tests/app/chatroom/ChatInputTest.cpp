@@ -9,6 +9,7 @@
 #include "platform/services/ImagePickerController.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Keyboard.h"
+#include "platform/uikit/Painter.h"
 #include "tests/app/chatroom/ChatRoomFixture.h"
 #include "tests/app/ui/support/AppFixture.h"
 
@@ -317,6 +318,38 @@ TEST_F(ChatInputTest, OnAPhoneTheKeypadEndsEditing) {
     EXPECT_FALSE(ui::Responder::currentFirstResponder());
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
     EXPECT_EQ(vc->inputViewBottom, 0);
+}
+
+// A picture in the input is drawn twice the text's size; the input shows it whole.
+TEST_F(ChatInputTest, AnEmoticonInTheInputIsNotClipped) {
+    openLoaded(10, 20, 1, 20);
+    vc->tv->setImotiText("/ㅋㅋ/");
+    harness->settle();
+    constexpr double scale = 2;
+    // The rows of a picture that hold anything but the white of the input.
+    auto inkedRows = [](const ui::Image& image, const ui::Rect& area) {
+        int first = -1, last = -1;
+        for (int y = static_cast<int>(area.minY() * scale); y < static_cast<int>(area.maxY() * scale); ++y)
+            for (int x = static_cast<int>(area.minX() * scale); x < static_cast<int>(area.maxX() * scale);
+                 ++x)
+                if (const auto p = image.pixel(x, y); p.a != 0 && (p.r != 255 || p.g != 255 || p.b != 255)) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    // The same text in an input with room to spare.
+    auto roomy = std::make_shared<ImotiTextView>(ui::Rect{0, 0, 200, 120});
+    roomy->setBackgroundColor(ui::Color::whiteColor());
+    roomy->imotiFont = vc->tv->imotiFont;
+    roomy->setImotiText("/ㅋㅋ/");
+    const int whole = inkedRows(*ui::renderImage(*roomy, scale), roomy->bounds());
+    ASSERT_GE(whole, 2 * 16 * scale * 0.9) << "the picture is drawn twice the font's size";
+    const ui::Rect field = vc->tv->convertRectTo(vc->tv->bounds(), nullptr);
+    auto shot = harness->snapshot(scale);
+    EXPECT_EQ(inkedRows(*shot, field), whole) << "field " << field.minY() << " to " << field.maxY();
+    ASSERT_TRUE(shot->writePng(uitest::screensFolder() / "chatroom_input_emoticon_phone.png"));
 }
 
 TEST_F(ChatInputTest, NoCameraShowsTheDialogAndNoPicker) {
