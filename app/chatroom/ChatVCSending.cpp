@@ -39,6 +39,7 @@ std::optional<std::string> pngData(const std::shared_ptr<ui::Image>& image) {
 }  // namespace
 
 void ChatVC::toggleEmoticonView() {
+    const bool typing = tv->isFirstResponder();
     const ui::TextRange caret = tv->selectedRange();
     dismissKeyboard();
     hideEmoticonViewBtn->setHidden(false);
@@ -52,9 +53,9 @@ void ChatVC::toggleEmoticonView() {
         emoticonView->setupMenus();
     }
     emoticonAreaV->setHidden(!emoticonAreaV->isHidden());
-    if (!emoticonAreaV->isHidden() && ui::Keyboard::shared().isHardwareKeyboardAttached()) {
+    if (ui::Keyboard::shared().isHardwareKeyboardAttached() && (typing || !emoticonAreaV->isHidden())) {
         // The panel stands in for a phone's keyboard; a desktop's keyboard goes on typing into the
-        // input, at the caret it had.
+        // input, at the caret it had, while the panel is up and after it goes down.
         tv->becomeFirstResponder();
         tv->setSelectedRange(caret);
     }

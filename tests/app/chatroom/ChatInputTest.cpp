@@ -299,11 +299,15 @@ TEST_F(ChatInputTest, OnADesktopWhatIsTypedWhileTheKeypadIsUpGoesIntoTheInput) {
     EXPECT_FALSE(vc->emoticonAreaV->isHidden());
     ASSERT_TRUE(harness->tap(cell(2)));  // ㅠㅠ
     ASSERT_TRUE(harness->snapshot()->writePng(uitest::screensFolder() / "chatroom_keypad_typed_phone.png"));
+    // The keypad's button takes it down; the keys stay with the input.
+    ASSERT_TRUE(harness->tap(vc->emojiBtn));
+    EXPECT_TRUE(vc->emoticonAreaV->isHidden());
+    ASSERT_TRUE(harness->type("!"));
     ASSERT_TRUE(harness->pressReturn());
     auto sent = sentChats();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["chatType"], 1);
-    EXPECT_EQ(sent[0]["chatContent"], "/ㅋㅋ//헐/ text 한글/ㅠㅠ/입니다");
+    EXPECT_EQ(sent[0]["chatContent"], "/ㅋㅋ//헐/ text 한글/ㅠㅠ/!입니다");
 }
 
 // On a phone the keypad takes the keyboard's place: editing ends and no keyboard comes up.
