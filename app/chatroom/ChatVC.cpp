@@ -44,6 +44,9 @@ namespace {
 
 constexpr double topHeight = 50;
 constexpr double bottomHeight = 50;
+// An emoticon in the input is drawn twice as tall as its 16-point text: with the input's insets of
+// 8 above and below, one line of them needs 48.
+constexpr double inputHeight = 48;
 constexpr int firstPageSize = 70;
 constexpr int firstPageBefore = 20;
 
@@ -240,7 +243,7 @@ void ChatVC::layoutScreen() {
     bottomView->setFrame({{0, barY}, {w, bottomHeight}});
     addBtn->setFrame({{4, 8}, {32, bottomHeight - 16}});
     emojiBtn->setFrame({{38, 8}, {32, bottomHeight - 16}});
-    tv->setFrame({{74, 8}, {w - 146, bottomHeight - 16}});
+    tv->setFrame({{74, (bottomHeight - inputHeight) / 2}, {w - 146, inputHeight}});
     send->setFrame({{w - 68, 8}, {60, bottomHeight - 16}});
     // The lock and down buttons have a strip of their own under the messages, so they cover none.
     tableView->setFrame({{0, top + topHeight}, {w, barY - top - topHeight - floatingStripHeight}});

@@ -21,6 +21,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/render/Image.h"
 #include "platform/render/ImageCodec.h"
+#include "platform/uikit/Keyboard.h"
 #include "ui/popup/CommonDialog.h"
 #include "ui/popup/LoadingView.h"
 
@@ -38,6 +39,8 @@ std::optional<std::string> pngData(const std::shared_ptr<ui::Image>& image) {
 }  // namespace
 
 void ChatVC::toggleEmoticonView() {
+    const bool typing = tv->isFirstResponder();
+    const ui::TextRange caret = tv->selectedRange();
     dismissKeyboard();
     hideEmoticonViewBtn->setHidden(false);
     if (!emoticonView) {
@@ -50,6 +53,12 @@ void ChatVC::toggleEmoticonView() {
         emoticonView->setupMenus();
     }
     emoticonAreaV->setHidden(!emoticonAreaV->isHidden());
+    if (ui::Keyboard::shared().isHardwareKeyboardAttached() && (typing || !emoticonAreaV->isHidden())) {
+        // The panel stands in for a phone's keyboard; a desktop's keyboard goes on typing into the
+        // input, at the caret it had, while the panel is up and after it goes down.
+        tv->becomeFirstResponder();
+        tv->setSelectedRange(caret);
+    }
     view()->setNeedsLayout();
 }
 

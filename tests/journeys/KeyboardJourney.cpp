@@ -177,5 +177,46 @@ TEST_F(Journey, KoreanThroughTheInputMethod) {
     soyeon.picture("2-received");
 }
 
+// The emoticon keypad stands where a phone's keyboard would; on a desktop the person goes on typing
+// on the keyboard while it is up.
+TEST_F(Journey, TypingWhileTheEmoticonKeypadIsUp) {
+    KavroProgram::Options options;
+    options.name = "jiwoo";
+    auto& jiwoo = person(options);
+    options.name = "soyeon";
+    auto& soyeon = person(options);
+    ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(jiwoo, "jiwoo.han", "102938"));
+    ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(soyeon, "soyeon.kwon", "564738"));
+    ASSERT_NO_FATAL_FAILURE(People::openRoom(jiwoo, "권소연"));
+    ASSERT_NO_FATAL_FAILURE(People::openRoom(soyeon, "한지우"));
+
+    ASSERT_TRUE(jiwoo.tapText("☺")) << jiwoo.describe();
+    // The keypad's first row of emoticons, under its menu, below the send button's row.
+    auto send = jiwoo.waitForText("전송");
+    ASSERT_TRUE(send) << jiwoo.describe();
+    for (double x : {30.0, 111.0})
+        ASSERT_TRUE(jiwoo.tap(x, send->midY() + 95));
+    ASSERT_TRUE(jiwoo.waitUntil([&] { return fieldText(jiwoo) == "\uFFFC\uFFFC"; })) << jiwoo.describe();
+    ASSERT_TRUE(jiwoo.waitUntil([&] { return jiwoo.state()->textInput; })) << jiwoo.describe();
+    ASSERT_TRUE(jiwoo.type(" text x"));
+    ASSERT_TRUE(jiwoo.key("Backspace"));
+    for (const char* step : {"ㅎ", "하", "한"})
+        ASSERT_TRUE(jiwoo.compose(step));
+    ASSERT_TRUE(jiwoo.commit("한"));
+    for (const char* step : {"ㄱ", "그", "글"})
+        ASSERT_TRUE(jiwoo.compose(step));
+    ASSERT_TRUE(jiwoo.commit("글"));
+    ASSERT_TRUE(jiwoo.waitUntil([&] { return fieldText(jiwoo) == "\uFFFC\uFFFC text 한글"; }))
+        << jiwoo.describe();
+    jiwoo.picture("1-typed-with-the-keypad-up");
+
+    ASSERT_TRUE(jiwoo.key("Return"));
+    ASSERT_TRUE(jiwoo.waitUntil([&] { return fieldText(jiwoo).empty(); })) << jiwoo.describe();
+    // The colleague gets the emoticons and the text in one message.
+    ASSERT_TRUE(soyeon.waitForText([](const std::string& t) { return t == "\uFFFC\uFFFC text 한글"; }, false))
+        << soyeon.describe();
+    soyeon.picture("2-received");
+}
+
 }  // namespace
 }  // namespace journey

@@ -145,14 +145,10 @@ std::optional<std::string> ChatRoomViewController::saveResizedImage(const std::s
     auto jpeg = ui::ImageCodec::encodeJpeg(*scaled, 1.0);
     if (!jpeg)
         return std::nullopt;
-    // Named by room: another room's send never writes over them, and this room's next one does,
-    // from whichever screen shows it then.
-    if (roomId && !roomId->empty())
-        copyPrefix_ = CommonFunc::sha256(*roomId).substr(0, 16);
-    else if (copyPrefix_.empty())
-        copyPrefix_ = AppFunc::uniqueFileName();
-    const auto path = CommonFunc::getDocumentDir() + "/tempresized_" + copyPrefix_ + "_" +
-                      std::to_string(index) + "_" + (kind == 0 ? "r" : "t") + ".jpg";
+    // One name per index for every room: a send holds its bytes once they are read back, so a later
+    // send, in this room or another, may write over the copies.
+    const auto path = CommonFunc::getDocumentDir() + "/tempresized_" + std::to_string(index) + "_" +
+                      (kind == 0 ? "r" : "t") + ".jpg";
     auto& paths = kind == 0 ? resizedImagePathes : thumbnailPathes;
     if (paths.size() <= static_cast<std::size_t>(index))
         paths.resize(static_cast<std::size_t>(index) + 1);

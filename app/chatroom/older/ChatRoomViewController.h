@@ -290,9 +290,7 @@ class ChatRoomViewController : public TableBaseViewController,
     void uploadBatch(const PictureBatch& batch);
     // One upload manager per picture, kept until its answer.
     std::vector<std::shared_ptr<FileUpLoadManager>> pictureUploads_;
-    // Part of this room's picture copy names, so no other room writes or removes them.
-    std::string copyPrefix_;
-    // Removes this room's picture copies and forgets their paths.
+    // Removes the picture copies this screen stored last and forgets their paths.
     void removePictureCopies();
     void layoutSetupPanel(bool open);
     bool observing_ = false;

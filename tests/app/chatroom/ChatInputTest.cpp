@@ -9,6 +9,7 @@
 #include "platform/services/ImagePickerController.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Keyboard.h"
+#include "platform/uikit/Painter.h"
 #include "tests/app/chatroom/ChatRoomFixture.h"
 #include "tests/app/ui/support/AppFixture.h"
 
@@ -262,6 +263,97 @@ TEST_F(ChatInputTest, OnADesktopKeyboardTheBarStaysAndASendEmptiesTheInputOnce) 
     harness->settle();
     ASSERT_TRUE(
         harness->snapshot()->writePng(uitest::screensFolder() / "chatroom_input_composing_phone.png"));
+}
+
+// On a desktop the keypad stands where a phone's keyboard would be, but the person types on the
+// desktop's keyboard: keys, an input method's Korean and Backspace go on into the input, at its caret.
+TEST_F(ChatInputTest, OnADesktopWhatIsTypedWhileTheKeypadIsUpGoesIntoTheInput) {
+    DesktopKeyboard desktop;
+    openLoaded(10, 20, 1, 20);
+    ASSERT_TRUE(harness->tap(vc->tv));
+    ASSERT_TRUE(harness->type("입니다"));
+    ASSERT_TRUE(harness->pressKey(ui::keyInputHome));
+    ASSERT_TRUE(harness->tap(vc->emojiBtn));
+    ASSERT_TRUE(harness->tap(cell(0)));  // ㅋㅋ
+    ASSERT_TRUE(harness->tap(cell(1)));  // 헐
+    EXPECT_FALSE(vc->emoticonAreaV->isHidden());
+    // As the host hands them over: keys and text to whoever has the keys, an input method's letters
+    // as marked text until it commits the syllable.
+    auto keys = ui::Responder::currentFirstResponder();
+    ASSERT_EQ(keys, vc->tv);
+    ASSERT_TRUE(harness->type(" text x"));
+    ASSERT_TRUE(harness->backspace());
+    struct Syllable {
+        std::vector<std::string> letters;
+        std::string committed;
+    };
+    for (const auto& syllable : {Syllable{{"ㅎ", "하", "한"}, "한"}, Syllable{{"ㄱ", "그", "글"}, "글"}}) {
+        for (const auto& letters : syllable.letters)
+            keys->setMarkedText(letters);
+        keys->setMarkedText("");
+        keys->insertText(syllable.committed);
+        harness->settle();
+    }
+    EXPECT_EQ(vc->tv->imotiText(), "/ㅋㅋ//헐/ text 한글입니다");
+    // The keypad stays up, and an emoticon chosen now goes in behind what was typed.
+    EXPECT_FALSE(vc->emoticonAreaV->isHidden());
+    ASSERT_TRUE(harness->tap(cell(2)));  // ㅠㅠ
+    ASSERT_TRUE(harness->snapshot()->writePng(uitest::screensFolder() / "chatroom_keypad_typed_phone.png"));
+    // The keypad's button takes it down; the keys stay with the input.
+    ASSERT_TRUE(harness->tap(vc->emojiBtn));
+    EXPECT_TRUE(vc->emoticonAreaV->isHidden());
+    ASSERT_TRUE(harness->type("!"));
+    ASSERT_TRUE(harness->pressReturn());
+    auto sent = sentChats();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["chatType"], 1);
+    EXPECT_EQ(sent[0]["chatContent"], "/ㅋㅋ//헐/ text 한글/ㅠㅠ/!입니다");
+}
+
+// On a phone the keypad takes the keyboard's place: editing ends and no keyboard comes up.
+TEST_F(ChatInputTest, OnAPhoneTheKeypadEndsEditing) {
+    openLoaded(10, 20, 1, 20);
+    ASSERT_TRUE(harness->tap(vc->tv));
+    ASSERT_TRUE(harness->type("ab"));
+    ASSERT_TRUE(vc->tv->isFirstResponder());
+    ASSERT_TRUE(harness->tap(vc->emojiBtn));
+    harness->advance(1);
+    EXPECT_FALSE(vc->emoticonAreaV->isHidden());
+    EXPECT_FALSE(ui::Responder::currentFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    EXPECT_EQ(vc->inputViewBottom, 0);
+}
+
+// A picture in the input is drawn twice the text's size; the input shows it whole.
+TEST_F(ChatInputTest, AnEmoticonInTheInputIsNotClipped) {
+    openLoaded(10, 20, 1, 20);
+    vc->tv->setImotiText("/ㅋㅋ/");
+    harness->settle();
+    constexpr double scale = 2;
+    // The rows of a picture that hold anything but the white of the input.
+    auto inkedRows = [](const ui::Image& image, const ui::Rect& area) {
+        int first = -1, last = -1;
+        for (int y = static_cast<int>(area.minY() * scale); y < static_cast<int>(area.maxY() * scale); ++y)
+            for (int x = static_cast<int>(area.minX() * scale); x < static_cast<int>(area.maxX() * scale);
+                 ++x)
+                if (const auto p = image.pixel(x, y); p.a != 0 && (p.r != 255 || p.g != 255 || p.b != 255)) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    // The same text in an input with room to spare.
+    auto roomy = std::make_shared<ImotiTextView>(ui::Rect{0, 0, 200, 120});
+    roomy->setBackgroundColor(ui::Color::whiteColor());
+    roomy->imotiFont = vc->tv->imotiFont;
+    roomy->setImotiText("/ㅋㅋ/");
+    const int whole = inkedRows(*ui::renderImage(*roomy, scale), roomy->bounds());
+    ASSERT_GE(whole, 2 * 16 * scale * 0.9) << "the picture is drawn twice the font's size";
+    const ui::Rect field = vc->tv->convertRectTo(vc->tv->bounds(), nullptr);
+    auto shot = harness->snapshot(scale);
+    EXPECT_EQ(inkedRows(*shot, field), whole) << "field " << field.minY() << " to " << field.maxY();
+    ASSERT_TRUE(shot->writePng(uitest::screensFolder() / "chatroom_input_emoticon_phone.png"));
 }
 
 TEST_F(ChatInputTest, NoCameraShowsTheDialogAndNoPicker) {

@@ -137,58 +137,76 @@ TEST_F(OlderRoomPicturesTest, PhotoWithoutPictureDoesNotStallItsBatch) {
     EXPECT_EQ(thumbSize(*pictures()[1]), (ui::Size{30, 90}));
 }
 
-// Two rooms at once write copies of their own; a room that goes leaves its copies, and a room's next
-// send writes over its own copies only.
-TEST_F(OlderRoomPicturesTest, EachRoomsPictureCopiesAreItsOwn) {
+// Every room names its two copies of a picture by the picture's index alone: a later send, in this
+// room or another, writes over the copies of its indexes, and each send keeps the bytes it stored.
+TEST_F(OlderRoomPicturesTest, ALaterSendWritesOverTheCopiesOfItsIndexesAndEachSendKeepsItsPictures) {
     openLoaded(10, 10, 1, 10);
-    auto other = std::make_shared<Room>();
-    other->onSelectedPhotos({readyPhoto({60, 60})});
-    vc->onSelectedPhotos({readyPhoto({30, 90}), readyPhoto({90, 30})});
-    ASSERT_EQ(other->resizedImagePathes.size(), 1u);
-    ASSERT_EQ(vc->resizedImagePathes.size(), 2u);
-    const std::vector<std::string> mine{vc->resizedImagePathes[0], vc->thumbnailPathes[0],
-                                        vc->resizedImagePathes[1], vc->thumbnailPathes[1]};
-    const std::vector<std::string> theirs{other->resizedImagePathes[0], other->thumbnailPathes[0]};
-    for (const auto& path : mine)
-        EXPECT_EQ(std::count(theirs.begin(), theirs.end(), path), 0) << path;
-    // Its upload's answer lets the room go.
-    const std::weak_ptr<Room> closing = other;
-    other.reset();
-    for (int i = 0; i < 100 && !closing.expired(); ++i)
-        harness->advance(0.1);
-    ASSERT_TRUE(closing.expired());
-    for (const auto& path : theirs)
-        EXPECT_TRUE(fs::exists(path)) << path << " went with its room";
-    for (const auto& path : mine)
-        EXPECT_TRUE(fs::exists(path)) << path;
+    auto room = [](const char* id) {
+        auto r = std::make_shared<Room>();
+        r->roomId = std::string(id);
+        return r;
+    };
     auto sizeOf = [](const std::string& path) {
         auto picture = ui::Image::fromFile(path);
         return picture ? picture->size() : ui::Size{};
     };
-    EXPECT_EQ(sizeOf(mine[0]), (ui::Size{30, 90}));
-    // A later send of one picture writes over the first copies and leaves no copy of the earlier
-    // second one behind; the copies of the room that went stay as they were.
-    vc->onSelectedPhotos({readyPhoto({50, 50})});
-    EXPECT_FALSE(fs::exists(mine[2]));
-    EXPECT_FALSE(fs::exists(mine[3]));
-    EXPECT_EQ(vc->resizedImagePathes, std::vector<std::string>{mine[0]});
-    EXPECT_EQ(vc->thumbnailPathes, std::vector<std::string>{mine[1]});
-    EXPECT_EQ(sizeOf(mine[0]), (ui::Size{50, 50}));
-    EXPECT_EQ(sizeOf(mine[1]), (ui::Size{50, 50}));
-    EXPECT_EQ(sizeOf(theirs[0]), (ui::Size{60, 60}));
-    EXPECT_EQ(sizeOf(theirs[1]), (ui::Size{60, 60}));
+    // What each pending picture message of a room holds to upload, large and small.
+    auto sent = [](const Room& r) {
+        std::vector<std::pair<ui::Size, ui::Size>> out;
+        for (long i = 0; i < r.messageCount(); ++i)
+            if (auto m = r.messageAt(static_cast<std::size_t>(i));
+                m->chatType() == ChatMessageRules::typeImage) {
+                const auto& bytes = m->chatContent_TypeImage()->fullImageData().value();
+                out.emplace_back(ui::Image::fromData(bytes)->size(), thumbSize(*m));
+            }
+        return out;
+    };
+    using Sent = std::vector<std::pair<ui::Size, ui::Size>>;
+    const std::string folder = CommonFunc::getDocumentDir();
+    const std::vector<std::string> copies{folder + "/tempresized_0_r.jpg", folder + "/tempresized_0_t.jpg",
+                                          folder + "/tempresized_1_r.jpg", folder + "/tempresized_1_t.jpg"};
 
-    // The room opened again: its next send writes over the same copies, so none pile up.
-    auto again = std::make_shared<Room>();
-    again->roomId = vc->roomId;
-    again->onSelectedPhotos({readyPhoto({70, 70})});
-    EXPECT_EQ(again->resizedImagePathes, std::vector<std::string>{mine[0]});
-    EXPECT_EQ(again->thumbnailPathes, std::vector<std::string>{mine[1]});
-    EXPECT_EQ(sizeOf(mine[0]), (ui::Size{70, 70}));
-    const std::weak_ptr<Room> reopened = again;
-    again.reset();
-    for (int i = 0; i < 100 && !reopened.expired(); ++i)
+    auto other = room("R2");
+    other->onSelectedPhotos({readyPhoto({60, 60})});
+    vc->onSelectedPhotos({readyPhoto({30, 90}), readyPhoto({90, 30})});
+    EXPECT_EQ(other->resizedImagePathes, std::vector<std::string>{copies[0]});
+    EXPECT_EQ(other->thumbnailPathes, std::vector<std::string>{copies[1]});
+    EXPECT_EQ(vc->resizedImagePathes, (std::vector<std::string>{copies[0], copies[2]}));
+    EXPECT_EQ(vc->thumbnailPathes, (std::vector<std::string>{copies[1], copies[3]}));
+    EXPECT_EQ(sizeOf(copies[0]), (ui::Size{30, 90}));
+    EXPECT_EQ(sizeOf(copies[1]), (ui::Size{30, 90}));
+    EXPECT_EQ(sizeOf(copies[2]), (ui::Size{90, 30}));
+    EXPECT_EQ(sent(*other), (Sent{{{60, 60}, {60, 60}}}));
+
+    // A later send of one picture writes over the copies of index 0 and leaves none of the earlier
+    // second picture; a third room's send writes over the same two files again.
+    vc->onSelectedPhotos({readyPhoto({50, 50})});
+    EXPECT_EQ(sizeOf(copies[0]), (ui::Size{50, 50}));
+    EXPECT_EQ(sizeOf(copies[1]), (ui::Size{50, 50}));
+    EXPECT_FALSE(fs::exists(copies[2]));
+    EXPECT_FALSE(fs::exists(copies[3]));
+    auto third = room("R3");
+    third->onSelectedPhotos({readyPhoto({70, 70})});
+    EXPECT_EQ(third->resizedImagePathes, std::vector<std::string>{copies[0]});
+    EXPECT_EQ(sizeOf(copies[0]), (ui::Size{70, 70}));
+    std::vector<std::string> stored;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("tempresized_"))
+            stored.push_back(entry.path().string());
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{copies[0], copies[1]})) << "copies pile up";
+
+    // Each send keeps the pictures it stored, whatever was written over their copies since.
+    EXPECT_EQ(sent(*other), (Sent{{{60, 60}, {60, 60}}}));
+    EXPECT_EQ(sent(*vc), (Sent{{{30, 90}, {30, 90}}, {{90, 30}, {90, 30}}, {{50, 50}, {50, 50}}}));
+    EXPECT_EQ(sent(*third), (Sent{{{70, 70}, {70, 70}}}));
+    // Their uploads' answers let the other rooms go.
+    const std::weak_ptr<Room> gone[] = {other, third};
+    other.reset();
+    third.reset();
+    for (int i = 0; i < 100 && !(gone[0].expired() && gone[1].expired()); ++i)
         harness->advance(0.1);
+    EXPECT_TRUE(gone[0].expired() && gone[1].expired());
 }
 
 TEST_F(OlderRoomPicturesTest, LongPressOffersThePickerWhoseResultIsSent) {
