@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "tests/tools/devserver/ServerFixture.h"
 #include "tools/devserver/CommandTable.h"
@@ -17,6 +18,7 @@ using entity::Json;
 
 constexpr std::uint32_t kSetMyStatus = 0x01000003;
 constexpr std::uint32_t kDptList = 0x02000001;
+constexpr std::uint32_t kUserDetail = 0x02000008;
 constexpr std::uint32_t kTinyUserInfoList = 0x02000017;
 constexpr std::uint32_t kChatRoomList = 0x09000001;
 constexpr std::uint32_t kChatList = 0x09000002;
@@ -297,6 +299,23 @@ TEST_F(DevServerTest, MemberSearchAndDepartmentsAnswerFromTheSeed) {
     ASSERT_EQ(tiny["users"].size(), 1u);
     EXPECT_EQ(tiny["users"][0]["userName"], "서하은");
     EXPECT_EQ(tiny["users"][0]["picture"], "haeun.seo.jpg");
+}
+
+// The detail and the lists alike: the profile's first telephone is the one the client takes for the
+// extension, the second the one it dials.
+TEST_F(DevServerTest, AMembersExtensionIsTheFirstTelephoneAndTheOfficeNumberTheSecond) {
+    auto client = signedIn("jiwoo.han");
+    const Json detail = TestClient::json(client->call(kUserDetail, Json{{"uID", "minsu.kim"}, {"uTY", 1}}));
+    const Json team = TestClient::json(client->call(kDptList, Json{{"gTY", 2}, {"gID", 21}}));
+    Json listed;
+    for (const auto& row : team["users"])
+        if (row["uID"] == "minsu.kim")
+            listed = row;
+    for (const Json& member : std::vector<Json>{detail, listed}) {
+        SCOPED_TRACE(member.dump());
+        EXPECT_EQ(member.value("tel1", ""), "1010");
+        EXPECT_EQ(member.value("tel2", ""), "02-555-1010");
+    }
 }
 
 TEST_F(DevServerTest, AChatIsPushedToEveryConnectedMemberAndReadMarksFollow) {
