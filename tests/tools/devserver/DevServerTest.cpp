@@ -195,14 +195,93 @@ TEST_F(DevServerTest, ASessionResumesOnANewConnectionOfItsDeviceWithANewIdAndTak
     EXPECT_NE(endedText.find("another connection logged in"), std::string::npos);
     EXPECT_TRUE(first->closedByServer());
     EXPECT_EQ(second->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "svok");
-    // The id that was used up resumes nothing.
+    // Once the renewed id has been presented, the id before it is used up.
+    resume["aesPw1"] = renewed;
+    auto third = connect();
+    ASSERT_EQ(third->call(FrameworkCommand::kCheckReLogin, resume).resultCode, "svok");
+    resume["aesPw1"] = sessionId;
     EXPECT_EQ(connect()->call(FrameworkCommand::kCheckReLogin, resume).resultCode, "sve2");
 
-    // After a logout the session is gone.
+    // After a logout the session is gone, the id the last resume was asked with too.
     resume["aesPw1"] = renewed;
-    EXPECT_EQ(second->call(FrameworkCommand::kLogout).resultCode, "svok");
-    EXPECT_EQ(second->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "sve2");
+    EXPECT_EQ(third->call(FrameworkCommand::kLogout).resultCode, "svok");
+    EXPECT_EQ(third->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "sve2");
     EXPECT_EQ(connect()->call(FrameworkCommand::kCheckReLogin, resume).resultCode, "sve2");
+}
+
+// A resume whose answer never arrives (the line drops again, the program is quit) leaves the client
+// with the id it asked with: that id resumes until the renewed one has been presented.
+class LostResumeAnswerTest : public DevServerTest {
+  protected:
+    struct Resumed {
+        std::string resultCode;
+        std::string sessionId;  // the renewed id of an "svok"
+    };
+    // checkReLogin from jiwoo.han's device on the connection.
+    static Resumed resumeOn(TestClient& client, const std::string& sessionId) {
+        const WireFrame answer =
+            client.call(FrameworkCommand::kCheckReLogin, Json{{"loginId", "jiwoo.han"},
+                                                              {"userId", "jiwoo.han"},
+                                                              {"aesPw1", sessionId},
+                                                              {"mobileGuid", "device-1"}});
+        return {answer.resultCode.value_or(""), TestClient::json(answer).value("sessionId", "")};
+    }
+    Resumed resume(const std::string& sessionId) { return resumeOn(*connect(), sessionId); }
+    // A sign-in from jiwoo.han's device; its session id.
+    static std::string signIn(TestClient& client, std::uint32_t action, Json body) {
+        body["mobileGuid"] = "device-1";
+        const WireFrame answer = client.call(action, body);
+        EXPECT_EQ(answer.resultCode, "svok") << answer.body;
+        return TestClient::json(answer).value("sessionId", "");
+    }
+    static Json password() { return {{"loginId", "jiwoo.han"}, {"pwd", kPassword}}; }
+};
+
+TEST_F(LostResumeAnswerTest, TheHeldIdResumesUntilTheRenewedOneIsUsed) {
+    const std::string held = signIn(*connect(), FrameworkCommand::kLogin, password());
+    const Resumed lost = resume(held);
+    ASSERT_EQ(lost.resultCode, "svok");
+
+    const Resumed renewed = resume(held);
+    ASSERT_EQ(renewed.resultCode, "svok");
+    EXPECT_NE(renewed.sessionId, lost.sessionId);
+    EXPECT_EQ(resume(lost.sessionId).resultCode, "sve2");
+
+    ASSERT_EQ(resume(renewed.sessionId).resultCode, "svok");
+    EXPECT_EQ(resume(held).resultCode, "sve2");
+    // The id the last resume was asked with stands in for the one it answered, in turn.
+    EXPECT_EQ(resume(renewed.sessionId).resultCode, "svok");
+}
+
+struct FreshSignInCase {
+    const char* name;
+    std::uint32_t action;
+    Json body;
+    bool onTheResumedConnection;  // a password re-check keeps the connection's device
+};
+
+TEST_F(LostResumeAnswerTest, AFreshSignInInBetweenLeavesTheHeldIdNothing) {
+    const FreshSignInCase cases[] = {
+        {"login", FrameworkCommand::kLogin, password(), false},
+        {"dayLogin", FrameworkCommand::kDayLogin, password(), false},
+        {"reLogin",
+         FrameworkCommand::kReLogin,
+         {{"loginId", "jiwoo.han"}, {"pwd", kPassword}, {"mobileAuthType", "0"}},
+         false},
+        {"checkLogin", FrameworkCommand::kCheckLogin, {{"userId", "jiwoo.han"}, {"pwd", kPassword}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string held = signIn(*connect(), FrameworkCommand::kLogin, password());
+        auto resumed = connect();
+        const Resumed lost = resumeOn(*resumed, held);
+        ASSERT_EQ(lost.resultCode, "svok");
+
+        const std::string fresh = signIn(c.onTheResumedConnection ? *resumed : *connect(), c.action, c.body);
+        EXPECT_EQ(resume(held).resultCode, "sve2");
+        EXPECT_EQ(resume(lost.sessionId).resultCode, "sve2");
+        EXPECT_EQ(resume(fresh).resultCode, "svok");
+    }
 }
 
 TEST_F(DevServerTest, ASessionIdOutlivingItsLifetimeResumesNothing) {
