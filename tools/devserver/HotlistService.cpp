@@ -113,8 +113,9 @@ Reply getUserDetail(CommandTable::Request& request) {
     answer.setPoz(m->position);
     if (!m->biz.empty())
         answer.setBiz(m->biz);
-    answer.setTel1(m->tel);
-    answer.setTel2(m->extension);
+    // The extension is the first telephone, the office number the second.
+    answer.setTel1(m->extension);
+    answer.setTel2(m->tel);
     answer.setMob1(m->mobile);
     answer.setEml1(m->email);
     if (!m->picture.empty())

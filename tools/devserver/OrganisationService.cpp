@@ -34,8 +34,9 @@ std::shared_ptr<RP_DptUser_R> memberRow(const Member& m, const CompanyData& data
     row->setYNo(m.seq);
     if (!m.biz.empty())
         row->setBiz(m.biz);
-    row->setTel1(m.tel);
-    row->setTel2(m.extension);
+    // The extension is the first telephone, the office number the second.
+    row->setTel1(m.extension);
+    row->setTel2(m.tel);
     row->setMob1(m.mobile);
     row->setEml1(m.email);
     if (!m.picture.empty())

@@ -9,6 +9,7 @@
 
 #include "frameworks/communication/WireFrame.h"
 #include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/SignInService.h"
 #include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
 
@@ -52,25 +53,40 @@ std::int64_t epochMillis(std::chrono::system_clock::time_point when) {
 
 ServerWorld::ServerWorld(Store& store, Settings settings)
     : store_(store), records_(store), data_(records_.load()), settings_(std::move(settings)) {
+    // Nobody is connected after a start, and a killed server closed no connection: every post that had
+    // a session has left, whatever presence was kept for it (nobody is there to be told). One that was
+    // never seen (0) stays so.
+    std::vector<std::string> posts;
+    for (auto rows = store_.query("SELECT user_id FROM sessions"); rows.next();)
+        posts.push_back(rows.text(0));
+    for (const auto& post : posts)
+        if (Member* member = data_.member(post);
+            member && member->status != SignInService::kSignedOutStatus && member->status != 0) {
+            member->status = SignInService::kSignedOutStatus;
+            records_.saveMember(*member);
+        }
     // Sessions that outlived their lifetime while the server was away resume nothing.
     store_.run("DELETE FROM sessions WHERE expires <= ?", epochMillis(std::chrono::system_clock::now()));
-    for (auto rows =
-             store_.query("SELECT person_id, session_hash, user_id, device_id, expires FROM sessions");
+    for (auto rows = store_.query(
+             "SELECT person_id, session_hash, previous_hash, user_id, device_id, expires FROM sessions");
          rows.next();) {
         Session& session = sessions_[rows.text(0)];
         session.sessionHash = rows.text(1);
-        session.userId = rows.text(2);
-        session.deviceId = rows.text(3);
-        session.expires = std::chrono::system_clock::time_point(std::chrono::milliseconds(rows.integer(4)));
+        session.previousHash = rows.optionalText(2);
+        session.userId = rows.text(3);
+        session.deviceId = rows.text(4);
+        session.expires = std::chrono::system_clock::time_point(std::chrono::milliseconds(rows.integer(5)));
     }
 }
 
 void ServerWorld::saveSession(const std::string& personId, const Session& session) {
     store_.run(
-        "INSERT INTO sessions(person_id, session_hash, user_id, device_id, expires) VALUES (?, ?, ?, ?, ?)"
-        " ON CONFLICT(person_id) DO UPDATE SET session_hash = excluded.session_hash,"
+        "INSERT INTO sessions(person_id, session_hash, previous_hash, user_id, device_id, expires)"
+        " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(person_id) DO UPDATE SET"
+        " session_hash = excluded.session_hash, previous_hash = excluded.previous_hash,"
         " user_id = excluded.user_id, device_id = excluded.device_id, expires = excluded.expires",
-        personId, session.sessionHash, session.userId, session.deviceId, epochMillis(session.expires));
+        personId, session.sessionHash, session.previousHash, session.userId, session.deviceId,
+        epochMillis(session.expires));
 }
 
 void ServerWorld::takeOver(Session& session, const std::shared_ptr<ClientConnection>& connection) {
@@ -95,11 +111,20 @@ void ServerWorld::unbind(const ClientConnection& connection) {
 std::string ServerWorld::bind(const std::string& personId, const std::string& userId,
                               const std::string& deviceId,
                               const std::shared_ptr<ClientConnection>& connection) {
+    // A sign-in: no id from before resumes.
+    return issue(personId, userId, deviceId, connection, std::nullopt);
+}
+
+std::string ServerWorld::issue(const std::string& personId, const std::string& userId,
+                               const std::string& deviceId,
+                               const std::shared_ptr<ClientConnection>& connection,
+                               std::optional<std::string> previousHash) {
     unbind(*connection);
     Session& session = sessions_[personId];
     takeOver(session, connection);
     const std::string sessionId = newSessionId();
     session.sessionHash = sessionHashOf(sessionId);
+    session.previousHash = std::move(previousHash);
     session.userId = userId;
     session.deviceId = deviceId;
     session.expires = std::chrono::system_clock::now() + settings_.limits.sessionLifetime;
@@ -117,14 +142,19 @@ std::optional<std::string> ServerWorld::resume(const std::string& personId, cons
                                                const std::string& sessionId, const std::string& deviceId,
                                                const std::shared_ptr<ClientConnection>& connection) {
     const auto it = sessions_.find(personId);
-    if (it == sessions_.end() || it->second.sessionHash != sessionHashOf(sessionId) ||
-        it->second.userId != userId || it->second.deviceId != deviceId)
+    if (it == sessions_.end())
         return std::nullopt;
-    if (std::chrono::system_clock::now() >= it->second.expires) {
+    const Session& session = it->second;
+    const std::string presented = sessionHashOf(sessionId);
+    // The id the last resume was asked with still resumes: its answer may have been lost.
+    const bool known = presented == session.sessionHash || presented == session.previousHash;
+    if (!known || session.userId != userId || session.deviceId != deviceId)
+        return std::nullopt;
+    if (std::chrono::system_clock::now() >= session.expires) {
         endSession(personId);
         return std::nullopt;
     }
-    return bind(personId, userId, deviceId, connection);
+    return issue(personId, userId, deviceId, connection, presented);
 }
 
 std::size_t ServerWorld::signedInCount(const std::string& exceptPersonId) const {

@@ -34,9 +34,12 @@ class ServerWorld {
     };
 
     // A person's sign-in; it outlives a dropped connection and a restart of the server so that
-    // checkReLogin can resume it. Only a hash of its id is kept.
+    // checkReLogin can resume it. Only hashes of its ids are kept.
     struct Session {
         std::string sessionHash;
+        // The id presented at the last resume: its answer, the renewed id, may never have arrived, so
+        // it resumes too until the renewed one is presented. None after a sign-in.
+        std::optional<std::string> previousHash;
         std::string userId;    // the post signed in as
         std::string deviceId;  // the device it was issued to; it resumes from that one only
         std::chrono::system_clock::time_point expires;
@@ -58,9 +61,9 @@ class ServerWorld {
     // this connection was signed in as before is let go.
     std::string bind(const std::string& personId, const std::string& userId, const std::string& deviceId,
                      const std::shared_ptr<ClientConnection>& connection);
-    // Resumes a live session on this connection and gives it a new id (the old one no longer
-    // resumes); none when the id is not the person's session, was issued to another device or has
-    // outlived its lifetime.
+    // Resumes a live session on this connection and gives it a new id; the id presented resumes too
+    // until the new one is first presented, the ids before it no longer do. None when the id is not
+    // the person's session, was issued to another device or has outlived its lifetime.
     std::optional<std::string> resume(const std::string& personId, const std::string& userId,
                                       const std::string& sessionId, const std::string& deviceId,
                                       const std::shared_ptr<ClientConnection>& connection);
@@ -106,6 +109,10 @@ class ServerWorld {
     void unbind(const ClientConnection& connection);
     // The person's earlier connection, if it is another, is told and closed.
     void takeOver(Session& session, const std::shared_ptr<ClientConnection>& connection);
+    // bind, keeping `previousHash` as the id that still resumes beside the new one.
+    std::string issue(const std::string& personId, const std::string& userId, const std::string& deviceId,
+                      const std::shared_ptr<ClientConnection>& connection,
+                      std::optional<std::string> previousHash);
     void saveSession(const std::string& personId, const Session& session);
 
     Store& store_;

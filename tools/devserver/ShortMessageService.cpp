@@ -192,7 +192,8 @@ Reply deleteShortMessages(ShortMessageState& state, Request& request, const RP_D
 }
 
 // The sender is the member signed in, whatever name and number the body gives; receivers are the
-// members whose office number a `to` entry names (others are outside numbers: only named).
+// members whose extension (the lists' `tel1`, which the client sends) or office number a `to` entry
+// names (others are outside numbers: only named).
 Reply sendShortMessage(ShortMessageState& state, Request& request) {
     auto body = parseBody<RP_SendShortMessage_S>(request.frame);
     const auto& data = request.world.data();
@@ -214,7 +215,7 @@ Reply sendShortMessage(ShortMessageState& state, Request& request) {
             return Reply::refuse("svbr", "a receiver without a number");
         names += (names.empty() ? "" : ", ") + to->nm().value_or(number);
         for (const auto& m : data.members)
-            if (m.masterUserId.empty() && m.tel == number &&
+            if (m.masterUserId.empty() && (m.extension == number || m.tel == number) &&
                 std::find(receivers.begin(), receivers.end(), m.userId) == receivers.end())
                 receivers.push_back(m.userId);
     }

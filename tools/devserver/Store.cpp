@@ -14,7 +14,7 @@ constexpr const char* kNoteFiles =
     "CREATE TABLE IF NOT EXISTS note_files(msg_id INTEGER NOT NULL, name TEXT NOT NULL, stored TEXT NOT NULL,"
     " PRIMARY KEY(msg_id, name)) STRICT";
 
-// Version 3 of the tables. Lists inside a row (members of a buddy group, files and receivers of a
+// Version 4 of the tables. Lists inside a row (members of a buddy group, files and receivers of a
 // note, the members of a stored log) are JSON arrays of texts.
 constexpr const char* kTables[] = {
     "CREATE TABLE counters(name TEXT PRIMARY KEY, next INTEGER NOT NULL) STRICT",
@@ -44,7 +44,7 @@ constexpr const char* kTables[] = {
     " history_id INTEGER NOT NULL, room_name TEXT NOT NULL, created TEXT NOT NULL,"
     " entered_sequence INTEGER NOT NULL, exited_sequence INTEGER NOT NULL, chatters TEXT NOT NULL) STRICT",
     "CREATE TABLE sessions(person_id TEXT PRIMARY KEY, session_hash TEXT NOT NULL, user_id TEXT NOT NULL,"
-    " device_id TEXT NOT NULL, expires INTEGER NOT NULL) STRICT",
+    " device_id TEXT NOT NULL, expires INTEGER NOT NULL, previous_hash TEXT) STRICT",
     "CREATE TABLE simple_logins(person_id TEXT NOT NULL, type TEXT NOT NULL, record TEXT NOT NULL,"
     " device_id TEXT NOT NULL, PRIMARY KEY(person_id, type)) STRICT",
     "CREATE TABLE boxes(owner TEXT NOT NULL, kind TEXT NOT NULL, PRIMARY KEY(owner, kind)) STRICT",
@@ -134,7 +134,9 @@ Store::Store(const std::filesystem::path& file) : file_(file) {
         } else if (found < kSchemaVersion) {
             if (found < 2)
                 upgradeFromVersion1();
-            upgradeFromVersion2();
+            if (found < 3)
+                upgradeFromVersion2();
+            upgradeFromVersion3();
             execute(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
         }
         batch.commit();
@@ -172,6 +174,12 @@ void Store::upgradeFromVersion1() {
 // Version 3 keeps the files of notes; the notes kept before list their files without one.
 void Store::upgradeFromVersion2() {
     execute(kNoteFiles);
+}
+
+// Version 4 keeps the session id a resume was asked with beside the renewed one; the sessions kept
+// before have none.
+void Store::upgradeFromVersion3() {
+    execute("ALTER TABLE sessions ADD COLUMN previous_hash TEXT");
 }
 
 void Store::execute(const char* sql) {

@@ -23,7 +23,7 @@ class Store {
   public:
     // The tables' layout; a file of an earlier version is upgraded in place, one of a later version
     // is refused (start it again with --reset).
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     // Opens the file, or makes it with the empty tables. Throws std::runtime_error when it cannot
     // (another server holds it, it is not a database, or it is of another version).
@@ -107,6 +107,7 @@ class Store {
     void createTables();
     void upgradeFromVersion1();
     void upgradeFromVersion2();
+    void upgradeFromVersion3();
     [[noreturn]] void fail(const std::string& what) const;
 
     sqlite3* db_ = nullptr;

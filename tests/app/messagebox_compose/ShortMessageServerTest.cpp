@@ -162,15 +162,15 @@ TEST_F(ShortMessageServerTest, ASentShortMessageIsListedBothWaysOpensWithItsName
     EXPECT_TRUE(
         std::any_of(seeded.begin(), seeded.end(), [](const Item& m) { return m->messageType() == 1; }));
 
-    // To Kim and to oneself, by office number.
+    // To Kim and to oneself, by the extension the lists give as `tel1`.
     host = std::make_shared<BaseViewController>();
     box->present(host, false);
     harness().finishTransitions();
     auto screen = std::make_shared<SendIPTMsgViewController>();
     auto kim = member("minsu.kim", "김민수", 1, "팀장");
-    kim->setTel1(std::string("02-555-1010"));
+    kim->setTel1(std::string("1010"));
     auto self = member(me, "한지우", 1);
-    self->setTel1(std::string("02-555-1011"));
+    self->setTel1(std::string("1011"));
     screen->setReceivers({kim, self});
     host->present(screen, false);
     harness().finishTransitions();

@@ -73,7 +73,8 @@ TEST_F(ProfileVCTest, MemberRowsOfferTheirActions) {
         EXPECT_EQ(cell->btn2->isEnabled(), c.second) << c.row;
     }
     EXPECT_EQ(row(*profile, 5)->lblContent->text(), "010-2009-1010");
-    EXPECT_EQ(row(*profile, 4)->lblContent->text(), "1010");
+    EXPECT_EQ(row(*profile, 3)->lblContent->text(), "1010");  // the extension
+    EXPECT_EQ(row(*profile, 4)->lblContent->text(), "02-555-1010");
     // No memo yet: an empty value and the memo button.
     EXPECT_EQ(row(*profile, 7)->lblContent->text(), "");
 }

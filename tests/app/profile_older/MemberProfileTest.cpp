@@ -11,7 +11,7 @@
 namespace olderprofile {
 namespace {
 
-constexpr char kMember[] = "minsu.kim";  // 김민수, extension 1010, mobile 010-2009-1010
+constexpr char kMember[] = "minsu.kim";  // 김민수, extension 1010, office 02-555-1010, mobile 010-2009-1010
 
 class FakeHub : public CommunicationVCDelegate {
   public:
@@ -166,7 +166,7 @@ TEST_F(MemberProfileTest, CallDialogDialsTheRawNumberOnlyOnOk) {
     ASSERT_TRUE(app->harness.tapAlertAction(text("COMMON_OK")));
     app->harness.advance(0.5);
     app->harness.settle();
-    EXPECT_EQ(dialled, (std::vector<std::string>{"tel://1010", "tel://010-2009-1010"}));
+    EXPECT_EQ(dialled, (std::vector<std::string>{"tel://02-555-1010", "tel://010-2009-1010"}));
 
     // A number that is more than a phone number never reaches the dialler.
     profile->userDetail->setMob1("010-1111?x=1");

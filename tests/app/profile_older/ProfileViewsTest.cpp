@@ -144,7 +144,7 @@ TEST_F(ProfileViewsTest, OwnProfileAsksOnceAndTakesTheAnswerIntoTheLoginData) {
     EXPECT_EQ(login->getUserName(), "한지우");
     EXPECT_EQ(profile->profileLayout->userNameTextView->text(), "한지우");
     EXPECT_EQ(contents(*profile)[4], login->getMobile().value_or("?"));
-    EXPECT_EQ(contents(*profile)[3], "02-555-1011");
+    EXPECT_EQ(contents(*profile)[3], "1011");  // the extension
 
     // A failed refresh keeps rows and login data.
     const auto before = contents(*profile);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "tests/tools/devserver/ServerFixture.h"
 #include "tools/devserver/CommandTable.h"
@@ -17,6 +18,7 @@ using entity::Json;
 
 constexpr std::uint32_t kSetMyStatus = 0x01000003;
 constexpr std::uint32_t kDptList = 0x02000001;
+constexpr std::uint32_t kUserDetail = 0x02000008;
 constexpr std::uint32_t kTinyUserInfoList = 0x02000017;
 constexpr std::uint32_t kChatRoomList = 0x09000001;
 constexpr std::uint32_t kChatList = 0x09000002;
@@ -193,14 +195,93 @@ TEST_F(DevServerTest, ASessionResumesOnANewConnectionOfItsDeviceWithANewIdAndTak
     EXPECT_NE(endedText.find("another connection logged in"), std::string::npos);
     EXPECT_TRUE(first->closedByServer());
     EXPECT_EQ(second->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "svok");
-    // The id that was used up resumes nothing.
+    // Once the renewed id has been presented, the id before it is used up.
+    resume["aesPw1"] = renewed;
+    auto third = connect();
+    ASSERT_EQ(third->call(FrameworkCommand::kCheckReLogin, resume).resultCode, "svok");
+    resume["aesPw1"] = sessionId;
     EXPECT_EQ(connect()->call(FrameworkCommand::kCheckReLogin, resume).resultCode, "sve2");
 
-    // After a logout the session is gone.
+    // After a logout the session is gone, the id the last resume was asked with too.
     resume["aesPw1"] = renewed;
-    EXPECT_EQ(second->call(FrameworkCommand::kLogout).resultCode, "svok");
-    EXPECT_EQ(second->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "sve2");
+    EXPECT_EQ(third->call(FrameworkCommand::kLogout).resultCode, "svok");
+    EXPECT_EQ(third->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "sve2");
     EXPECT_EQ(connect()->call(FrameworkCommand::kCheckReLogin, resume).resultCode, "sve2");
+}
+
+// A resume whose answer never arrives (the line drops again, the program is quit) leaves the client
+// with the id it asked with: that id resumes until the renewed one has been presented.
+class LostResumeAnswerTest : public DevServerTest {
+  protected:
+    struct Resumed {
+        std::string resultCode;
+        std::string sessionId;  // the renewed id of an "svok"
+    };
+    // checkReLogin from jiwoo.han's device on the connection.
+    static Resumed resumeOn(TestClient& client, const std::string& sessionId) {
+        const WireFrame answer =
+            client.call(FrameworkCommand::kCheckReLogin, Json{{"loginId", "jiwoo.han"},
+                                                              {"userId", "jiwoo.han"},
+                                                              {"aesPw1", sessionId},
+                                                              {"mobileGuid", "device-1"}});
+        return {answer.resultCode.value_or(""), TestClient::json(answer).value("sessionId", "")};
+    }
+    Resumed resume(const std::string& sessionId) { return resumeOn(*connect(), sessionId); }
+    // A sign-in from jiwoo.han's device; its session id.
+    static std::string signIn(TestClient& client, std::uint32_t action, Json body) {
+        body["mobileGuid"] = "device-1";
+        const WireFrame answer = client.call(action, body);
+        EXPECT_EQ(answer.resultCode, "svok") << answer.body;
+        return TestClient::json(answer).value("sessionId", "");
+    }
+    static Json password() { return {{"loginId", "jiwoo.han"}, {"pwd", kPassword}}; }
+};
+
+TEST_F(LostResumeAnswerTest, TheHeldIdResumesUntilTheRenewedOneIsUsed) {
+    const std::string held = signIn(*connect(), FrameworkCommand::kLogin, password());
+    const Resumed lost = resume(held);
+    ASSERT_EQ(lost.resultCode, "svok");
+
+    const Resumed renewed = resume(held);
+    ASSERT_EQ(renewed.resultCode, "svok");
+    EXPECT_NE(renewed.sessionId, lost.sessionId);
+    EXPECT_EQ(resume(lost.sessionId).resultCode, "sve2");
+
+    ASSERT_EQ(resume(renewed.sessionId).resultCode, "svok");
+    EXPECT_EQ(resume(held).resultCode, "sve2");
+    // The id the last resume was asked with stands in for the one it answered, in turn.
+    EXPECT_EQ(resume(renewed.sessionId).resultCode, "svok");
+}
+
+struct FreshSignInCase {
+    const char* name;
+    std::uint32_t action;
+    Json body;
+    bool onTheResumedConnection;  // a password re-check keeps the connection's device
+};
+
+TEST_F(LostResumeAnswerTest, AFreshSignInInBetweenLeavesTheHeldIdNothing) {
+    const FreshSignInCase cases[] = {
+        {"login", FrameworkCommand::kLogin, password(), false},
+        {"dayLogin", FrameworkCommand::kDayLogin, password(), false},
+        {"reLogin",
+         FrameworkCommand::kReLogin,
+         {{"loginId", "jiwoo.han"}, {"pwd", kPassword}, {"mobileAuthType", "0"}},
+         false},
+        {"checkLogin", FrameworkCommand::kCheckLogin, {{"userId", "jiwoo.han"}, {"pwd", kPassword}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string held = signIn(*connect(), FrameworkCommand::kLogin, password());
+        auto resumed = connect();
+        const Resumed lost = resumeOn(*resumed, held);
+        ASSERT_EQ(lost.resultCode, "svok");
+
+        const std::string fresh = signIn(c.onTheResumedConnection ? *resumed : *connect(), c.action, c.body);
+        EXPECT_EQ(resume(held).resultCode, "sve2");
+        EXPECT_EQ(resume(lost.sessionId).resultCode, "sve2");
+        EXPECT_EQ(resume(fresh).resultCode, "svok");
+    }
 }
 
 TEST_F(DevServerTest, ASessionIdOutlivingItsLifetimeResumesNothing) {
@@ -297,6 +378,23 @@ TEST_F(DevServerTest, MemberSearchAndDepartmentsAnswerFromTheSeed) {
     ASSERT_EQ(tiny["users"].size(), 1u);
     EXPECT_EQ(tiny["users"][0]["userName"], "서하은");
     EXPECT_EQ(tiny["users"][0]["picture"], "haeun.seo.jpg");
+}
+
+// The detail and the lists alike: the profile's first telephone is the one the client takes for the
+// extension, the second the one it dials.
+TEST_F(DevServerTest, AMembersExtensionIsTheFirstTelephoneAndTheOfficeNumberTheSecond) {
+    auto client = signedIn("jiwoo.han");
+    const Json detail = TestClient::json(client->call(kUserDetail, Json{{"uID", "minsu.kim"}, {"uTY", 1}}));
+    const Json team = TestClient::json(client->call(kDptList, Json{{"gTY", 2}, {"gID", 21}}));
+    Json listed;
+    for (const auto& row : team["users"])
+        if (row["uID"] == "minsu.kim")
+            listed = row;
+    for (const Json& member : std::vector<Json>{detail, listed}) {
+        SCOPED_TRACE(member.dump());
+        EXPECT_EQ(member.value("tel1", ""), "1010");
+        EXPECT_EQ(member.value("tel2", ""), "02-555-1010");
+    }
 }
 
 TEST_F(DevServerTest, AChatIsPushedToEveryConnectedMemberAndReadMarksFollow) {

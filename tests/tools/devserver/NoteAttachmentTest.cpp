@@ -249,6 +249,8 @@ TEST_F(NoteAttachmentTest, AFolderOfTheVersionBeforeIsUpgradedInPlace) {
     server_.reset();
     {
         devserver::Store store(devserver::DevServer::storeFile(root_ / "state"));
+        // As version 2 made it: no note files, and sessions without version 4's previous id.
+        store.run("ALTER TABLE sessions DROP COLUMN previous_hash");
         store.run("DROP TABLE note_files");
         store.run("PRAGMA user_version = 2");
     }

@@ -124,6 +124,22 @@ std::vector<KindCase> kindCases() {
                            .resultCode,
                        "svok");
          }},
+        {"a session resumed just before the stop, the answer lost",
+         [](T& t, Json& noted) {
+             const WireFrame in = t.connect()->call(
+                 FrameworkCommand::kLogin,
+                 Json{{"loginId", "soyeon.kwon"}, {"pwd", T::kPassword}, {"mobileGuid", "soyeon-phone"}});
+             ASSERT_EQ(in.resultCode, "svok");
+             noted = {{"loginId", "soyeon.kwon"},
+                      {"userId", "soyeon.kwon"},
+                      {"aesPw1", TestClient::json(in)["sessionId"]},
+                      {"mobileGuid", "soyeon-phone"}};
+             // Renewed and committed, but the answer never reaches the client.
+             ASSERT_EQ(t.connect()->call(FrameworkCommand::kCheckReLogin, noted).resultCode, "svok");
+         },
+         [](T& t, const Json& noted) {
+             EXPECT_EQ(t.connect()->call(FrameworkCommand::kCheckReLogin, noted).resultCode, "svok");
+         }},
         {"a PIN registered for the lock",
          [](T& t, Json&) {
              auto client = t.connect();
@@ -478,21 +494,76 @@ TEST_F(PersistenceTest, AFolderInUseOrOfAnotherVersionIsRefused) {
     EXPECT_THROW(second.start(), std::runtime_error);
 }
 
-// A folder from before the main-post mark keeps its world: the sent message is still there.
-TEST_F(PersistenceTest, AFolderOfTheFirstVersionIsUpgradedInPlace) {
-    answerAs("jiwoo.han", kSendCode, Json{{"roomId", "R000004"}, {"chatType", 1}, {"chatContent", "before"}});
+// A folder of an earlier version keeps its world: the sent message is still there and the session
+// kept before resumes.
+TEST_F(PersistenceTest, AFolderOfAnEarlierVersionIsUpgradedInPlace) {
+    // What each version added, newest first: version N lacks the first 4 - N of them.
+    const char* const added[] = {"ALTER TABLE sessions DROP COLUMN previous_hash", "DROP TABLE note_files",
+                                 "ALTER TABLE members DROP COLUMN main_post"};
+    for (int version = 3; version >= 1; --version) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        startServer([](DevServer::Options& o) { o.reset = true; });
+        answerAs("jiwoo.han", kSendCode,
+                 Json{{"roomId", "R000004"}, {"chatType", 1}, {"chatContent", "before"}});
+        Json resume{{"loginId", "yuna.jung"}, {"userId", "yuna.jung"}, {"mobileGuid", "yuna-phone"}};
+        const WireFrame in =
+            connect()->call(FrameworkCommand::kLogin,
+                            Json{{"loginId", "yuna.jung"}, {"pwd", kPassword}, {"mobileGuid", "yuna-phone"}});
+        ASSERT_EQ(in.resultCode, "svok");
+        resume["aesPw1"] = TestClient::json(in)["sessionId"];
+        server_.reset();
+        {
+            devserver::Store store(DevServer::storeFile(root_ / "state"));
+            for (int i = 0; i < 4 - version; ++i)
+                store.run(added[i]);
+            store.run("PRAGMA user_version = " + std::to_string(version));
+        }
+        startServer({});
+        const auto after =
+            answerAs("jiwoo.han", kMessagesCode, Json{{"roomId", "R000004"}, {"direction", 0}});
+        const auto& list = after["chatList"];
+        EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const Json& c) {
+            return c["chatContent"] == "before";
+        })) << list.dump();
+        EXPECT_EQ(connect()->call(FrameworkCommand::kCheckReLogin, resume).resultCode, "svok");
+    }
+}
+
+// A killed server closes no connection: the store keeps the session and the presence a post had then.
+// After the restart nobody is online until they come back; a seeded presence of a post that has no
+// session stays as it is.
+TEST_F(PersistenceTest, AfterARestartAPostThatDoesNotComeBackIsSignedOutForItsColleagues) {
+    struct Case {
+        const char* post;
+        bool signedIn;
+        int kept;  // when the server went away
+        int seen;  // by a colleague after the restart
+    };
+    const Case cases[] = {
+        {"taeyang.lim", true, 1, 13},
+        {"sangmin.hong", true, 11, 13},  // a presence the person chose
+        {"haeun.seo", false, 1, 1},
+    };
+    for (const auto& c : cases) {
+        if (c.signedIn) {
+            ASSERT_EQ(connect()->login(c.post, kPassword).resultCode, "svok");
+        }
+    }
     server_.reset();
     {
         devserver::Store store(DevServer::storeFile(root_ / "state"));
-        store.run("ALTER TABLE members DROP COLUMN main_post");
-        store.run("PRAGMA user_version = 1");
+        for (const auto& c : cases)
+            store.run("UPDATE members SET status = ? WHERE user_id = ?", c.kept, c.post);
     }
-    startServer([](DevServer::Options&) {});
-    const auto after = answerAs("jiwoo.han", kMessagesCode, Json{{"roomId", "R000004"}, {"direction", 0}});
-    const auto& list = after["chatList"];
-    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const Json& c) {
-        return c["chatContent"] == "before";
-    })) << list.dump();
+    restart();
+    auto colleague = signedIn("jiwoo.han");
+    for (const auto& c : cases)
+        EXPECT_EQ(TestClient::json(colleague->call(kUserDetailCode, Json{{"uID", c.post}}))["sta"], c.seen)
+            << c.post;
+
+    // Coming back turns the post online for the others.
+    auto back = signedIn("taeyang.lim");
+    EXPECT_EQ(TestClient::json(colleague->call(kUserDetailCode, Json{{"uID", "taeyang.lim"}}))["sta"], 1);
 }
 
 // A member who was signed out meets it all at the next sign-in.
