@@ -615,7 +615,13 @@ class Core {
                     la->onLogined();
                 return;
             }
-            // The server will not resume the sign-in: it has ended.
+            // Maintenance or a full server turns the resume away for now, not the session: dial
+            // again after the back-off, as after a lost connection.
+            if (code == "sve0" || code == "sve1") {
+                dropConnection("the sign-in was not resumed (" + *code + ")");
+                return;
+            }
+            // "sve2", or a refusal this client has no meaning for: the sign-in has ended.
             lm->setLastErrorMessage(messageOf(body));
             return endSession();
         }

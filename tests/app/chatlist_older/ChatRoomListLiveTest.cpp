@@ -106,9 +106,19 @@ TEST_F(ChatRoomListLiveTest, AfterALostConnectionTheRowsShowWhatArrivedMeanwhile
 TEST_F(ChatRoomListLiveTest, TheCreateButtonLeavesTheLastRowsStarFree) {
     showRoomPage();
     auto& table = *page->overScrollTableView;
-    // Scrolled to the end of what is loaded, without asking for the next page.
-    table.setContentOffset({0, std::max(0.0, table.contentSize().height - table.frame().height())});
-    app->harness.settle();
+    const auto scrollToTheEnd = [&] {
+        table.setContentOffset({0, std::max(0.0, table.contentSize().height - table.frame().height())});
+        app->harness.settle();
+    };
+    // The last row coming into view asks for the next page, whose rows may come in at once: scrolled
+    // on until the server has no more, the last row is the list's and stays so.
+    for (int pages = 0; page->moreDataPossible.value_or(true) && pages < 4; ++pages) {
+        scrollToTheEnd();
+        ASSERT_TRUE(waitForAnswer());
+    }
+    ASSERT_FALSE(page->moreDataPossible.value_or(true));
+    scrollToTheEnd();
+    ASSERT_EQ(table.numberOfRowsInSection(0), static_cast<long>(roomNames().size()));
     page->onScrollUpDown(0);  // the button shows, as it does when the person scrolls back a little
     ASSERT_FALSE(page->createRoomButton->isHidden());
     auto last = cellAt(table.numberOfRowsInSection(0) - 1);

@@ -421,6 +421,18 @@ class ResumeTest : public SignInTest {
         EXPECT_TRUE(manager->isLogined());
     }
 
+    // Back to a signed-in, checked session on the running server, for the next case.
+    void signInAgain() {
+        events.clear();
+        answerWith(FrameworkCommand::kLogin, "svok", kPostRecord);
+        CommHandler::login();
+        CommHandler::startTcp();
+        CommHandler::startCheckConnection();
+        ASSERT_TRUE(runUntil([] { return CommHandler::isTcpConnected(); }));
+        ASSERT_TRUE(waitForEvents(2));
+        events.clear();
+    }
+
     std::size_t sent(std::uint32_t code) const {
         const auto all = server->requests();
         return static_cast<std::size_t>(std::count_if(
@@ -475,21 +487,72 @@ TEST_F(ResumeTest, ALostConnectionIsResumedSilentlyAndWaitingRequestsGoOutAfterw
     EXPECT_EQ(app->savedSessionIds.back(), "sess-2");
 }
 
-TEST_F(ResumeTest, AResumeTheServerRefusesEndsTheSignInWithItsMessage) {
-    answerWith(FrameworkCommand::kCheckReLogin, "sve2", R"({"msg":"the session is no longer valid"})");
-    ASSERT_NO_FATAL_FAILURE(loseTheServer());
-    auto asked = receiver();
-    CommHandler::requestTcp(asked, kRoomList, 0, std::nullopt, std::nullopt, "chatRoomList", false);
-    server->start(port);
-    ASSERT_TRUE(waitForEvents(1));
-    EXPECT_EQ(events, std::vector<std::string>{"app onLogout"});
-    EXPECT_EQ(manager->lastErrorMessage(), "the session is no longer valid");
-    EXPECT_FALSE(manager->isLogined());
-    EXPECT_FALSE(CommHandler::isTcpStarted());
-    ASSERT_TRUE(runUntil([&] { return !asked->answers.empty(); }));
-    EXPECT_EQ(asked->answers[0].status, CommHandler::statusNoConnection);
-    EXPECT_EQ(sent(kRoomList), 0u);
-    EXPECT_EQ(reconnecting, (std::vector<bool>{true, false}));
+TEST_F(ResumeTest, OnlyAnSve2RefusalEndsAResumedSession) {
+    struct Case {
+        const char* code;
+        const char* message;
+        bool ends;
+    };
+    const std::vector<Case> cases = {
+        {"sve0", "the server is under maintenance", false},
+        {"sve1", "the server serves no more people at once", false},
+        {"sve2", "the session is no longer valid", true},
+        // A refusal this client has no meaning for ends the sign-in as before.
+        {"sve9", "refused", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        reconnecting.clear();
+        const auto resumesBefore = sent(FrameworkCommand::kCheckReLogin);
+        const auto roomListsBefore = sent(kRoomList);
+        const auto sessionBefore = manager->lastSessionId();
+        answerWith(FrameworkCommand::kCheckReLogin, c.code, std::string(R"({"msg":")") + c.message + "\"}");
+        ASSERT_NO_FATAL_FAILURE(loseTheServer());
+        auto asked = receiver();
+        CommHandler::requestTcp(asked, kRoomList, 0, std::nullopt, std::nullopt, "chatRoomList", false);
+        const int handshakesBefore = server->handshakes();
+        server->start(port);
+        if (c.ends) {
+            ASSERT_TRUE(waitForEvents(1));
+            EXPECT_EQ(events, std::vector<std::string>{"app onLogout"});
+            EXPECT_EQ(manager->lastErrorMessage(), c.message);
+            EXPECT_FALSE(manager->isLogined());
+            EXPECT_FALSE(CommHandler::isTcpStarted());
+            ASSERT_TRUE(runUntil([&] { return !asked->answers.empty(); }));
+            EXPECT_EQ(asked->answers[0].status, CommHandler::statusNoConnection);
+            EXPECT_EQ(sent(kRoomList), roomListsBefore);
+            EXPECT_EQ(reconnecting, (std::vector<bool>{true, false}));
+            ASSERT_NO_FATAL_FAILURE(signInAgain());
+            continue;
+        }
+        // Turned away for now: after the back-off the client dials again and asks once more.
+        ASSERT_TRUE(runUntil([&] {
+            return !events.empty() || (sent(FrameworkCommand::kCheckReLogin) >= resumesBefore + 2 &&
+                                       server->handshakes() >= handshakesBefore + 2);
+        }));
+        // The session is held meanwhile: nothing cleared, nobody told, the request still waits.
+        ASSERT_EQ(events, std::vector<std::string>{});
+        EXPECT_TRUE(manager->isLogined());
+        EXPECT_EQ(manager->lastSessionId(), sessionBefore);
+        EXPECT_EQ(lastBody(FrameworkCommand::kCheckReLogin)["aesPw1"], sessionBefore.value_or(""))
+            << "the held session is asked for again";
+        EXPECT_TRUE(CommHandler::isTcpStarted());
+        EXPECT_TRUE(CommHandler::isReconnecting());
+        EXPECT_TRUE(asked->answers.empty());
+        EXPECT_EQ(sent(kRoomList), roomListsBefore) << "nothing goes out on a refused connection";
+
+        // Once the server takes the resume, the session goes on with a renewed id.
+        const std::string renewed = std::string("sess-after-") + c.code;
+        answerWith(FrameworkCommand::kCheckReLogin, "svok",
+                   R"({"userId":"kim-2","userName":"Kim Minji","status":1,"sessionId":")" + renewed + "\"}");
+        ASSERT_TRUE(runUntil([&] { return !asked->answers.empty(); }));
+        EXPECT_EQ(asked->answers[0].status, 0);
+        EXPECT_EQ(asked->answers[0].code, "svok");
+        EXPECT_EQ(events, std::vector<std::string>{"app onLogined"});
+        EXPECT_EQ(manager->lastSessionId(), renewed);
+        EXPECT_EQ(reconnecting, (std::vector<bool>{true, false}));
+        events.clear();
+    }
 }
 
 TEST_F(ResumeTest, AnUnansweredResumeDialsAgainUntilItIsAnswered) {
@@ -527,15 +590,8 @@ TEST_F(ResumeTest, SigningOutOrLeavingForTheBackgroundEndsTheReconnection) {
         ASSERT_TRUE(runUntil([&] { return !asked->answers.empty(); }));
         EXPECT_EQ(asked->answers[0].status, CommHandler::statusNoConnection);
         EXPECT_EQ(reconnecting, (std::vector<bool>{true, false}));
-        // Back to a signed-in, checked session for the next case.
         server->start(port);
-        answerWith(FrameworkCommand::kLogin, "svok", kPostRecord);
-        CommHandler::login();
-        CommHandler::startTcp();
-        CommHandler::startCheckConnection();
-        ASSERT_TRUE(runUntil([] { return CommHandler::isTcpConnected(); }));
-        ASSERT_TRUE(waitForEvents(2));
-        events.clear();
+        ASSERT_NO_FATAL_FAILURE(signInAgain());
     }
 }
 
