@@ -291,6 +291,10 @@ void SendMessageViewController::didFinishPickingMediaWithInfo(ui::ImagePickerCon
     picker.dismiss(true);
 }
 
+void SendMessageViewController::imagePickerControllerDidCancel(ui::ImagePickerController& picker) {
+    picker.dismiss(true);
+}
+
 void SendMessageViewController::setSelectedPhotos(const std::vector<PickedPhoto>& photos) {
     removeCopies();
     ++pictureGeneration_;

@@ -104,6 +104,8 @@ class SendMessageViewController : public BaseViewController,
                          const std::optional<TOorCCMap>& dicTOorCC) override;
     void didFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
                                        const ui::ImagePickerInfo& info) override;
+    // Only closes the camera: what was typed and attached stays.
+    void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;
     void responseTcpData(std::int32_t status, std::int32_t requestType,
                          const std::optional<std::string>& responseCode,
                          const std::optional<std::string>& data, bool isCached,

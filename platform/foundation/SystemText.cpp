@@ -15,12 +15,37 @@ struct Translation {
     std::string_view chinese;
 };
 
-// One row a text, in English order.
+// One row a text, in the English texts' alphabetical order. "%@" stands for what the caller puts
+// in its place.
 constexpr std::array translations{
+    Translation{"Back", "뒤로", "戻る", "返回"},
+    Translation{"Camera", "카메라", "カメラ", "相机"},
     Translation{"Cancel", "취소", "キャンセル", "取消"},
+    Translation{"Cc:", "참조:", "Cc:", "抄送:"},
+    Translation{"Contacts", "연락처", "連絡先", "通讯录"},
     Translation{"Done", "완료", "完了", "完成"},
     Translation{"Edit", "편집", "編集", "编辑"},
+    Translation{"Face check", "얼굴 인식", "顔認証", "面容验证"},
+    Translation{"Fail", "실패", "失敗", "失败"},
+    Translation{"Fingerprint check", "지문 인식", "指紋認証", "指纹验证"},
+    Translation{"New Message", "새로운 메시지", "新規メッセージ", "新信息"},
+    Translation{"No browser could open %@.", "%@ 주소를 열 수 있는 브라우저가 없습니다.",
+                "%@ を開けるブラウザがありません。", "没有可以打开 %@ 的浏览器。"},
+    Translation{"No Name", "이름 없음", "名前なし", "无姓名"},
+    Translation{"No photos", "사진 없음", "写真がありません", "没有照片"},
+    Translation{"No pictures to take", "찍을 사진이 없습니다", "撮影できる写真がありません",
+                "没有可拍摄的照片"},
+    Translation{"Open", "열기", "開く", "打开"},
+    Translation{"Opening %@ in the browser.", "브라우저에서 %@ 주소를 여는 중입니다.",
+                "ブラウザで %@ を開いています。", "正在浏览器中打开 %@。"},
+    Translation{"Photos", "사진", "写真", "照片"},
     Translation{"Save", "저장", "保存", "保存"},
+    Translation{"Send", "보내기", "送信", "发送"},
+    Translation{"Subject:", "제목:", "件名:", "主题:"},
+    Translation{"Succeed", "성공", "成功", "成功"},
+    Translation{"To:", "받는 사람:", "宛先:", "收件人:"},
+    Translation{"Touch the fingerprint reader.", "지문 센서를 터치하세요.", "指紋センサーに触れてください。",
+                "请触摸指纹传感器。"},
 };
 
 }  // namespace

@@ -195,9 +195,35 @@ void DesktopHost::fitToDisplay(Size points) {
     translator_.setScale(windowScale_);
     const int width = toPixels(points.width, windowScale_), height = toPixels(points.height, windowScale_);
     SDL_SetWindowSize(window_, width, height);
+    fittedPoints_ = points;
+    refit_.fitted(frame, {double(width), double(height)});
+    needsPaint_ = true;
     const int outerWidth = width + left + right, outerHeight = height + top + bottom;
     SDL_SetWindowPosition(window_, usable.x + left + std::max(0, (usable.w - outerWidth) / 2),
                           usable.y + top + std::max(0, (usable.h - outerHeight) / 2));
+}
+
+void DesktopHost::followWindowFrame(const SDL_Event& event) {
+    if (event.type != SDL_WINDOWEVENT || !window_ || event.window.windowID != SDL_GetWindowID(window_)) {
+        return;
+    }
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            refit_.resized({double(event.window.data1), double(event.window.data2)});
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_EXPOSED: {
+            int top = 0, left = 0, bottom = 0, right = 0;
+            if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                refit_.needsRefit({double(top), double(left), double(bottom), double(right)})) {
+                fitToDisplay(fittedPoints_);
+            }
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 void DesktopHost::close() {
@@ -246,6 +272,7 @@ bool DesktopHost::step(double maxWait) {
     SDL_Event event;
     while (!quit_ && SDL_PollEvent(&event)) {
         followWindowState(event);
+        followWindowFrame(event);
         handle(translator_.handle(event));
     }
     if (automation_) {

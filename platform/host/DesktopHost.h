@@ -9,6 +9,7 @@
 #include "platform/host/EventTranslator.h"
 #include "platform/host/HostAutomation.h"
 #include "platform/host/HostOptions.h"
+#include "platform/host/WindowFit.h"
 #include "platform/render/Geometry.h"
 
 struct SDL_Window;
@@ -93,6 +94,8 @@ class DesktopHost {
     void close();
     // Fits the new window into the display's usable area and centres it there.
     void fitToDisplay(Size points);
+    // Fits again once the window manager's frame is known (WindowRefit).
+    void followWindowFrame(const SDL_Event& event);
     void handle(HostRequest request);
     // The application's state follows the window's.
     void followWindowState(const SDL_Event& event);
@@ -106,6 +109,8 @@ class DesktopHost {
     HostOptions options_;
     Size screenSize_;
     double windowScale_ = 1;
+    Size fittedPoints_;
+    WindowRefit refit_;
     EventTranslator translator_;
     SDL_Window* window_ = nullptr;
     bool videoStarted_ = false;

@@ -19,4 +19,20 @@ double WindowFit::scale(Size points, double preferred, Size usable, EdgeInsets f
     return std::floor(fits * 1000) / 1000;
 }
 
+void WindowRefit::fitted(EdgeInsets frame, Size pixels) {
+    frame_ = frame;
+    given_.push_back(pixels);
+}
+
+void WindowRefit::resized(Size pixels) {
+    if (!given_.empty() && std::find(given_.begin(), given_.end(), pixels) == given_.end()) {
+        resizedByPerson_ = true;
+    }
+}
+
+bool WindowRefit::needsRefit(EdgeInsets frame) const {
+    const auto fits = static_cast<int>(given_.size());
+    return fits > 0 && fits < maxFits && !resizedByPerson_ && frame != frame_;
+}
+
 }  // namespace ui

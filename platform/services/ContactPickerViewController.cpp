@@ -1,16 +1,21 @@
 #include "platform/services/ContactPickerViewController.h"
 
+#include "platform/foundation/SystemText.h"
 #include "platform/services/ContactStore.h"
 #include "platform/services/ServiceLog.h"
 #include "platform/services/ServiceSheet.h"
 
 namespace ui {
 
+void ContactPickerDelegate::contactPickerDidCancel(ContactPickerViewController& picker) {
+    picker.dismiss(true);
+}
+
 std::string ContactPickerViewController::displayName(const Contact& contact) {
     if (auto name = ContactFormatter::fullName(contact)) {
         return *name;
     }
-    return contact.organizationName.empty() ? "No Name" : contact.organizationName;
+    return contact.organizationName.empty() ? systemText("No Name") : contact.organizationName;
 }
 
 const std::vector<Contact>& ContactPickerViewController::contacts() {
@@ -52,7 +57,7 @@ void ContactPickerViewController::viewDidLoad() {
     root->setBackgroundColor(Color::whiteColor());
     double width = root->bounds().width();
     auto self = std::static_pointer_cast<ContactPickerViewController>(shared_from_this());
-    root->addSubview(ServiceSheet::bar(width, "Contacts", "Cancel",
+    root->addSubview(ServiceSheet::bar(width, systemText("Contacts"), systemText("Cancel"),
                                        ServiceSheet::whileAlive(self, &ContactPickerViewController::cancel)));
     std::vector<std::pair<std::string, ServiceSheet::Action>> rows;
     for (const auto& contact : contacts()) {
@@ -63,6 +68,10 @@ void ContactPickerViewController::viewDidLoad() {
     }
     root->addSubview(ServiceSheet::list(
         {0, ServiceSheet::barHeight, width, root->bounds().height() - ServiceSheet::barHeight}, rows));
+}
+
+std::vector<KeyCommand> ContactPickerViewController::keyCommands() {
+    return {ServiceSheet::escape(&ContactPickerViewController::cancel)};
 }
 
 }  // namespace ui

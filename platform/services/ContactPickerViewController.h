@@ -16,11 +16,13 @@ class ContactPickerDelegate {
     virtual ~ContactPickerDelegate() = default;
     // The delegate dismisses the picker.
     virtual void didSelectContact(ContactPickerViewController& picker, const Contact& contact) {}
-    virtual void contactPickerDidCancel(ContactPickerViewController& picker) {}
+    // The default dismisses the picker, as for a delegate that does not answer a cancel.
+    virtual void contactPickerDidCancel(ContactPickerViewController& picker);
 };
 
 // Lists the contacts of the store (ContactStore) by name; the chosen one goes to the delegate. Like
 // the platform's picker it needs no contacts permission. Without a delegate it dismisses itself.
+// Escape cancels, as the Cancel button does.
 class ContactPickerViewController : public ViewController {
   public:
     std::shared_ptr<ContactPickerDelegate> delegate() const { return delegate_.lock(); }
@@ -33,7 +35,8 @@ class ContactPickerViewController : public ViewController {
     void cancel();
 
     void viewDidLoad() override;
-    // A row's text: the full name, else the organisation, else "No Name".
+    std::vector<KeyCommand> keyCommands() override;
+    // A row's text: the full name, else the organisation, else "No Name" (in the device's language).
     static std::string displayName(const Contact& contact);
 
   private:

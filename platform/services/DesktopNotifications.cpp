@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/services/UserNotification.h"
 
 namespace ui {
@@ -108,7 +109,7 @@ struct DesktopNotifications::Worker {
             shown[what.identifier] = notification;
         }
         // The click on the notification itself; the service wants a label for it too.
-        const std::string label = what.title.empty() ? "Open" : what.title;
+        const std::string label = what.title.empty() ? systemText("Open") : what.title;
         notify_notification_add_action(notification, "default", label.c_str(), onAction,
                                        new Tag{this, what.identifier}, freeTag);
         for (const auto& action : what.actions)

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/render/Image.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/services/ServiceLog.h"
@@ -34,6 +35,10 @@ bool looksLikePicture(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+void ImagePickerControllerDelegate::imagePickerControllerDidCancel(ImagePickerController& picker) {
+    picker.dismiss(true);
+}
 
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) {
     if (type != ImagePickerSourceType::camera) {
@@ -129,7 +134,7 @@ void ImagePickerController::viewDidLoad() {
     const double height = root->bounds().height() - ServiceSheet::barHeight;
     auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
     const bool camera = sourceType_ == ImagePickerSourceType::camera;
-    root->addSubview(ServiceSheet::bar(width, camera ? "Camera" : "Photos", "Cancel",
+    root->addSubview(ServiceSheet::bar(width, systemText(camera ? "Camera" : "Photos"), systemText("Cancel"),
                                        ServiceSheet::whileAlive(self, &ImagePickerController::cancel)));
     std::vector<ServiceSheet::Picture> shown;
     for (const auto& picture : pictures()) {
@@ -140,10 +145,15 @@ void ImagePickerController::viewDidLoad() {
     const Rect area{0, ServiceSheet::barHeight, width, height};
     if (shown.empty()) {
         // Never a blank sheet: say why there is nothing to choose.
-        root->addSubview(ServiceSheet::notice(area, camera ? "No pictures to take" : "No photos"));
+        root->addSubview(
+            ServiceSheet::notice(area, systemText(camera ? "No pictures to take" : "No photos")));
         return;
     }
     root->addSubview(ServiceSheet::grid(area, shown));
+}
+
+std::vector<KeyCommand> ImagePickerController::keyCommands() {
+    return {ServiceSheet::escape(&ImagePickerController::cancel)};
 }
 
 }  // namespace ui

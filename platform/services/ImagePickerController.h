@@ -27,14 +27,15 @@ class ImagePickerControllerDelegate {
     virtual ~ImagePickerControllerDelegate() = default;
     // The delegate dismisses the picker.
     virtual void didFinishPickingMediaWithInfo(ImagePickerController& picker, const ImagePickerInfo& info) {}
-    virtual void imagePickerControllerDidCancel(ImagePickerController& picker) {}
+    // The default dismisses the picker, as for a delegate that does not answer a cancel.
+    virtual void imagePickerControllerDidCancel(ImagePickerController& picker);
 };
 
 // The image picker. On the desktop the "camera" is a folder of pictures (the setter's, else
 // $KAVRO_CAMERA_DIR): the picker shows its pictures, and the one the user chooses comes back as if
 // just taken. Without such a folder the machine has no camera (KAVRO_CAMERA=none says no as well).
 // The photo-library sources show the library's pictures, newest first. Without a delegate the
-// picker dismisses itself.
+// picker dismisses itself. Escape cancels, as the Cancel button does.
 class ImagePickerController : public ViewController {
   public:
     static bool isSourceTypeAvailable(ImagePickerSourceType type);
@@ -60,6 +61,7 @@ class ImagePickerController : public ViewController {
     void cancel();
 
     void viewDidLoad() override;
+    std::vector<KeyCommand> keyCommands() override;
 
   private:
     ImagePickerSourceType sourceType_ = ImagePickerSourceType::photoLibrary;

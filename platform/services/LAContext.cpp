@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/render/Font.h"
 #include "platform/services/FprintdClient.h"
 #include "platform/services/ServiceHost.h"
@@ -60,6 +61,18 @@ const char* answerName(BiometricAnswer answer) {
     }
     return "cancel";
 }
+
+// The dimmed cover that holds the panel; Escape answers as the Cancel button does.
+class PromptCover : public View {
+  public:
+    PromptCover(const Rect& frame, std::function<void()> cancel) : View(frame), cancel_(std::move(cancel)) {}
+    std::vector<KeyCommand> keyCommands() override {
+        return {{keyInputEscape, keyModifierNone, [cancel = cancel_](Responder&) { cancel(); }}};
+    }
+
+  private:
+    std::function<void()> cancel_;
+};
 
 }  // namespace
 
@@ -255,7 +268,12 @@ void LAContext::finish(bool success, std::optional<LAError> error) {
 
 void LAContext::showPrompt(const std::shared_ptr<View>& window, const std::string& reason, bool simulated) {
     // A dimmed cover keeps touches from the screen below while the panel asks.
-    auto cover = std::make_shared<View>(window->bounds());
+    std::weak_ptr<LAContext> weak = weak_from_this();
+    auto cover = std::make_shared<PromptCover>(window->bounds(), [weak] {
+        if (auto self = weak.lock()) {
+            self->answer(BiometricAnswer::cancel);
+        }
+    });
     cover->setBackgroundColor(Color::fromWhite(0, 0.4));
     const double width = 280;
     const double height = 150;
@@ -268,13 +286,14 @@ void LAContext::showPrompt(const std::shared_ptr<View>& window, const std::strin
     auto title = std::make_shared<Label>(Rect{16, 14, width - 32, 22});
     title->setFont(Font::boldSystemFont(16));
     title->setTextAlignment(TextAlignment::center);
-    title->setText(state().settings.type == LABiometryType::face ? "Face check" : "Fingerprint check");
+    title->setText(
+        systemText(state().settings.type == LABiometryType::face ? "Face check" : "Fingerprint check"));
     panel->addSubview(title);
     auto message = std::make_shared<Label>(Rect{16, 40, width - 32, 50});
     message->setFont(Font::systemFont(13));
     message->setTextAlignment(TextAlignment::center);
     message->setNumberOfLines(3);
-    message->setText(simulated ? reason : reason + "\nTouch the fingerprint reader.");
+    message->setText(simulated ? reason : reason + "\n" + systemText("Touch the fingerprint reader."));
     panel->addSubview(message);
 
     std::vector<std::pair<const char*, BiometricAnswer>> buttons{{"Cancel", BiometricAnswer::cancel}};
@@ -286,8 +305,7 @@ void LAContext::showPrompt(const std::shared_ptr<View>& window, const std::strin
     double x = 10;
     for (const auto& [text, kind] : buttons) {
         auto button = std::make_shared<Button>(Rect{x, height - 50, buttonWidth, 40}, ButtonType::system);
-        button->setTitle(std::string(text), ControlState::normal);
-        std::weak_ptr<LAContext> weak = weak_from_this();
+        button->setTitle(systemText(text), ControlState::normal);
         BiometricAnswer chosen = kind;
         button->addAction(
             [weak, chosen](Control&, const Event*) {

@@ -66,9 +66,9 @@ struct BiometricSettings {
 
 // One biometric check. With the machine's reader the key window (ServiceHost) shows a prompt with
 // a Cancel button while fprintd waits for a finger. The simulated sensor's prompt has Succeed,
-// Fail and Cancel buttons; without a window the next scripted answer decides, and with none left
-// the check ends as if the application had gone to the background. Replies come on the main queue,
-// once per evaluation.
+// Fail and Cancel buttons. Escape is Cancel in both. Without a window the next scripted answer
+// decides, and with none left the check ends as if the application had gone to the background.
+// Replies come on the main queue, once per evaluation.
 class LAContext : public std::enable_shared_from_this<LAContext> {
   public:
     using Reply = std::function<void(bool success, std::optional<LAError> error)>;

@@ -1,5 +1,6 @@
 #include "platform/services/MailComposeViewController.h"
 
+#include "platform/foundation/SystemText.h"
 #include "platform/services/ComposeURL.h"
 #include "platform/services/HTMLText.h"
 #include "platform/services/ServiceLog.h"
@@ -17,6 +18,12 @@ std::optional<bool>& mailCanSendSetting() {
 }
 
 }  // namespace
+
+void MailComposeViewControllerDelegate::didFinishWithResult(MailComposeViewController& controller,
+                                                            MailComposeResult,
+                                                            const std::optional<std::string>&) {
+    controller.dismiss(true);
+}
 
 bool MailComposeViewController::canSendMail() {
     if (mailCanSendSetting()) {
@@ -65,12 +72,16 @@ void MailComposeViewController::finish(MailComposeResult result, std::optional<s
 
 void MailComposeViewController::viewDidLoad() {
     auto self = std::static_pointer_cast<MailComposeViewController>(shared_from_this());
-    bodyView_ =
-        ServiceSheet::composer(*view(),
-                               {"To: " + ServiceSheet::commaList(to_), "Cc: " + ServiceSheet::commaList(cc_),
-                                "Subject: " + subject_},
-                               body_, ServiceSheet::whileAlive(self, &MailComposeViewController::cancel),
-                               ServiceSheet::whileAlive(self, &MailComposeViewController::send));
+    bodyView_ = ServiceSheet::composer(
+        *view(),
+        {systemText("To:") + " " + ServiceSheet::commaList(to_),
+         systemText("Cc:") + " " + ServiceSheet::commaList(cc_), systemText("Subject:") + " " + subject_},
+        body_, ServiceSheet::whileAlive(self, &MailComposeViewController::cancel),
+        ServiceSheet::whileAlive(self, &MailComposeViewController::send));
+}
+
+std::vector<KeyCommand> MailComposeViewController::keyCommands() {
+    return {ServiceSheet::escape(&MailComposeViewController::cancel)};
 }
 
 }  // namespace ui

@@ -17,14 +17,16 @@ enum class MailComposeResult { cancelled = 0, saved = 1, sent = 2, failed = 3 };
 class MailComposeViewControllerDelegate {
   public:
     virtual ~MailComposeViewControllerDelegate() = default;
-    // The delegate dismisses the composer.
+    // The delegate dismisses the composer; the default does, as for a delegate that does not
+    // answer.
     virtual void didFinishWithResult(MailComposeViewController& controller, MailComposeResult result,
-                                     const std::optional<std::string>& error) {}
+                                     const std::optional<std::string>& error);
 };
 
 // The mail composer. On the desktop sending hands a mailto: URL with the recipients, subject and
 // body to the URL opener (the user's mail program finishes the job): sent when it was taken, failed
 // otherwise. Whether mail can be sent is a setting, by default whether a mailto: URL can be opened.
+// Escape cancels, as the Cancel button does.
 class MailComposeViewController : public ViewController {
   public:
     static bool canSendMail();
@@ -54,6 +56,7 @@ class MailComposeViewController : public ViewController {
     void cancel();
 
     void viewDidLoad() override;
+    std::vector<KeyCommand> keyCommands() override;
 
   private:
     void finish(MailComposeResult result, std::optional<std::string> error);

@@ -1,5 +1,6 @@
 #include "platform/services/MessageComposeViewController.h"
 
+#include "platform/foundation/SystemText.h"
 #include "platform/services/ComposeURL.h"
 #include "platform/services/ServiceLog.h"
 #include "platform/services/ServiceSheet.h"
@@ -16,6 +17,11 @@ std::optional<bool>& messageCanSendSetting() {
 }
 
 }  // namespace
+
+void MessageComposeViewControllerDelegate::didFinishWithResult(MessageComposeViewController& controller,
+                                                               MessageComposeResult) {
+    controller.dismiss(true);
+}
 
 bool MessageComposeViewController::canSendText() {
     if (messageCanSendSetting()) {
@@ -59,9 +65,14 @@ void MessageComposeViewController::finish(MessageComposeResult result) {
 
 void MessageComposeViewController::viewDidLoad() {
     auto self = std::static_pointer_cast<MessageComposeViewController>(shared_from_this());
-    bodyView_ = ServiceSheet::composer(*view(), {"To: " + ServiceSheet::commaList(recipients_)}, body_,
-                                       ServiceSheet::whileAlive(self, &MessageComposeViewController::cancel),
-                                       ServiceSheet::whileAlive(self, &MessageComposeViewController::send));
+    bodyView_ =
+        ServiceSheet::composer(*view(), {systemText("To:") + " " + ServiceSheet::commaList(recipients_)},
+                               body_, ServiceSheet::whileAlive(self, &MessageComposeViewController::cancel),
+                               ServiceSheet::whileAlive(self, &MessageComposeViewController::send));
+}
+
+std::vector<KeyCommand> MessageComposeViewController::keyCommands() {
+    return {ServiceSheet::escape(&MessageComposeViewController::cancel)};
 }
 
 }  // namespace ui

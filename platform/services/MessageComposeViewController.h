@@ -17,13 +17,14 @@ enum class MessageComposeResult { cancelled = 0, sent = 1, failed = 2 };
 class MessageComposeViewControllerDelegate {
   public:
     virtual ~MessageComposeViewControllerDelegate() = default;
-    // The delegate dismisses the composer.
-    virtual void didFinishWithResult(MessageComposeViewController& controller, MessageComposeResult result) {}
+    // The delegate dismisses the composer; the default does, as for a delegate that does not
+    // answer.
+    virtual void didFinishWithResult(MessageComposeViewController& controller, MessageComposeResult result);
 };
 
 // The text-message composer. On the desktop sending hands an sms: URL with the recipients and the
 // body to the URL opener: sent when it was taken, failed otherwise. Whether texts can be sent is a
-// setting, by default whether an sms: URL can be opened.
+// setting, by default whether an sms: URL can be opened. Escape cancels, as the Cancel button does.
 class MessageComposeViewController : public ViewController {
   public:
     static bool canSendText();
@@ -47,6 +48,7 @@ class MessageComposeViewController : public ViewController {
     void cancel();
 
     void viewDidLoad() override;
+    std::vector<KeyCommand> keyCommands() override;
 
   private:
     void finish(MessageComposeResult result);

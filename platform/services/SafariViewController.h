@@ -17,7 +17,7 @@ class SafariViewControllerDelegate {
 
 // The in-application browser. On the desktop the page opens in the user's browser: the URL goes to
 // the URL opener when the screen first appears, and the screen shows the address with a Done
-// button that dismisses it.
+// button that dismisses it (Escape as well).
 class SafariViewController : public ViewController {
   public:
     explicit SafariViewController(URL url) : url_(std::move(url)) {}
@@ -35,6 +35,7 @@ class SafariViewController : public ViewController {
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    std::vector<KeyCommand> keyCommands() override;
 
   private:
     URL url_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/SystemText.h"
 #include "platform/render/Font.h"
 #include "platform/render/Image.h"
 #include "platform/uikit/Button.h"
@@ -109,7 +110,8 @@ std::shared_ptr<TextView> ServiceSheet::composer(View& root, const std::vector<s
                                                  const std::string& body, Action cancel, Action send) {
     root.setBackgroundColor(Color::whiteColor());
     double width = root.bounds().width();
-    root.addSubview(bar(width, "New Message", "Cancel", std::move(cancel), "Send", std::move(send)));
+    root.addSubview(bar(width, systemText("New Message"), systemText("Cancel"), std::move(cancel),
+                        systemText("Send"), std::move(send)));
     double y = barHeight;
     for (const auto& header : headers) {
         auto label = std::make_shared<Label>(Rect{16, y, width - 32, headerHeight});

@@ -15,7 +15,8 @@ namespace ui {
 class TextView;
 
 // The plain pieces of the small screens the services show on the desktop (pickers, composers,
-// browser): a bar with a title and up to two buttons, a list of tappable rows, and a composer.
+// browser): a bar with a title and up to two buttons, a list of tappable rows, and a composer. The
+// texts are shown as given: the sheets pass their own words through systemText.
 struct ServiceSheet {
     using Action = std::function<void()>;
     static constexpr double barHeight = 50;
@@ -31,6 +32,14 @@ struct ServiceSheet {
                 std::invoke(call, *self);
             }
         };
+    }
+
+    // Escape, which closes what the sheet's Cancel (or Done) button closes: `close` of the
+    // controller T that offers the command.
+    template <class T>
+    static KeyCommand escape(void (T::*close)()) {
+        return {keyInputEscape, keyModifierNone,
+                [close](Responder& owner) { (static_cast<T&>(owner).*close)(); }};
     }
 
     // An empty title leaves out that button.
@@ -49,8 +58,8 @@ struct ServiceSheet {
     static std::shared_ptr<ScrollView> grid(const Rect& frame, const std::vector<Picture>& pictures);
     // A line of grey text in the middle of the frame, where a sheet has nothing to offer.
     static std::shared_ptr<View> notice(const Rect& frame, const std::string& text);
-    // Fills `root` as a composer: a "New Message" bar with Cancel and Send, one line per header and
-    // the editable body below them, which it returns.
+    // Fills `root` as a composer: a "New Message" bar with Cancel and Send (in the device's
+    // language), one line per header and the editable body below them, which it returns.
     static std::shared_ptr<TextView> composer(View& root, const std::vector<std::string>& headers,
                                               const std::string& body, Action cancel, Action send);
     // "a, b, c", as the composers show recipients.

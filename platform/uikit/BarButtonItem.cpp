@@ -1,5 +1,6 @@
 #include "platform/uikit/BarButtonItem.h"
 
+#include "platform/foundation/SystemText.h"
 #include "platform/uikit/Button.h"
 
 namespace ui {
@@ -9,13 +10,13 @@ namespace {
 std::string systemTitle(BarButtonSystemItem item) {
     switch (item) {
         case BarButtonSystemItem::done:
-            return "Done";
+            return systemText("Done");
         case BarButtonSystemItem::cancel:
-            return "Cancel";
+            return systemText("Cancel");
         case BarButtonSystemItem::edit:
-            return "Edit";
+            return systemText("Edit");
         case BarButtonSystemItem::save:
-            return "Save";
+            return systemText("Save");
         case BarButtonSystemItem::add:
             return "+";
         default:

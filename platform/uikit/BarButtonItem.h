@@ -24,7 +24,7 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
                   Action action);
     BarButtonItem(std::shared_ptr<Image> image, BarButtonItemStyle style, std::weak_ptr<const void> target,
                   Action action);
-    // "Done", "Cancel", ... as titles; the spaces have no view.
+    // "Done", "Cancel", ... as titles, in the device's language; the spaces have no view.
     BarButtonItem(BarButtonSystemItem item, std::weak_ptr<const void> target, Action action);
     explicit BarButtonItem(std::shared_ptr<View> customView);
 

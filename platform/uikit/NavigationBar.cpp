@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/SystemText.h"
+
 namespace ui {
 
 NavigationBar::NavigationBar() : View(Rect{0, 0, 0, defaultHeight}) {
@@ -64,7 +66,7 @@ void NavigationBar::rebuild() {
     bool showsBack = back && !top->hidesBackButton() &&
                      (top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton());
     if (showsBack) {
-        std::string title = "Back";
+        std::string title = systemText("Back");
         if (back->backBarButtonItem()) {
             title = back->backBarButtonItem()->title();
         } else if (back->title() && !back->title()->empty()) {

@@ -1,7 +1,11 @@
 #include "platform/uikit/Responder.h"
 
+#include <algorithm>
+
+#include "platform/uikit/Application.h"
 #include "platform/uikit/FocusChain.h"
 #include "platform/uikit/Keyboard.h"
+#include "platform/uikit/Window.h"
 
 namespace ui {
 
@@ -10,6 +14,31 @@ namespace {
 std::weak_ptr<Responder>& firstResponderSlot() {
     static std::weak_ptr<Responder> slot;
     return slot;
+}
+
+bool offerKeyCommand(Responder* start, const std::string& input, unsigned modifiers) {
+    for (Responder* r = start; r; r = r->nextResponder()) {
+        for (auto& command : r->keyCommands()) {
+            if (command.input == input && command.modifiers == modifiers && command.action) {
+                command.action(*r);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// What is in front in the key window: the view last added and shown, where a presented screen, a
+// sheet or a panel sits.
+std::shared_ptr<View> frontView() {
+    const auto& application = Application::shared();
+    auto window = application ? application->keyWindow() : nullptr;
+    if (!window) {
+        return nullptr;
+    }
+    const auto& views = window->subviews();
+    auto front = std::find_if(views.rbegin(), views.rend(), [](const auto& v) { return !v->isHidden(); });
+    return front == views.rend() ? nullptr : *front;
 }
 
 }  // namespace
@@ -95,15 +124,7 @@ void Responder::touchesCancelled(const TouchSet& touches, const Event* event) {
 
 bool Responder::dispatchKeyCommand(const std::string& input, unsigned modifiers) {
     auto first = currentFirstResponder();
-    for (Responder* r = first.get(); r; r = r->nextResponder()) {
-        for (auto& command : r->keyCommands()) {
-            if (command.input == input && command.modifiers == modifiers && command.action) {
-                command.action(*r);
-                return true;
-            }
-        }
-    }
-    return false;
+    return offerKeyCommand(first.get(), input, modifiers);
 }
 
 bool Responder::pressKey(const std::string& input, unsigned modifiers) {
@@ -112,6 +133,11 @@ bool Responder::pressKey(const std::string& input, unsigned modifiers) {
     }
     auto first = currentFirstResponder();
     if (first && first->handleKeyPress(input, modifiers)) {
+        return true;
+    }
+    // A key the first responder's chain left (or, with no first responder, any key) goes to what
+    // is in front: a presented picker or sheet answers Escape even where nothing in it edits.
+    if (auto front = frontView(); front && offerKeyCommand(front.get(), input, modifiers)) {
         return true;
     }
     // Tab nobody took moves the keyboard on, as on any desktop.

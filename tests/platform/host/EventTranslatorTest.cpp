@@ -135,6 +135,18 @@ class DigitPad : public View {
     }
 };
 
+// A presented screen that closes on Escape, as the platform's sheets do.
+class EscapableSheet : public ViewController {
+  public:
+    int escapes = 0;
+    std::vector<KeyCommand> keyCommands() override {
+        return {{keyInputEscape, keyModifierNone, [this](Responder&) {
+                     ++escapes;
+                     dismiss(false);
+                 }}};
+    }
+};
+
 struct ReturnWatcher : TextFieldDelegate {
     int returns = 0;
     bool textFieldShouldReturn(TextField&) override {
@@ -389,6 +401,21 @@ TEST_F(EventTranslatorTest, EscapeEndsEditing) {
     send(key(SDLK_ESCAPE));
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_EQ(Responder::currentFirstResponder(), nullptr);
+}
+
+TEST_F(EventTranslatorTest, EscapeReachesTheSheetInFrontThoughNothingInItEdits) {
+    auto root = std::make_shared<ViewController>();
+    host.window->setRootViewController(root);
+    auto sheet = std::make_shared<EscapableSheet>();
+    root->present(sheet, false);
+    host.harness.settle();
+    ASSERT_EQ(Responder::currentFirstResponder(), nullptr);
+    send(key(SDLK_ESCAPE));
+    EXPECT_EQ(sheet->escapes, 1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    // Nothing in front answers it now.
+    send(key(SDLK_ESCAPE));
+    EXPECT_EQ(sheet->escapes, 1);
 }
 
 TEST_F(EventTranslatorTest, HostRequests) {

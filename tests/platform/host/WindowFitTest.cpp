@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace ui {
@@ -36,6 +37,66 @@ TEST(WindowFit, TheWindowFitsTheUsableAreaAndIsNeverEnlarged) {
             // Whole pixels, frame included, inside the area.
             EXPECT_LE(std::lround(c.points.width * scale) + c.frame.left + c.frame.right, c.usable.width);
             EXPECT_LE(std::lround(c.points.height * scale) + c.frame.top + c.frame.bottom, c.usable.height);
+        }
+    }
+}
+
+TEST(WindowRefit, FitsAgainOnceTheFrameIsKnownAFewTimesAtMostAndNeverAfterThePersonResized) {
+    const EdgeInsets none{}, titleBar{20, 1, 5, 1};
+    const Size unframed{711, 1023}, framed{694, 998};
+    enum class Kind { fit, size, ask };
+    struct Step {
+        Kind kind;
+        EdgeInsets frame;
+        Size pixels;
+        bool refit = false;  // what an ask answers
+    };
+    struct Scenario {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<Scenario> scenarios{
+        {"nothing fitted yet", {{Kind::ask, titleBar, {}, false}}},
+        {"the frame published after the fit",
+         {{Kind::fit, none, unframed},
+          {Kind::size, {}, unframed},
+          {Kind::ask, none, {}, false},
+          {Kind::ask, titleBar, {}, true},
+          {Kind::fit, titleBar, framed},
+          // The first fit's size reported late is the host's, not the person's.
+          {Kind::size, {}, unframed},
+          {Kind::size, {}, framed},
+          {Kind::ask, titleBar, {}, false}}},
+        {"resized by the person",
+         {{Kind::fit, none, unframed}, {Kind::size, {}, {600, 800}}, {Kind::ask, titleBar, {}, false}}},
+        {"a frame that keeps changing",
+         {{Kind::fit, none, unframed},
+          {Kind::ask, titleBar, {}, true},
+          {Kind::fit, titleBar, framed},
+          {Kind::ask, none, {}, true},
+          {Kind::fit, none, unframed},
+          {Kind::ask, titleBar, {}, true},
+          {Kind::fit, titleBar, framed},
+          {Kind::ask, none, {}, true},
+          {Kind::fit, none, unframed},
+          {Kind::ask, titleBar, {}, false}}},
+    };
+    for (const auto& scenario : scenarios) {
+        WindowRefit refit;
+        for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
+            SCOPED_TRACE(std::string(scenario.name) + ", step " + std::to_string(i + 1));
+            const auto& step = scenario.steps[i];
+            switch (step.kind) {
+                case Kind::fit:
+                    refit.fitted(step.frame, step.pixels);
+                    break;
+                case Kind::size:
+                    refit.resized(step.pixels);
+                    break;
+                case Kind::ask:
+                    EXPECT_EQ(refit.needsRefit(step.frame), step.refit);
+                    break;
+            }
         }
     }
 }

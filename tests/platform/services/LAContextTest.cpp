@@ -8,7 +8,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ServiceHost.h"
-#include "tests/support/Harness.h"
+#include "tests/support/ControllerHarness.h"
 
 namespace ui {
 namespace {
@@ -68,10 +68,20 @@ TEST_F(LAContextTest, RepliesWithThePlatformTextsForEachAnswer) {
     RunLoop::main().useRealClock();
 }
 
-TEST_F(LAContextTest, PromptOnTheKeyWindowAnswersWithItsButtons) {
-    test::Harness harness;
+TEST_F(LAContextTest, PromptOnTheKeyWindowAnswersWithItsButtonsAndEscapeIsCancel) {
+    test::ControllerHarness harness;
     ServiceHost::setKeyWindowProvider([&] { return std::static_pointer_cast<View>(harness.window()); });
-    for (const char* button : {"Cancel", "Succeed"}) {
+    struct Case {
+        std::string answer;  // a button's title, or the Escape key
+        std::optional<std::string> description;
+    };
+    const Case cases[] = {
+        {"Cancel", "Canceled by user."},
+        {"Succeed", std::nullopt},
+        {"Escape", "Canceled by user."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
         auto context = std::make_shared<LAContext>();
         std::optional<Outcome> outcome;
         context->evaluatePolicy(LAPolicy::deviceOwnerAuthenticationWithBiometrics, "Unlock kavro6",
@@ -79,12 +89,18 @@ TEST_F(LAContextTest, PromptOnTheKeyWindowAnswersWithItsButtons) {
         harness.settle();
         ASSERT_TRUE(context->prompt());
         EXPECT_TRUE(harness.findByText("Unlock kavro6"));
-        ASSERT_TRUE(harness.tapText(button));
+        if (c.answer == "Escape") {
+            // As the desktop host hands the key on.
+            ASSERT_TRUE(Responder::pressKey(keyInputEscape));
+        } else {
+            ASSERT_TRUE(harness.tapText(c.answer));
+        }
         harness.settle();
         EXPECT_FALSE(context->prompt());
         EXPECT_FALSE(harness.findByText("Unlock kavro6"));
         ASSERT_TRUE(outcome);
-        EXPECT_EQ(outcome->success, std::string(button) == "Succeed");
+        EXPECT_EQ(outcome->success, !c.description);
+        EXPECT_EQ(outcome->description, c.description);
     }
 }
 

@@ -3,9 +3,11 @@
 
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Locale.h"
 #include "platform/render/Image.h"
 #include "platform/services/ComposeURL.h"
 #include "platform/services/ContactPickerViewController.h"
@@ -16,7 +18,9 @@
 #include "platform/services/MessageComposeViewController.h"
 #include "platform/services/SafariViewController.h"
 #include "platform/services/URLOpener.h"
+#include "platform/uikit/TextView.h"
 #include "tests/support/ControllerHarness.h"
+#include "tests/support/DevServerProcess.h"
 
 namespace ui {
 namespace {
@@ -61,6 +65,12 @@ class Presenter : public ViewController,
     void safariViewControllerDidFinish(SafariViewController&) override { events.push_back("browser done"); }
 };
 
+// A screen that answers none of its sheets, leaving their ends to the platform's defaults.
+class SilentDelegate : public ImagePickerControllerDelegate,
+                       public ContactPickerDelegate,
+                       public MailComposeViewControllerDelegate,
+                       public MessageComposeViewControllerDelegate {};
+
 class PresentedServicesTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -71,6 +81,7 @@ class PresentedServicesTest : public ::testing::Test {
         harness.show(presenter);
     }
     void TearDown() override {
+        Locale::setCurrent(std::nullopt);
         URLOpener::shared().reset();
         ImagePickerController::setCameraAvailable(std::nullopt);
         ImagePickerController::setCameraFolder(std::nullopt);
@@ -87,6 +98,47 @@ class PresentedServicesTest : public ::testing::Test {
     void present(std::shared_ptr<ViewController> controller) {
         presenter->present(std::move(controller), true);
         harness.finishTransitions();
+    }
+    // A sheet the screens present, by name (camera, contacts, mail, sms, browser), answering
+    // `delegate`.
+    template <class Delegate>
+    std::shared_ptr<ViewController> makeSheet(const std::string& name,
+                                              const std::shared_ptr<Delegate>& delegate) {
+        if (name == "camera") {
+            ImagePickerController::setCameraFolder(folder);
+            auto picker = std::make_shared<ImagePickerController>();
+            picker->setSourceType(ImagePickerSourceType::camera);
+            picker->setDelegate(delegate);
+            return picker;
+        }
+        if (name == "contacts") {
+            ContactStore::setFolder(folder);
+            auto picker = std::make_shared<ContactPickerViewController>();
+            picker->setDelegate(delegate);
+            return picker;
+        }
+        if (name == "mail") {
+            auto mail = std::make_shared<MailComposeViewController>();
+            mail->setToRecipients({"kim@example.com"});
+            mail->setMailComposeDelegate(delegate);
+            return mail;
+        }
+        if (name == "sms") {
+            auto sms = std::make_shared<MessageComposeViewController>();
+            sms->setRecipients({"010-1234-5678"});
+            sms->setMessageComposeDelegate(delegate);
+            return sms;
+        }
+        auto browser = std::make_shared<SafariViewController>(*URL::fromString("https://conf.example.com/"));
+        if constexpr (std::is_base_of_v<SafariViewControllerDelegate, Delegate>) {
+            browser->setDelegate(delegate);
+        }
+        return browser;
+    }
+    void picture(const std::string& name) {
+        const auto screens = testsupport::DevServerProcess::buildFolder() / "screens";
+        fs::create_directories(screens);
+        ASSERT_TRUE(harness.snapshot()->writePng(screens / (name + ".png")));
     }
 
     fs::path folder = fs::temp_directory_path() / ("kavro-presented-test-" + std::to_string(::getpid()));
@@ -168,6 +220,77 @@ TEST_F(PresentedServicesTest, ComposersSendThroughTheURLOpener) {
                           "mailto:kim@example.com?subject=Weekly%20report&body=Hello%20%26%20welcome"});
     EXPECT_EQ(presenter->events, (std::vector<std::string>{"mail 2", "sms 0"}));
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
+}
+
+TEST_F(PresentedServicesTest, ASheetWhoseScreenLeavesItsCancelUnansweredStillCloses) {
+    auto silent = std::make_shared<SilentDelegate>();
+    for (const char* name : {"camera", "contacts", "mail", "sms"}) {
+        SCOPED_TRACE(name);
+        present(makeSheet(name, silent));
+        ASSERT_TRUE(presenter->presentedViewController());
+        ASSERT_TRUE(harness.tapText("Cancel"));
+        harness.finishTransitions();
+        EXPECT_EQ(presenter->presentedViewController(), nullptr);
+    }
+}
+
+TEST_F(PresentedServicesTest, EscapeClosesWhatCancelCloses) {
+    fakeSystem();
+    struct Case {
+        const char* sheet;
+        bool editing;  // the composer's body is being typed into
+        std::vector<std::string> told;
+    };
+    const std::vector<Case> cases{
+        {"camera", false, {"picker cancelled"}},
+        {"contacts", false, {}},
+        {"mail", false, {"mail 0"}},
+        {"mail", true, {"mail 0"}},
+        {"sms", true, {"sms 0"}},
+        {"browser", false, {"browser done"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sheet) + (c.editing ? " while editing" : ""));
+        presenter->events.clear();
+        present(makeSheet(c.sheet, presenter));
+        if (c.editing) {
+            ASSERT_TRUE(harness.tap(harness.findFirst<TextView>()));
+        }
+        ASSERT_EQ(harness.firstResponder() != nullptr, c.editing);
+        // As the desktop host hands the key on.
+        EXPECT_TRUE(Responder::pressKey(keyInputEscape));
+        harness.finishTransitions();
+        EXPECT_EQ(presenter->presentedViewController(), nullptr);
+        EXPECT_EQ(presenter->events, c.told);
+    }
+    // With nothing presented nobody takes Escape.
+    EXPECT_FALSE(Responder::pressKey(keyInputEscape));
+}
+
+TEST_F(PresentedServicesTest, SheetsSpeakTheDevicesLanguage) {
+    Locale::setCurrent("ko_KR");
+    fakeSystem();
+    struct Case {
+        const char* sheet;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases{
+        {"camera", {"카메라", "취소", "찍을 사진이 없습니다"}},
+        {"contacts", {"연락처", "취소"}},
+        {"mail", {"새로운 메시지", "취소", "보내기", "받는 사람: kim@example.com"}},
+        {"sms", {"새로운 메시지", "취소", "보내기", "받는 사람: 010-1234-5678"}},
+        {"browser", {"완료", "브라우저에서 https://conf.example.com/ 주소를 여는 중입니다."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        present(makeSheet(c.sheet, presenter));
+        for (const auto& text : c.shown) {
+            EXPECT_TRUE(harness.findByText(text)) << text;
+        }
+        picture(std::string("services_sheet_ko_") + c.sheet);
+        presenter->dismiss(false);
+        harness.finishTransitions();
+    }
 }
 
 TEST(ComposeURLTest, FieldsCannotAddFieldsOfTheirOwn) {
