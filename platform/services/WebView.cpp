@@ -208,12 +208,11 @@ void WebView::build() {
 void WebView::layoutSubviews() {
     scrollView_->setFrame(bounds());
     double width = bounds().width();
-    const auto& content = pdfPages_->isHidden() ? std::static_pointer_cast<View>(textView_)
-                                                : std::static_pointer_cast<View>(pdfPages_);
-    double height =
-        pdfPages_->isHidden() ? textView_->sizeThatFits({width, 0}).height : pdfPages_->heightForWidth(width);
+    const bool pdf = !pdfPages_->isHidden();
+    View& content = pdf ? static_cast<View&>(*pdfPages_) : *textView_;
+    double height = pdf ? pdfPages_->heightForWidth(width) : textView_->sizeThatFits({width, 0}).height;
     height = std::max(height, bounds().height());
-    content->setFrame({0, 0, width, height});
+    content.setFrame({0, 0, width, height});
     scrollView_->setContentSize({width, height});
 }
 
