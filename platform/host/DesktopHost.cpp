@@ -12,7 +12,9 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/host/InputMethod.h"
 #include "platform/host/WindowFit.h"
+#include "platform/host/XKeys.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Font.h"
 #include "platform/render/Image.h"
@@ -140,6 +142,17 @@ bool DesktopHost::open() {
     // SDL starts with text input on; it follows the first responder instead.
     SDL_StopTextInput();
     textInputOn_ = false;
+    textInputRect_.reset();
+    // On X the host speaks to the desktop's input method itself: SDL's glue loses the keys it hands
+    // back (IBus's and fcitx's forwarded keys) and types keys before the text committed ahead of them.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11") {
+        xWindow_ = XKeys::windowOf(window_);
+        if (auto method = xWindow_ ? InputMethod::connect() : nullptr) {
+            InputMethodKeys::Target& target = *this;
+            inputMethod_ = std::make_unique<InputMethodKeys>(std::move(method), target);
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        }
+    }
     SDL_AddEventWatch(wakeRunLoop, nullptr);
     DisplayTracker::setDirtyCallback([] { RunLoop::main().wakeUp(); });
     // An application that leaves by itself (idle with no way to sign in again) leaves the screen
@@ -232,6 +245,9 @@ void DesktopHost::close() {
     }
     automation_.reset();
     if (window_) {
+        inputMethod_.reset();
+        SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+        keyTwinPending_ = false;
         NotificationCenter::defaultCenter().removeObserver(this);
         DisplayTracker::setDirtyCallback({});
         SDL_DelEventWatch(wakeRunLoop, nullptr);
@@ -271,9 +287,26 @@ bool DesktopHost::step(double maxWait) {
     }
     SDL_Event event;
     while (!quit_ && SDL_PollEvent(&event)) {
+        if (event.type == SDL_SYSWMEVENT) {
+            takeSystemEvent(event);
+            continue;
+        }
+        const bool twin = keyTwinPending_ && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP);
+        keyTwinPending_ = false;
         followWindowState(event);
         followWindowFrame(event);
-        handle(translator_.handle(event));
+        if (!twin) {
+            handle(translator_.handle(event));
+        }
+    }
+    if (inputMethod_) {
+        inputMethod_->pump(realSeconds());
+        if (!inputMethod_->isConnected() && inputMethod_->isIdle()) {
+            // Without it, SDL's own text input takes the keys from here on.
+            inputMethod_.reset();
+            SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+            textInputOn_ = false;
+        }
     }
     if (automation_) {
         automation_->answerHandledInput();
@@ -361,6 +394,9 @@ void DesktopHost::followWindowState(const SDL_Event& event) {
                     if (!minimized_) {
                         becomeActive();
                     }
+                    if (inputMethod_) {
+                        inputMethod_->windowFocused();
+                    }
                     break;
                 default:
                     break;
@@ -382,27 +418,76 @@ void DesktopHost::followWindowState(const SDL_Event& event) {
 
 void DesktopHost::updateTextInput() {
     auto responder = Responder::currentFirstResponder();
-    bool wanted = responder && responder->showsKeyboard();
+    const bool wanted = responder && responder->showsKeyboard();
     if (wanted != textInputOn_) {
         textInputOn_ = wanted;
-        if (wanted) {
+        textInputRect_.reset();
+        if (usingInputMethod()) {
+            // SDL's own text input stays off: the keys reach the input method through the host.
+            inputMethod_->setActive(wanted);
+        } else if (wanted) {
             SDL_StartTextInput();
         } else {
             SDL_StopTextInput();
-            if (!translator_.composition().empty()) {
-                translator_.clearComposition();
-                DisplayTracker::markDirty();
-            }
+        }
+        if (!wanted && !translator_.composition().empty()) {
+            translator_.clearComposition();
+            DisplayTracker::markDirty();
         }
     }
     if (wanted) {
-        // The input method puts its candidates next to the field.
-        if (auto frame = firstResponderFrame()) {
-            SDL_Rect rect{toPixels(frame->x(), windowScale_), toPixels(frame->y(), windowScale_),
-                          toPixels(frame->width(), windowScale_), toPixels(frame->height(), windowScale_)};
-            SDL_SetTextInputRect(&rect);
-        }
+        placeTextInput();
     }
+}
+
+void DesktopHost::placeTextInput() {
+    // The input method puts its candidates next to the field. Telling it on every turn of the loop
+    // floods it: only a field that moved is told.
+    auto frame = firstResponderFrame();
+    if (!frame) {
+        return;
+    }
+    const Rect pixels{double(toPixels(frame->x(), windowScale_)), double(toPixels(frame->y(), windowScale_)),
+                      double(toPixels(frame->width(), windowScale_)),
+                      double(toPixels(frame->height(), windowScale_))};
+    if (usingInputMethod()) {
+        // It wants the screen's coordinates; the window may have moved under the field.
+        int left = 0, top = 0;
+        SDL_GetWindowPosition(window_, &left, &top);
+        inputMethod_->setCursorRect(left + int(pixels.x()), top + int(pixels.y()), int(pixels.width()),
+                                    int(pixels.height()));
+        return;
+    }
+    if (textInputRect_ == pixels) {
+        return;
+    }
+    textInputRect_ = pixels;
+    SDL_Rect rect{int(pixels.x()), int(pixels.y()), int(pixels.width()), int(pixels.height())};
+    SDL_SetTextInputRect(&rect);
+}
+
+void DesktopHost::takeSystemEvent(const SDL_Event& event) {
+    keyTwinPending_ = false;
+    if (!usingInputMethod() || !inputMethod_->isActive() || !event.syswm.msg) {
+        return;
+    }
+    if (auto key = XKeys::keyStroke(*event.syswm.msg, xWindow_)) {
+        inputMethod_->press(*key);
+        // SDL makes an event of its own of the same key next.
+        keyTwinPending_ = true;
+    }
+}
+
+void DesktopHost::commit(const std::string& text) {
+    translator_.commitText(text);
+}
+
+void DesktopHost::compose(const std::string& text) {
+    translator_.compose(text);
+}
+
+void DesktopHost::type(const KeyStroke& key) {
+    handle(translator_.typeKey(XKeys::sdlKeycode(key.keysym), XKeys::modifiers(key.state), XKeys::text(key)));
 }
 
 std::shared_ptr<Image> DesktopHost::renderFrame(double scale) const {

@@ -9,6 +9,7 @@
 #include "platform/host/EventTranslator.h"
 #include "platform/host/HostAutomation.h"
 #include "platform/host/HostOptions.h"
+#include "platform/host/InputMethodKeys.h"
 #include "platform/host/WindowFit.h"
 #include "platform/render/Geometry.h"
 
@@ -37,10 +38,10 @@ class Image;
 // the application to the background and then terminates it. F12 writes a snapshot into the
 // documents folder. With an automation socket in the options a test drives it (HostAutomation).
 // Main thread only.
-class DesktopHost {
+class DesktopHost : private InputMethodKeys::Target {
   public:
     explicit DesktopHost(HostOptions options = HostOptions::fromEnvironment());
-    ~DesktopHost();
+    ~DesktopHost() override;
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
@@ -89,6 +90,11 @@ class DesktopHost {
     bool isMinimized() const { return minimized_; }
     // Frames painted so far.
     std::uint64_t paintCount() const { return paintCount_; }
+    // A field has the keys: the keyboard types into it (through the input method where there is one).
+    bool isTextInputOn() const { return textInputOn_; }
+    // The desktop's input method the keys go through (X only), connected; null where there is none
+    // and SDL's own text input is used.
+    InputMethodKeys* inputMethod() { return usingInputMethod() ? inputMethod_.get() : nullptr; }
 
   private:
     void close();
@@ -103,6 +109,15 @@ class DesktopHost {
     void becomeActive();
     void paint();
     void updateTextInput();
+    // A key of the X server that SDL passed on: to the input method while a field has the keys.
+    void takeSystemEvent(const SDL_Event& event);
+    bool usingInputMethod() const { return inputMethod_ && inputMethod_->isConnected(); }
+    // Tells the input method, or SDL's, where the field is, when it moved.
+    void placeTextInput();
+    // InputMethodKeys::Target
+    void commit(const std::string& text) override;
+    void compose(const std::string& text) override;
+    void type(const KeyStroke& key) override;
     void takeRequestedSnapshot();
     void continueClockSkip();
 
@@ -121,9 +136,14 @@ class DesktopHost {
     bool minimized_ = false;
     bool changingState_ = false;  // the host itself moves the application's state
     std::unique_ptr<HostAutomation> automation_;
-    std::optional<double> skipTarget_;  // on the run loop's clock
-    double skipStartedAt_ = 0;          // real seconds
-    double skipStartedFrom_ = 0;        // the run loop's clock then
+    std::unique_ptr<InputMethodKeys> inputMethod_;
+    unsigned long xWindow_ = 0;
+    // The next SDL key event is the twin of a key the input method was given: it is not typed.
+    bool keyTwinPending_ = false;
+    std::optional<Rect> textInputRect_;  // in window pixels, as last told
+    std::optional<double> skipTarget_;   // on the run loop's clock
+    double skipStartedAt_ = 0;           // real seconds
+    double skipStartedFrom_ = 0;         // the run loop's clock then
     std::optional<double> snapshotDue_;
     std::uint64_t paintCount_ = 0;
     std::string error_;

@@ -198,10 +198,10 @@ HostRequest EventTranslator::handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
             return handleKey(event);
         case SDL_TEXTEDITING:
-            handleComposition(event);
+            compose(event.edit.text);
             return HostRequest::none;
         case SDL_TEXTINPUT:
-            handleText(event);
+            commitText(event.text.text);
             return HostRequest::none;
         default:
             return HostRequest::none;
@@ -261,22 +261,21 @@ HostRequest EventTranslator::handleWheel(const SDL_Event& event) {
     return HostRequest::none;
 }
 
-void EventTranslator::handleComposition(const SDL_Event& event) {
-    composition_ = event.edit.text;
+void EventTranslator::compose(const std::string& text) {
+    composition_ = text;
     auto responder = Responder::currentFirstResponder();
     composer_ = responder;
     compositionShown_ = responder && responder->setMarkedText(composition_);
     DisplayTracker::markDirty();
 }
 
-void EventTranslator::handleText(const SDL_Event& event) {
+void EventTranslator::commitText(std::string typed) {
     auto responder = Responder::currentFirstResponder();
     if (responder && isComposing()) {
         // The commit takes the composition's place.
         responder->setMarkedText("");
     }
     clearComposition();
-    std::string typed = event.text.text;
     if (responder && !typed.empty()) {
         responder->insertText(typed);
     }
@@ -286,14 +285,25 @@ void EventTranslator::handleText(const SDL_Event& event) {
 }
 
 HostRequest EventTranslator::handleKey(const SDL_Event& event) {
-    const SDL_Keycode key = event.key.keysym.sym;
-    const unsigned mods = modifiers(event.key.keysym.mod);
-    if (key == SDLK_F12) {
-        return event.key.repeat ? HostRequest::none : HostRequest::snapshot;
-    }
     // While an input method composes, editing keys are its own.
-    if (isComposing()) {
+    if (isComposing() && event.key.keysym.sym != SDLK_F12) {
         return HostRequest::none;
+    }
+    return pressKey(event.key.keysym.sym, modifiers(event.key.keysym.mod), event.key.repeat != 0);
+}
+
+HostRequest EventTranslator::typeKey(std::int32_t key, unsigned mods, const std::string& text) {
+    const HostRequest request = pressKey(key, mods, false);
+    const bool commandKey = mods & (keyModifierControl | keyModifierAlternate | keyModifierCommand);
+    if (!text.empty() && !commandKey) {
+        commitText(text);
+    }
+    return request;
+}
+
+HostRequest EventTranslator::pressKey(std::int32_t key, unsigned mods, bool repeat) {
+    if (key == SDLK_F12) {
+        return repeat ? HostRequest::none : HostRequest::snapshot;
     }
     const std::string input = keyInput(key);
     if (input.empty()) {

@@ -44,6 +44,13 @@ class EventTranslator {
 
     HostRequest handle(const SDL_Event& event);
 
+    // What an input method hands back where no SDL event tells it: the text it typed, the text it
+    // is composing, and a key typed as it is (an SDL key code and KeyModifier bits) with the text
+    // that key types. Such a key is the input method's to give, so it counts while it composes.
+    void commitText(std::string text);
+    void compose(const std::string& text);
+    HostRequest typeKey(std::int32_t sdlKeycode, unsigned modifiers, const std::string& text);
+
     // The text an input method is composing (not yet typed) where the first responder does not
     // show it itself, for the host to show; empty when none.
     const std::string& composition() const;
@@ -67,8 +74,7 @@ class EventTranslator {
   private:
     Point toPoints(int x, int y) const;
     HostRequest handleKey(const SDL_Event& event);
-    void handleText(const SDL_Event& event);
-    void handleComposition(const SDL_Event& event);
+    HostRequest pressKey(std::int32_t sdlKeycode, unsigned modifiers, bool repeat);
     HostRequest handleWheel(const SDL_Event& event);
     HostRequest handleWindowEvent(const SDL_Event& event);
 

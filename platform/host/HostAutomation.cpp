@@ -69,6 +69,7 @@ void pushText(Uint32 type, const std::string& text, Uint32 windowId, int start =
     }
 }
 
+// `text`: the character the key types where a field has the keys.
 void pushKey(SDL_Keycode key, Uint16 mod, Uint32 windowId, const std::string& text = {}) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
@@ -78,8 +79,7 @@ void pushKey(SDL_Keycode key, Uint16 mod, Uint32 windowId, const std::string& te
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     event.key.keysym.mod = mod;
     push(event);
-    // With text input on, a keyboard also types the key's character.
-    if (!text.empty() && SDL_IsTextInputActive()) {
+    if (!text.empty()) {
         pushText(SDL_TEXTINPUT, text, windowId);
     }
     event.type = SDL_KEYUP;
@@ -214,7 +214,8 @@ std::optional<std::string> HostAutomation::perform(const std::string& line) {
                 if (character.size() == 1 && c >= 0x20 && c < 0x7F) {
                     const bool upper = c >= 'A' && c <= 'Z';
                     const SDL_Keycode key = upper ? SDL_Keycode(c - 'A' + 'a') : SDL_Keycode(c);
-                    pushKey(key, upper ? KMOD_LSHIFT : KMOD_NONE, windowId, character);
+                    pushKey(key, upper ? KMOD_LSHIFT : KMOD_NONE, windowId,
+                            host_.isTextInputOn() ? character : std::string());
                 } else {
                     pushText(SDL_TEXTINPUT, character, windowId);
                 }
@@ -270,7 +271,7 @@ std::optional<std::string> HostAutomation::perform(const std::string& line) {
                 {"idiom", application->userInterfaceIdiom() == UserInterfaceIdiom::pad ? "pad" : "phone"},
                 {"width", size.width},
                 {"height", size.height},
-                {"textInput", SDL_IsTextInputActive() == SDL_TRUE},
+                {"textInput", host_.isTextInputOn()},
                 {"composition", host_.translator().composing()}}
                 .dump();
         }

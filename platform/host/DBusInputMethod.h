@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/InputMethod.h"
+
+namespace ui {
+
+// An input method's input context on a D-Bus connection of our own. Everything the input method
+// sends on it (its signals and its answers to keys) is taken off the connection's own thread by
+// one filter, in the order it was sent, so that a key handed back after a commit is typed after
+// that commit's text. GLib's main context is never needed.
+class DBusInputMethod : public InputMethod {
+  public:
+    ~DBusInputMethod() override;
+    DBusInputMethod(const DBusInputMethod&) = delete;
+    DBusInputMethod& operator=(const DBusInputMethod&) = delete;
+
+    bool isConnected() const override;
+    std::vector<InputMethodMessage> takeMessages() override;
+
+  protected:
+    // The messages a signal of the input context stands for; runs on the connection's thread.
+    using SignalReader = void (*)(const std::string& member, GVariant* body,
+                                  std::vector<InputMethodMessage>& out);
+
+    // Reads the signals of the input context at `path` (interface `interface`) that `service` sends
+    // on `connection` (which it takes) with `reader`.
+    DBusInputMethod(GDBusConnection* connection, std::string service, std::string path, std::string interface,
+                    SignalReader reader);
+
+    // A call on the input context that needs no answer; takes a floating `parameters`.
+    void call(const char* method, GVariant* parameters = nullptr);
+    // A call answered with whether the input method took a key: that answer comes back as an
+    // Answer with the number returned here.
+    std::uint64_t callForAnswer(const char* method, GVariant* parameters);
+    // Makes a connection to a bus by its address; null (logged) when it failed.
+    static GDBusConnection* connectTo(const std::string& address);
+    // A call that waits for its answer, while the input context is set up; null when it failed.
+    static GVariant* callAndWait(GDBusConnection* connection, const char* service, const char* path,
+                                 const char* interface, const char* method, GVariant* parameters,
+                                 const GVariantType* replyType);
+
+  private:
+    struct Inbox;
+    static GDBusMessage* filter(GDBusConnection* connection, GDBusMessage* message, gboolean incoming,
+                                gpointer data);
+
+    GDBusConnection* connection_;
+    std::string service_;
+    std::string path_;
+    std::string interface_;
+    std::shared_ptr<Inbox> inbox_;
+    guint filterId_ = 0;
+    bool lostTold_ = false;
+};
+
+}  // namespace ui
