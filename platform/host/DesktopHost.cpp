@@ -148,8 +148,7 @@ bool DesktopHost::open() {
     if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11") {
         xWindow_ = XKeys::windowOf(window_);
         if (auto method = xWindow_ ? InputMethod::connect() : nullptr) {
-            InputMethodKeys::Target& target = *this;
-            inputMethod_ = std::make_unique<InputMethodKeys>(std::move(method), target);
+            inputMethod_ = std::make_unique<InputMethodKeys>(std::move(method), inputMethodTarget_);
             SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         }
     }
@@ -476,18 +475,6 @@ void DesktopHost::takeSystemEvent(const SDL_Event& event) {
         // SDL makes an event of its own of the same key next.
         keyTwinPending_ = true;
     }
-}
-
-void DesktopHost::commit(const std::string& text) {
-    translator_.commitText(text);
-}
-
-void DesktopHost::compose(const std::string& text) {
-    translator_.compose(text);
-}
-
-void DesktopHost::type(const KeyStroke& key) {
-    handle(translator_.typeKey(XKeys::sdlKeycode(key.keysym), XKeys::modifiers(key.state), XKeys::text(key)));
 }
 
 std::shared_ptr<Image> DesktopHost::renderFrame(double scale) const {

@@ -9,7 +9,6 @@
 #include "platform/host/EventTranslator.h"
 #include "platform/host/HostAutomation.h"
 #include "platform/host/HostOptions.h"
-#include "platform/host/InputMethodKeys.h"
 #include "platform/host/WindowFit.h"
 #include "platform/render/Geometry.h"
 
@@ -38,10 +37,10 @@ class Image;
 // the application to the background and then terminates it. F12 writes a snapshot into the
 // documents folder. With an automation socket in the options a test drives it (HostAutomation).
 // Main thread only.
-class DesktopHost : private InputMethodKeys::Target {
+class DesktopHost {
   public:
     explicit DesktopHost(HostOptions options = HostOptions::fromEnvironment());
-    ~DesktopHost() override;
+    ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
@@ -114,10 +113,6 @@ class DesktopHost : private InputMethodKeys::Target {
     bool usingInputMethod() const { return inputMethod_ && inputMethod_->isConnected(); }
     // Tells the input method, or SDL's, where the field is, when it moved.
     void placeTextInput();
-    // InputMethodKeys::Target
-    void commit(const std::string& text) override;
-    void compose(const std::string& text) override;
-    void type(const KeyStroke& key) override;
     void takeRequestedSnapshot();
     void continueClockSkip();
 
@@ -127,6 +122,7 @@ class DesktopHost : private InputMethodKeys::Target {
     Size fittedPoints_;
     WindowRefit refit_;
     EventTranslator translator_;
+    InputMethodTarget inputMethodTarget_{translator_, [this](HostRequest request) { handle(request); }};
     SDL_Window* window_ = nullptr;
     bool videoStarted_ = false;
     bool needsPaint_ = true;

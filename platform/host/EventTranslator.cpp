@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/host/SdlClipboard.h"
+#include "platform/host/XKeys.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/DisplayTracker.h"
 #include "platform/uikit/Keyboard.h"
@@ -325,6 +326,22 @@ HostRequest EventTranslator::pressKey(std::int32_t key, unsigned mods, bool repe
         }
     }
     return HostRequest::none;
+}
+
+void InputMethodTarget::commit(const std::string& text) {
+    translator_.commitText(text);
+}
+
+void InputMethodTarget::compose(const std::string& text) {
+    translator_.compose(text);
+}
+
+void InputMethodTarget::type(const KeyStroke& key) {
+    const HostRequest request =
+        translator_.typeKey(XKeys::sdlKeycode(key.keysym), XKeys::modifiers(key.state), XKeys::text(key));
+    if (requests_) {
+        requests_(request);
+    }
 }
 
 }  // namespace ui

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/host/InputMethodKeys.h"
 
 #include "platform/render/Geometry.h"
 #include "platform/uikit/Pasteboard.h"
@@ -87,6 +90,22 @@ class EventTranslator {
     std::weak_ptr<Responder> composer_;
     bool hadHardwareKeyboard_ = false;
     Pasteboard::Clipboard previousClipboard_;
+};
+
+// Gives what an input method hands back to the first responder through a translator: its text, its
+// composition, and the keys it types as they are (X keys); what the host must do after a key goes
+// to `requests`.
+class InputMethodTarget final : public InputMethodKeys::Target {
+  public:
+    InputMethodTarget(EventTranslator& translator, std::function<void(HostRequest)> requests)
+        : translator_(translator), requests_(std::move(requests)) {}
+    void commit(const std::string& text) override;
+    void compose(const std::string& text) override;
+    void type(const KeyStroke& key) override;
+
+  private:
+    EventTranslator& translator_;
+    std::function<void(HostRequest)> requests_;
 };
 
 }  // namespace ui

@@ -9,46 +9,15 @@
 #include "tests/journeys/People.h"
 #include "tests/journeys/RoomSteps.h"
 #include "tests/journeys/SessionSteps.h"
-#include "tests/tools/devserver/TestClient.h"
+#include "tests/journeys/WireColleague.h"
 
 namespace journey {
 namespace {
 
-constexpr std::uint32_t createRoomCode = 0x09000003, sendChatCode = 0x09000006, chatPushCode = 0x09000024;
-constexpr const char* senderId = "yerin.jeon";
-constexpr const char* senderName = "전예린";
+using Sender = WireColleague;
+constexpr const char* senderName = WireColleague::name;
 // The older room's rows name the sender with their position.
 constexpr const char* senderRowName = "전예린 연구원";
-
-// The member who sends, signed in from a client of their own, in a room of two with `withId`.
-struct Sender {
-    explicit Sender(const std::string& withId)
-        : client(static_cast<std::uint16_t>(sharedServer().port()), sharedServer().trustAnchor()) {
-        signedIn = client.login(senderId, People::password).resultCode == "svok";
-        const auto room = client.call(createRoomCode, entity::Json{{"chatterList", {withId}}});
-        if (room.resultCode == "svok")
-            roomId = TestClient::json(room).value("roomId", "");
-    }
-    bool say(const std::string& text) {
-        return client
-                   .call(sendChatCode,
-                         entity::Json{
-                             {"roomId", roomId}, {"chatType", 1}, {"chatContent", text}, {"chatId", ""}})
-                   .resultCode == "svok";
-    }
-    // Waits for the room's push of a message with the text.
-    bool hears(const std::string& text) {
-        while (auto push = client.push(chatPushCode)) {
-            const auto body = TestClient::json(*push);
-            if (body.value("roomId", "") == roomId && body.value("chatContent", "") == text)
-                return true;
-        }
-        return false;
-    }
-    TestClient client;
-    bool signedIn = false;
-    std::string roomId;
-};
 
 // Each hard text under a mark of its own, so its row can be told from the others.
 std::vector<std::pair<std::string, std::string>> markedTexts() {

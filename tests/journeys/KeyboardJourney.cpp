@@ -3,6 +3,7 @@
 
 #include "tests/journeys/Journey.h"
 #include "tests/journeys/People.h"
+#include "tests/journeys/RoomSteps.h"
 
 namespace journey {
 namespace {
@@ -14,20 +15,8 @@ int countShown(KavroProgram& p, const std::string& text) {
     return count;
 }
 
-// The text in the message field: on the send button's row (which rises with the keyboard), left of
-// it; "" when empty.
 std::string fieldText(KavroProgram& p) {
-    const auto texts = p.texts();
-    for (const auto& send : texts) {
-        if (send.text != "전송")
-            continue;
-        for (const auto& shown : texts)
-            if (shown.y < send.y + send.height && shown.y + shown.height > send.y &&
-                shown.x + shown.width <= send.x && shown.x > send.x - 300 && shown.text != "+" &&
-                shown.text != "☺")
-                return shown.text;
-    }
-    return "";
+    return RoomSteps::fieldText(p);
 }
 
 TEST_F(Journey, SignInTypingThePasswordAndThePinOnTheKeyboard) {

@@ -28,22 +28,9 @@ class NotificationDesktop {
         std::ofstream(menu) << "grep -m1 -F -- \"#$(cat '" << menuChoice_.string() << "') (\"\n";
         const auto config = logs / "dunstrc";
         std::ofstream(config) << "[global]\n    dmenu = /bin/sh '" << menu.string() << "'\n";
-        const auto displayLog = logs / "xvfb.log";
-        if (!bus.spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {},
-                       displayLog))
-            return false;
-        // Xvfb writes the display it found free as a line of digits (after any complaints).
-        std::string display;
-        for (int i = 0; i < 1000 && display.empty(); ++i) {
-            std::ifstream in(displayLog);
-            for (std::string line; std::getline(in, line);)
-                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
-                    display = line;
-            if (display.empty())
-                ::usleep(10'000);
-        }
-        if (display.empty() || !bus.spawn({"dunst", "-config", config.string()}, {{"DISPLAY", ":" + display}},
-                                          logs / "dunst.log"))
+        const auto display = bus.startDisplay(logs / "xvfb.log");
+        if (!display ||
+            !bus.spawn({"dunst", "-config", config.string()}, {{"DISPLAY", *display}}, logs / "dunst.log"))
             return false;
         for (int i = 0; i < 1000; ++i) {
             if (bus.hasOwner("org.freedesktop.Notifications"))

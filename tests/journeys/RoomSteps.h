@@ -16,14 +16,34 @@ struct RoomSteps {
     // The older room's input bar shows this hint over its field.
     static constexpr const char* olderInputHint = "Type a message";
 
-    // The message field sits left of the send button.
-    static void say(KavroProgram& p, const std::string& text) {
+    // The message field sits left of the send button: tapped, it has the keys.
+    static void tapField(KavroProgram& p) {
         auto send = p.waitForText("전송");
         ASSERT_TRUE(send) << p.describe();
         ASSERT_TRUE(p.tap(send->x - 80, send->midY()));
         ASSERT_TRUE(p.waitUntil([&] { return p.state()->textInput; })) << p.describe();
+    }
+
+    static void say(KavroProgram& p, const std::string& text) {
+        ASSERT_NO_FATAL_FAILURE(tapField(p));
         ASSERT_TRUE(p.type(text));
         ASSERT_TRUE(p.tapText("전송")) << p.describe();
+    }
+
+    // The text in the message field: on the send button's row (which rises with the keyboard), left
+    // of it; "" when empty.
+    static std::string fieldText(KavroProgram& p) {
+        const auto texts = p.texts();
+        for (const auto& send : texts) {
+            if (send.text != "전송")
+                continue;
+            for (const auto& shown : texts)
+                if (shown.y < send.y + send.height && shown.y + shown.height > send.y &&
+                    shown.x + shown.width <= send.x && shown.x > send.x - 300 && shown.text != "+" &&
+                    shown.text != "☺")
+                    return shown.text;
+        }
+        return "";
     }
 
     // The older room `title`'s input bar: the field under its hint, then the send button, a picture

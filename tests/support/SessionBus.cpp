@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <optional>
 
 namespace testsupport {
@@ -112,7 +113,9 @@ bool SessionBus::spawn(const std::vector<std::string>& args,
     return true;
 }
 
-std::optional<std::string> SessionBus::run(const std::vector<std::string>& args) {
+std::optional<std::string> SessionBus::run(
+    const std::vector<std::string>& args,
+    const std::vector<std::pair<std::string, std::string>>& environment) {
     if (address_.empty() || args.empty())
         return std::nullopt;
     int pipe[2];
@@ -121,6 +124,8 @@ std::optional<std::string> SessionBus::run(const std::vector<std::string>& args)
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
         ::dup2(pipe[1], 1);
         const int devNull = ::open("/dev/null", O_RDWR);
         ::dup2(devNull, 0);
@@ -140,6 +145,20 @@ std::optional<std::string> SessionBus::run(const std::vector<std::string>& args)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return output;
+}
+
+std::optional<std::string> SessionBus::startDisplay(const std::filesystem::path& log) {
+    if (!spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, log))
+        return std::nullopt;
+    // Xvfb writes the display it found free as a line of digits (after any complaints).
+    for (int i = 0; i < 1000; ++i) {
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+                return ":" + line;
+        ::usleep(10'000);
+    }
+    return std::nullopt;
 }
 
 bool SessionBus::hasOwner(const std::string& name) {

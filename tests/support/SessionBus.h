@@ -31,7 +31,11 @@ class SessionBus {
                const std::vector<std::pair<std::string, std::string>>& environment = {},
                const std::filesystem::path& log = {});
     // Runs a program on the bus to its end; its standard output, or none when it failed.
-    std::optional<std::string> run(const std::vector<std::string>& args);
+    std::optional<std::string> run(const std::vector<std::string>& args,
+                                   const std::vector<std::pair<std::string, std::string>>& environment = {});
+    // Starts an X server of its own (Xvfb, no window manager) with the bus; its display (":N"), or
+    // none when it did not start. It writes to `log`.
+    std::optional<std::string> startDisplay(const std::filesystem::path& log);
     // Whether a name is owned on the bus.
     bool hasOwner(const std::string& name);
 

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/SessionBus.h"
+
+namespace journey {
+
+// A Korean employee's Linux desktop of their own: an X display, a session bus, and an input method
+// with its Hangul engine at its default settings (IBus with ibus-hangul, or fcitx 5 with
+// fcitx5-hangul), started as a desktop session starts them; a program started in it gets the
+// session's environment, as the desktop's launcher gives it. Keys are typed on the display's
+// keyboard through the X server's test extension, as a keyboard types them.
+class InputMethodDesktop {
+  public:
+    enum class Engine { ibus, fcitx };
+
+    // `home`: a private folder for the session's settings, caches and logs.
+    bool start(Engine engine, const std::filesystem::path& home) {
+        engine_ = engine;
+        for (const char* folder : {"config", "cache", "runtime"})
+            std::filesystem::create_directories(home / folder);
+        ::chmod((home / "runtime").c_str(), 0700);
+        if (!bus.start())
+            return fail("no session bus: " + bus.error());
+        const auto display = bus.startDisplay(home / "xvfb.log");
+        if (!display)
+            return fail("no display");
+        const char* module = engine == Engine::ibus ? "ibus" : "fcitx";
+        session_ = {{"DISPLAY", *display},
+                    {"XDG_CONFIG_HOME", (home / "config").string()},
+                    {"XDG_CACHE_HOME", (home / "cache").string()},
+                    {"XDG_RUNTIME_DIR", (home / "runtime").string()},
+                    {"GTK_IM_MODULE", module},
+                    {"QT_IM_MODULE", module},
+                    {"SDL_IM_MODULE", module},
+                    {"XMODIFIERS", std::string("@im=") + module}};
+        // What the bus starts on demand (the settings store, IBus's portal) lives in the session too.
+        std::vector<std::string> update{"dbus-update-activation-environment"};
+        for (const auto& [name, value] : session_)
+            update.push_back(name + "=" + value);
+        if (!bus.run(update))
+            return fail("the bus did not take the session's environment");
+        return engine == Engine::ibus ? startIBus(home) : startFcitx(home);
+    }
+
+    // The environment of a program the desktop starts, on its display and bus.
+    std::vector<std::pair<std::string, std::string>> environment() const {
+        auto environment = session_;
+        environment.emplace_back("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        environment.emplace_back("SDL_VIDEODRIVER", "x11");
+        return environment;
+    }
+
+    // Gives the keyboard to the window with this title.
+    bool focus(const std::string& title) {
+        return xdotool({"search", "--sync", "--name", title, "windowfocus", "--sync"});
+    }
+    // Keys pressed one after the other, by their X names ("Return", "shift+space").
+    bool keys(const std::vector<std::string>& names) {
+        std::vector<std::string> args{"key", "--delay", "40"};
+        args.insert(args.end(), names.begin(), names.end());
+        return xdotool(args);
+    }
+    // Characters typed on the keyboard, one key each.
+    bool type(const std::string& text) { return xdotool({"type", "--delay", "40", text}); }
+    // The keys that turn Korean on: the engine's default.
+    bool switchToKorean() { return keys({engine_ == Engine::ibus ? "shift+space" : "ctrl+space"}); }
+
+    const std::string& error() const { return error_; }
+    testsupport::SessionBus bus;
+
+  private:
+    bool fail(std::string why) {
+        error_ = std::move(why);
+        return false;
+    }
+    bool xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        return bus.run(args, session_).has_value();
+    }
+    bool waitFor(const std::function<bool()>& ready) {
+        for (int i = 0; i < 3000; ++i) {
+            if (ready())
+                return true;
+            ::usleep(10'000);
+        }
+        return false;
+    }
+
+    bool startIBus(const std::filesystem::path& home) {
+        // No panel: it shows nothing the program depends on.
+        if (!bus.spawn({"ibus-daemon", "--xim", "--replace", "--panel=disable", "--emoji-extension=disable"},
+                       session_, home / "ibus.log"))
+            return fail("ibus-daemon did not start");
+        // Hangul as the engine, as a Korean desktop has it; it starts in Latin mode.
+        const bool engine = waitFor([&] {
+            return bus.run({"ibus", "engine", "hangul"}, session_) &&
+                   bus.run({"ibus", "engine"}, session_).value_or("") == "hangul\n";
+        });
+        return engine || fail("IBus did not take its Hangul engine");
+    }
+
+    bool startFcitx(const std::filesystem::path& home) {
+        // The profile of a person who added Hangul to fcitx: keyboard first, the trigger key
+        // switches to Hangul.
+        std::filesystem::create_directories(home / "config" / "fcitx5");
+        std::ofstream(home / "config" / "fcitx5" / "profile")
+            << "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=hangul\n\n"
+               "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
+               "[Groups/0/Items/1]\nName=hangul\nLayout=\n\n"
+               "[GroupOrder]\n0=Default\n";
+        if (!bus.spawn({"fcitx5", "--replace"}, session_, home / "fcitx5.log"))
+            return fail("fcitx5 did not start");
+        return waitFor([&] { return bus.hasOwner("org.freedesktop.portal.Fcitx"); }) ||
+               fail("fcitx5 did not come on the bus");
+    }
+
+    Engine engine_ = Engine::ibus;
+    std::vector<std::pair<std::string, std::string>> session_;
+    std::string error_;
+};
+
+}  // namespace journey

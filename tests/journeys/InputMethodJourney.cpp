@@ -1,0 +1,116 @@
+// Korean typed as a Korean employee on Linux types it: through the desktop's input method (IBus or
+// fcitx 5, each with its Hangul engine at its default settings) on the display's keyboard. What the
+// person types is what the colleague gets: Return sends the syllable being composed, BackSpace and
+// the arrows edit, and a key typed after a syllable comes after it.
+
+#include <unistd.h>
+
+#include <random>
+
+#include "tests/journeys/InputMethodDesktop.h"
+#include "tests/journeys/Journey.h"
+#include "tests/journeys/People.h"
+#include "tests/journeys/RoomSteps.h"
+#include "tests/journeys/WireColleague.h"
+
+namespace journey {
+namespace {
+
+class KoreanOnTheDesktopKeyboard : public Journey {
+  protected:
+    void TearDown() override {
+        Journey::TearDown();
+        desktop_.bus.stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+    }
+
+    // The person in the room of two with the colleague, on the desktop, the field with the keys
+    // and Korean switched on.
+    void startTyping(InputMethodDesktop::Engine engine) {
+        home_ = std::filesystem::temp_directory_path() / ("kavro-desktop-" + std::to_string(::getpid()) +
+                                                          "-" + std::to_string(std::random_device{}()));
+        ASSERT_TRUE(desktop_.start(engine, home_)) << desktop_.error();
+        colleague_ = std::make_unique<WireColleague>("jiwoo.han");
+        ASSERT_TRUE(colleague_->signedIn);
+        KavroProgram::Options options;
+        options.name = "jiwoo";
+        options.environment = desktop_.environment();
+        jiwoo_ = &person(options);
+        ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(*jiwoo_, "jiwoo.han", "102938"));
+        ASSERT_NO_FATAL_FAILURE(People::openRoom(*jiwoo_, WireColleague::name));
+        ASSERT_NO_FATAL_FAILURE(RoomSteps::tapField(*jiwoo_));
+        ASSERT_TRUE(desktop_.focus("Kavro"));
+        ASSERT_TRUE(desktop_.switchToKorean());
+        // Korean is on once a letter composes.
+        ASSERT_TRUE(desktop_.type("g"));
+        ASSERT_TRUE(composes("ㅎ"));
+        ASSERT_TRUE(desktop_.keys({"BackSpace"}));
+        ASSERT_TRUE(composes(""));
+    }
+
+    bool composes(const std::string& syllable) {
+        return jiwoo_->waitUntil([&] { return jiwoo_->state()->composition == syllable; });
+    }
+    bool fieldShows(const std::string& text) {
+        return jiwoo_->waitUntil([&] { return RoomSteps::fieldText(*jiwoo_) == text; });
+    }
+    // Return sends: the colleague gets exactly the text, and the field empties.
+    void sends(const std::string& text) {
+        ASSERT_TRUE(desktop_.keys({"Return"}));
+        ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), text);
+        EXPECT_TRUE(fieldShows("")) << jiwoo_->describe();
+    }
+
+    void typeAndSend() {
+        // A word: Return sends the syllable still composing with it.
+        ASSERT_TRUE(desktop_.type("gksrmf"));
+        ASSERT_TRUE(composes("글")) << jiwoo_->describe();
+        jiwoo_->picture("1-composing");
+        ASSERT_NO_FATAL_FAILURE(sends("한글"));
+
+        // BackSpace while composing takes the last letter back.
+        ASSERT_TRUE(desktop_.type("dkssud"));
+        ASSERT_TRUE(composes("녕"));
+        ASSERT_TRUE(desktop_.keys({"BackSpace"}));
+        ASSERT_TRUE(composes("녀"));
+        ASSERT_NO_FATAL_FAILURE(sends("안녀"));
+
+        // A digit after a syllable comes after it; BackSpace with nothing composing erases.
+        ASSERT_TRUE(desktop_.type("rk1"));
+        ASSERT_TRUE(fieldShows("가1")) << jiwoo_->describe();
+        ASSERT_TRUE(desktop_.keys({"BackSpace"}));
+        ASSERT_TRUE(fieldShows("가")) << jiwoo_->describe();
+        ASSERT_TRUE(desktop_.type("1"));
+        ASSERT_TRUE(fieldShows("가1")) << jiwoo_->describe();
+        jiwoo_->picture("2-digit-after-the-syllable");
+        ASSERT_NO_FATAL_FAILURE(sends("가1"));
+
+        // Left moves the caret: the next syllable goes before the one typed first.
+        ASSERT_TRUE(desktop_.type("dk"));
+        ASSERT_TRUE(composes("아"));
+        ASSERT_TRUE(desktop_.keys({"Left"}));
+        ASSERT_TRUE(desktop_.type("rk"));
+        ASSERT_TRUE(composes("가"));
+        ASSERT_NO_FATAL_FAILURE(sends("가아"));
+        jiwoo_->picture("3-sent");
+    }
+
+    InputMethodDesktop desktop_;
+    std::filesystem::path home_;
+    std::unique_ptr<WireColleague> colleague_;
+    KavroProgram* jiwoo_ = nullptr;
+};
+
+TEST_F(KoreanOnTheDesktopKeyboard, IBusWithItsHangulEngine) {
+    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::ibus));
+    ASSERT_NO_FATAL_FAILURE(typeAndSend());
+}
+
+TEST_F(KoreanOnTheDesktopKeyboard, FcitxWithItsHangulEngine) {
+    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::fcitx));
+    ASSERT_NO_FATAL_FAILURE(typeAndSend());
+}
+
+}  // namespace
+}  // namespace journey

@@ -1,0 +1,301 @@
+#include "platform/host/InputMethodKeys.h"
+
+#include <SDL.h>
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/host/EventTranslator.h"
+#include "platform/host/XKeys.h"
+#include "platform/uikit/TextView.h"
+#include "tests/platform/host/HostTestWindow.h"
+
+namespace ui::test {
+namespace {
+
+namespace Event = InputMethodEvent;
+
+// X modifier bits.
+constexpr std::uint32_t kShift = 1 << 0, kControl = 1 << 2, kAlt = 1 << 3;
+
+KeyStroke keyOf(std::uint32_t keysym, std::uint32_t state = 0) {
+    KeyStroke key;
+    key.keysym = keysym;
+    key.keycode = 38;
+    key.state = state;
+    return key;
+}
+
+// An input method whose engine follows a script: for each key given to it in turn, what it sends
+// back and whether it takes the key. Releases it never takes.
+class ScriptedInputMethod : public InputMethod {
+  public:
+    struct Reaction {
+        std::vector<InputMethodMessage> sends;
+        bool handled = true;
+    };
+    std::deque<Reaction> script;
+    bool answers = true;    // answers keys at once
+    bool connected = true;  // while false nothing goes out
+    std::vector<std::string> calls;
+    std::vector<InputMethodMessage> outbox;
+    std::uint64_t lastKey = 0;
+
+    std::string name() const override { return "scripted"; }
+    bool isConnected() const override { return connected; }
+    void focusIn() override { calls.push_back("focus in"); }
+    void focusOut() override { calls.push_back("focus out"); }
+    void reset() override { calls.push_back("reset"); }
+    void setCursorRect(int x, int y, int width, int height) override {
+        calls.push_back("cursor " + std::to_string(x) + "," + std::to_string(y) + "," +
+                        std::to_string(width) + "," + std::to_string(height));
+    }
+    std::uint64_t processKey(const KeyStroke& key) override {
+        calls.push_back(std::string(key.release ? "release " : "key ") + std::to_string(key.keysym));
+        const std::uint64_t number = ++lastKey;
+        Reaction reaction{{}, false};
+        if (!key.release && !script.empty()) {
+            reaction = script.front();
+            script.pop_front();
+        }
+        outbox.insert(outbox.end(), reaction.sends.begin(), reaction.sends.end());
+        if (answers) {
+            outbox.emplace_back(Event::Answer{number, reaction.handled});
+        }
+        return number;
+    }
+    std::vector<InputMethodMessage> takeMessages() override { return std::exchange(outbox, {}); }
+};
+
+// A chat input: Return sends what it holds (and empties it); Shift+Return is a new line.
+class SendingInput : public TextView {
+  public:
+    std::vector<std::string> sent;
+    std::vector<KeyCommand> keyCommands() override {
+        return {{keyInputReturn, keyModifierNone, [this](Responder&) {
+                     sent.push_back(text());
+                     setText("");
+                 }}};
+    }
+};
+
+class InputMethodKeysTest : public ::testing::Test {
+  protected:
+    HostTestWindow host;
+    EventTranslator translator;
+    std::vector<HostRequest> requests;
+    InputMethodTarget target{translator, [this](HostRequest request) { requests.push_back(request); }};
+    ScriptedInputMethod* method = nullptr;
+    std::unique_ptr<InputMethodKeys> keys;
+    std::shared_ptr<SendingInput> input = std::make_shared<SendingInput>();
+    double now = 100;
+
+    void SetUp() override {
+        auto made = std::make_unique<ScriptedInputMethod>();
+        method = made.get();
+        keys = std::make_unique<InputMethodKeys>(std::move(made), target);
+        input->setFrame({10, 700, 300, 48});
+        host.harness.show(input);
+        ASSERT_TRUE(input->becomeFirstResponder());
+        keys->setActive(true);
+    }
+
+    // Turns of the host's loop until no key waits for the input method.
+    void pump() {
+        for (int turn = 0; turn < 20; ++turn) {
+            keys->pump(now);
+            if (keys->isIdle()) {
+                keys->pump(now);
+                break;
+            }
+        }
+        host.harness.settle();
+    }
+    // Each key pressed and released, as a keyboard does.
+    void press(const std::vector<KeyStroke>& strokes) {
+        for (KeyStroke key : strokes) {
+            keys->press(key);
+            key.release = true;
+            keys->press(key);
+        }
+        pump();
+    }
+};
+
+TEST_F(InputMethodKeysTest, WhatTheInputMethodHandsBackArrivesInItsOrder) {
+    using Reaction = ScriptedInputMethod::Reaction;
+    struct Case {
+        const char* name;
+        std::string before;
+        std::vector<KeyStroke> keys;
+        std::vector<Reaction> script;
+        std::string text;
+        std::vector<std::string> sent;
+        TextRange selection;
+    };
+    const std::vector<Case> cases = {
+        // IBus's Hangul engine takes every key in Korean mode: it commits the syllable, then
+        // forwards a key it does not use.
+        {"a forwarded key after the commit",
+         "",
+         {keyOf('r'), keyOf('k'), keyOf('1')},
+         {{{Event::Composition{"ㄱ"}}},
+          {{Event::Composition{"가"}}},
+          {{Event::Commit{"가"}, Event::ForwardedKey{keyOf('1')}}}},
+         "가1",
+         {},
+         {2, 0}},
+        {"a forwarded Return sends the committed syllable",
+         "",
+         {keyOf('g'), keyOf('k'), keyOf('s'), keyOf(XK_Return)},
+         {{{Event::Composition{"ㅎ"}}},
+          {{Event::Composition{"하"}}},
+          {{Event::Composition{"한"}}},
+          {{Event::Commit{"한"}, Event::Composition{""}, Event::ForwardedKey{keyOf(XK_Return)}}}},
+         "",
+         {"한"},
+         {0, 0}},
+        // fcitx commits the syllable and leaves the Return to the program.
+        {"a Return not taken after the commit",
+         "",
+         {keyOf('g'), keyOf(XK_Return)},
+         {{{Event::Composition{"ㅎ"}}}, {{Event::Commit{"ㅎ"}}, false}},
+         "",
+         {"ㅎ"},
+         {0, 0}},
+        {"forwarded BackSpace and Left edit the field",
+         "ab",
+         {keyOf(XK_BackSpace), keyOf(XK_Left), keyOf('C', kShift)},
+         {{{Event::ForwardedKey{keyOf(XK_BackSpace)}}}, {{Event::ForwardedKey{keyOf(XK_Left)}}}, {{}, false}},
+         "Ca",
+         {},
+         {1, 0}},
+        {"keys it does not take are typed as they are",
+         "",
+         {keyOf('h'), keyOf('!', kShift), keyOf(XK_KP_1), keyOf('x', kControl)},
+         {{{}, false}, {{}, false}, {{}, false}, {{}, false}},
+         "h!1",
+         {},
+         {3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        input->setText(c.before);
+        input->sent.clear();
+        method->script.assign(c.script.begin(), c.script.end());
+        press(c.keys);
+        EXPECT_EQ(input->text(), c.text);
+        EXPECT_EQ(input->sent, c.sent);
+        EXPECT_EQ(input->selectedRange(), c.selection);
+        EXPECT_TRUE(method->script.empty());
+        EXPECT_FALSE(translator.isComposing());
+    }
+}
+
+TEST_F(InputMethodKeysTest, TheComposingTextShowsAtTheCaretUntilItIsCommitted) {
+    method->script = {{{Event::Composition{"ㅎ"}}}, {{Event::Composition{"하"}}}};
+    press({keyOf('g'), keyOf('k')});
+    EXPECT_TRUE(translator.isComposing());
+    EXPECT_EQ(input->editor().markedText(), "하");
+    EXPECT_EQ(input->text(), "");
+    // The field goes: what was composing is dropped, and a commit the reset brings has no field.
+    keys->setActive(false);
+    method->outbox.emplace_back(Event::Commit{"하"});
+    pump();
+    EXPECT_EQ(input->editor().markedText(), "");
+    EXPECT_EQ(input->text(), "");
+    EXPECT_EQ(method->calls.back(), "focus out");
+}
+
+TEST_F(InputMethodKeysTest, KeysGoOneAtATimeAndWaitForTheAnswerOnlySoLong) {
+    method->answers = false;
+    keys->press(keyOf('a'));
+    keys->press(keyOf('b'));
+    keys->pump(now);
+    keys->pump(now);
+    EXPECT_EQ(method->calls, (std::vector<std::string>{"focus in", "key 97"}));
+    // Answered: the next key goes.
+    method->outbox.emplace_back(Event::Answer{1, false});
+    keys->pump(now);
+    EXPECT_EQ(method->calls.back(), "key 98");
+    EXPECT_EQ(input->text(), "a");
+    // Unanswered for too long: typed as it is; the late answer changes nothing.
+    now += InputMethodKeys::answerPatience + 0.1;
+    keys->pump(now);
+    EXPECT_EQ(input->text(), "ab");
+    method->outbox.emplace_back(Event::Answer{2, true});
+    keys->pump(now);
+    EXPECT_EQ(input->text(), "ab");
+    EXPECT_TRUE(keys->isIdle());
+}
+
+TEST_F(InputMethodKeysTest, KeysWaitingWhenTheInputMethodGoesAreTypedInOrder) {
+    method->answers = false;
+    keys->press(keyOf('x'));
+    keys->press(keyOf('y'));
+    keys->pump(now);
+    method->connected = false;
+    method->outbox.emplace_back(Event::Lost{});
+    pump();
+    EXPECT_FALSE(keys->isConnected());
+    EXPECT_EQ(input->text(), "xy");
+    EXPECT_EQ(method->calls, (std::vector<std::string>{"focus in", "key 120"}));
+}
+
+TEST_F(InputMethodKeysTest, TheFieldsPlaceIsToldOnlyWhenItMoved) {
+    for (int turn = 0; turn < 3; ++turn) {
+        keys->setCursorRect(10, 700, 300, 48);
+    }
+    keys->setCursorRect(10, 650, 300, 48);
+    keys->setCursorRect(10, 650, 300, 48);
+    EXPECT_EQ(method->calls,
+              (std::vector<std::string>{"focus in", "cursor 10,700,300,48", "cursor 10,650,300,48"}));
+    // A field that takes the keys again is told where it is.
+    keys->setActive(false);
+    keys->setActive(true);
+    EXPECT_EQ(method->calls.back(), "cursor 10,650,300,48");
+}
+
+TEST_F(InputMethodKeysTest, TheSnapshotKeyStillTakesAPicture) {
+    press({keyOf(XK_F12)});
+    EXPECT_EQ(requests, std::vector<HostRequest>{HostRequest::snapshot});
+}
+
+TEST(XKeysTest, WhatAnXKeyIsToTheHost) {
+    struct Case {
+        std::uint32_t keysym;
+        std::uint32_t state;
+        std::int32_t sdlKeycode;
+        unsigned modifiers;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {'a', 0, 'a', keyModifierNone, "a"},
+        {'A', kShift, 'a', keyModifierShift, "A"},
+        {'!', kShift, '!', keyModifierShift, "!"},
+        {'v', kControl, 'v', keyModifierControl, ""},
+        {'x', kAlt, 'x', keyModifierAlternate, ""},
+        {XK_Return, 0, SDLK_RETURN, keyModifierNone, ""},
+        {XK_KP_Enter, 0, SDLK_KP_ENTER, keyModifierNone, ""},
+        {XK_BackSpace, 0, SDLK_BACKSPACE, keyModifierNone, ""},
+        {XK_ISO_Left_Tab, kShift, SDLK_TAB, keyModifierShift, ""},
+        {XK_Left, kShift, SDLK_LEFT, keyModifierShift, ""},
+        {XK_KP_1, 0, SDLK_KP_1, keyModifierNone, "1"},
+        {XK_F12, 0, SDLK_F12, keyModifierNone, ""},
+        {XK_eacute, 0, SDLK_UNKNOWN, keyModifierNone, "é"},
+        {0x1000000 + 0xD55C, 0, SDLK_UNKNOWN, keyModifierNone, "한"},  // a Unicode key symbol
+        {XK_Shift_L, kShift, SDLK_UNKNOWN, keyModifierShift, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keysym);
+        EXPECT_EQ(XKeys::sdlKeycode(c.keysym), c.sdlKeycode);
+        EXPECT_EQ(XKeys::modifiers(c.state), c.modifiers);
+        EXPECT_EQ(XKeys::text(keyOf(c.keysym, c.state)), c.text);
+    }
+}
+
+}  // namespace
+}  // namespace ui::test
