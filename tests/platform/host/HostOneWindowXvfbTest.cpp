@@ -186,5 +186,45 @@ TEST(HostOneWindowUnderXvfb, AWindowTallerThanTheDisplayIsScaledToFitIt) {
     EXPECT_EQ(pressed, 1);
 }
 
+// A window manager puts its frame around the window only after the window is shown, then moves it:
+// the host fits the window again, so that frame and window together stay on the display.
+TEST(HostOneWindowUnderXvfb, TheWindowIsFittedAgainOnceTheWindowManagersFrameIsKnown) {
+    if (!programInstalled("Xvfb") || !programInstalled("xprop") || !programInstalled("xdotool")) {
+        GTEST_SKIP() << "Xvfb, xprop and xdotool are not installed";
+    }
+    PrivateDisplay display;
+    ASSERT_TRUE(display.name()) << "Xvfb did not start";
+    UseDisplay use(*display.name());
+    HostTestWindow app;
+    app.window->setFrame({0, 0, 820, 1180});
+    HostOptions options;
+    options.device = HostDevice::tablet;
+    DesktopHost host(options);
+    ASSERT_TRUE(host.open()) << host.error();
+    host.step(0);
+    SDL_Window* window = SDL_GetWindowFromID(host.windowId());
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    ASSERT_EQ(height, 1023) << "fitted with no frame";
+
+    // The window manager's frame: a 25-pixel title bar; then it places the window.
+    const std::string id = std::to_string(x11Window(host));
+    const std::string frame = "DISPLAY=" + *display.name() + " xprop -id " + id +
+                              " -f _NET_FRAME_EXTENTS 32c -set _NET_FRAME_EXTENTS 0,0,25,0";
+    ASSERT_EQ(std::system(frame.c_str()), 0) << frame;
+    const std::string move = "DISPLAY=" + *display.name() + " xdotool windowmove --sync " + id + " 100 25";
+    ASSERT_EQ(std::system(move.c_str()), 0) << move;
+    for (int i = 0; i < 500 && height == 1023; ++i) {
+        host.step(0.01);
+        SDL_GetWindowSize(window, &width, &height);
+    }
+    EXPECT_EQ(height, 998);
+    EXPECT_EQ(width, 694);
+    EXPECT_DOUBLE_EQ(host.windowScale(), 0.846);
+    int top = 0;
+    ASSERT_EQ(SDL_GetWindowBordersSize(window, &top, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(top, 25);
+}
+
 }  // namespace
 }  // namespace ui::test
