@@ -8,6 +8,7 @@
 #include "chatroom/ChatDateCell.h"
 #include "chatroom/ChatImageCell.h"
 #include "chatroom/ChatImageMyCell.h"
+#include "chatroom/ChatInputFit.h"
 #include "chatroom/ChatMessageCell.h"
 #include "chatroom/ChatMessageMyCell.h"
 #include "chatroom/ChatNoticeCell.h"
@@ -45,8 +46,10 @@ namespace {
 constexpr double topHeight = 50;
 constexpr double bottomHeight = 50;
 // An emoticon in the input is drawn twice as tall as its 16-point text: with the input's insets of
-// 8 above and below, one line of them needs 48.
+// 8 above and below, one line of them needs 48. Longer text grows the input up to four lines of text
+// (18.5 each), past which it scrolls.
 constexpr double inputHeight = 48;
+constexpr ChatInputFit inputFit{inputHeight, 90};
 constexpr int firstPageSize = 70;
 constexpr int firstPageBefore = 20;
 
@@ -195,6 +198,11 @@ void ChatVC::viewDidLoad() {
         if (auto s = weak.lock())
             s->tv->setImotiText(s->tv->imotiText() + "\n");
     };
+    // The input grows and shrinks with its text.
+    tv->onTextSet = [weak] {
+        if (auto s = weak.lock())
+            s->view()->setNeedsLayout();
+    };
     wireSearchAndCapture();
 }
 
@@ -239,12 +247,18 @@ void ChatVC::layoutScreen() {
     menuBtn->setFrame({{w - 48, top}, {48, topHeight}});
     // The keypad takes the keyboard's place.
     const double below = std::max(inputViewBottom, emoticonAreaV->isHidden() ? 0 : keypadHeight);
-    const double barY = bottomView->isHidden() ? h : h - bottomHeight - below;
-    bottomView->setFrame({{0, barY}, {w, bottomHeight}});
-    addBtn->setFrame({{4, 8}, {32, bottomHeight - 16}});
-    emojiBtn->setFrame({{38, 8}, {32, bottomHeight - 16}});
-    tv->setFrame({{74, (bottomHeight - inputHeight) / 2}, {w - 146, inputHeight}});
-    send->setFrame({{w - 68, 8}, {60, bottomHeight - 16}});
+    const double inputW = w - 146;
+    const double inputH = inputFit.height(*tv, inputW);
+    const double barH = bottomHeight - inputHeight + inputH;
+    const double barY = bottomView->isHidden() ? h : h - barH - below;
+    bottomView->setFrame({{0, barY}, {w, barH}});
+    // The buttons stay at the foot of a bar that grows with the input.
+    const double buttonY = barH - bottomHeight + 8;
+    addBtn->setFrame({{4, buttonY}, {32, bottomHeight - 16}});
+    emojiBtn->setFrame({{38, buttonY}, {32, bottomHeight - 16}});
+    tv->setFrame({{74, (bottomHeight - inputHeight) / 2}, {inputW, inputH}});
+    inputFit.place(*tv);
+    send->setFrame({{w - 68, buttonY}, {60, bottomHeight - 16}});
     // The lock and down buttons have a strip of their own under the messages, so they cover none.
     tableView->setFrame({{0, top + topHeight}, {w, barY - top - topHeight - floatingStripHeight}});
     lockB->setFrame({{w - 48, barY - floatingStripHeight + 4}, {36, 36}});

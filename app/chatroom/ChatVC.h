@@ -178,6 +178,7 @@ class ChatVC : public BaseVC,
                         const std::optional<std::string>& data);
     bool shouldChangeTextInRange(ui::TextView& textView, ui::TextRange range,
                                  const std::string& text) override;
+    void textViewDidChange(ui::TextView& textView) override;
     void didFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
                                        const ui::ImagePickerInfo& info) override;
     void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;

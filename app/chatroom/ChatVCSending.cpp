@@ -104,6 +104,10 @@ bool ChatVC::shouldChangeTextInRange(ui::TextView&, ui::TextRange range, const s
     return true;
 }
 
+void ChatVC::textViewDidChange(ui::TextView&) {
+    view()->setNeedsLayout();
+}
+
 void ChatVC::sendMessage() {
     if (emoticonPreviewView && !emoticonPreviewAreaV->isHidden()) {
         send->setEnabled(false);

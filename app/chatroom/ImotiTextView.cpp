@@ -14,24 +14,24 @@ std::string tokenText(const ui::AttributedString& shown) {
     const std::string_view bytes = shown.text();
     std::size_t byte = 0;
     std::size_t index = 0;  // the UTF-16 position of `byte`
-    shown.enumerateAttributes({0, shown.length()}, [&](const ui::TextAttributes& attributes,
-                                                       ui::TextRange run, bool&) {
-        const std::string_view piece =
-            bytes.substr(byte, ui::utf8OffsetFromUtf16(bytes.substr(byte), run.end() - index));
-        byte += piece.size();
-        index += ui::utf16Length(piece);
-        if (attributes.attachment) {
-            // Only our own conversion puts attachments here, one character each.
-            auto attachment =
-                std::dynamic_pointer_cast<ImotiTextView::ImotiAttachment>(attributes.attachment);
-            const std::string token =
-                "/" + (attachment ? attachment->token.value_or("") : std::string()) + "/";
-            for (std::size_t k = 0; k < run.length; ++k)
-                result += token;
-        } else {
-            result += piece;
-        }
-    });
+    shown.enumerateAttributes(
+        {0, shown.length()}, [&](const ui::TextAttributes& attributes, ui::TextRange run, bool&) {
+            const std::string_view piece =
+                bytes.substr(byte, ui::utf8OffsetFromUtf16(bytes.substr(byte), run.end() - index));
+            byte += piece.size();
+            index += ui::utf16Length(piece);
+            if (attributes.attachment) {
+                // Only our own conversion puts attachments here, one character each.
+                auto attachment =
+                    std::dynamic_pointer_cast<ImotiTextView::ImotiAttachment>(attributes.attachment);
+                const std::string token =
+                    "/" + (attachment ? attachment->token.value_or("") : std::string()) + "/";
+                for (std::size_t k = 0; k < run.length; ++k)
+                    result += token;
+            } else {
+                result += piece;
+            }
+        });
     return result;
 }
 
@@ -71,6 +71,8 @@ void ImotiTextView::setImotiText(const std::string& text) {
     setAttributedText(ImotiText::converted(kind, text, lookup, attach, plain));
     if (imotiFont)
         setFont(*imotiFont);
+    if (onTextSet)
+        onTextSet();
 }
 
 void ImotiTextView::insertImoticon(const std::string& name) {

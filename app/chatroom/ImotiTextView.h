@@ -24,6 +24,9 @@ class ImotiTextView : public ui::TextView {
     std::optional<ui::Font> imotiFont;
     std::function<void()> onKeyReturn;
     std::function<void()> onKeyShiftReturn;
+    // After setImotiText has replaced the text (typing tells the delegate instead), for an owner
+    // whose layout follows the text's height.
+    std::function<void()> onTextSet;
 
     // The shown text with each picture written back as its token.
     std::string imotiText() const;

@@ -64,13 +64,17 @@ void AlertController::addTextField(std::function<void(TextField&)> configuration
     rebuild();
 }
 
+std::shared_ptr<AlertAction> AlertController::cancelAction() const {
+    auto cancel = std::find_if(actions_.begin(), actions_.end(),
+                               [](const auto& a) { return a->style() == AlertActionStyle::cancel; });
+    return cancel == actions_.end() ? nullptr : *cancel;
+}
+
 std::vector<std::shared_ptr<AlertAction>> AlertController::orderedActions() const {
     std::vector<std::shared_ptr<AlertAction>> ordered;
-    std::shared_ptr<AlertAction> cancel;
+    const auto cancel = cancelAction();
     for (auto& a : actions_) {
-        if (a->style() == AlertActionStyle::cancel && !cancel) {
-            cancel = a;
-        } else {
+        if (a != cancel) {
             ordered.push_back(a);
         }
     }
@@ -106,6 +110,19 @@ bool AlertController::tapAction(const std::string& title) {
         }
     }
     return false;
+}
+
+std::vector<KeyCommand> AlertController::keyCommands() {
+    auto cancel = cancelAction();
+    if (!cancel || !cancel->isEnabled()) {
+        return {};
+    }
+    std::weak_ptr<AlertAction> weak = cancel;
+    return {{keyInputEscape, keyModifierNone, [weak](Responder& alert) {
+                 if (auto action = weak.lock()) {
+                     static_cast<AlertController&>(alert).perform(action);
+                 }
+             }}};
 }
 
 void AlertController::perform(const std::shared_ptr<AlertAction>& action) {

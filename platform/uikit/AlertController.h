@@ -20,6 +20,7 @@ enum class AlertControllerStyle { actionSheet, alert };
 // A system alert or action sheet, presented like any controller (over the full screen, so the
 // screen below stays and hears nothing). A tap on an action's button dismisses the alert and then
 // runs the action's handler. The attributed title and message, when set, replace the plain ones.
+// Escape does what a tap on the cancel action's button does; an alert without one ignores it.
 class AlertController : public ViewController {
   public:
     static constexpr double alertWidth = 270;
@@ -54,9 +55,12 @@ class AlertController : public ViewController {
 
     void loadView() override;
     void viewDidLayoutSubviews() override;
+    std::vector<KeyCommand> keyCommands() override;
 
   private:
     std::vector<std::shared_ptr<AlertAction>> orderedActions() const;
+    // The action shown last as Cancel; none when no action has the cancel style.
+    std::shared_ptr<AlertAction> cancelAction() const;
     void rebuild();
     void perform(const std::shared_ptr<AlertAction>& action);
 

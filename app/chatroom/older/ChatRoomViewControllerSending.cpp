@@ -85,6 +85,13 @@ void ChatRoomViewController::toggleImotiPad() {
         showImotiPad();
     } else {
         showImotiPad();
+        if (ui::Keyboard::shared().isHardwareKeyboardAttached()) {
+            // The keypad stands in for a phone's keyboard; a desktop's keyboard goes on typing into
+            // the input, at the caret it had, while the keypad is up.
+            const ui::TextRange caret = text.selectedRange();
+            if (!text.isFirstResponder() && text.becomeFirstResponder())
+                text.setSelectedRange(caret);
+        }
     }
 }
 

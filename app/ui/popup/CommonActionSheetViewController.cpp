@@ -192,6 +192,11 @@ void CommonActionSheetViewController::viewDidLayoutSubviews() {
     }
 }
 
+std::vector<ui::KeyCommand> CommonActionSheetViewController::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone,
+             [](ui::Responder& sheet) { static_cast<CommonActionSheetViewController&>(sheet).closeThis(); }}};
+}
+
 void CommonActionSheetViewController::selectAction(const ui::View& sender) {
     dismissWithSelection(sender);
 }

@@ -21,7 +21,8 @@ class CommonActionSheetViewControllerDelegate {
 };
 
 // The older screens' own bottom sheet: a titled list of rows and a Cancel row slide up over the
-// darkened screen; the choice is reported once the sheet has slid away and been dismissed.
+// darkened screen; the choice is reported once the sheet has slid away and been dismissed. Escape
+// is the Cancel row.
 class CommonActionSheetViewController : public BaseViewController {
   public:
     static constexpr double rowHeight = 50;
@@ -59,6 +60,7 @@ class CommonActionSheetViewController : public BaseViewController {
 
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    std::vector<ui::KeyCommand> keyCommands() override;
 
     std::shared_ptr<CommonActionSheetViewControllerDelegate> actionSheetDelegate;
     std::shared_ptr<UIRelativeLayout> baseLayout;

@@ -10,6 +10,7 @@
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Keyboard.h"
 #include "platform/uikit/Painter.h"
+#include "platform/uikit/Pasteboard.h"
 #include "tests/app/chatroom/ChatRoomFixture.h"
 #include "tests/app/ui/support/AppFixture.h"
 
@@ -354,6 +355,94 @@ TEST_F(ChatInputTest, AnEmoticonInTheInputIsNotClipped) {
     auto shot = harness->snapshot(scale);
     EXPECT_EQ(inkedRows(*shot, field), whole) << "field " << field.minY() << " to " << field.maxY();
     ASSERT_TRUE(shot->writePng(uitest::screensFolder() / "chatroom_input_emoticon_phone.png"));
+}
+
+// What is drawn in an area of a picture at `scale`, in points: the box of the pixels neither white
+// nor the caret's blue, and each run of such rows (a line of text) by its top and bottom.
+struct Ink {
+    ui::Rect box;
+    std::vector<std::pair<double, double>> lines;
+};
+Ink inkIn(const ui::Image& image, const ui::Rect& area, double scale) {
+    Ink ink;
+    double minX = area.maxX(), maxX = area.minX();
+    bool inLine = false;
+    for (int y = static_cast<int>(area.minY() * scale); y < static_cast<int>(area.maxY() * scale); ++y) {
+        bool inked = false;
+        for (int x = static_cast<int>(area.minX() * scale); x < static_cast<int>(area.maxX() * scale); ++x) {
+            const auto p = image.pixel(x, y);
+            const bool white = p.r == 255 && p.g == 255 && p.b == 255;
+            // The caret is blue, alone or blended into the white; the text is grey.
+            const bool caretBlue = p.b >= p.r + 40;
+            if (p.a == 0 || white || caretBlue)
+                continue;
+            inked = true;
+            minX = std::min(minX, x / scale);
+            maxX = std::max(maxX, (x + 1) / scale);
+        }
+        if (inked && !inLine)
+            ink.lines.push_back({y / scale, (y + 1) / scale});
+        else if (inked)
+            ink.lines.back().second = (y + 1) / scale;
+        inLine = inked;
+    }
+    if (!ink.lines.empty())
+        ink.box = {minX, ink.lines.front().first, maxX - minX,
+                   ink.lines.back().second - ink.lines.front().first};
+    return ink;
+}
+
+// One line of text sits in the middle of the input bar. A pasted text of three lines shows each
+// line whole: the input grows for them rather than cut the first at its top; a send brings the
+// bar back to one line.
+TEST_F(ChatInputTest, TheInputCentresOneLineAndCutsNoLineOfAPaste) {
+    DesktopKeyboard desktop;
+    openLoaded(10, 20, 1, 20);
+    constexpr double scale = 2;
+    auto inWindow = [](const std::shared_ptr<ui::View>& v) { return v->convertRectTo(v->bounds(), nullptr); };
+    const ui::Rect oneLineBar = inWindow(vc->bottomView);
+    ASSERT_TRUE(harness->tap(vc->tv));
+    ASSERT_TRUE(harness->type("회의 자료 공유합니다"));
+    auto shot = harness->snapshot(scale);
+    ASSERT_TRUE(shot->writePng(uitest::screensFolder() / "chatroom_input_one_line_phone.png"));
+    const Ink line = inkIn(*shot, inWindow(vc->tv), scale);
+    ASSERT_EQ(line.lines.size(), 1u);
+    EXPECT_NEAR(line.box.center().y, oneLineBar.center().y, 1.5)
+        << "text " << line.box.minY() << " to " << line.box.maxY() << " in a bar of " << oneLineBar.minY()
+        << " to " << oneLineBar.maxY();
+
+    ui::Pasteboard::general().setString("첫째 줄입니다\n둘째 줄입니다\n셋째 줄입니다");
+    ASSERT_TRUE(harness->pressKey("a", ui::keyModifierControl));
+    ASSERT_TRUE(harness->pressKey("v", ui::keyModifierControl));
+    ASSERT_EQ(vc->tv->imotiText(), "첫째 줄입니다\n둘째 줄입니다\n셋째 줄입니다");
+    shot = harness->snapshot(scale);
+    ASSERT_TRUE(shot->writePng(uitest::screensFolder() / "chatroom_input_three_lines_phone.png"));
+    const ui::Rect field = inWindow(vc->tv);
+    const ui::Rect bar = inWindow(vc->bottomView);
+    // Each line's box lies inside what the field shows.
+    const auto layout =
+        vc->tv->layoutForWidth(vc->tv->bounds().width() - vc->tv->textContainerInset().left -
+                               vc->tv->textContainerInset().right - 2 * vc->tv->lineFragmentPadding());
+    const ui::Point origin = vc->tv->textOrigin();
+    for (std::size_t start : {0u, 8u, 16u}) {
+        const ui::Rect shown =
+            vc->tv->convertRectTo(layout.caretRect(start).offset(origin.x, origin.y), nullptr);
+        EXPECT_GE(shown.minY(), field.minY()) << "the line at " << start;
+        EXPECT_LE(shown.maxY(), field.maxY()) << "the line at " << start;
+    }
+    // As drawn: three lines, none touching the field's edges.
+    const Ink lines = inkIn(*shot, field, scale);
+    ASSERT_EQ(lines.lines.size(), 3u);
+    EXPECT_GT(lines.box.minY(), field.minY());
+    EXPECT_LT(lines.box.maxY(), field.maxY());
+    // The bar grew upwards, over the messages' end rather than under it.
+    EXPECT_GT(bar.height(), oneLineBar.height());
+    EXPECT_EQ(bar.maxY(), oneLineBar.maxY());
+    EXPECT_LE(inWindow(vc->tableView).maxY(), bar.minY());
+
+    ASSERT_TRUE(harness->pressReturn());
+    EXPECT_EQ(vc->tv->imotiText(), "");
+    EXPECT_EQ(inWindow(vc->bottomView), oneLineBar);
 }
 
 TEST_F(ChatInputTest, NoCameraShowsTheDialogAndNoPicker) {

@@ -254,6 +254,63 @@ TEST_F(OlderRoomSendingTest, KeypadPutsEmoticonsAtTheCaretAndDeletesBack) {
     EXPECT_TRUE(vc->imotiPad->isHidden());
 }
 
+// On a desktop the keypad stands where a phone's keyboard would be, but the person types on the
+// desktop's keyboard: after an emoticon is picked, keys, an input method's Korean, Backspace and
+// Return go on into the input at its caret, whether or not the input was tapped before the keypad.
+TEST_F(OlderRoomSendingTest, OnADesktopWhatIsTypedAfterPickingAnEmoticonGoesIntoTheInput) {
+    struct Desktop {
+        Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(true); }
+        ~Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(false); }
+    } desktop;
+    struct Case {
+        bool tappedFirst;
+        std::string sent;
+    };
+    const std::vector<Case> cases{{true, "/ㅋㅋ/ text 한글입니다"}, {false, "/ㅋㅋ/ text 한글"}};
+    auto& input = *vc->inputBar->inputEditText;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tappedFirst ? "the input tapped first" : "the keypad opened first");
+        if (c.tappedFirst) {
+            typeText("입니다");
+            ASSERT_TRUE(harness->pressKey(ui::keyInputHome));
+        }
+        ASSERT_TRUE(harness->tap(vc->inputBar->imotiButton));
+        harness->advance(0.5);
+        ASSERT_FALSE(vc->imotiPad->isHidden());
+        ASSERT_TRUE(harness->tap(vc->imotiPad->datas[0]->imotiButton));  // ㅋㅋ
+        harness->advance(0.5);
+        // As the host hands them over: keys and text to whoever has the keys, an input method's
+        // letters as marked text until it commits the syllable.
+        auto keys = ui::Responder::currentFirstResponder();
+        ASSERT_EQ(keys.get(), &input);
+        ASSERT_TRUE(harness->type(" text x"));
+        ASSERT_TRUE(harness->backspace());
+        for (const auto& [letters, syllable] :
+             {std::pair<std::vector<std::string>, std::string>{{"ㅎ", "하", "한"}, "한"},
+              std::pair<std::vector<std::string>, std::string>{{"ㄱ", "그", "글"}, "글"}}) {
+            for (const auto& shown : letters)
+                keys->setMarkedText(shown);
+            keys->setMarkedText("");
+            keys->insertText(syllable);
+            harness->settle();
+        }
+        EXPECT_EQ(input.imotiText(), c.sent);
+        EXPECT_FALSE(vc->imotiPad->isHidden());
+        const auto before = sends().size();
+        ASSERT_TRUE(harness->pressReturn());
+        harness->advance(1);
+        ASSERT_EQ(sends().size(), before + 1);
+        EXPECT_EQ(sends().back()->body()["chatContent"], c.sent);
+        EXPECT_EQ(input.imotiText(), "");
+        answerSend(*sends().back(), echo(*sends().back(), 21 + static_cast<int>(before)));
+        // The sent text is listed in the room, and the keys stay with the input for the next one.
+        EXPECT_EQ(lastMessage()->chatContent(), c.sent);
+        EXPECT_TRUE(input.isFirstResponder());
+        vc->hideKeyboard();
+        harness->advance(0.5);
+    }
+}
+
 TEST_F(OlderRoomSendingTest, NoOneElseLeftDisablesTheInput) {
     Json room = roomJson();
     room["chatterIdList"][1]["isExited"] = 1;

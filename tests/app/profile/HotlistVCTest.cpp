@@ -11,6 +11,7 @@
 #include "organisation/chart/EmpSearchVC.h"
 #include "organisation/chart/OrgVC.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/Keyboard.h"
 #include "profile/HolistSectionView.h"
 #include "tests/app/ui/support/AppFixture.h"
 #include "ui/views/CustomSheetPanelLayout.h"
@@ -308,6 +309,26 @@ TEST_F(ProfileScreenTest, LongPressMenuPerRowKindAndGroupRename) {
     settleRequests();
     longPressRow(0);
     EXPECT_EQ(menuTexts(), (std::vector<std::string>{"대화방", "쪽지 보내기"}));
+}
+
+// On a desktop Escape closes the long-press menu as its close control does: nothing is chosen,
+// and a second Escape finds nothing to close.
+TEST_F(ProfileScreenTest, OnADesktopEscapeClosesTheLongPressMenu) {
+    struct Desktop {
+        Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(true); }
+        ~Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(false); }
+    } desktop;
+    showHotlist();
+    longPressRow(rowOf("자주 연락"));
+    ASSERT_EQ(menuTexts(), (std::vector<std::string>{"대화방", "쪽지 보내기", "그룹 이름 변경"}));
+    ASSERT_TRUE(app->harness.snapshot()->writePng(uitest::screensFolder() / "hotlist_menu_phone.png"));
+    // As the desktop host hands the key on.
+    EXPECT_TRUE(ui::Responder::pressKey(ui::keyInputEscape));
+    app->harness.settle();
+    EXPECT_TRUE(menuTexts().empty());
+    EXPECT_FALSE(app->harness.findFirst<EditPopupView>());
+    EXPECT_FALSE(hotlist->presentedViewController());
+    EXPECT_FALSE(ui::Responder::pressKey(ui::keyInputEscape));
 }
 
 TEST_F(ProfileScreenTest, SendNoteFromTheMenuOpensTheComposerSheetForTheRow) {

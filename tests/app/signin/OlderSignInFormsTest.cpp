@@ -207,4 +207,24 @@ TEST_F(OlderFormsTest, ACancelledLockChoiceSignsOutAndAFinishedLockEndsTheScreen
     EXPECT_EQ(delegate->logouts, 1);
 }
 
+// Escape answers the lock choice as its Cancel row does: the sheet slides away and the user is
+// signed out.
+TEST_F(OlderFormsTest, EscapeOnTheLockChoiceIsItsCancel) {
+    auto screen = present<LoginViewController>();
+    screen->onLoginSuccess();
+    app->harness.finishTransitions();
+    app->harness.advance(CommonActionSheetViewController::slideSeconds + 0.1);
+    auto sheet =
+        std::dynamic_pointer_cast<CommonActionSheetViewController>(screen->presentedViewController());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(app->harness.findByText(localizedMessage("DIALOGTITLESELECTINSTANCEPASSWORD")));
+    ASSERT_EQ(ui::Responder::currentFirstResponder(), nullptr);
+    // As the desktop host hands the key on.
+    EXPECT_TRUE(ui::Responder::pressKey(ui::keyInputEscape));
+    app->harness.advance(CommonActionSheetViewController::slideSeconds + 0.1);
+    app->harness.finishTransitions();
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(delegate->logouts, 1);
+}
+
 }  // namespace

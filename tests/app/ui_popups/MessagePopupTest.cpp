@@ -6,6 +6,8 @@
 #include "core/LocalizedMessage.h"
 #include "entity/models/OrganisationModels.h"
 #include "platform/foundation/Locale.h"
+#include "platform/uikit/Keyboard.h"
+#include "platform/uikit/TextField.h"
 #include "tests/app/ui_popups/PopupFixture.h"
 #include "ui/popup/EditPopupView.h"
 #include "ui/popup/MessagePopup.h"
@@ -192,6 +194,42 @@ TEST_F(SelectPopupTest, CloseControlClosesWithoutAChoiceAndAnEmptyBoxStillSlides
     ASSERT_TRUE(app.harness.tap(popup->closeButton));
     EXPECT_TRUE(chosen.empty());
     EXPECT_TRUE(popupsOnScreen().empty());
+}
+
+// On a desktop the menu has the keys while it is up, so that Escape reaches it: Escape closes it
+// as its close control does, and the field being typed into has the keys back. On a phone the
+// field keeps its keyboard.
+TEST_F(SelectPopupTest, OnADesktopEscapeClosesTheMenuAndTheKeysGoBack) {
+    struct Case {
+        const char* name;
+        bool desktop;
+        std::string typed;
+    };
+    for (const auto& c : {Case{"desktop", true, "ab"}, Case{"phone", false, "axb"}}) {
+        SCOPED_TRACE(c.name);
+        ui::Keyboard::shared().setHardwareKeyboardAttached(c.desktop);
+        auto field = std::make_shared<ui::TextField>(ui::Rect{20, 120, 200, 32});
+        root->view()->addSubview(field);
+        ASSERT_TRUE(app.harness.tap(field));
+        ASSERT_TRUE(app.harness.type("a"));
+        showRows({"편집", "나가기"});
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(app.harness.firstResponder() == popup, c.desktop);
+        ASSERT_TRUE(app.harness.type("x"));
+        // As the desktop host hands the key on.
+        EXPECT_EQ(ui::Responder::pressKey(ui::keyInputEscape), c.desktop);
+        app.harness.settle();
+        EXPECT_TRUE(chosen.empty());
+        EXPECT_EQ(popupsOnScreen().empty(), c.desktop);
+        EXPECT_EQ(app.harness.firstResponder(), field);
+        ASSERT_TRUE(app.harness.type("b"));
+        EXPECT_EQ(field->text(), c.typed);
+        if (!popupsOnScreen().empty()) {
+            ASSERT_TRUE(app.harness.tap(popup->closeButton));
+        }
+        field->removeFromSuperview();
+    }
+    ui::Keyboard::shared().setHardwareKeyboardAttached(false);
 }
 
 // --- the edit popup

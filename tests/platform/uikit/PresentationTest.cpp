@@ -199,6 +199,54 @@ TEST(Alert, AttributedTitleReplacesThePlainOneAndTextFieldsTakeInput) {
     EXPECT_EQ(typed, "Kim");
 }
 
+// Escape is a tap on the cancel action's button, whether or not a field of the alert is being
+// typed into; an alert without a cancel action stays and runs nothing.
+TEST(Alert, EscapeRunsTheCancelActionOrNothing) {
+    struct Case {
+        const char* name;
+        AlertControllerStyle style;
+        bool withCancel;
+        bool editing;  // the alert's field is being typed into
+    };
+    const std::vector<Case> cases{
+        {"sheet with Cancel", AlertControllerStyle::actionSheet, true, false},
+        {"alert with Cancel", AlertControllerStyle::alert, true, true},
+        {"sheet without Cancel", AlertControllerStyle::actionSheet, false, false},
+        {"alert without Cancel", AlertControllerStyle::alert, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerHarness h;
+        auto screen = std::make_shared<Screen>("screen");
+        h.show(screen);
+        auto alert = std::make_shared<AlertController>("Lock", std::nullopt, c.style);
+        std::vector<std::string> pressed;
+        bool alertGoneWhenHandled = false;
+        auto record = [&](AlertAction& a) {
+            pressed.push_back(a.title());
+            alertGoneWhenHandled = screen->presentedViewController() == nullptr;
+        };
+        alert->addAction(std::make_shared<AlertAction>("PIN", AlertActionStyle::defaultStyle, record));
+        if (c.withCancel)
+            alert->addAction(std::make_shared<AlertAction>("Cancel", AlertActionStyle::cancel, record));
+        alert->addAction(std::make_shared<AlertAction>("Pattern", AlertActionStyle::destructive, record));
+        if (c.editing)
+            alert->addTextField();
+        screen->present(alert, true);
+        h.finishTransitions();
+        if (c.editing) {
+            ASSERT_TRUE(h.tap(alert->textFields()[0]));
+        }
+        ASSERT_EQ(h.firstResponder() != nullptr, c.editing);
+        // As the desktop host hands the key on.
+        EXPECT_EQ(Responder::pressKey(keyInputEscape), c.withCancel);
+        h.finishTransitions();
+        EXPECT_EQ(pressed, c.withCancel ? std::vector<std::string>{"Cancel"} : std::vector<std::string>{});
+        EXPECT_EQ(alertGoneWhenHandled, c.withCancel);
+        EXPECT_EQ(screen->presentedViewController() == alert, !c.withCancel);
+    }
+}
+
 TEST(Alert, AnActionSheetSitsAtTheBottom) {
     ControllerHarness h;
     auto screen = std::make_shared<Screen>("screen");

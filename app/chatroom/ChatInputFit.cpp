@@ -1,0 +1,31 @@
+#include "chatroom/ChatInputFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+double ChatInputFit::textHeight(const ui::TextView& field, double width) {
+    const ui::EdgeInsets inset = field.textContainerInset();
+    return field.sizeThatFits({width, 0}).height - inset.top - inset.bottom;
+}
+
+double ChatInputFit::height(const ui::TextView& field, double width) const {
+    return std::clamp(textHeight(field, width) + 2 * margin, least, most);
+}
+
+void ChatInputFit::place(ui::TextView& field) const {
+    const ui::Size size = field.bounds().size;
+    const double text = textHeight(field, size.width);
+    // Whole points above, so a line is not drawn between two rows of pixels.
+    const double above = std::max(margin, std::floor((size.height - text) / 2));
+    ui::EdgeInsets inset = field.textContainerInset();
+    if (inset.top != above || inset.bottom != margin) {
+        inset.top = above;
+        inset.bottom = margin;
+        field.setTextContainerInset(inset);
+    }
+    // The field may have grown or shrunk under an offset set for its old height.
+    const double furthest = std::max(0.0, text + above + margin - size.height);
+    const ui::Point offset = field.contentOffset();
+    if (offset.y > furthest || offset.y < 0)
+        field.setContentOffset({offset.x, std::clamp(offset.y, 0.0, furthest)});
+}
