@@ -193,9 +193,10 @@ TEST_F(ProfileVCTest, ACallNoApplicationOnTheComputerTakesIsToldInThePersonsLang
                   (std::vector<std::string>{
                       "이 컴퓨터에는 " + c.number + " 번호로 전화를 걸 수 있는 응용 프로그램이 없습니다.",
                       "확인"}));
-        if (c.first)
+        if (c.first) {
             ASSERT_TRUE(app->harness.snapshot()->writePng(uitest::screensFolder() /
                                                           "profile_call_no_application.png"));
+        }
         ASSERT_TRUE(app->harness.tapAlertAction("확인"));
         EXPECT_FALSE(app->harness.topAlert());
     }
