@@ -262,11 +262,19 @@ void AppDelegate::openTrelmoApp() {
     if (!ui::URL::fromString(text))
         return;
     auto application = ui::Application::shared();
+    auto cannotOpen = [weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            CommonDialog::showDialog(nullptr, std::static_pointer_cast<CommonDialogDelegate>(self),
+                                     std::nullopt, localizedMessage("ALERT_CANNOT_OPEN_TRELMO"),
+                                     localizedMessage("COMMON_OK"), std::nullopt, 2);
+    };
     if (!application->canOpenURL(text)) {
-        CommonDialog::showDialog(nullptr, std::static_pointer_cast<CommonDialogDelegate>(shared_from_this()),
-                                 std::nullopt, localizedMessage("ALERT_CANNOT_OPEN_TRELMO"),
-                                 localizedMessage("COMMON_OK"), std::nullopt, 2);
+        cannotOpen();
         return;
     }
-    application->openURL(text);
+    // The desktop answers only when it tries: no application for the scheme fails the opening.
+    application->openURL(text, {}, [cannotOpen](bool opened) {
+        if (!opened)
+            cannotOpen();
+    });
 }

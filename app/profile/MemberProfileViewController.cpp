@@ -15,7 +15,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/render/Image.h"
 #include "platform/services/ContactStore.h"
-#include "platform/uikit/Application.h"
+#include "platform/services/OpeningAlert.h"
 #include "profile/MemberProfileEditCellViewController.h"
 #include "profile/ProfileCellBaseView.h"
 #include "profile/ProfileVC.h"
@@ -328,10 +328,7 @@ void MemberProfileViewController::openTelURL(const std::optional<std::string>& n
     // Only what a phone number is written with reaches the dialler.
     if (!ProfileVC::isDiallable(number))
         return;
-    const std::string url = "tel://" + *number;
-    const auto& app = ui::Application::shared();
-    if (app && app->canOpenURL(url))
-        app->openURL(url);
+    ui::openTappedLink("tel://" + *number, view());
 }
 
 void MemberProfileViewController::onDialogResult(int buttonIndex, int tag) {

@@ -18,7 +18,7 @@
 #include "notes/SendNoteViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/uikit/Application.h"
+#include "platform/services/OpeningAlert.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/SwipeGestureRecognizer.h"
 #include "profile/ChatRoomOpener.h"
@@ -187,8 +187,7 @@ bool ProfileVC::isDiallable(const std::optional<std::string>& number) {
 void ProfileVC::callNumber(const std::optional<std::string>& number) {
     if (!isDiallable(number))
         return;
-    if (const auto& app = ui::Application::shared())
-        app->openURL("tel://" + *number);
+    ui::openTappedLink("tel://" + *number, view());
 }
 
 void ProfileVC::callTel2() {

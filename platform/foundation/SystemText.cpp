@@ -18,6 +18,10 @@ struct Translation {
 // One row a text, in the English texts' alphabetical order. "%@" stands for what the caller puts
 // in its place.
 constexpr std::array translations{
+    Translation{"%@ was not opened because it could run a program. It is kept in %@.",
+                "%@ 파일은 프로그램을 실행할 수 있어 열지 않았습니다. 파일 위치: %@",
+                "%@ はプログラムを実行できるため、開きませんでした。保存場所: %@",
+                "%@ 可能会运行程序，因此未打开。文件保存在 %@。"},
     Translation{"Back", "뒤로", "戻る", "返回"},
     Translation{"Camera", "카메라", "カメラ", "相机"},
     Translation{"Cancel", "취소", "キャンセル", "取消"},
@@ -29,10 +33,18 @@ constexpr std::array translations{
     Translation{"Fail", "실패", "失敗", "失败"},
     Translation{"Fingerprint check", "지문 인식", "指紋認証", "指纹验证"},
     Translation{"New Message", "새로운 메시지", "新規メッセージ", "新信息"},
+    Translation{"No application on this computer can call %@.",
+                "이 컴퓨터에는 %@ 번호로 전화를 걸 수 있는 응용 프로그램이 없습니다.",
+                "このコンピューターには %@ に電話をかけられるアプリケーションがありません。",
+                "此计算机上没有可以拨打 %@ 的应用程序。"},
     Translation{"No application on this computer can open this file.",
                 "이 컴퓨터에는 이 파일을 열 수 있는 응용 프로그램이 없습니다.",
                 "このコンピューターにはこのファイルを開けるアプリケーションがありません。",
                 "此计算机上没有可以打开此文件的应用程序。"},
+    Translation{"No application on this computer can open this link.",
+                "이 컴퓨터에는 이 링크를 열 수 있는 응용 프로그램이 없습니다.",
+                "このコンピューターにはこのリンクを開けるアプリケーションがありません。",
+                "此计算机上没有可以打开此链接的应用程序。"},
     Translation{"No browser could open %@.", "%@ 주소를 열 수 있는 브라우저가 없습니다.",
                 "%@ を開けるブラウザがありません。", "没有可以打开 %@ 的浏览器。"},
     Translation{"No Name", "이름 없음", "名前なし", "无姓名"},
@@ -50,6 +62,8 @@ constexpr std::array translations{
     Translation{"Send", "보내기", "送信", "发送"},
     Translation{"Subject:", "제목:", "件名:", "主题:"},
     Translation{"Succeed", "성공", "成功", "成功"},
+    Translation{"The file could not be found.", "파일을 찾을 수 없습니다.", "ファイルが見つかりません。",
+                "找不到该文件。"},
     Translation{"This PDF cannot be shown. It may be damaged or protected by a password.",
                 "이 PDF를 표시할 수 없습니다. 파일이 손상되었거나 암호로 보호되어 있을 수 있습니다.",
                 "このPDFを表示できません。破損しているか、パスワードで保護されている可能性があります。",
@@ -74,6 +88,19 @@ std::string systemText(std::string_view english) {
     if (language == "zh")
         return std::string(row->chinese);
     return std::string(english);
+}
+
+std::string systemText(std::string_view english, std::initializer_list<std::string_view> values) {
+    std::string sentence = systemText(english);
+    std::size_t from = 0;
+    for (auto value : values) {
+        const auto at = sentence.find("%@", from);
+        if (at == std::string::npos)
+            break;
+        sentence.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return sentence;
 }
 
 }  // namespace ui

@@ -1,43 +1,10 @@
 #include "platform/services/DocumentInteractionController.h"
 
-#include "platform/foundation/SystemText.h"
+#include "platform/services/OpeningAlert.h"
 #include "platform/services/ServiceLog.h"
 #include "platform/services/URLOpener.h"
-#include "platform/uikit/AlertController.h"
 
 namespace ui {
-
-namespace {
-
-// The screen on top of the one that shows `view`: where an alert about it can be presented.
-std::shared_ptr<ViewController> topControllerOf(const std::shared_ptr<View>& view) {
-    std::shared_ptr<ViewController> controller;
-    for (auto v = view; v && !controller; v = v->superview()) {
-        controller = std::dynamic_pointer_cast<ViewController>(v->owningResponder());
-    }
-    while (controller) {
-        auto presented = controller->presentedViewController();
-        if (!presented) {
-            break;
-        }
-        controller = presented;
-    }
-    return controller;
-}
-
-void tellNoApplication(const std::shared_ptr<View>& view, bool animated) {
-    auto controller = topControllerOf(view);
-    if (!controller) {
-        return;
-    }
-    auto alert = std::make_shared<AlertController>(
-        std::nullopt, systemText("No application on this computer can open this file."),
-        AlertControllerStyle::alert);
-    alert->addAction(std::make_shared<AlertAction>(systemText("OK"), AlertActionStyle::defaultStyle));
-    controller->present(alert, animated);
-}
-
-}  // namespace
 
 std::shared_ptr<DocumentInteractionController> DocumentInteractionController::interactionControllerWithURL(
     URL url) {
@@ -46,11 +13,13 @@ std::shared_ptr<DocumentInteractionController> DocumentInteractionController::in
 
 bool DocumentInteractionController::presentOpenInMenuFromRect(const Rect&, const std::shared_ptr<View>& view,
                                                               bool animated) {
-    bool opened = url_.isFileURL() && URLOpener::shared().openFile(url_.path());
+    auto outcome =
+        url_.isFileURL() ? URLOpener::shared().handOverFile(url_.path()) : FileOpening::noApplication;
+    bool opened = outcome == FileOpening::opened;
     ServiceLog::record("documents", opened ? "openIn" : "refused",
                        url_.isFileURL() ? url_.path() : url_.absoluteString());
     if (!opened) {
-        tellNoApplication(view, animated);
+        OpeningAlert::fileNotOpened(outcome, url_.isFileURL() ? url_.path() : std::string(), view, animated);
     }
     return opened;
 }

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <system_error>
 
+#include "platform/services/RegularFile.h"
+#include "platform/services/RunnableFile.h"
 #include "platform/services/ServiceLog.h"
 
 namespace ui {
@@ -144,20 +146,25 @@ bool URLOpener::openURL(const URL& url) {
 }
 
 bool URLOpener::canOpenFile(const std::filesystem::path& path) const {
-    std::error_code error;
-    if (!path.is_absolute() || !std::filesystem::is_regular_file(path, error)) {
+    if (!path.is_absolute() || !RegularFile::exists(path) || RunnableFile::canRunAProgram(path)) {
         return false;
     }
     std::lock_guard lock(mutex_);
     return static_cast<bool>(system_);
 }
 
-bool URLOpener::openFile(const std::filesystem::path& path) {
+FileOpening URLOpener::handOverFile(const std::filesystem::path& path) {
     std::error_code error;
     auto absolute = std::filesystem::absolute(path, error);
-    if (error || !std::filesystem::is_regular_file(absolute, error)) {
+    if (error || !RegularFile::exists(absolute)) {
         remember(path.string(), "file", URLRoute::refused);
-        return false;
+        return FileOpening::notThere;
+    }
+    // The desktop would run it, not show it: a colleague's file never starts a program with a tap.
+    if (RunnableFile::canRunAProgram(absolute)) {
+        ServiceLog::record("urls", "canRun", absolute.string());
+        remember(absolute.string(), "file", URLRoute::refused);
+        return FileOpening::canRun;
     }
     SystemHandler system;
     {
@@ -167,7 +174,7 @@ bool URLOpener::openFile(const std::filesystem::path& path) {
     // An absolute path starts with '/', so the program cannot take it for an option.
     bool opened = system && system(absolute.string());
     remember(absolute.string(), "file", opened ? URLRoute::system : URLRoute::refused);
-    return opened;
+    return opened ? FileOpening::opened : FileOpening::noApplication;
 }
 
 void URLOpener::remember(std::string target, std::string scheme, URLRoute route) {

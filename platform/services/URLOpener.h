@@ -17,6 +17,9 @@ class Application;
 // Where an opening went.
 enum class URLRoute { handler, system, refused };
 
+// How handing a local file to the system ended.
+enum class FileOpening { opened, notThere, canRun, noApplication };
+
 struct URLOpening {
     std::string target;  // the URL as given, or the file's path for openFile
     std::string scheme;  // lower-cased; "file" for openFile
@@ -32,7 +35,7 @@ struct URLOpening {
 // The system handler is off until the host turns it on (`setSystemHandler(desktopHandler())`), so
 // nothing in a test can start a desktop program. File URLs never go to the system handler through
 // openURL: a local file is handed over only by `openFile` (document "open in"), which checks that it
-// is a regular file.
+// is a regular file and never hands over one that could run a program (RunnableFile).
 class URLOpener {
   public:
     // Takes the URL; true when it accepted it.
@@ -58,9 +61,10 @@ class URLOpener {
     bool openURL(const URL& url);
     // Text that does not form a URL with a scheme is refused (and recorded).
     bool openURL(std::string_view text);
-    // "Open in": hands an existing regular file to the system handler.
+    // "Open in": hands an existing regular file that cannot run a program to the system handler.
     bool canOpenFile(const std::filesystem::path& path) const;
-    bool openFile(const std::filesystem::path& path);
+    FileOpening handOverFile(const std::filesystem::path& path);
+    bool openFile(const std::filesystem::path& path) { return handOverFile(path) == FileOpening::opened; }
 
     // Makes this opener the application's way out for URLs it has no handler of its own for.
     void installInto(Application& application);

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <list>
 #include <string_view>
 
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SystemText.h"
 #include "platform/render/Canvas.h"
@@ -15,6 +13,8 @@
 #include "platform/render/ImageRenderer.h"
 #include "platform/render/PdfDocument.h"
 #include "platform/services/DocumentInteractionController.h"
+#include "platform/services/OpeningAlert.h"
+#include "platform/services/RegularFile.h"
 #include "platform/services/ServiceLog.h"
 #include "platform/services/URLOpener.h"
 
@@ -40,13 +40,13 @@ bool isPicture(const std::string& ext) {
     return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".gif" || ext == ".bmp";
 }
 // By its name, or by its first bytes: a downloaded file may be stored under a name without one.
+// Only a regular file is read (a FIFO would never answer).
 bool isPdf(const std::filesystem::path& path, const std::string& ext) {
     if (ext == ".pdf") {
         return true;
     }
-    char head[5] = {};
-    std::ifstream file(path, std::ios::binary);
-    return file.read(head, sizeof head) && std::string_view(head, sizeof head) == "%PDF-";
+    auto head = RegularFile::read(path, 5);
+    return head && *head == "%PDF-";
 }
 
 // The page's text: read-only and selectable for links, but its touches also go up to the scroll
@@ -310,17 +310,18 @@ NavigationID WebView::load(const URLRequest& request) {
 }
 
 WebView::Content WebView::contentOfFile(const std::filesystem::path& path, const URL& url) {
-    auto info = FileManager::attributes(path);
-    if (!info || info->isDirectory) {
+    // A folder, a FIFO or a device is no page: nothing of it is opened, so nothing blocks.
+    if (!RegularFile::exists(path)) {
         return {{}, url, WebError{-1100, "The file does not exist."}};
     }
     auto ext = extensionOf(path);
     Content content{{}, url, std::nullopt};
     if (isPage(ext) || isText(ext)) {
-        if (info->size > maxFileBytes) {
+        std::error_code error;
+        if (std::filesystem::file_size(path, error) > maxFileBytes && !error) {
             return {{}, url, WebError{-1103, "The file is too large to show."}};
         }
-        auto text = FileManager::read(path);
+        auto text = RegularFile::read(path, maxFileBytes);
         if (!text) {
             return {{}, url, WebError{-1102, "The file cannot be read."}};
         }
@@ -439,12 +440,16 @@ void WebView::navigate(const NavigationAction& action) {
         if (url.isFileURL()) {
             created->load(action.request);
         } else {
-            URLOpener::shared().openURL(url);
+            openElsewhere(url);
         }
         return;
     }
     if (!url.isFileURL()) {
-        URLOpener::shared().openURL(url);
+        openElsewhere(url);
+        return;
+    }
+    if (!RegularFile::exists(url.path())) {
+        OpeningAlert::fileNotOpened(FileOpening::notThere, url.path(), sharedView());
         return;
     }
     auto ext = extensionOf(url.path());
@@ -452,6 +457,12 @@ void WebView::navigate(const NavigationAction& action) {
         load(action.request);
     } else {
         DocumentInteractionController(url).presentOpenInMenuFromRect(bounds(), sharedView(), true);
+    }
+}
+
+void WebView::openElsewhere(const URL& url) {
+    if (!URLOpener::shared().openURL(url)) {
+        OpeningAlert::linkNotOpened(url.absoluteString(), sharedView());
     }
 }
 

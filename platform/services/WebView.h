@@ -23,8 +23,9 @@ class PdfDocument;
 // asking the view to run one is answered as not supported. Loads finish on the main queue: start,
 // commit (the content is shown), finish (or fail), each told to the navigation delegate. A tapped
 // link asks the delegate; an allowed one to a local page loads here, one to a new window goes to
-// the UI delegate, and any other (http, mailto, tel) goes to the URL opener. Every load is
-// recorded (ServiceLog "webview").
+// the UI delegate, and any other (http, mailto, tel) goes to the URL opener. Where nothing opens a
+// link, or a linked file is not a regular file, the person is told (OpeningAlert); only regular
+// files are ever read. Every load is recorded (ServiceLog "webview").
 class WebView : public View {
   public:
     static constexpr std::uintmax_t maxFileBytes = 16u << 20;
@@ -89,6 +90,8 @@ class WebView : public View {
     static Content contentOfFile(const std::filesystem::path& path, const URL& url);
     void show(HTMLPage page, std::shared_ptr<PdfDocument> pdf = nullptr);
     void navigate(const NavigationAction& action);
+    // A link this view does not show (http, mailto, tel): to the URL opener, told where none opens it.
+    void openElsewhere(const URL& url);
 
     WebViewConfiguration configuration_;
     std::weak_ptr<WebViewNavigationDelegate> navigationDelegate_;

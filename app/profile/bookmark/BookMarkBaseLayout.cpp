@@ -6,7 +6,7 @@
 #include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
 #include "platform/foundation/URL.h"
-#include "platform/uikit/Application.h"
+#include "platform/services/OpeningAlert.h"
 #include "profile/bookmark/BookMarkViewController.h"
 #include "ui/layout/ControlHelper.h"
 #include "ui/layout/LayoutParams.h"
@@ -234,7 +234,7 @@ void BookMarkBaseLayout::openBookmark(const std::shared_ptr<RP_MyBookMarkItem_R>
     if (!item)
         return;
     if (auto address = bookmarkAddress(item->url()))
-        ui::Application::shared()->openURL(*address);
+        ui::openTappedLink(*address, sharedView());
 }
 
 void BookMarkBaseLayout::reset() {

@@ -4,7 +4,7 @@
 #include "core/LocalizedMessage.h"
 #include "core/ProfileData.h"
 #include "platform/foundation/Text.h"
-#include "platform/uikit/Application.h"
+#include "platform/services/OpeningAlert.h"
 #include "profile/ProfileCellBaseView.h"
 #include "profile/ProfileVC.h"
 #include "profile/callhistory/CallHistoryListLayout.h"
@@ -97,8 +97,5 @@ void CallHistoryDetailViewController::callPhoneNumber() {
     // Only what a phone number is written with reaches the dialler.
     if (!callListItem || !ProfileVC::isDiallable(callListItem->phoneNumber()))
         return;
-    const std::string url = "tel://" + *callListItem->phoneNumber();
-    const auto& app = ui::Application::shared();
-    if (app && app->canOpenURL(url))
-        app->openURL(url);
+    ui::openTappedLink("tel://" + *callListItem->phoneNumber(), view());
 }

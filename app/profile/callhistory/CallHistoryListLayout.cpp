@@ -14,8 +14,7 @@
 #include "entity/EntityHandler.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
-#include "platform/foundation/URL.h"
-#include "platform/uikit/Application.h"
+#include "platform/services/OpeningAlert.h"
 #include "ui/base/BaseViewController.h"
 #include "ui/layout/ControlHelper.h"
 #include "ui/layout/LayoutParams.h"
@@ -129,10 +128,7 @@ void CallHistoryListLayout::CallHistoryView::openCallHistory() {
 void CallHistoryListLayout::CallHistoryView::callPhoneNumber() {
     if (!__data || !isDiallable(__data->phoneNumber()))
         return;
-    const std::string url = "tel://" + *__data->phoneNumber();
-    const auto& app = ui::Application::shared();
-    if (ui::URL::fromString(url) && app->canOpenURL(url))
-        app->openURL(url);
+    ui::openTappedLink("tel://" + *__data->phoneNumber(), sharedView());
 }
 
 // --- list

@@ -3,6 +3,7 @@
 #include "core/LocalizedMessage.h"
 #include "core/MenuProfileLayout.h"
 #include "entity/models/ChatRoomModels.h"
+#include "tests/platform/services/DesktopStandIn.h"
 #include "ui/popup/PresencePopupViewController.h"
 
 namespace mainscreentest {
@@ -161,6 +162,22 @@ TEST_F(MenuBaseViewControllerTest, TheSettingsScreensRowsOpenTheirScreens) {
     app->harness.finishTransitions();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(app->delegate->rootVC->topViewController(), boxes.back());
+}
+
+TEST_F(MenuBaseViewControllerTest, TheOfficeApplicationRowSaysSoWhereTheComputerHasNone) {
+    open();
+    ui::test::DesktopStandIn desktop;  // nothing on the computer takes the office application's links
+    hub->openMenu(false);
+    ASSERT_TRUE(app->harness.tap(hub->trelmoLayout));
+    app->harness.finishTransitions();
+    EXPECT_TRUE(isClosed());
+    ASSERT_EQ(desktop.handed.size(), 1u);
+    EXPECT_TRUE(desktop.handed[0].starts_with("trelmo://"));
+    EXPECT_EQ(app->harness.alertTexts(),
+              (std::vector<std::string>{localizedMessage("ALERT_CANNOT_OPEN_TRELMO"),
+                                        localizedMessage("COMMON_OK")}));
+    ASSERT_TRUE(app->harness.tapAlertAction(localizedMessage("COMMON_OK")));
+    EXPECT_FALSE(app->harness.topAlert());
 }
 
 TEST_F(MenuBaseViewControllerTest, LayoutPassKeepsVisiblePanelAtTheEdge) {

@@ -2,6 +2,7 @@
 
 #include "core/CommandTable.h"
 #include "core/DataManager.h"
+#include "core/LocalizedMessage.h"
 #include "core/_Utils.h"
 #include "entity/models/ChatRoomModels.h"
 #include "entity/models/SessionModels.h"
@@ -14,6 +15,7 @@
 #include "platform/uikit/Keyboard.h"
 #include "profile/HolistSectionView.h"
 #include "tests/app/ui/support/AppFixture.h"
+#include "tests/platform/services/DesktopStandIn.h"
 #include "ui/views/CustomSheetPanelLayout.h"
 #include "ui/views/downSheetPanelLayout.h"
 
@@ -51,6 +53,24 @@ TEST_F(ProfileScreenTest, RootShowsOwnRowLinksAndFavouriteGroupsInOrder) {
     ASSERT_TRUE(app->harness.tap(itemCell(rowOf("플랫폼 동료"))->cellButton));
     settleRequests();
     EXPECT_FALSE(delegate->dataManager->userDataList->empty());
+}
+
+TEST_F(ProfileScreenTest, TheOfficeApplicationTileSaysSoWhereTheComputerHasNone) {
+    ui::test::DesktopStandIn desktop;  // nothing on the computer takes the office application's links
+    showHotlist();
+    auto links = app->harness.findFirst<HotlistLinkCell>();
+    ASSERT_TRUE(links);
+    ASSERT_TRUE(app->harness.tap(links->trelmoButton));
+    app->harness.finishTransitions();
+    ASSERT_EQ(desktop.handed.size(), 1u);
+    EXPECT_TRUE(desktop.handed[0].starts_with("trelmo://?empId=jiwoo.han"));
+    EXPECT_EQ(app->harness.alertTexts(),
+              (std::vector<std::string>{localizedMessage("ALERT_CANNOT_OPEN_TRELMO"),
+                                        localizedMessage("COMMON_OK")}));
+    ASSERT_TRUE(app->harness.snapshot()->writePng(uitest::screensFolder() /
+                                                  "hotlist_office_application_missing.png"));
+    ASSERT_TRUE(app->harness.tapAlertAction(localizedMessage("COMMON_OK")));
+    EXPECT_FALSE(app->harness.topAlert());
 }
 
 TEST_F(ProfileScreenTest, LevelsGoInAndOutByRowHeaderAndSwipe) {

@@ -3,8 +3,10 @@
 #include "entity/models/MemberDetailModels.h"
 #include "frameworks/communication/LoginManager.h"
 #include "notes/SendNoteViewController.h"
+#include "platform/foundation/Locale.h"
 #include "platform/uikit/Application.h"
 #include "tests/app/ui/support/AppFixture.h"
+#include "tests/platform/services/DesktopStandIn.h"
 #include "ui/views/CustomSheetPanelLayout.h"
 #include "ui/views/downSheetPanelLayout.h"
 
@@ -168,6 +170,37 @@ TEST_F(ProfileVCTest, OnlyPhoneNumbersAreDialled) {
     ASSERT_TRUE(app->harness.tap(row(*profile, 5)->btn1));
     app->harness.settle();
     EXPECT_EQ(dialled.size(), 1u);
+}
+
+TEST_F(ProfileVCTest, ACallNoApplicationOnTheComputerTakesIsToldInThePersonsLanguage) {
+    ui::test::DesktopStandIn desktop;  // a desktop without a dialler
+    ui::Locale::setCurrent("ko_KR");
+    struct Reset {
+        ~Reset() { ui::Locale::setCurrent(std::nullopt); }
+    } reset;
+    auto profile = open("minsu.kim");
+    struct Case {
+        long row;  // 회사 전화 calls with its second button, 휴대폰 with its first
+        bool first;
+        std::string number;
+    };
+    for (const Case& c : {Case{4, false, "02-555-1010"}, Case{5, true, "010-2009-1010"}}) {
+        SCOPED_TRACE(c.number);
+        auto cell = row(*profile, c.row);
+        ASSERT_TRUE(app->harness.tap(c.first ? cell->btn1 : cell->btn2));
+        app->harness.finishTransitions();
+        EXPECT_EQ(app->harness.alertTexts(),
+                  (std::vector<std::string>{
+                      "이 컴퓨터에는 " + c.number + " 번호로 전화를 걸 수 있는 응용 프로그램이 없습니다.",
+                      "확인"}));
+        if (c.first) {
+            ASSERT_TRUE(app->harness.snapshot()->writePng(uitest::screensFolder() /
+                                                          "profile_call_no_application.png"));
+        }
+        ASSERT_TRUE(app->harness.tapAlertAction("확인"));
+        EXPECT_FALSE(app->harness.topAlert());
+    }
+    EXPECT_EQ(desktop.handed, (std::vector<std::string>{"tel://02-555-1010", "tel://010-2009-1010"}));
 }
 
 TEST_F(ProfileVCTest, AFailedDetailLeavesTheTableEmptyWithAnAlert) {

@@ -11,6 +11,7 @@
 #include "profile/bookmark/BookMarkViewController.h"
 #include "profile/bookmark/UserBookMarkLayout.h"
 #include "profile_memo/ServerScreenTest.h"
+#include "tests/platform/services/DesktopStandIn.h"
 #include "ui/layout/LayoutParams.h"
 
 namespace memotest {
@@ -165,6 +166,22 @@ TEST_F(BookMarkTest, LinksOpenWithAWebScheme) {
     app->harness.settle();
     EXPECT_EQ(opened,
               (std::vector<std::string>{"http://wiki.kavro.example", "HTTPS://ci.kavro.example/builds"}));
+}
+
+TEST_F(BookMarkTest, ALinkNoBrowserOpensIsTold) {
+    ui::test::DesktopStandIn desktop;  // a desktop without a browser
+    showBookmarks();
+    auto& page = *screen->userBookMarkLayout;
+    tapRow(page, "업무");
+    tapRow(page, "개발");
+    tapRow(page, "위키");
+    app->harness.finishTransitions();
+    EXPECT_EQ(app->harness.alertTexts(),
+              (std::vector<std::string>{"No browser could open http://wiki.kavro.example.", "OK"}));
+    picture("bookmark_no_browser");
+    ASSERT_TRUE(app->harness.tapAlertAction("OK"));
+    EXPECT_FALSE(app->harness.topAlert());
+    EXPECT_EQ(desktop.handed, std::vector<std::string>{"http://wiki.kavro.example"});
 }
 
 TEST_F(BookMarkTest, IndicatorFollowsThePageOnNarrowAndWideWindows) {

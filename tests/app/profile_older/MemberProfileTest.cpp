@@ -6,6 +6,7 @@
 #include "profile/MemberProfileEditCellViewController.h"
 #include "profile/MemberProfileViewController.h"
 #include "profile_older/OlderProfileTest.h"
+#include "tests/platform/services/DesktopStandIn.h"
 #include "tools/devserver/HotlistService.h"
 
 namespace olderprofile {
@@ -173,6 +174,23 @@ TEST_F(MemberProfileTest, CallDialogDialsTheRawNumberOnlyOnOk) {
     profile->dialMobile();
     app->harness.settle();
     EXPECT_EQ(dialled.size(), 2u);
+}
+
+TEST_F(MemberProfileTest, ACallNoApplicationOnTheComputerTakesIsToldAfterTheConfirmation) {
+    ui::Application::shared()->registerURLHandler("tel", nullptr);
+    ui::test::DesktopStandIn desktop;  // a desktop without a dialler
+    open(kMember, 1);
+    tapIn(cellAt(*profile, 5)->button2);
+    EXPECT_TRUE(alertShows(text("DIALOGTEXTCALLNUMBER")));
+    ASSERT_TRUE(app->harness.tapAlertAction(text("COMMON_OK")));
+    app->harness.finishTransitions();
+    EXPECT_EQ(alerts(),
+              (std::vector<std::string>{"No application on this computer can call 010-2009-1010.", "OK"}));
+    picture("older_profile_call_no_application");
+    ASSERT_TRUE(app->harness.tapAlertAction("OK"));
+    EXPECT_FALSE(app->harness.topAlert());
+    EXPECT_EQ(desktop.handed, std::vector<std::string>{"tel://010-2009-1010"});
+    EXPECT_TRUE(dialled.empty());
 }
 
 TEST_F(MemberProfileTest, FailedRefreshKeepsTheRows) {

@@ -10,6 +10,7 @@
 #include "platform/services/URLOpener.h"
 #include "platform/services/WebView.h"
 #include "tests/platform/services/PageLinkTap.h"
+#include "tests/platform/services/PageScreen.h"
 #include "tests/support/ControllerHarness.h"
 #include "tests/support/DevServerProcess.h"
 #include "tests/support/TemporaryFolder.h"
@@ -19,16 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A screen showing a web view over its whole view.
-class PageScreen : public ViewController {
-  public:
-    void viewDidLoad() override {
-        ViewController::viewDidLoad();
-        view()->addSubview(webView);
-    }
-    void viewDidLayoutSubviews() override { webView->setFrame(view()->bounds()); }
-    std::shared_ptr<WebView> webView = std::make_shared<WebView>();
-};
+using test::PageScreen;
 
 class DocumentInteractionControllerTest : public ::testing::Test {
   protected:

@@ -1,0 +1,110 @@
+#include "platform/services/OpeningAlert.h"
+
+#include <cctype>
+
+#include "platform/foundation/SystemText.h"
+#include "platform/foundation/URL.h"
+#include "platform/services/ServiceLog.h"
+#include "platform/uikit/AlertController.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Window.h"
+
+namespace ui {
+
+namespace {
+
+// The screen on top of the one that shows `view`, else of the key window: where an alert about it
+// can be presented.
+std::shared_ptr<ViewController> topControllerOf(const std::shared_ptr<View>& view) {
+    std::shared_ptr<ViewController> controller;
+    for (auto v = view; v && !controller; v = v->superview()) {
+        controller = std::dynamic_pointer_cast<ViewController>(v->owningResponder());
+    }
+    if (!controller) {
+        auto window = Application::shared()->keyWindow();
+        controller = window ? window->rootViewController() : nullptr;
+    }
+    while (controller) {
+        auto presented = controller->presentedViewController();
+        if (!presented) {
+            break;
+        }
+        controller = presented;
+    }
+    return controller;
+}
+
+std::string lower(std::string text) {
+    for (auto& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string OpeningAlert::linkMessage(const std::string& address) {
+    // By the scheme as written: a number with spaces is not a URL, but is still a number to call.
+    const auto colon = address.find(':');
+    const std::string scheme = colon == std::string::npos ? std::string() : lower(address.substr(0, colon));
+    if (scheme == "http" || scheme == "https") {
+        return systemText("No browser could open %@.", {address});
+    }
+    if (scheme == "tel") {
+        // "tel:010..." and "tel://010...": the number as it is written.
+        std::string number = address.substr(scheme.size() + 1);
+        if (number.starts_with("//")) {
+            number.erase(0, 2);
+        }
+        return systemText("No application on this computer can call %@.",
+                          {percentDecode(number).value_or(number)});
+    }
+    return systemText("No application on this computer can open this link.");
+}
+
+std::string OpeningAlert::fileMessage(FileOpening outcome, const std::filesystem::path& path) {
+    switch (outcome) {
+        case FileOpening::notThere:
+            return systemText("The file could not be found.");
+        case FileOpening::canRun:
+            return systemText("%@ was not opened because it could run a program. It is kept in %@.",
+                              {path.filename().string(), path.parent_path().string()});
+        case FileOpening::opened:
+        case FileOpening::noApplication:
+            break;
+    }
+    return systemText("No application on this computer can open this file.");
+}
+
+void OpeningAlert::linkNotOpened(const std::string& address, const std::shared_ptr<View>& view,
+                                 bool animated) {
+    show(linkMessage(address), view, animated);
+}
+
+void OpeningAlert::fileNotOpened(FileOpening outcome, const std::filesystem::path& path,
+                                 const std::shared_ptr<View>& view, bool animated) {
+    show(fileMessage(outcome, path), view, animated);
+}
+
+void OpeningAlert::show(const std::string& message, const std::shared_ptr<View>& view, bool animated) {
+    auto controller = topControllerOf(view);
+    if (!controller) {
+        ServiceLog::record("urls", "untold", message);
+        return;
+    }
+    auto alert = std::make_shared<AlertController>(std::nullopt, message, AlertControllerStyle::alert);
+    alert->addAction(std::make_shared<AlertAction>(systemText("OK"), AlertActionStyle::defaultStyle));
+    controller->present(alert, animated);
+}
+
+void openTappedLink(const std::string& address, const std::shared_ptr<View>& view) {
+    std::weak_ptr<View> weak = view;
+    Application::shared()->openURL(address, {}, [address, weak](bool opened) {
+        // Where the screen that asked has gone, over the key window's.
+        if (!opened) {
+            OpeningAlert::linkNotOpened(address, weak.lock());
+        }
+    });
+}
+
+}  // namespace ui
