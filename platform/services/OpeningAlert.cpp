@@ -41,6 +41,22 @@ std::string lower(std::string text) {
     return text;
 }
 
+// A number to call as it is written ("02 555 1010 #12"), made a link the desktop takes: what a URL
+// cannot hold is percent-encoded. Other links stay as they are.
+std::string linkAddress(const std::string& address) {
+    const auto colon = address.find(':');
+    if (colon == std::string::npos || lower(address.substr(0, colon)) != "tel") {
+        return address;
+    }
+    std::size_t number = colon + 1;
+    if (address.compare(number, 2, "//") == 0) {
+        number += 2;
+    }
+    const std::string written = address.substr(number);
+    return address.substr(0, number) +
+           percentEncode(percentDecode(written).value_or(written), URLCharacters::Path);
+}
+
 }  // namespace
 
 std::string OpeningAlert::linkMessage(const std::string& address) {
@@ -99,7 +115,7 @@ void OpeningAlert::show(const std::string& message, const std::shared_ptr<View>&
 
 void openTappedLink(const std::string& address, const std::shared_ptr<View>& view) {
     std::weak_ptr<View> weak = view;
-    Application::shared()->openURL(address, {}, [address, weak](bool opened) {
+    Application::shared()->openURL(linkAddress(address), {}, [address, weak](bool opened) {
         // Where the screen that asked has gone, over the key window's.
         if (!opened) {
             OpeningAlert::linkNotOpened(address, weak.lock());

@@ -132,7 +132,7 @@ struct LinkCase {
     const char* locale;
     const char* told;
     const char* ok;
-    bool asksTheDesktop = true;
+    const char* handed = nullptr;  // what the desktop is asked to open, where not the address
 };
 
 TEST_F(TappedOpeningTest, ALinkNothingOnTheComputerOpensIsToldInThePersonsLanguage) {
@@ -145,9 +145,9 @@ TEST_F(TappedOpeningTest, ALinkNothingOnTheComputerOpensIsToldInThePersonsLangua
          "이 컴퓨터에는 02-555-1010 번호로 전화를 걸 수 있는 응용 프로그램이 없습니다.", "확인"},
         {"tel:+82%202%20555%201010", "ja_JP",
          "このコンピューターには +82 2 555 1010 に電話をかけられるアプリケーションがありません。", "OK"},
-        // Spaces make no URL: nothing can dial it, and the person hears which number.
+        // A number written with spaces goes to the desktop as a URL; the person hears it as written.
         {"tel://+82 (2) 555-1010", "en_US", "No application on this computer can call +82 (2) 555-1010.",
-         "OK", false},
+         "OK", "tel://+82%20(2)%20555-1010"},
         {"mailto:kim@kavro.example", "zh_CN", "此计算机上没有可以打开此链接的应用程序。", "确定"},
         {"sms:01020091010", "en_US", "No application on this computer can open this link.", "OK"},
         {"trelmo://?empId=kim", "en_US", "No application on this computer can open this link.", "OK"},
@@ -158,8 +158,7 @@ TEST_F(TappedOpeningTest, ALinkNothingOnTheComputerOpensIsToldInThePersonsLangua
         desktop.handed.clear();
         openTappedLink(c.address, screen->view());
         harness.finishTransitions();
-        EXPECT_EQ(desktop.handed,
-                  c.asksTheDesktop ? std::vector<std::string>{c.address} : std::vector<std::string>{});
+        EXPECT_EQ(desktop.handed, std::vector<std::string>{c.handed ? c.handed : c.address});
         EXPECT_EQ(harness.alertTexts(), (std::vector<std::string>{c.told, c.ok}));
         if (std::string(c.address) == "tel://02-555-1010") {
             picture("link_no_application_call_ko");
@@ -192,8 +191,9 @@ TEST_F(TappedOpeningTest, ALinkTheComputerOpensIsOpenedWithoutAWord) {
         ownScheme.push_back(url);
         return true;
     });
-    for (const char* address : {"https://wiki.kavro.example/start", "tel://02-555-1010",
-                                "mailto:kim@kavro.example", "trelmo://?empId=kim", "kavrooffice://login"}) {
+    for (const char* address :
+         {"https://wiki.kavro.example/start", "tel://02-555-1010", "tel://+82 (2) 555-1010 #12",
+          "mailto:kim@kavro.example", "trelmo://?empId=kim", "kavrooffice://login"}) {
         openTappedLink(address, screen->view());
         harness.finishTransitions();
         EXPECT_FALSE(harness.topAlert()) << address;
@@ -203,8 +203,9 @@ TEST_F(TappedOpeningTest, ALinkTheComputerOpensIsOpenedWithoutAWord) {
     EXPECT_FALSE(harness.topAlert());
     EXPECT_EQ(desktop.handed,
               (std::vector<std::string>{"https://wiki.kavro.example/start", "tel://02-555-1010",
-                                        "mailto:kim@kavro.example", "trelmo://?empId=kim",
-                                        "https://wiki.kavro.example/guide"}));
+                                        // A number written with spaces is still called.
+                                        "tel://+82%20(2)%20555-1010%20%2312", "mailto:kim@kavro.example",
+                                        "trelmo://?empId=kim", "https://wiki.kavro.example/guide"}));
     EXPECT_EQ(ownScheme, std::vector<std::string>{"kavrooffice://login"});
 }
 
