@@ -10,7 +10,8 @@ enum class FontWeight { regular, medium, semibold, bold };
 // A font by name and point size. Names of the phone platform are mapped to the installed faces in one
 // table (Font.cpp); an unknown name keeps its weight suffix ("-Bold", "-Medium", ...) on the sans
 // family. Korean and other scripts the face lacks fall back to NanumGothic, then DejaVu Sans; emoji
-// to fontconfig's colour emoji font.
+// to fontconfig's colour emoji font. Text in the device's language takes, before these, a face that
+// covers that language whole where none of them does (Japanese, Chinese; see TextSystem.cpp).
 class Font {
   public:
     static Font named(std::string_view name, double pointSize);

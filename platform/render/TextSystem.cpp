@@ -1,14 +1,19 @@
 #include "platform/render/TextSystem.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 
+#include "platform/foundation/Locale.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
+#include "platform/render/LanguageFace.h"
 #include "platform/render/TextStyle.h"
 
 // Fontconfig keeps process-wide caches that Pango fills from its own threads and never frees; they
@@ -51,8 +56,35 @@ void drawAttachmentShape(cairo_t* cr, PangoAttrShape* attr, gboolean doPath, gpo
     canvas.drawImage(*attachment->image, logical.offset(x, y));
 }
 
-PangoContext* makeContext() {
+// The context and the device's language it lays text out in.
+struct TextContext {
+    PangoContext* context = nullptr;
+    std::string locale;    // the device's locale the language was taken from
+    std::string language;  // as Pango names it
+    std::string face;      // the language's face, where our own families do not cover it
+    // Each language's face as found once: asking fontconfig again would answer the same.
+    std::map<std::string, std::string> faces;
+};
+
+// Pango asks fontconfig for faces per run of text, with the run's language: a run in the device's
+// language takes that language's face first, so its characters do not mix faces that each cover some
+// of them. Runs in other scripts (Korean names under Japanese, Latin) keep the faces they have.
+void preferLanguageFace(FcPattern* pattern, gpointer data) {
+    const auto& text = *static_cast<const TextContext*>(data);
+    FcChar8* language = nullptr;
+    if (text.face.empty() || FcPatternGetString(pattern, FC_LANG, 0, &language) != FcResultMatch ||
+        text.language != reinterpret_cast<const char*>(language)) {
+        return;
+    }
+    FcValue face;
+    face.type = FcTypeString;
+    face.u.s = reinterpret_cast<const FcChar8*>(text.face.c_str());
+    FcPatternAdd(pattern, FC_FAMILY, face, FcFalse);
+}
+
+PangoContext* makeContext(TextContext& text) {
     PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_default_substitute(PANGO_FC_FONT_MAP(map), preferLanguageFace, &text, nullptr);
     pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
     PangoContext* context = pango_font_map_create_context(map);
     g_object_unref(map);  // the context keeps it
@@ -67,18 +99,46 @@ PangoContext* makeContext() {
     // Glyphs advance by whole points: drawn at one pixel a point, each one lands on the pixel grid
     // the same way, where fractional advances snap unevenly and read as gaps between letters.
     pango_context_set_round_glyph_positions(context, TRUE);
-    pango_context_set_language(context, pango_language_from_string("en"));
     pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
     pango_cairo_context_set_shape_renderer(context, drawAttachmentShape, nullptr, nullptr);
     return context;
+}
+
+// Lays text out in the device's locale's language from now on.
+void followLocale(TextContext& text, const std::string& locale) {
+    text.locale = locale;
+    const std::string language =
+        pango_language_to_string(pango_language_from_string(textLanguage(locale).c_str()));
+    if (language == text.language) {
+        return;
+    }
+    auto face = text.faces.find(language);
+    if (face == text.faces.end()) {
+        face = text.faces.emplace(language, languageFace(language, Font::systemFont(1).families())).first;
+    }
+    // Font sets are kept per language with the faces chosen when they were made: those made while a
+    // language's face was put first are dropped.
+    const bool facesChange = !text.face.empty() || !face->second.empty();
+    text.language = language;
+    text.face = face->second;
+    pango_context_set_language(text.context, pango_language_from_string(text.language.c_str()));
+    if (facesChange) {
+        pango_fc_font_map_cache_clear(PANGO_FC_FONT_MAP(pango_context_get_font_map(text.context)));
+    }
 }
 
 }  // namespace
 
 PangoContext* textContext() {
     // Lives for the process: fonts stay loaded, and every layout shares one font set.
-    static PangoContext* context = makeContext();
-    return context;
+    static TextContext text;
+    if (text.context == nullptr) {
+        text.context = makeContext(text);
+    }
+    if (std::string locale = Locale::current().identifier(); locale != text.locale || text.language.empty()) {
+        followLocale(text, locale);
+    }
+    return text.context;
 }
 
 int toPango(double points) {
@@ -95,14 +155,16 @@ PangoFontDescription* newFontDescription(const Font& font) {
 }
 
 FontMetrics fontMetrics(const Font& font) {
-    using Key = std::tuple<std::string, int, bool, double>;
+    using Key = std::tuple<std::string, int, bool, double, std::string>;
     static std::map<Key, FontMetrics> cache;
-    Key key{font.families(), font.weight(), font.italic(), font.pointSize()};
+    PangoContext* context = textContext();
+    Key key{font.families(), font.weight(), font.italic(), font.pointSize(),
+            pango_language_to_string(pango_context_get_language(context))};
     if (auto it = cache.find(key); it != cache.end()) {
         return it->second;
     }
     // Measured as a one-line layout, so it equals the height a label of one line gets.
-    PangoLayout* layout = pango_layout_new(textContext());
+    PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* desc = newFontDescription(font);
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);

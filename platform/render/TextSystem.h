@@ -9,6 +9,7 @@
 namespace ui::detail {
 
 // Fixed for determinism: 72 dpi (1 pt = 1 px at scale 1), no hinting, unrounded glyph positions.
+// Lays text out in the device's language (Locale::current()), followed when it changes.
 PangoContext* textContext();
 
 // Caller frees with pango_font_description_free.
