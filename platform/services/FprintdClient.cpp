@@ -158,9 +158,11 @@ struct FprintdClient::Verification {
         const guint subscription = g_dbus_connection_signal_subscribe(
             connection.get(), fprintdName, deviceInterface, "VerifyStatus", device->c_str(), nullptr,
             G_DBUS_SIGNAL_FLAGS_NONE, &Verification::onStatus, this, nullptr);
+        // Not cut short by a cancel: a start the reader received must be stopped, and only its answer
+        // tells that it did.
         const bool started =
             static_cast<bool>(call(connection.get(), *device, deviceInterface, "VerifyStart",
-                                   g_variant_new("(s)", "any"), nullptr, cancellable, error));
+                                   g_variant_new("(s)", "any"), nullptr, nullptr, error));
         if (started) {
             GMainLoop* waiting = g_main_loop_new(context, FALSE);
             bool wait = false;
