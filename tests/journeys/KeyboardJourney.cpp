@@ -90,9 +90,7 @@ TEST_F(Journey, ComposeEditWithKeysAndShortcutsSendWithEnterOnce) {
     ASSERT_NO_FATAL_FAILURE(People::openRoom(soyeon, "한지우"));
 
     // The field sits between the emoticon key and the send button.
-    auto send = jiwoo.waitForText("전송");
-    ASSERT_TRUE(jiwoo.tap(send->x - 80, send->midY()));
-    ASSERT_TRUE(jiwoo.waitUntil([&] { return jiwoo.state()->textInput; })) << jiwoo.describe();
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::tapField(jiwoo));
     ASSERT_TRUE(jiwoo.type("Hello wrld"));
     ASSERT_TRUE(jiwoo.waitUntil([&] { return fieldText(jiwoo) == "Hello wrld"; })) << jiwoo.describe();
     for (int i = 0; i < 3; ++i)
@@ -141,9 +139,7 @@ TEST_F(Journey, KoreanThroughTheInputMethod) {
     ASSERT_NO_FATAL_FAILURE(People::openRoom(jiwoo, "권소연"));
     ASSERT_NO_FATAL_FAILURE(People::openRoom(soyeon, "한지우"));
 
-    auto send = jiwoo.waitForText("전송");
-    ASSERT_TRUE(jiwoo.tap(send->x - 80, send->midY()));
-    ASSERT_TRUE(jiwoo.waitUntil([&] { return jiwoo.state()->textInput; })) << jiwoo.describe();
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::tapField(jiwoo));
     // The input method builds each syllable from its letters, then commits it.
     for (const char* step : {"ㅎ", "하", "한"})
         ASSERT_TRUE(jiwoo.compose(step));

@@ -11,6 +11,7 @@
 #include "tests/app/chatlist/Colleague.h"
 #include "tests/journeys/Journey.h"
 #include "tests/journeys/People.h"
+#include "tests/journeys/RoomSteps.h"
 #include "tests/journeys/SessionSteps.h"
 
 namespace journey {
@@ -122,10 +123,7 @@ TEST_F(Journey, AServerAwayForTwentySecondsIsWaitedForOnTheSameScreen) {
     EXPECT_TRUE(People::shows(soyeon, "전송")) << soyeon.describe();
 
     // The resumed sessions carry messages both ways.
-    auto send = soyeon.waitForText("전송");
-    ASSERT_TRUE(send);
-    ASSERT_TRUE(soyeon.tap(send->x - 80, send->midY()));
-    ASSERT_TRUE(soyeon.waitUntil([&] { return soyeon.state()->textInput; })) << soyeon.describe();
+    ASSERT_NO_FATAL_FAILURE(RoomSteps::tapField(soyeon));
     ASSERT_TRUE(soyeon.type("back again"));
     ASSERT_TRUE(soyeon.key("Return"));
     ASSERT_TRUE(jiwoo.waitForText("back again", false)) << jiwoo.describe();
