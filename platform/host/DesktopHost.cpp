@@ -116,6 +116,9 @@ bool DesktopHost::open() {
     }
     error_.clear();
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // The click that gives the window the keyboard also taps what it lands on, as in the desktop's
+    // other programs (SDL drops it by default).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The host draws into the window's own surface. An accelerated one would make SDL destroy the
     // window it just showed and make another (with the keys typed into the first lost).
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);

@@ -186,6 +186,44 @@ TEST(HostOneWindowUnderXvfb, AWindowTallerThanTheDisplayIsScaledToFitIt) {
     EXPECT_EQ(pressed, 1);
 }
 
+// The click that gives the window the keyboard is a tap on what it lands on, as in every program of
+// a Linux desktop: the person does not click twice.
+TEST(HostOneWindowUnderXvfb, TheClickThatFocusesTheWindowTapsToo) {
+    if (!programInstalled("Xvfb") || !programInstalled("xdotool")) {
+        GTEST_SKIP() << "Xvfb and xdotool are not installed";
+    }
+    PrivateDisplay display;
+    ASSERT_TRUE(display.name()) << "Xvfb did not start";
+    UseDisplay use(*display.name());
+    HostTestWindow app;
+    auto button = std::make_shared<Control>(Rect{20, 100, 300, 60});
+    int pressed = 0;
+    button->addAction([&](Control&, const Event*) { ++pressed; }, ControlEvent::touchUpInside);
+    app.harness.show(button);
+    DesktopHost host;
+    ASSERT_TRUE(host.open()) << host.error();
+    for (int i = 0; i < 200 && host.paintCount() == 0; ++i) {
+        host.step(0.01);
+    }
+    // Another window has the keyboard (here the desktop's root window).
+    const std::string xdotool = "DISPLAY=" + *display.name() + " xdotool ";
+    const std::string away = xdotool + "windowfocus --sync $(DISPLAY=" + *display.name() +
+                             " xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p')";
+    ASSERT_EQ(std::system(away.c_str()), 0) << away;
+    for (int i = 0; i < 20; ++i) {
+        host.step(0.01);
+    }
+    // The focus and the click arrive together, as a window manager's click-to-focus sends them.
+    const std::string id = std::to_string(x11Window(host));
+    const std::string click =
+        xdotool + "windowfocus " + id + " mousemove --window " + id + " 170 130 click 1";
+    ASSERT_EQ(std::system(click.c_str()), 0) << click;
+    for (int i = 0; i < 500 && pressed == 0; ++i) {
+        host.step(0.01);
+    }
+    EXPECT_EQ(pressed, 1);
+}
+
 // A window manager puts its frame around the window only after the window is shown, then moves it:
 // the host fits the window again, so that frame and window together stay on the display.
 TEST(HostOneWindowUnderXvfb, TheWindowIsFittedAgainOnceTheWindowManagersFrameIsKnown) {
