@@ -21,6 +21,10 @@ class DBusInputMethod : public InputMethod {
     DBusInputMethod& operator=(const DBusInputMethod&) = delete;
 
     bool isConnected() const override;
+    // IBus and fcitx name these alike.
+    void focusIn() override { call("FocusIn"); }
+    void focusOut() override { call("FocusOut"); }
+    void reset() override { call("Reset"); }
     std::vector<InputMethodMessage> takeMessages() override;
 
   protected:

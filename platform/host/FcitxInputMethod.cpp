@@ -93,18 +93,6 @@ std::unique_ptr<InputMethod> FcitxInputMethod::connect(const std::string& client
 FcitxInputMethod::FcitxInputMethod(GDBusConnection* connection, const std::string& path)
     : DBusInputMethod(connection, fcitx::kService, path, fcitx::kContextInterface, fcitx::readSignal) {}
 
-void FcitxInputMethod::focusIn() {
-    call("FocusIn");
-}
-
-void FcitxInputMethod::focusOut() {
-    call("FocusOut");
-}
-
-void FcitxInputMethod::reset() {
-    call("Reset");
-}
-
 void FcitxInputMethod::setCursorRect(int x, int y, int width, int height) {
     call("SetCursorRect", g_variant_new("(iiii)", x, y, width, height));
 }

@@ -14,9 +14,6 @@ class FcitxInputMethod : public DBusInputMethod {
     static std::unique_ptr<InputMethod> connect(const std::string& clientName);
 
     std::string name() const override { return "fcitx"; }
-    void focusIn() override;
-    void focusOut() override;
-    void reset() override;
     void setCursorRect(int x, int y, int width, int height) override;
     std::uint64_t processKey(const KeyStroke& key) override;
 

@@ -149,18 +149,6 @@ std::unique_ptr<InputMethod> IBusInputMethod::connect(const std::string& clientN
 IBusInputMethod::IBusInputMethod(GDBusConnection* connection, const std::string& path)
     : DBusInputMethod(connection, ibus::kService, path, ibus::kContextInterface, ibus::readSignal) {}
 
-void IBusInputMethod::focusIn() {
-    call("FocusIn");
-}
-
-void IBusInputMethod::focusOut() {
-    call("FocusOut");
-}
-
-void IBusInputMethod::reset() {
-    call("Reset");
-}
-
 void IBusInputMethod::setCursorRect(int x, int y, int width, int height) {
     call("SetCursorLocation", g_variant_new("(iiii)", x, y, width, height));
 }

@@ -18,9 +18,6 @@ class IBusInputMethod : public DBusInputMethod {
     static std::unique_ptr<InputMethod> connect(const std::string& clientName);
 
     std::string name() const override { return "ibus"; }
-    void focusIn() override;
-    void focusOut() override;
-    void reset() override;
     void setCursorRect(int x, int y, int width, int height) override;
     std::uint64_t processKey(const KeyStroke& key) override;
 
