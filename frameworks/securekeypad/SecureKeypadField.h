@@ -79,6 +79,7 @@ class SecureKeypadField : public ui::Control, public SecureKeypadViewDelegate {
     bool canBecomeFirstResponder() const override { return editing_; }
     bool showsKeyboard() const override { return true; }
     bool hasOwnKeypad() const override { return true; }
+    bool takesSecretText() const override { return true; }
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool hasText() const override { return inputLength() > 0; }

@@ -421,16 +421,16 @@ void DesktopHost::followWindowState(const SDL_Event& event) {
 void DesktopHost::updateTextInput() {
     auto responder = Responder::currentFirstResponder();
     const bool wanted = responder && responder->showsKeyboard();
+    if (usingInputMethod()) {
+        // SDL's own text input stays off: the keys reach the input method through the host, or
+        // are typed as they are into a secret.
+        inputMethod_->setActive(wanted && !responder->takesSecretText());
+    }
     if (wanted != textInputOn_) {
         textInputOn_ = wanted;
         textInputRect_.reset();
-        if (usingInputMethod()) {
-            // SDL's own text input stays off: the keys reach the input method through the host.
-            inputMethod_->setActive(wanted);
-        } else if (wanted) {
-            SDL_StartTextInput();
-        } else {
-            SDL_StopTextInput();
+        if (!usingInputMethod()) {
+            wanted ? SDL_StartTextInput() : SDL_StopTextInput();
         }
         if (!wanted && !translator_.composition().empty()) {
             translator_.clearComposition();
@@ -470,7 +470,9 @@ void DesktopHost::placeTextInput() {
 
 void DesktopHost::takeSystemEvent(const SDL_Event& event) {
     keyTwinPending_ = false;
-    if (!usingInputMethod() || !inputMethod_->isActive() || !event.syswm.msg) {
+    // A secret's keys go through the queue too, so that they come after the keys still waiting for
+    // the input method's answer.
+    if (!usingInputMethod() || !textInputOn_ || !event.syswm.msg) {
         return;
     }
     if (auto key = XKeys::keyStroke(*event.syswm.msg, xWindow_)) {

@@ -109,6 +109,9 @@ class Responder : public std::enable_shared_from_this<Responder> {
     // Takes typed text but shows a keypad of its own (a secure keypad, a PIN pad): the on-screen
     // keyboard stays down and posts nothing for it.
     virtual bool hasOwnKeypad() const { return false; }
+    // What is typed into it is a secret: the desktop's input method never sees its keys, which are
+    // typed as they are (a password typed with Korean switched on is still the password).
+    virtual bool takesSecretText() const { return false; }
 
     template <class T>
     std::shared_ptr<T> sharedAs() {

@@ -98,6 +98,7 @@ class TextField : public Control, private EditableText {
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool showsKeyboard() const override { return true; }
+    bool takesSecretText() const override { return isSecureTextEntry(); }
     // Asks the delegate first.
     bool becomeFirstResponder() override;
 

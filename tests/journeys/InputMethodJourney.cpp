@@ -27,19 +27,19 @@ class KoreanOnTheDesktopKeyboard : public Journey {
 
     // The person in the room of two with the colleague, on the desktop, the field with the keys
     // and Korean switched on.
-    void startTyping(InputMethodDesktop::Engine engine) {
+    void startDesktop(InputMethodDesktop::Engine engine) {
         home_ = std::filesystem::temp_directory_path() / ("kavro-desktop-" + std::to_string(::getpid()) +
                                                           "-" + std::to_string(std::random_device{}()));
         ASSERT_TRUE(desktop_.start(engine, home_)) << desktop_.error();
-        colleague_ = std::make_unique<WireColleague>("jiwoo.han");
-        ASSERT_TRUE(colleague_->signedIn);
+    }
+    void startProgram() {
         KavroProgram::Options options;
         options.name = "jiwoo";
         options.environment = desktop_.environment();
         jiwoo_ = &person(options);
-        ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(*jiwoo_, "jiwoo.han", "102938"));
-        ASSERT_NO_FATAL_FAILURE(People::openRoom(*jiwoo_, WireColleague::name));
-        ASSERT_NO_FATAL_FAILURE(RoomSteps::tapField(*jiwoo_));
+    }
+    // With the field that has the keys.
+    void switchToKorean() {
         ASSERT_TRUE(desktop_.focus("Kavro"));
         ASSERT_TRUE(desktop_.switchToKorean());
         // Korean is on once a letter composes.
@@ -47,6 +47,17 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         ASSERT_TRUE(composes("ㅎ"));
         ASSERT_TRUE(desktop_.keys({"BackSpace"}));
         ASSERT_TRUE(composes(""));
+    }
+
+    void startTyping(InputMethodDesktop::Engine engine) {
+        ASSERT_NO_FATAL_FAILURE(startDesktop(engine));
+        colleague_ = std::make_unique<WireColleague>("jiwoo.han");
+        ASSERT_TRUE(colleague_->signedIn);
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(*jiwoo_, "jiwoo.han", "102938"));
+        ASSERT_NO_FATAL_FAILURE(People::openRoom(*jiwoo_, WireColleague::name));
+        ASSERT_NO_FATAL_FAILURE(RoomSteps::tapField(*jiwoo_));
+        ASSERT_NO_FATAL_FAILURE(switchToKorean());
     }
 
     bool composes(const std::string& syllable) {
@@ -110,6 +121,20 @@ TEST_F(KoreanOnTheDesktopKeyboard, IBusWithItsHangulEngine) {
 TEST_F(KoreanOnTheDesktopKeyboard, FcitxWithItsHangulEngine) {
     ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::fcitx));
     ASSERT_NO_FATAL_FAILURE(typeAndSend());
+}
+
+// Korean left on from the id: the password is still typed as its keys, and signs in.
+TEST_F(KoreanOnTheDesktopKeyboard, APasswordTypedWithKoreanOnIsThePassword) {
+    ASSERT_NO_FATAL_FAILURE(startDesktop(InputMethodDesktop::Engine::ibus));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(jiwoo_->tapText("User ID")) << jiwoo_->describe();
+    ASSERT_TRUE(jiwoo_->type("jiwoo.han"));
+    ASSERT_NO_FATAL_FAILURE(switchToKorean());
+    ASSERT_TRUE(jiwoo_->tapText("비밀번호를 입력해주세요.")) << jiwoo_->describe();
+    ASSERT_TRUE(desktop_.type(People::password));
+    ASSERT_TRUE(desktop_.keys({"Return"}));
+    EXPECT_TRUE(jiwoo_->waitForText("6-digit PIN")) << jiwoo_->describe();
+    jiwoo_->picture("signed-in-with-korean-on");
 }
 
 }  // namespace

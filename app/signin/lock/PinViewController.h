@@ -55,6 +55,7 @@ class PinViewController : public AuthBaseViewController, public SecretLockFlow {
     bool canBecomeFirstResponder() const override { return isVisible(); }
     bool showsKeyboard() const override { return true; }
     bool hasOwnKeypad() const override { return true; }
+    bool takesSecretText() const override { return true; }
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool setMarkedText(const std::string&) override { return true; }

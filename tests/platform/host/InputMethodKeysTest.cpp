@@ -245,6 +245,22 @@ TEST_F(InputMethodKeysTest, KeysWaitingWhenTheInputMethodGoesAreTypedInOrder) {
     EXPECT_EQ(method->calls, (std::vector<std::string>{"focus in", "key 120"}));
 }
 
+TEST_F(InputMethodKeysTest, KeysForASecretAreTypedAsTheyAreAfterTheOnesStillWaiting) {
+    method->answers = false;
+    keys->press(keyOf('a'));
+    keys->pump(now);
+    // The keys now go to a password: the input method never sees them, and they wait their turn.
+    keys->setActive(false);
+    keys->press(keyOf('b'));
+    keys->press(keyOf('1'));
+    keys->pump(now);
+    EXPECT_EQ(input->text(), "");
+    method->outbox.emplace_back(Event::Answer{1, false});
+    pump();
+    EXPECT_EQ(input->text(), "ab1");
+    EXPECT_EQ(method->calls, (std::vector<std::string>{"focus in", "key 97", "reset", "focus out"}));
+}
+
 TEST_F(InputMethodKeysTest, TheFieldsPlaceIsToldOnlyWhenItMoved) {
     for (int turn = 0; turn < 3; ++turn) {
         keys->setCursorRect(10, 700, 300, 48);
