@@ -4,8 +4,9 @@
 #include <unicode/locid.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
+
+#include "platform/foundation/Text.h"
 
 namespace ui::detail {
 
@@ -16,11 +17,6 @@ using FontSet = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
 
 const FcChar8* fc(const std::string& s) {
     return reinterpret_cast<const FcChar8*>(s.c_str());
-}
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
 }
 
 // True when an installed face of the family has every character fontconfig lists for the language.
@@ -53,7 +49,7 @@ std::string textLanguage(const std::string& localeIdentifier) {
     if (std::string(locale.getScript()) != "Hant") {
         return "zh-cn";
     }
-    const std::string region = lower(locale.getCountry());
+    const std::string region = Text::lowercase(locale.getCountry());
     return region == "hk" || region == "mo" ? "zh-" + region : "zh-tw";
 }
 

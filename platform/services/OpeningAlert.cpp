@@ -1,8 +1,9 @@
 #include "platform/services/OpeningAlert.h"
 
-#include <cctype>
+#include <optional>
 
 #include "platform/foundation/SystemText.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
 #include "platform/services/ServiceLog.h"
 #include "platform/uikit/AlertController.h"
@@ -34,26 +35,24 @@ std::shared_ptr<ViewController> topControllerOf(const std::shared_ptr<View>& vie
     return controller;
 }
 
-std::string lower(std::string text) {
-    for (auto& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+// Where the number of a "tel:" or "tel://" link starts; none for another link.
+std::optional<std::size_t> numberStart(const std::string& address) {
+    const auto colon = address.find(':');
+    if (colon == std::string::npos || Text::lowercase(address.substr(0, colon)) != "tel") {
+        return std::nullopt;
     }
-    return text;
+    return address.compare(colon + 1, 2, "//") == 0 ? colon + 3 : colon + 1;
 }
 
 // A number to call as it is written ("02 555 1010 #12"), made a link the desktop takes: what a URL
 // cannot hold is percent-encoded. Other links stay as they are.
 std::string linkAddress(const std::string& address) {
-    const auto colon = address.find(':');
-    if (colon == std::string::npos || lower(address.substr(0, colon)) != "tel") {
+    const auto number = numberStart(address);
+    if (!number) {
         return address;
     }
-    std::size_t number = colon + 1;
-    if (address.compare(number, 2, "//") == 0) {
-        number += 2;
-    }
-    const std::string written = address.substr(number);
-    return address.substr(0, number) +
+    const std::string written = address.substr(*number);
+    return address.substr(0, *number) +
            percentEncode(percentDecode(written).value_or(written), URLCharacters::Path);
 }
 
@@ -62,16 +61,13 @@ std::string linkAddress(const std::string& address) {
 std::string OpeningAlert::linkMessage(const std::string& address) {
     // By the scheme as written: a number with spaces is not a URL, but is still a number to call.
     const auto colon = address.find(':');
-    const std::string scheme = colon == std::string::npos ? std::string() : lower(address.substr(0, colon));
+    const std::string scheme =
+        colon == std::string::npos ? std::string() : Text::lowercase(address.substr(0, colon));
     if (scheme == "http" || scheme == "https") {
         return systemText("No browser could open %@.", {address});
     }
-    if (scheme == "tel") {
-        // "tel:010..." and "tel://010...": the number as it is written.
-        std::string number = address.substr(scheme.size() + 1);
-        if (number.starts_with("//")) {
-            number.erase(0, 2);
-        }
+    if (const auto start = numberStart(address)) {
+        const std::string number = address.substr(*start);
         return systemText("No application on this computer can call %@.",
                           {percentDecode(number).value_or(number)});
     }

@@ -31,6 +31,13 @@ class OlderFormsTest : public SignInTest {
         app->harness.settle();
         return screen;
     }
+    // A sign-in that succeeded on `screen`: the lock choice slides up over it.
+    std::shared_ptr<CommonActionSheetViewController> lockChoiceAfterSignIn(LoginViewController& screen) {
+        screen.onLoginSuccess();
+        app->harness.finishTransitions();
+        app->harness.advance(CommonActionSheetViewController::slideSeconds + 0.1);
+        return std::dynamic_pointer_cast<CommonActionSheetViewController>(screen.presentedViewController());
+    }
     std::shared_ptr<ui::ViewController> host;
 };
 
@@ -169,11 +176,7 @@ TEST_F(OlderFormsTest, ThreeSecureFieldsLeadOnByReturnAndTheLastSignsIn) {
 
 TEST_F(OlderFormsTest, ACancelledLockChoiceSignsOutAndAFinishedLockEndsTheScreen) {
     auto screen = present<LoginViewController>();
-    screen->onLoginSuccess();
-    app->harness.finishTransitions();
-    app->harness.advance(CommonActionSheetViewController::slideSeconds + 0.1);
-    auto sheet =
-        std::dynamic_pointer_cast<CommonActionSheetViewController>(screen->presentedViewController());
+    auto sheet = lockChoiceAfterSignIn(*screen);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->actionButtons->size(), 3U);
     ASSERT_TRUE(app->harness.tap(sheet->cancelButton->backButton));
@@ -183,10 +186,7 @@ TEST_F(OlderFormsTest, ACancelledLockChoiceSignsOutAndAFinishedLockEndsTheScreen
 
     // Without biometrics the sheet offers two locks; leaving the lock screen offers it again.
     ui::LAContext::setSettings({.type = ui::LABiometryType::none, .enrolled = false, .passcodeSet = true});
-    screen->onLoginSuccess();
-    app->harness.finishTransitions();
-    app->harness.advance(CommonActionSheetViewController::slideSeconds + 0.1);
-    sheet = std::dynamic_pointer_cast<CommonActionSheetViewController>(screen->presentedViewController());
+    sheet = lockChoiceAfterSignIn(*screen);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->actionButtons->size(), 2U);
     EXPECT_EQ((*sheet->actionButtons)[0]->titleTextView->text(), localizedMessage("DIALOGTEXTPINPASSWORD"));
@@ -211,11 +211,7 @@ TEST_F(OlderFormsTest, ACancelledLockChoiceSignsOutAndAFinishedLockEndsTheScreen
 // signed out.
 TEST_F(OlderFormsTest, EscapeOnTheLockChoiceIsItsCancel) {
     auto screen = present<LoginViewController>();
-    screen->onLoginSuccess();
-    app->harness.finishTransitions();
-    app->harness.advance(CommonActionSheetViewController::slideSeconds + 0.1);
-    auto sheet =
-        std::dynamic_pointer_cast<CommonActionSheetViewController>(screen->presentedViewController());
+    auto sheet = lockChoiceAfterSignIn(*screen);
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(app->harness.findByText(localizedMessage("DIALOGTITLESELECTINSTANCEPASSWORD")));
     ASSERT_EQ(ui::Responder::currentFirstResponder(), nullptr);
