@@ -1,8 +1,16 @@
 #include "platform/foundation/RunLoop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -20,6 +28,11 @@ RunLoop& RunLoop::main() {
     // Never destroyed: timers and queued work may reference other objects that are gone at exit.
     static RunLoop* loop = new RunLoop;
     return *loop;
+}
+
+RunLoop::~RunLoop() {
+    if (wakeDescriptor_ >= 0)
+        ::close(wakeDescriptor_);
 }
 
 void RunLoop::useVirtualClock(Date start) {
@@ -121,7 +134,7 @@ void RunLoop::async(Work work) {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(work));
     }
-    wake_.notify_all();
+    notifyWaiter();
 }
 
 std::shared_ptr<Timer> RunLoop::asyncAfter(double delay, Work work) {
@@ -167,7 +180,7 @@ std::shared_ptr<Timer> RunLoop::makeTimer(double interval, bool repeats, std::we
         timer->deadline_ = nowLocked() + interval;
         timers_.emplace(Key{timer->deadline_, timer->sequence_}, timer);
     }
-    wake_.notify_all();
+    notifyWaiter();
     return timer;
 }
 
@@ -258,7 +271,11 @@ void RunLoop::runOnce(std::optional<double> maxWait) {
     iterate(maxWait, false);
 }
 
-void RunLoop::iterate(std::optional<double> maxWait, bool endOnStop) {
+void RunLoop::runOnce(std::optional<double> maxWait, std::span<const int> readable) {
+    iterate(maxWait, false, readable);
+}
+
+void RunLoop::iterate(std::optional<double> maxWait, bool endOnStop, std::span<const int> readable) {
     if (doDueWork())
         return;
     {
@@ -272,7 +289,10 @@ void RunLoop::iterate(std::optional<double> maxWait, bool endOnStop) {
             wait = wait ? std::min(*wait, untilDeadline) : untilDeadline;
         }
         auto ready = [&] { return !queue_.empty() || wakeRequested_ || stopping(); };
-        if (wait) {
+        if (!readable.empty()) {
+            if (!ready())
+                waitForInput(lock, wait, readable);
+        } else if (wait) {
             wake_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, *wait)), ready);
         } else {
             wake_.wait(lock, ready);
@@ -282,12 +302,49 @@ void RunLoop::iterate(std::optional<double> maxWait, bool endOnStop) {
     doDueWork();
 }
 
+void RunLoop::waitForInput(std::unique_lock<std::mutex>& lock, std::optional<double> wait,
+                           std::span<const int> readable) {
+    if (wakeDescriptor_ < 0)
+        wakeDescriptor_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeDescriptor_ < 0) {
+        // No descriptor to wake with: look at the input again soon.
+        wake_.wait_for(lock, std::chrono::duration<double>(std::min(wait.value_or(0.01), 0.01)));
+        return;
+    }
+    std::vector<pollfd> watched;
+    watched.push_back({wakeDescriptor_, POLLIN, 0});
+    for (int descriptor : readable)
+        watched.push_back({descriptor, POLLIN, 0});
+    // A wake-up left from an earlier wait is stale: what it announced was done then.
+    std::uint64_t count = 0;
+    while (::read(wakeDescriptor_, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+    // Set while the lock is held: whoever queues work after this point writes the descriptor.
+    waitingOnDescriptors_ = true;
+    lock.unlock();
+    int timeout = -1;
+    if (wait)
+        timeout = static_cast<int>(std::ceil(std::clamp(*wait, 0.0, 86400.0) * 1000));
+    ::poll(watched.data(), watched.size(), timeout);
+    waitingOnDescriptors_ = false;
+    lock.lock();
+}
+
+void RunLoop::notifyWaiter() {
+    wake_.notify_all();
+    if (waitingOnDescriptors_) {
+        const std::uint64_t one = 1;
+        while (::write(wakeDescriptor_, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+    }
+}
+
 void RunLoop::stop() {
     {
         std::lock_guard lock(mutex_);
         stopRequested_ = true;
     }
-    wake_.notify_all();
+    notifyWaiter();
 }
 
 void RunLoop::wakeUp() {
@@ -295,7 +352,7 @@ void RunLoop::wakeUp() {
         std::lock_guard lock(mutex_);
         wakeRequested_ = true;
     }
-    wake_.notify_all();
+    notifyWaiter();
 }
 
 std::shared_ptr<void> RunLoop::beginBackgroundWork() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -68,6 +70,10 @@ class RunLoop {
     // clock only) until the next deadline, new work, a wake-up or `maxWait` seconds, then runs what
     // is due.
     void runOnce(std::optional<double> maxWait = std::nullopt);
+    // The same, but a wait also ends once one of `readable` (file descriptors: a display's
+    // connection, a socket) has input, so that a loop with outside input can sleep until there is
+    // something to do instead of looking again and again.
+    void runOnce(std::optional<double> maxWait, std::span<const int> readable);
     // Any thread: makes `run()` return after the current iteration. A stop made while no `run()`
     // is going ends the next one; each stop ends one `run()`. `runOnce` neither waits less for a
     // stop nor uses it up.
@@ -89,6 +95,7 @@ class RunLoop {
     std::size_t pendingWorkCount() const;
 
     RunLoop() = default;
+    ~RunLoop();
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
 
@@ -114,7 +121,12 @@ class RunLoop {
     bool fireNextDue(double limit);
     bool doDueWork();
     // One pass of `run` (endOnStop) or `runOnce`.
-    void iterate(std::optional<double> maxWait, bool endOnStop);
+    void iterate(std::optional<double> maxWait, bool endOnStop, std::span<const int> readable = {});
+    // Waits on `readable` and the wake-up descriptor; called with the lock held, returns with it.
+    void waitForInput(std::unique_lock<std::mutex>& lock, std::optional<double> wait,
+                      std::span<const int> readable);
+    // Ends a wait: the condition variable's, or the descriptors' one.
+    void notifyWaiter();
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -129,6 +141,8 @@ class RunLoop {
     std::condition_variable backgroundDone_;
     bool stopRequested_ = false;
     bool wakeRequested_ = false;
+    int wakeDescriptor_ = -1;  // an eventfd, made for the first wait on descriptors
+    std::atomic<bool> waitingOnDescriptors_{false};
 };
 
 }  // namespace ui

@@ -24,6 +24,11 @@ class AutomationSocket {
     std::optional<std::string> receive();
     // One line to the connected client (the newline is added); dropped when none is connected.
     void send(const std::string& line);
+    // What to wait on for the next message: the client's connection, or the listener while none is
+    // connected; -1 when not listening.
+    int descriptor() const { return client_ >= 0 ? client_ : listener_; }
+    // A whole line arrived that `receive` has not handed out yet.
+    bool hasBufferedLine() const { return buffer_.find('\n') != std::string::npos; }
 
   private:
     void closeClient();

@@ -30,13 +30,26 @@ namespace ui {
 
 namespace {
 
-// How long the loop sleeps at most between looks at SDL's queue. Input from the display only
-// reaches SDL's queue when it is pumped on this thread, so the run loop cannot be woken by it.
+// Where SDL has no descriptor to wait on (a display server other than X), how long the loop sleeps
+// at most between looks at SDL's queue.
 constexpr double kPollInterval = 0.01;
+// While the clock is being skipped, how often it moves on.
+constexpr double kSkipInterval = 0.01;
 
-// Events SDL queues from other threads (a quit on a signal) end the run loop's wait at once.
+SDL_threadID mainThread = 0;
+
+// SDL's drivers that show nothing (tests): no display to fit into, no input from one.
+bool isDisplayless() {
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    return driver == "dummy" || driver == "offscreen";
+}
+
+// Events SDL queues from other threads end the loop's sleep at once. Those queued on the main
+// thread are taken on this turn (SDL sees a sentinel of its own on each look at an empty queue).
 int wakeRunLoop(void*, SDL_Event*) {
-    RunLoop::main().wakeUp();
+    if (SDL_ThreadID() != mainThread) {
+        RunLoop::main().wakeUp();
+    }
     return 0;
 }
 
@@ -122,6 +135,8 @@ bool DesktopHost::open() {
     // The host draws into the window's own surface. An accelerated one would make SDL destroy the
     // window it just showed and make another (with the keys typed into the first lost).
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // SDL's handlers only note a signal for its next look at the queue; ours also wake the loop.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = std::string("no display: ") + SDL_GetError();
         return false;
@@ -155,6 +170,9 @@ bool DesktopHost::open() {
             SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         }
     }
+    displayConnection_ = XKeys::connectionOf(window_);
+    quitSignals_ = std::make_unique<QuitSignals>();
+    mainThread = SDL_ThreadID();
     SDL_AddEventWatch(wakeRunLoop, nullptr);
     DisplayTracker::setDirtyCallback([] { RunLoop::main().wakeUp(); });
     // An application that leaves by itself (idle with no way to sign in again) leaves the screen
@@ -192,8 +210,7 @@ bool DesktopHost::open() {
 
 void DesktopHost::fitToDisplay(Size points) {
     // A driver without a display (tests) has no size to fit into.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (driver == "dummy" || driver == "offscreen") {
+    if (isDisplayless()) {
         return;
     }
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
@@ -253,6 +270,8 @@ void DesktopHost::close() {
         NotificationCenter::defaultCenter().removeObserver(this);
         DisplayTracker::setDirtyCallback({});
         SDL_DelEventWatch(wakeRunLoop, nullptr);
+        quitSignals_.reset();
+        displayConnection_ = -1;
         SDL_StopTextInput();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
@@ -268,14 +287,18 @@ int DesktopHost::run() {
         log("host: " + error_);
         return 1;
     }
-    while (step(kPollInterval)) {
+    while (step(std::nullopt)) {
     }
     enterBackground();
     Application::shared()->simulateTerminate();
     return snapshotFailed_ ? 1 : 0;
 }
 
-bool DesktopHost::step(double maxWait) {
+bool DesktopHost::step(std::optional<double> maxWait) {
+    ++stepCount_;
+    if (quitSignals_ && quitSignals_->take()) {
+        quit_ = true;
+    }
     if (quit_) {
         return false;
     }
@@ -316,22 +339,60 @@ bool DesktopHost::step(double maxWait) {
     if (quit_) {
         return false;
     }
-    RunLoop& loop = RunLoop::main();
-    double wait = std::max(0.0, maxWait);
-    if (snapshotDue_) {
-        wait = std::min(wait, std::max(0.0, *snapshotDue_ - loop.now()));
-    }
-    if (DisplayTracker::isDirty() || needsPaint_) {
-        wait = 0;
-    }
     continueClockSkip();
-    loop.runOnce(wait);
+    const auto wait = waitLimit(maxWait);
+    const auto descriptors = wakingDescriptors();
+    RunLoop::main().runOnce(wait, descriptors);
     updateTextInput();
     if (DisplayTracker::takeDirty() || needsPaint_) {
         paint();
     }
     takeRequestedSnapshot();
     return !quit_;
+}
+
+std::optional<double> DesktopHost::waitLimit(std::optional<double> maxWait) {
+    std::optional<double> wait;
+    const auto atMost = [&wait](double seconds) {
+        wait = std::max(0.0, wait ? std::min(*wait, seconds) : seconds);
+    };
+    if (maxWait) {
+        atMost(*maxWait);
+    }
+    if (snapshotDue_) {
+        atMost(*snapshotDue_ - RunLoop::main().now());
+    }
+    if (skipTarget_) {
+        atMost(kSkipInterval);
+    }
+    if (inputMethod_ && !inputMethod_->isIdle()) {
+        atMost(InputMethodKeys::answerPatience / 10);
+    }
+    if (DisplayTracker::isDirty() || needsPaint_ || (automation_ && automation_->hasWork())) {
+        atMost(0);
+    }
+    // A driver with no display (tests) has no input but what the host pushes itself.
+    if (displayConnection_ < 0 && !isDisplayless()) {
+        atMost(kPollInterval);
+    }
+    // What was done since the queue was last looked at may have read events off the connection
+    // (a round trip does) or left requests unsent: SDL takes the one and sends the other now.
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+        atMost(0);
+    }
+    return wait;
+}
+
+std::vector<int> DesktopHost::wakingDescriptors() const {
+    std::vector<int> descriptors;
+    for (int descriptor : {displayConnection_, quitSignals_ ? quitSignals_->descriptor() : -1,
+                           automation_ ? automation_->descriptor() : -1}) {
+        if (descriptor >= 0) {
+            descriptors.push_back(descriptor);
+        }
+    }
+    return descriptors;
 }
 
 void DesktopHost::handle(HostRequest request) {

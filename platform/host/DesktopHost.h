@@ -5,10 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host/EventTranslator.h"
 #include "platform/host/HostAutomation.h"
 #include "platform/host/HostOptions.h"
+#include "platform/host/QuitSignals.h"
 #include "platform/host/WindowFit.h"
 #include "platform/render/Geometry.h"
 
@@ -61,9 +63,13 @@ class DesktopHost {
     // with exit-after-snapshot; then the application enters the background and terminates.
     // Answers the exit status: 0, or 1 when the window did not open or the snapshot failed.
     int run();
-    // One turn of the loop: the waiting SDL events, the run loop for at most `maxWait` seconds, a
-    // paint when something changed. False once a quit was asked for.
-    bool step(double maxWait);
+    // One turn of the loop: the waiting SDL events, the run loop, a paint when something changed.
+    // With nothing to do it sleeps until there is something (input from the display or the
+    // automation socket, a due timer, queued work, a signal), at most `maxWait` seconds (none: no
+    // limit). False once a quit was asked for.
+    bool step(std::optional<double> maxWait);
+    // Turns of the loop so far.
+    std::uint64_t stepCount() const { return stepCount_; }
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
@@ -115,6 +121,9 @@ class DesktopHost {
     void placeTextInput();
     void takeRequestedSnapshot();
     void continueClockSkip();
+    // How long the next wait may last at most, and what ends it early.
+    std::optional<double> waitLimit(std::optional<double> maxWait);
+    std::vector<int> wakingDescriptors() const;
 
     HostOptions options_;
     Size screenSize_;
@@ -132,6 +141,8 @@ class DesktopHost {
     bool minimized_ = false;
     bool changingState_ = false;  // the host itself moves the application's state
     std::unique_ptr<HostAutomation> automation_;
+    std::unique_ptr<QuitSignals> quitSignals_;
+    int displayConnection_ = -1;  // the X server's, where SDL has one
     std::unique_ptr<InputMethodKeys> inputMethod_;
     unsigned long xWindow_ = 0;
     // The next SDL key event is the twin of a key the input method was given: it is not typed.
@@ -142,6 +153,7 @@ class DesktopHost {
     double skipStartedFrom_ = 0;         // the run loop's clock then
     std::optional<double> snapshotDue_;
     std::uint64_t paintCount_ = 0;
+    std::uint64_t stepCount_ = 0;
     std::string error_;
 };
 

@@ -38,6 +38,10 @@ class HostAutomation {
     void takeCommands();
     // Answers that input once the host handled its events (or moved its clock all the way).
     void answerHandledInput();
+    // What the host waits on for the next command.
+    int descriptor() const { return socket_.descriptor(); }
+    // A command or an answer is waiting: the host must not sleep.
+    bool hasWork() const { return pendingAnswer_.has_value() || socket_.hasBufferedLine(); }
 
   private:
     // The answer, or none for input whose answer waits for its events.

@@ -43,6 +43,16 @@ unsigned long windowOf(SDL_Window* window) {
     return info.info.x11.window;
 }
 
+int connectionOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+        !info.info.x11.display) {
+        return -1;
+    }
+    return ConnectionNumber(info.info.x11.display);
+}
+
 std::optional<KeyStroke> keyStroke(const SDL_SysWMmsg& message, unsigned long window) {
     if (message.subsystem != SDL_SYSWM_X11) {
         return std::nullopt;

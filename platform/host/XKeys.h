@@ -17,6 +17,8 @@ namespace XKeys {
 
 // The X window SDL shows `window` in; 0 when it is not an X window.
 unsigned long windowOf(SDL_Window* window);
+// The descriptor of the connection to the X server that `window` is on; -1 when it is not on X.
+int connectionOf(SDL_Window* window);
 // The key of an X key event that SDL passed on for `window`; none for other events and windows.
 std::optional<KeyStroke> keyStroke(const SDL_SysWMmsg& message, unsigned long window);
 

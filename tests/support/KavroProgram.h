@@ -62,6 +62,8 @@ class KavroProgram {
     // when it had to be killed.
     int close();
     bool isRunning();
+    // The program's process.
+    pid_t pid() const { return pid_; }
     const std::string& error() const { return error_; }
     const std::filesystem::path& documents() const { return documents_; }
     // The program's console output so far (its log file).

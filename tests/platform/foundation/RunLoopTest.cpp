@@ -1,10 +1,12 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -331,3 +333,41 @@ TEST(RunLoopRealClockTest, SkipAheadFiresWhatComesDueInOrderEachAtItsDeadline) {
 }
 
 }  // namespace
+
+// A loop with outside input (a display's connection) sleeps on it and on its own work at once:
+// whichever comes first ends the wait, and nothing else does.
+TEST(RunLoopRealClockTest, RunOnceOnDescriptorsWakesForInputOrWorkAndOtherwiseSleeps) {
+    RunLoop& loop = RunLoop::main();
+    loop.useRealClock();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::vector<int> readable{ends[0]};
+    struct Case {
+        const char* name;
+        std::function<void()> fromAnotherThread;
+    };
+    bool ran = false;
+    const Case cases[] = {
+        {"input on the descriptor", [&] { ASSERT_EQ(::write(ends[1], "x", 1), 1); }},
+        {"work queued", [&] { loop.async([&] { ran = true; }); }},
+        {"a wake-up", [&] { loop.wakeUp(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::thread other(c.fromAnotherThread);
+        // No limit: only what the other thread does ends this wait.
+        loop.runOnce(std::nullopt, readable);
+        other.join();
+        if (&c == &cases[0]) {
+            char byte;
+            EXPECT_EQ(::read(ends[0], &byte, 1), 1);
+        }
+    }
+    EXPECT_TRUE(ran);
+    // With nothing to do it waits for its limit.
+    const auto start = std::chrono::steady_clock::now();
+    loop.runOnce(0.05, readable);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(45));
+    ::close(ends[0]);
+    ::close(ends[1]);
+}

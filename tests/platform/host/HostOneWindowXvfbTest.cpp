@@ -5,11 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/uikit/Control.h"
 #include "platform/uikit/TextField.h"
@@ -262,6 +266,71 @@ TEST(HostOneWindowUnderXvfb, TheWindowIsFittedAgainOnceTheWindowManagersFrameIsK
     int top = 0;
     ASSERT_EQ(SDL_GetWindowBordersSize(window, &top, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(top, 25);
+}
+
+// Left alone, the window sleeps: no turn of the loop until something happens. Keys typed on the
+// display still wake it at once, and so does the desktop asking the program to quit (SIGTERM).
+TEST(HostOneWindowUnderXvfb, AnIdleWindowSleepsUntilKeysOrASignalCome) {
+    if (!programInstalled("Xvfb") || !programInstalled("xdotool")) {
+        GTEST_SKIP() << "Xvfb and xdotool are not installed";
+    }
+    PrivateDisplay display;
+    ASSERT_TRUE(display.name()) << "Xvfb did not start";
+    UseDisplay use(*display.name());
+    HostTestWindow app;
+    Application::shared()->launch();
+    auto field = std::make_shared<TextField>(Rect{20, 100, 300, 40});
+    app.harness.show(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    RunLoop::main().useRealClock();
+
+    DesktopHost host;
+    ASSERT_TRUE(host.open()) << host.error();
+    for (int i = 0; i < 200 && host.paintCount() == 0; ++i) {
+        host.step(0.01);
+    }
+    ASSERT_GT(host.paintCount(), 0u);
+
+    std::atomic<bool> typed = false;
+    std::atomic<bool> quit = false;
+    std::atomic<bool> sleptThroughTheSignal = false;
+    field->addAction(
+        [&](Control&, const Event*) {
+            if (field->text() == "abc") {
+                typed = true;
+            }
+        },
+        ControlEvent::editingChanged);
+    // A second with nothing to do, then the person types and the desktop ends the session.
+    std::thread person;
+    const std::uint64_t idleFrom = host.stepCount();
+    std::uint64_t idleSteps = 0;
+    RunLoop::main().asyncAfter(1.0, [&] {
+        idleSteps = host.stepCount() - idleFrom;
+        person = std::thread([&, id = std::to_string(x11Window(host))] {
+            const std::string type =
+                "DISPLAY=" + *display.name() + " xdotool windowfocus --sync " + id + " type --delay 20 abc";
+            std::system(type.c_str());
+            for (int i = 0; i < 3000 && !typed; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ::kill(::getpid(), SIGTERM);
+            for (int i = 0; i < 3000 && !quit; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!quit) {
+                sleptThroughTheSignal = true;
+                RunLoop::main().async([&host] { host.requestQuit(); });
+            }
+        });
+    });
+    while (host.step(std::nullopt)) {
+    }
+    quit = true;
+    person.join();
+    EXPECT_FALSE(sleptThroughTheSignal);
+    EXPECT_LE(idleSteps, 5u) << "turns of the loop in an idle second";
+    EXPECT_TRUE(typed) << field->text();
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// A window left alone costs nothing: the program sleeps until there is something to do, on the
+// sign-in screen, the main screen, in a room and minimised. Measured as a person's desktop would
+// see it: the process's CPU time while nobody touches it, on a real X display.
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "tests/journeys/Journey.h"
+#include "tests/journeys/People.h"
+#include "tests/support/SessionBus.h"
+
+namespace journey {
+namespace {
+
+// The CPU time (user and system) the process spent so far, in seconds.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    // Fields after the command's name, which may hold spaces: state is the third field, utime the
+    // 14th and stime the 15th.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14)
+            user = std::stoull(field);
+        if (index == 15) {
+            system = std::stoull(field);
+            break;
+        }
+    }
+    return double(user + system) / double(::sysconf(_SC_CLK_TCK));
+}
+
+class IdleWindow : public Journey {
+  protected:
+    void TearDown() override {
+        Journey::TearDown();
+        bus_.stop();
+    }
+
+    KavroProgram& startOnADisplay() {
+        EXPECT_TRUE(bus_.start()) << bus_.error();
+        std::filesystem::create_directories(pictures());
+        const auto display = bus_.startDisplay(pictures() / "xvfb.log");
+        EXPECT_TRUE(display) << "no display";
+        KavroProgram::Options options;
+        options.name = "jiwoo";
+        options.environment = {{"DISPLAY", display.value_or("")},
+                               {"SDL_VIDEODRIVER", "x11"},
+                               {"DBUS_SESSION_BUS_ADDRESS", bus_.address()}};
+        return person(options);
+    }
+
+    // The share of one core the program spends while nobody touches it for a few seconds. The
+    // program is not asked anything meanwhile: a question is something to do.
+    static double idleShare(KavroProgram& p) {
+        constexpr double seconds = 4;
+        // What the last step set going (a paint, an answer) settles first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const double before = cpuSeconds(p.pid());
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return (cpuSeconds(p.pid()) - before) / seconds;
+    }
+
+    void expectIdle(KavroProgram& p, const std::string& where) {
+        const double share = idleShare(p);
+        std::cout << "idle, " << where << ": " << share * 100 << " % of a core\n";
+        RecordProperty("idle-" + where, std::to_string(share * 100));
+        // Room for a loaded machine's scheduling; a loop that polls spends many times this.
+        EXPECT_LT(share, 0.05) << where << "\n" << p.describe();
+    }
+
+  private:
+    testsupport::SessionBus bus_;
+};
+
+TEST_F(IdleWindow, SpendsNothingWhereverItIsLeft) {
+    auto& jiwoo = startOnADisplay();
+    ASSERT_TRUE(jiwoo.waitForText("User ID")) << jiwoo.describe();
+    jiwoo.picture("1-sign-in");
+    expectIdle(jiwoo, "sign-in");
+
+    ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(jiwoo, "jiwoo.han", "102938"));
+    jiwoo.picture("2-main");
+    expectIdle(jiwoo, "main");
+
+    ASSERT_NO_FATAL_FAILURE(People::openRoom(jiwoo, "권소연"));
+    jiwoo.picture("3-room");
+    expectIdle(jiwoo, "room");
+
+    ASSERT_TRUE(jiwoo.window("minimized"));
+    ASSERT_TRUE(jiwoo.waitUntil([&] { return jiwoo.state()->minimized; }));
+    expectIdle(jiwoo, "minimised");
+}
+
+}  // namespace
+}  // namespace journey
