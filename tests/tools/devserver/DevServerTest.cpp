@@ -101,8 +101,9 @@ TEST_F(DevServerTest, SignInActionsCheckTheCredentials) {
             EXPECT_EQ(client->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "svok");
         } else {
             EXPECT_TRUE(body.contains("msg"));
-            if (!c.refusal.empty())
+            if (!c.refusal.empty()) {
                 EXPECT_EQ(body["msg"], c.refusal);
+            }
             EXPECT_EQ(client->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "sve2");
         }
     }
