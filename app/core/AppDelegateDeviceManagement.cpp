@@ -16,6 +16,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/OpeningAlert.h"
 #include "platform/uikit/AlertAction.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Window.h"
@@ -131,7 +132,8 @@ void AppDelegate::onDeviceManagementFailure(int job, const ui::Dictionary& resul
 }
 
 void AppDelegate::openDeviceManagementServer() {
-    ui::Application::shared()->openURL(serverAddress());
+    // Where no browser opens it, the person is told, as for every other link.
+    ui::openTappedLink(serverAddress(), nullptr);
 }
 
 bool AppDelegate::openURL(ui::Application&, const std::string& url, const ui::Dictionary& options) {

@@ -337,6 +337,91 @@ void addAttributes(PangoAttrList* list, const TextAttributes& a, std::size_t sta
     }
 }
 
+bool isHangul(gunichar c) {
+    return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) ||
+           (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF);
+}
+
+// The byte ranges of the words (runs between white space) that hold Hangul.
+std::vector<std::pair<int, int>> koreanWords(std::string_view text) {
+    std::vector<std::pair<int, int>> words;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* word = nullptr;
+    bool korean = false;
+    for (const char* at = begin;; at = g_utf8_next_char(at)) {
+        const bool done = at >= end;
+        const gunichar c = done ? 0 : g_utf8_get_char(at);
+        if (done || g_unichar_isspace(c)) {
+            if (word && korean) {
+                words.emplace_back(static_cast<int>(word - begin), static_cast<int>(at - begin));
+            }
+            word = nullptr;
+            korean = false;
+        } else {
+            word = word ? word : at;
+            korean = korean || isHangul(c);
+        }
+        if (done) {
+            break;
+        }
+    }
+    return words;
+}
+
+gboolean isAllowBreaks(PangoAttribute* attribute, gpointer) {
+    return attribute->klass->type == PANGO_ATTR_ALLOW_BREAKS;
+}
+
+// Sets the layout's attributes to its others plus no breaks inside the given words.
+void setUnbroken(PangoLayout* layout, const std::vector<std::pair<int, int>>& words) {
+    PangoAttrList* list = pango_layout_get_attributes(layout);
+    list = list ? pango_attr_list_copy(list) : pango_attr_list_new();
+    if (PangoAttrList* removed = pango_attr_list_filter(list, isAllowBreaks, nullptr)) {
+        pango_attr_list_unref(removed);
+    }
+    for (const auto& [from, to] : words) {
+        insert(list, pango_attr_allow_breaks_new(FALSE), static_cast<std::size_t>(from),
+               static_cast<std::size_t>(to));
+    }
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+}
+
+// Korean wraps between words, as people write it, not between any two syllables; a word wider
+// than the line still breaks inside, so nothing is cut off.
+void keepKoreanWordsWhole(PangoLayout* layout, bool keep) {
+    const std::string_view text = pango_layout_get_text(layout);
+    auto words = keep ? koreanWords(text) : std::vector<std::pair<int, int>>{};
+    setUnbroken(layout, words);
+    if (words.empty()) {
+        return;
+    }
+    const int width = pango_layout_get_width(layout);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    if (logical.width <= width) {
+        return;
+    }
+    const auto overlong = [&](const std::pair<int, int>& word) {
+        int line = 0;
+        pango_layout_index_to_line_x(layout, word.first, false, &line, nullptr);
+        PangoLayoutLine* found = pango_layout_get_line_readonly(layout, line);
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(found, word.first, word.second, &ranges, &count);
+        int drawn = 0;
+        for (int k = 0; k < count; ++k) {
+            drawn += ranges[2 * k + 1] - ranges[2 * k];
+        }
+        g_free(ranges);
+        return drawn > width;
+    };
+    if (std::erase_if(words, overlong) > 0) {
+        setUnbroken(layout, words);
+    }
+}
+
 bool truncates(LineBreakMode m) {
     return m == LineBreakMode::truncateHead || m == LineBreakMode::truncateMiddle ||
            m == LineBreakMode::truncateTail;
@@ -444,6 +529,7 @@ void TextLayout::configure(PangoLayout* layout, bool wraps, bool anywhere) const
     pango_layout_set_height(layout, -1);
     pango_layout_set_width(layout, wraps ? toPango(*width_) : -1);
     pango_layout_set_wrap(layout, anywhere ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    keepKoreanWordsWhole(layout, wraps && !anywhere);
     pango_layout_set_spacing(layout, toPango(lineSpacing_));
     pango_layout_set_justify(layout, alignment_ == TextAlignment::justified);
     switch (alignment_) {

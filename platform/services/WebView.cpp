@@ -429,6 +429,11 @@ void WebView::activateLink(const PageLink& link) {
 void WebView::navigate(const NavigationAction& action) {
     const URL& url = action.request.url;
     if (action.targetsNewWindow) {
+        // A window for a file that is gone would open on nothing: told as in this window.
+        if (url.isFileURL() && !RegularFile::exists(url.path())) {
+            OpeningAlert::fileNotOpened(FileOpening::notThere, url.path(), sharedView());
+            return;
+        }
         auto ui = uiDelegate();
         auto created =
             ui ? ui->createWebViewWithConfiguration(*this, configuration_, action, WindowFeatures{})

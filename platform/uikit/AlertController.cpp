@@ -1,6 +1,8 @@
 #include "platform/uikit/AlertController.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "platform/uikit/Window.h"
 
@@ -12,6 +14,15 @@ constexpr double buttonHeight = 44;
 constexpr double padding = 16;
 constexpr double fieldHeight = 30;
 constexpr double sheetMargin = 8;
+
+// The platform's Cancel and No in the languages it speaks: alerts that title their answers so but
+// give them no cancel style still answer Escape with them.
+constexpr std::array<std::string_view, 8> cancelTitles{"취소",       "아니오", "Cancel", "No",
+                                                       "キャンセル", "いいえ", "取消",   "否"};
+
+std::shared_ptr<AlertAction> enabled(std::shared_ptr<AlertAction> action) {
+    return action && action->isEnabled() ? action : nullptr;
+}
 
 }  // namespace
 
@@ -112,17 +123,46 @@ bool AlertController::tapAction(const std::string& title) {
     return false;
 }
 
-std::vector<KeyCommand> AlertController::keyCommands() {
-    auto cancel = cancelAction();
-    if (!cancel || !cancel->isEnabled()) {
-        return {};
+std::shared_ptr<AlertAction> AlertController::noticeAction() const {
+    if (style_ != AlertControllerStyle::alert || actions_.size() != 1 || !textFields_.empty()) {
+        return nullptr;
     }
-    std::weak_ptr<AlertAction> weak = cancel;
-    return {{keyInputEscape, keyModifierNone, [weak](Responder& alert) {
-                 if (auto action = weak.lock()) {
-                     static_cast<AlertController&>(alert).perform(action);
-                 }
-             }}};
+    return enabled(actions_.front());
+}
+
+std::shared_ptr<AlertAction> AlertController::escapeAction() const {
+    if (auto cancel = cancelAction()) {
+        return enabled(cancel);
+    }
+    auto named = std::find_if(actions_.begin(), actions_.end(), [](const auto& a) {
+        return std::find(cancelTitles.begin(), cancelTitles.end(), a->title()) != cancelTitles.end();
+    });
+    if (named != actions_.end()) {
+        return enabled(*named);
+    }
+    return noticeAction();
+}
+
+std::shared_ptr<AlertAction> AlertController::returnAction() const {
+    return noticeAction();
+}
+
+std::vector<KeyCommand> AlertController::keyCommands() {
+    std::vector<KeyCommand> commands;
+    auto add = [&](const char* input, const std::shared_ptr<AlertAction>& action) {
+        if (!action) {
+            return;
+        }
+        std::weak_ptr<AlertAction> weak = action;
+        commands.push_back({input, keyModifierNone, [weak](Responder& alert) {
+                                if (auto a = weak.lock()) {
+                                    static_cast<AlertController&>(alert).perform(a);
+                                }
+                            }});
+    };
+    add(keyInputEscape, escapeAction());
+    add(keyInputReturn, returnAction());
+    return commands;
 }
 
 void AlertController::perform(const std::shared_ptr<AlertAction>& action) {

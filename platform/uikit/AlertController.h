@@ -20,7 +20,9 @@ enum class AlertControllerStyle { actionSheet, alert };
 // A system alert or action sheet, presented like any controller (over the full screen, so the
 // screen below stays and hears nothing). A tap on an action's button dismisses the alert and then
 // runs the action's handler. The attributed title and message, when set, replace the plain ones.
-// Escape does what a tap on the cancel action's button does; an alert without one ignores it.
+// Escape does what a tap on the cancel action's button does; without one, what a tap on the action
+// titled as the platform's Cancel or No does. A notice (an alert with one action and no field)
+// closes with its action on Escape and on Return.
 class AlertController : public ViewController {
   public:
     static constexpr double alertWidth = 270;
@@ -61,6 +63,10 @@ class AlertController : public ViewController {
     std::vector<std::shared_ptr<AlertAction>> orderedActions() const;
     // The action shown last as Cancel; none when no action has the cancel style.
     std::shared_ptr<AlertAction> cancelAction() const;
+    // The enabled action Escape runs, and the one Return runs; none where the key does nothing.
+    std::shared_ptr<AlertAction> escapeAction() const;
+    std::shared_ptr<AlertAction> returnAction() const;
+    std::shared_ptr<AlertAction> noticeAction() const;
     void rebuild();
     void perform(const std::shared_ptr<AlertAction>& action);
 

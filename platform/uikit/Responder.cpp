@@ -128,16 +128,24 @@ bool Responder::dispatchKeyCommand(const std::string& input, unsigned modifiers)
 }
 
 bool Responder::pressKey(const std::string& input, unsigned modifiers) {
+    auto first = currentFirstResponder();
+    // An alert over a field that keeps the keys answers them first: Return closes the notice
+    // instead of sending the field below again.
+    auto front = frontView();
+    auto firstView = std::dynamic_pointer_cast<View>(first);
+    if (front && firstView && !firstView->isDescendantOf(front.get()) &&
+        offerKeyCommand(front.get(), input, modifiers)) {
+        return true;
+    }
     if (dispatchKeyCommand(input, modifiers)) {
         return true;
     }
-    auto first = currentFirstResponder();
     if (first && first->handleKeyPress(input, modifiers)) {
         return true;
     }
     // A key the first responder's chain left (or, with no first responder, any key) goes to what
     // is in front: a presented picker or sheet answers Escape even where nothing in it edits.
-    if (auto front = frontView(); front && offerKeyCommand(front.get(), input, modifiers)) {
+    if (front && offerKeyCommand(front.get(), input, modifiers)) {
         return true;
     }
     // Tab nobody took moves the keyboard on, as on any desktop.

@@ -218,7 +218,7 @@ Reply bookLevel(CommandTable::Request& request, Books& books, const Handler& nex
         return next(request);
     Book& book = books.of(request);
     if (!book.holdsGroup(body->gID()))
-        return Reply::refuse("svnf", "no such group");
+        return Reply::refuse("svnf", "그룹을 찾을 수 없습니다");
     entity::ModelList<RP_DptGrp_R> groups;
     entity::ModelList<RP_DptUser_R> users;
     for (const auto& f : book.folders)
@@ -248,7 +248,7 @@ std::string folderName(const std::optional<std::string>& text) {
     checkTextLength(text);
     std::string name = trimmed(text.value_or(""));
     if (name.empty())
-        throw BadRequest("a group needs a name");
+        throw BadRequest("그룹 이름을 입력하세요");
     return name;
 }
 
@@ -259,9 +259,9 @@ Reply addFolder(CommandTable::Request& request, Books& books, const Handler& nex
     const std::string name = folderName(body->gNM());
     Book& book = books.of(request);
     if (!book.holdsGroup(body->pID()))
-        return Reply::refuse("sve1", "no such group");
+        return Reply::refuse("sve1", "그룹을 찾을 수 없습니다");
     if (const Folder* parent = book.folder(body->pID()); parent && parent->rgID >= 1)
-        return Reply::refuse("sve1", "this group takes no groups");
+        return Reply::refuse("sve1", "이 그룹에는 그룹을 넣을 수 없습니다");
     int32_t seq = 0;
     for (const auto& f : book.folders)
         if (f.parentId == body->pID())
@@ -280,7 +280,7 @@ Reply renameFolder(CommandTable::Request& request, Books& books, const Handler& 
     Book& book = books.of(request);
     Folder* f = book.folder(body->gID());
     if (!f)
-        return Reply::refuse("svnf", "no such group");
+        return Reply::refuse("svnf", "그룹을 찾을 수 없습니다");
     f->name = name;
     books.saveFolder(book, *f);
     return groupAnswer(*f);
@@ -304,7 +304,7 @@ Reply deleteFolders(CommandTable::Request& request, Books& books, const Handler&
             named += (named.empty() ? "" : ",") + part;
     }
     if (gone.empty())
-        return Reply::refuse("svnf", "no such group");
+        return Reply::refuse("svnf", "그룹을 찾을 수 없습니다");
     for (bool grew = true; grew;) {
         grew = false;
         for (const auto& f : book.folders)
@@ -402,10 +402,10 @@ Reply addContact(CommandTable::Request& request, Books& books) {
     if (body->gTY() != AddressBookService::kType)
         throw BadRequest("only address-book entries are made here");
     if (trimmed(body->uNM().value_or("")).empty())
-        throw BadRequest("an entry needs a name");
+        throw BadRequest("이름을 입력하세요");
     Book& book = books.of(request);
     if (!book.holdsGroup(body->gID()))
-        return Reply::refuse("sve1", "no such group");
+        return Reply::refuse("sve1", "그룹을 찾을 수 없습니다");
     Contact c;
     c.id = "pa." + std::to_string(book.nextContact++);
     c.groupId = body->gID();
@@ -421,13 +421,13 @@ Reply modifyContact(CommandTable::Request& request, Books& books) {
     if (body->gTY() != AddressBookService::kType)
         throw BadRequest("only address-book entries are changed here");
     if (body->uNM() && trimmed(*body->uNM()).empty())
-        throw BadRequest("an entry needs a name");
+        throw BadRequest("이름을 입력하세요");
     Book& book = books.of(request);
     Contact* c = book.contact(body->uID().value_or(""));
     if (!c)
-        return Reply::refuse("svnf", "no such entry");
+        return Reply::refuse("svnf", "항목을 찾을 수 없습니다");
     if (!book.holdsGroup(body->gID()))
-        return Reply::refuse("sve1", "no such group");
+        return Reply::refuse("sve1", "그룹을 찾을 수 없습니다");
     c->groupId = body->gID();
     fill(*c, *body);
     books.saveContact(book, *c);

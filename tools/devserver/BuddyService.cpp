@@ -35,17 +35,17 @@ Reply addBuddyGroup(CommandTable::Request& request) {
     std::string name = body->gNM().value_or("");
     const auto first = name.find_first_not_of(" \t\r\n");
     if (first == std::string::npos)
-        throw BadRequest("a group needs a name");
+        throw BadRequest("그룹 이름을 입력하세요");
     name = name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
     if (name.size() > HotlistService::kMaxText)
-        throw BadRequest("the name is too long");
+        throw BadRequest("이름이 너무 깁니다");
     CompanyData& data = request.world.data();
     const std::string owner = signedInUser(request);
     int32_t parent = 0;
     if (body->pID() != OrganisationService::kFavouritesRoot) {
         const BuddyGroup* under = ownBuddyGroup(data, owner, body->pID());
         if (!under)
-            return Reply::refuse("sve1", "no such group");
+            return Reply::refuse("sve1", "그룹을 찾을 수 없습니다");
         parent = under->id;
     }
     int32_t id = 0;
@@ -75,13 +75,13 @@ Reply joinBuddies(CommandTable::Request& request) {
     CompanyData& data = request.world.data();
     BuddyGroup* group = ownBuddyGroup(data, signedInUser(request), body->gID());
     if (!group)
-        return Reply::refuse("sve1", "no such group");
+        return Reply::refuse("sve1", "그룹을 찾을 수 없습니다");
     const auto ids = commaSeparated(body->uID().value_or(""));
     if (ids.empty())
-        throw BadRequest("no member");
+        throw BadRequest("사용자가 지정되지 않았습니다");
     for (const auto& id : ids)
         if (!data.member(id))
-            throw BadRequest("unknown member " + id);
+            throw BadRequest("알 수 없는 사용자입니다: " + id);
     for (const auto& id : ids)
         if (std::find(group->members.begin(), group->members.end(), id) == group->members.end())
             group->members.push_back(id);
@@ -99,7 +99,7 @@ Reply removeBuddies(CommandTable::Request& request) {
         throw BadRequest("unknown group type " + std::to_string(body->gTY()));
     const auto ids = commaSeparated(body->uID().value_or(""));
     if (ids.empty())
-        throw BadRequest("no member");
+        throw BadRequest("사용자가 지정되지 않았습니다");
     CompanyData& data = request.world.data();
     const std::string owner = signedInUser(request);
     std::string gone;
@@ -141,7 +141,7 @@ Reply deleteBuddyGroups(CommandTable::Request& request, const std::string& text)
         if (g.owner == owner && named.count(g.id))
             gone.insert(g.id);
     if (gone.empty())
-        return Reply::refuse("svnf", "no such group");
+        return Reply::refuse("svnf", "그룹을 찾을 수 없습니다");
     for (bool grew = true; grew;) {
         grew = false;
         for (const auto& g : data.buddyGroups)

@@ -168,7 +168,7 @@ Reply CallHistoryService::callHistoryList(Request& request) {
     auto body = parseBody<RP_GetCallList_S>(request.frame);
     const std::string sDate = body->sDate().value_or(""), eDate = body->eDate().value_or("");
     if ((!sDate.empty() && !isDay(sDate)) || (!eDate.empty() && !isDay(eDate)))
-        return Reply::refuse("sve1", "the period is not yyyyMMdd");
+        return Reply::refuse("sve1", "기간은 yyyyMMdd 형식이어야 합니다");
     const std::int32_t kind = body->callType();
     const std::string filter = body->searchType() == 1 ? body->filter().value_or("") : "";
     const std::size_t maxPage = request.world.settings().limits.maxPageSize;

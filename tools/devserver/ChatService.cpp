@@ -346,7 +346,7 @@ Reply ChatService::createRoom(Request& request) {
         for (const auto& value : list->value_or(entity::ValueList{})) {
             const auto id = idText(value);
             if (!id || !data.member(*id))
-                return Reply::refuse("sve1", "unknown member " + value.dump());
+                return Reply::refuse("sve1", "알 수 없는 사용자입니다: " + value.dump());
             if (!invite)
                 add(*id);
             else if (*id != me && std::find(invited.begin(), invited.end(), *id) == invited.end())
@@ -368,12 +368,12 @@ Reply ChatService::createRoom(Request& request) {
                 add(m.userId);
             }
         if (!known)
-            return Reply::refuse("sve1", "unknown group " + value.dump());
+            return Reply::refuse("sve1", "알 수 없는 그룹입니다: " + value.dump());
         if (members.size() > limits.maxRoomMembers)
             break;
     }
     if (members.size() > limits.maxRoomMembers)
-        return Reply::refuse("sve1", "too many members for one room");
+        return Reply::refuse("sve1", "한 대화방에 참여할 수 있는 인원을 넘었습니다");
     // A member who joins at once is not asked as well.
     std::erase_if(invited, [&](const std::string& id) {
         return std::find(members.begin(), members.end(), id) != members.end();
@@ -392,7 +392,7 @@ Reply ChatService::createRoom(Request& request) {
         }
     }
     if (data.rooms.size() >= limits.maxRooms)
-        return Reply::refuse("sve1", "the server holds too many rooms");
+        return Reply::refuse("sve1", "서버의 대화방 수가 한도에 이르렀습니다");
 
     ChatRoom room;
     room.roomId = request.world.records().nextRoomId(data, oneToOne);
@@ -478,7 +478,7 @@ Reply ChatService::sendChat(Request& request, SendControls& controls) {
     message->setChatContent_TypeUserEmoticon(body->chatContent_TypeUserEmoticon());
     const std::string pushed = bodyOf(*message);
     if (pushed.size() > limits.maxMessageBytes)
-        throw BadRequest("the message is too large");
+        throw BadRequest("메시지가 너무 큽니다");
 
     auto& records = request.world.records();
     DateLine::Added day;

@@ -40,7 +40,7 @@ CommandTable::Reply CommandTable::dispatch(Request& request) const {
     if (it == handlers_.end())
         return Reply::refuse("svuc", "unknown command code " + hexCode(request.frame.commandCode));
     if (it->second.access == Access::SignedIn && !request.client.signIn().signedIn())
-        return Reply::refuse("sve2", "not signed in");
+        return Reply::refuse("sve2", "로그인되어 있지 않습니다");
     try {
         // What the request changed is in the store before its answer goes out.
         Store::Batch batch(request.world.store());
@@ -60,7 +60,7 @@ CommandTable::Reply CommandTable::dispatch(Request& request) const {
         request.afterAnswer.clear();
         request.work = nullptr;
         request.finish = nullptr;
-        return Reply::refuse("svbr", "the request could not be handled");
+        return Reply::refuse("svbr", "요청을 처리할 수 없습니다");
     }
 }
 
@@ -78,7 +78,7 @@ CommandTable::Reply CommandTable::finish(Request& request) {
     } catch (const std::exception& e) {
         request.world.log("handler " + hexCode(request.frame.commandCode) + " failed: " + e.what());
         request.afterAnswer.clear();
-        return Reply::refuse("svbr", "the request could not be handled");
+        return Reply::refuse("svbr", "요청을 처리할 수 없습니다");
     }
 }
 

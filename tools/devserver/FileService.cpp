@@ -83,10 +83,10 @@ fs::path destinationFile(const fs::path& root, const Json& body) {
         throw BadRequest("\"dest\" is not a destination");
     const std::string name = textMember(body, "fileName");
     if (name.size() > FileService::kMaxFileName)
-        throw BadRequest("the file name is too long");
+        throw BadRequest("파일 이름이 너무 깁니다");
     auto path = ui::FileManager::safeJoin(root / std::to_string(dest.get<std::int64_t>()), name);
     if (!path)
-        throw BadRequest("the file name is not a plain name");
+        throw BadRequest("사용할 수 없는 파일 이름입니다");
     return *path;
 }
 
@@ -316,25 +316,25 @@ CommandTable::Reply FileService::uploadBegin(Request& request) {
     const fs::path target = destinationFile(folder_, body);
     const std::uint64_t fileSize = unsignedMember(body, "fileSize");
     if (fileSize > limits_.maxUploadBytes)
-        return Reply::refuse("sve1",
-                             "the file is larger than " + std::to_string(limits_.maxUploadBytes) + " bytes");
+        return Reply::refuse(
+            "sve1", "파일은 " + std::to_string(limits_.maxUploadBytes) + "바이트를 넘을 수 없습니다");
     // Looked up, not made: a refused connection leaves no empty entry behind.
     if (const auto mine = uploads_.find(request.client.id());
         mine != uploads_.end() && mine->second.size() >= limits_.maxTransfersPerConnection)
-        return Reply::refuse("sve1", "too many uploads under way");
+        return Reply::refuse("sve1", "진행 중인 업로드가 너무 많습니다");
     // A destination's folder is made when its first file is kept; its room is held from now on.
     std::error_code ec;
     const bool newFolder =
         !fs::is_directory(target.parent_path(), ec) && !folderReserved(target.parent_path());
     const std::uint64_t cost = costOf(fileSize) + (newFolder ? kEntryCost : 0);
     if (storedBytes_ + reservedBytes_ + cost > limits_.maxStoredFileBytes)
-        return Reply::refuse("sve1", "the server's file store is full");
+        return Reply::refuse("sve1", "서버의 파일 저장 공간이 가득 찼습니다");
 
     // A note's file is taken only from its sender, for a name the note lists, while it waits for it.
     const auto note = noteOf(body);
     const std::string& owner = *request.client.signIn().userId;
     if (note && !NoteAttachments::awaited(store_, *note, owner, target.filename().string()))
-        return Reply::refuse("sve1", "no note of the sender waits for this file");
+        return Reply::refuse("sve1", "이 파일을 기다리는 쪽지가 없습니다");
 
     auto upload = std::make_unique<Upload>();
     const std::string transferId = randomHex(16);
@@ -394,7 +394,7 @@ CommandTable::Reply FileService::uploadEnd(Request& request) {
     // A note sent meanwhile keeps the files it was sent with.
     if (upload.note && !NoteAttachments::awaited(store_, *upload.note, upload.owner, upload.name)) {
         drop(request.client.id(), transferId);
-        return Reply::refuse("sve1", "the note no longer waits for this file");
+        return Reply::refuse("sve1", "쪽지가 더 이상 이 파일을 기다리지 않습니다");
     }
     const auto sha = body.find("sha256");
     std::string why;
@@ -462,10 +462,10 @@ CommandTable::Reply FileService::download(Request& request) {
                 path = *kept;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
-        return Reply::refuse("svnf", "no such file");
+        return Reply::refuse("svnf", "파일을 찾을 수 없습니다");
     const std::uint64_t fileSize = fs::file_size(path, ec);
     if (ec)
-        return Reply::refuse("svnf", "no such file");
+        return Reply::refuse("svnf", "파일을 찾을 수 없습니다");
     if (offset > fileSize)
         throw BadRequest("\"offset\" is past the end of the file");
     std::ifstream in(path, std::ios::binary);

@@ -35,7 +35,7 @@ Reply personalNoti(CommandTable::Request& request) {
     auto body = parseBody<RP_PersonalNoti_S>(request.frame);
     const std::string user = signedInUser(request);
     if (body->uID() && !body->uID()->empty() && *body->uID() != user)
-        return Reply::refuse("sve1", "only the own notice can be set");
+        return Reply::refuse("sve1", "본인의 알림말만 설정할 수 있습니다");
     // The client sends the notice as typed; the model would read it form-decoded.
     const auto json = entity::Json::parse(request.frame.body, nullptr, false);
     const auto noti = json.is_object() && json.contains("noti") && json["noti"].is_string()
@@ -92,14 +92,14 @@ Reply getUserDetail(CommandTable::Request& request) {
     if (body->uTY() == 2) {
         auto entry = privateEntry(id);
         if (!entry)
-            return Reply::refuse("svnf", "no such entry");
+            return Reply::refuse("svnf", "항목을 찾을 수 없습니다");
         entry->setMemo(std::make_shared<RP_UserDetail_Memo_R>(memoOf(store, viewer, id)));
         return Reply::ok(bodyOf(*entry));
     }
     const CompanyData& data = request.world.data();
     const Member* m = data.member(id);
     if (!m)
-        return Reply::refuse("svnf", "no such member");
+        return Reply::refuse("svnf", "사용자를 찾을 수 없습니다");
     const Department* d = data.department(m->deptId);
     const std::string deptName = d ? d->name : std::string();
     RP_UserDetail_R answer;
@@ -134,7 +134,7 @@ Reply setUserMemo(CommandTable::Request& request) {
     const std::string viewer = signedInUser(request);
     const std::string id = body->uID().value_or("");
     if (!request.world.data().member(id) && !privateEntry(id))
-        return Reply::refuse("svnf", "no such member");
+        return Reply::refuse("svnf", "사용자를 찾을 수 없습니다");
     checkTextLength(body->memo());
     Store& store = request.world.store();
     RP_UserDetail_Memo_R kept = memoOf(store, viewer, id);
@@ -163,11 +163,11 @@ Reply renameFavouriteGroup(CommandTable::Request& request) {
     auto body = parseBody<RP_GroupModify_S>(request.frame);
     const std::string name = body->gNM().value_or("");
     if (name.find_first_not_of(" \t\r\n") == std::string::npos)
-        throw BadRequest("a group needs a name");
+        throw BadRequest("그룹 이름을 입력하세요");
     checkTextLength(body->gNM());
     BuddyGroup* group = favouriteGroup(request.world.data(), signedInUser(request), body->gID());
     if (!group)
-        return Reply::refuse("svnf", "no such group");
+        return Reply::refuse("svnf", "그룹을 찾을 수 없습니다");
     group->name = name;
     request.world.records().saveBuddyGroup(*group);
     RP_GroupAddModify_R answer;
@@ -190,7 +190,7 @@ Reply deleteFavouriteGroups(CommandTable::Request& request) {
     CompanyData& data = request.world.data();
     const std::string owner = signedInUser(request);
     if (!favouriteGroup(data, owner, id))
-        return Reply::refuse("svnf", "no such group");
+        return Reply::refuse("svnf", "그룹을 찾을 수 없습니다");
     std::set<int32_t> gone{id};
     for (bool grew = true; grew;) {
         grew = false;

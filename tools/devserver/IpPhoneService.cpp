@@ -39,7 +39,7 @@ void IpPhoneService::registerIn(CommandTable& table) {
         const std::string tel = body->tel().value_or("");
         // An empty number ends forwarding; anything else must be a number a phone can dial.
         if (tel.size() > kMaxNumber || !isDialable(tel))
-            return Reply::refuse("sve1", "the forwarding number is not a phone number");
+            return Reply::refuse("sve1", "착신 전환 번호가 전화번호가 아닙니다");
         const std::string person = *request.client.signIn().userId;
         request.world.store().run(
             "INSERT INTO call_forwarding(user_id, tel) VALUES (?, ?)"

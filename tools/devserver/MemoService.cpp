@@ -89,7 +89,7 @@ Reply MemoService::memoDetail(Request& request) {
         if (memo.value("itemID", "") == body->itemID().value_or(""))
             return Reply::ok(dumpBody(memo));
     }
-    return Reply::refuse("svnf", "no such memo");
+    return Reply::refuse("svnf", "메모를 찾을 수 없습니다");
 }
 
 void NotiConfigService::registerIn(CommandTable& table) {
@@ -105,7 +105,7 @@ Reply NotiConfigService::setPushNotiConfig(Request& request) {
          body->pushNotiConfigs().value_or(entity::ModelList<RP_NotifyPushNotiConfigItem>{})) {
         const std::string type = item ? item->type().value_or("") : "";
         if (type.size() != 1 || type < "1" || type > "4")
-            return Reply::refuse("sve1", "unknown notification type");
+            return Reply::refuse("sve1", "알 수 없는 알림 종류입니다");
         asked.emplace_back(type, item->pushOff() == 0 ? 0 : 1);
     }
     Store& store = request.world.store();

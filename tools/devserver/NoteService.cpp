@@ -529,14 +529,14 @@ Reply setFavoriteStatus(NoteState& state, Request& request) {
         return Reply::ok(
             dumpBody({{"msgID", note.id}, {"date", body->date().value_or("")}, {"favType", note.favType}}));
     }
-    return Reply::refuse("svnf", "no such note");
+    return Reply::refuse("svnf", "쪽지를 찾을 수 없습니다");
 }
 
 Reply recoverMessage(NoteState& state, Request& request) {
     auto body = parseBody<RP_RecoverMessage_S>(request.frame);
     auto ids = numbersOf(body->msgID().value_or(""));
     if (!ids || ids->empty())
-        return Reply::refuse("svbr", "no note ids");
+        return Reply::refuse("svbr", "쪽지가 지정되지 않았습니다");
     auto& box = mailboxOf(state, request.world.data(), *request.client.signIn().userId);
     for (auto& note : box.notes)
         if (std::find(ids->begin(), ids->end(), note.id) != ids->end()) {
@@ -580,7 +580,7 @@ Reply readMessage(NoteState& state, Request& request) {
     auto body = parseBody<RP_ReadMessage_S>(request.frame);
     const Note* note = noteOf(state, request, body->msgID());
     if (!note)
-        return Reply::refuse("svnf", "no such note");
+        return Reply::refuse("svnf", "쪽지를 찾을 수 없습니다");
     const CompanyData& data = request.world.data();
     const Member* sender = data.member(note->sndId);
     const json files = fileEntries(state.store, *note);
@@ -608,7 +608,7 @@ Reply setReadMessage(NoteState& state, Request& request) {
     auto body = parseBody<RP_SetReadMessage_S>(request.frame);
     Note* note = noteOf(state, request, body->msgID());
     if (!note)
-        return Reply::refuse("svnf", "no such note");
+        return Reply::refuse("svnf", "쪽지를 찾을 수 없습니다");
     note->isRead = 1;
     saveMarks(state.store, *note);
     return Reply::ok("{}");
@@ -618,7 +618,7 @@ Reply messageReceivers(NoteState& state, Request& request) {
     auto body = parseBody<RP_GetMessageReceivers_S>(request.frame);
     const Note* note = noteOf(state, request, body->msgID());
     if (!note)
-        return Reply::refuse("svnf", "no such note");
+        return Reply::refuse("svnf", "쪽지를 찾을 수 없습니다");
     const CompanyData& data = request.world.data();
     json receivers = json::array();
     const auto add = [&](const std::string& id, std::int32_t recvType) {
@@ -656,13 +656,13 @@ Reply deleteMessage(NoteState& state, Request& request) {
         const auto seqs =
             body["callSeq"].is_string() ? numbersOf(body["callSeq"].get<std::string>()) : std::nullopt;
         if (!seqs || seqs->empty())
-            return Reply::refuse("svbr", "no call ids");
+            return Reply::refuse("svbr", "통화 기록이 지정되지 않았습니다");
         CallHistoryService::remove(state.store, caller, *seqs);
         return Reply::ok("{}");
     }
     const auto ids = numbersOf(raw->msgID().value_or(""));
     if (!ids || ids->empty())
-        return Reply::refuse("svbr", "no note ids");
+        return Reply::refuse("svbr", "쪽지가 지정되지 않았습니다");
     auto& box = mailboxOf(state, request.world.data(), caller);
     bool found = false;
     for (auto& note : box.notes)
@@ -671,7 +671,7 @@ Reply deleteMessage(NoteState& state, Request& request) {
             saveMarks(state.store, note);
             found = true;
         }
-    return found ? Reply::ok("{}") : Reply::refuse("svnf", "no such note");
+    return found ? Reply::ok("{}") : Reply::refuse("svnf", "쪽지를 찾을 수 없습니다");
 }
 
 // Members named by "toGroupIdList": a department (and the ones under it) or a buddy group of the
@@ -763,7 +763,7 @@ Reply sendMessage(NoteState& state, Request& request) {
             for (const auto& note : mailboxOf(state, world.data(), sender).notes)
                 if (note.id == body->msgID() && note.messageType == 1)
                     return Reply::ok(dumpBody({{"msgID", note.id}}));
-            return Reply::refuse("svnf", "no such note");
+            return Reply::refuse("svnf", "쪽지를 찾을 수 없습니다");
         }
         Pending pending = std::move(it->second);
         state.pending.erase(it);
@@ -775,18 +775,18 @@ Reply sendMessage(NoteState& state, Request& request) {
     const auto cc = receiversOf(body->ccID().value_or(""));
     const auto grouped = groupMembers(world.data(), sender, body->toGroupIdList().value_or(""));
     if (!grouped)
-        return Reply::refuse("svbr", "unknown group");
+        return Reply::refuse("svbr", "알 수 없는 그룹입니다");
     for (const auto& id : *grouped)
         if (std::find(to.begin(), to.end(), id) == to.end())
             to.push_back(id);
     if (to.empty() && cc.empty())
-        return Reply::refuse("svbr", "no receivers");
+        return Reply::refuse("svbr", "받는 사람이 없습니다");
     for (const auto& id : to)
         if (!world.data().member(id))
-            return Reply::refuse("svbr", "unknown receiver");
+            return Reply::refuse("svbr", "알 수 없는 받는 사람입니다");
     for (const auto& id : cc)
         if (!world.data().member(id))
-            return Reply::refuse("svbr", "unknown receiver");
+            return Reply::refuse("svbr", "알 수 없는 받는 사람입니다");
     const auto files = filesOf(body->files().value_or(""));
     if (!files)
         return Reply::refuse("svbr", "a file entry is not name|0 or name|1");
@@ -811,7 +811,7 @@ Reply sendMessage(NoteState& state, Request& request) {
     for (const auto& [name, carried] : *files) {
         if (carried && (!referenced || std::find(referenced->files.begin(), referenced->files.end(), name) ==
                                            referenced->files.end()))
-            return Reply::refuse("svbr", "a carried-over file is not in the referenced note");
+            return Reply::refuse("svbr", "전달할 파일이 원래 쪽지에 없습니다");
         note.files.push_back(name);
         if (carried)
             NoteAttachments::carry(state.store, note.id, referenced->id, name);

@@ -195,7 +195,7 @@ Reply OrganisationService::groupJoin(CommandTable::Request& request) {
                 return g.owner == me && g.id == body->gID() && g.id <= kJoinedDepartmentBase;
             });
         if (own == data.buddyGroups.end())
-            return Reply::refuse("sve1", "no such group");
+            return Reply::refuse("sve1", "그룹을 찾을 수 없습니다");
         parent = own->id;
     }
     std::vector<const Department*> departments;

@@ -36,12 +36,12 @@ Reply setPassword(CommandTable::Request& request) {
     Member* person = request.world.data().member(personId);
     // Only the signed-in person's own password, named by its login id.
     if (!person || body->loginId().value_or("") != person->loginId)
-        return refuse("only the own password can be changed");
+        return refuse("본인의 비밀번호만 변경할 수 있습니다");
     if (next.empty() || next.size() > PasswordService::kMaxPassword ||
         previous.size() > PasswordService::kMaxPassword)
-        return refuse("a password is 1 to 256 bytes");
+        return refuse("비밀번호는 1~256바이트여야 합니다");
     if (!person->password)
-        return refuse("no password is set");
+        return refuse("설정된 비밀번호가 없습니다");
 
     // Hashing is slow: the check and the new record are made on a worker thread.
     struct Outcome {
@@ -59,10 +59,10 @@ Reply setPassword(CommandTable::Request& request) {
     };
     request.finish = [outcome, personId](CommandTable::Request& r) {
         if (!outcome->matched)
-            return Reply::refuse("sve1", "the current password does not match");
+            return Reply::refuse("sve1", "현재 비밀번호가 일치하지 않습니다");
         Member* member = r.world.data().member(personId);
         if (!member)
-            return Reply::refuse("sve2", "the sign-in is no longer valid");
+            return Reply::refuse("sve2", "로그인이 더 이상 유효하지 않습니다");
         member->password = outcome->record;
         r.world.records().saveMember(*member);
         r.world.log("password changed: " + personId);

@@ -29,12 +29,12 @@ Reply myInfo(CommandTable::Request& request) {
     const std::string personId = request.client.signIn().personId;
     const Member* person = request.world.data().member(personId);
     if (!person || body->loginId().value_or("") != person->loginId)
-        return refuse("only the own details can be changed");
+        return refuse("본인의 정보만 변경할 수 있습니다");
     if (!person->password || password.size() > PasswordService::kMaxPassword)
-        return refuse("the password does not match");
+        return refuse("비밀번호가 일치하지 않습니다");
     for (const auto& value : {body->biz(), body->mob1(), body->eml1()})
         if (value && value->size() > ProfileService::kMaxValue)
-            return refuse("a value is longer than 256 bytes");
+            return refuse("값은 256바이트를 넘을 수 없습니다");
 
     auto matched = std::make_shared<bool>(false);
     request.work = [matched, record = *person->password, password = std::move(password)]() mutable {
@@ -44,10 +44,10 @@ Reply myInfo(CommandTable::Request& request) {
     request.finish = [matched, personId, biz = body->biz(), mob1 = body->mob1(),
                       eml1 = body->eml1()](CommandTable::Request& r) {
         if (!*matched)
-            return Reply::refuse("sve1", "the password does not match");
+            return Reply::refuse("sve1", "비밀번호가 일치하지 않습니다");
         Member* member = r.world.data().member(personId);
         if (!member)
-            return Reply::refuse("sve2", "the sign-in is no longer valid");
+            return Reply::refuse("sve2", "로그인이 더 이상 유효하지 않습니다");
         if (biz)
             member->biz = *biz;
         if (mob1)

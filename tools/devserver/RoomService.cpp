@@ -71,7 +71,7 @@ Reply RoomService::changeRoomName(Request& request) {
         return notARoomMember();
     const std::string name = body->roomName().value_or("");
     if (name.empty() || name.size() > 200)
-        return Reply::refuse("sve1", "a room name is 1 to 200 bytes");
+        return Reply::refuse("sve1", "대화방 이름은 1~200바이트여야 합니다");
     room->name = name;
     request.world.records().saveRoom(*room);
     RP_ChangeRoomName_S answer;
@@ -91,14 +91,14 @@ Reply RoomService::chatterInvite(Request& request) {
     std::vector<std::string> joined;
     for (const auto& value : body->chatterList().value_or(entity::ValueList{})) {
         if (!value.is_string() || !data.member(value.get<std::string>()))
-            return Reply::refuse("sve1", "unknown member " + value.dump());
+            return Reply::refuse("sve1", "알 수 없는 사용자입니다: " + value.dump());
         const std::string id = value.get<std::string>();
         if (room.activeMember(id) || std::find(joined.begin(), joined.end(), id) != joined.end())
             continue;
         joined.push_back(id);
     }
     if (room.activeMemberIds().size() + joined.size() > request.world.settings().limits.maxRoomMembers)
-        return Reply::refuse("sve1", "too many members for one room");
+        return Reply::refuse("sve1", "한 대화방에 참여할 수 있는 인원을 넘었습니다");
     for (const auto& id : joined)
         request.world.records().saveRoomMember(room.roomId, enterRoom(room, id));
     request.afterAnswer.push_back([&world = request.world, &room, joined] {
@@ -146,7 +146,7 @@ Reply RoomService::acceptInvitation(Request& request) {
                            [&](const Invitation& i) { return i.invitee == self; });
     // Only the member asked answers, and only once.
     if (it == room->invitations.end())
-        return Reply::refuse("sve1", "no invitation to that room");
+        return Reply::refuse("sve1", "그 대화방에 초대되지 않았습니다");
     room->invitations.erase(it);
     request.world.records().removeInvitation(room->roomId, self);
     if (!room->activeMember(self))
@@ -168,7 +168,7 @@ Reply RoomService::rejectInvitation(Request& request) {
     auto it = std::find_if(room->invitations.begin(), room->invitations.end(),
                            [&](const Invitation& i) { return i.invitee == self; });
     if (it == room->invitations.end())
-        return Reply::refuse("sve1", "no invitation to that room");
+        return Reply::refuse("sve1", "그 대화방에 초대되지 않았습니다");
     const std::string inviter = it->inviter;
     room->invitations.erase(it);
     request.world.records().removeInvitation(room->roomId, self);

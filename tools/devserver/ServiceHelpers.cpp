@@ -16,12 +16,12 @@ const std::string& signedInUser(const CommandTable::Request& request) {
 }
 
 CommandTable::Reply notARoomMember() {
-    return CommandTable::Reply::refuse("sve1", "not a member of that room");
+    return CommandTable::Reply::refuse("sve1", "그 대화방의 참여자가 아닙니다");
 }
 
 void checkTextLength(const std::optional<std::string>& text) {
     if (text && text->size() > HotlistService::kMaxText)
-        throw BadRequest("the text is too long");
+        throw BadRequest("내용이 너무 깁니다");
 }
 
 std::string nameOf(const CompanyData& data, const std::string& userId) {

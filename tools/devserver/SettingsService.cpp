@@ -75,10 +75,10 @@ Reply setUserMobileInfo(SettingsState& state, Request& request) {
     if (auto answer = state.takeNextAnswer(person, SettingsService::kSetUserMobileInfo))
         return forced(*answer);
     if (body->deviceType().value_or("") != "2")
-        return Reply::refuse("sve1", "unknown device type");
+        return Reply::refuse("sve1", "알 수 없는 기기 종류입니다");
     const std::string token = body->deviceToken().value_or("");
     if (!isHexToken(token))
-        return Reply::refuse("sve1", "the device token is not a hexadecimal text");
+        return Reply::refuse("sve1", "기기 토큰이 16진수 문자열이 아닙니다");
     // No token: no push to this person.
     if (token.empty()) {
         request.world.store().run("DELETE FROM device_tokens WHERE user_id = ?", person);

@@ -177,7 +177,7 @@ Reply shortMessageList(ShortMessageState& state, Request& request, const RP_GetM
 Reply deleteShortMessages(ShortMessageState& state, Request& request, const RP_DeleteMessage_S& body) {
     const auto ids = numbersOf(body.msgID().value_or(""));
     if (!ids || ids->empty())
-        return Reply::refuse("svbr", "no short message ids");
+        return Reply::refuse("svbr", "문자 메시지가 지정되지 않았습니다");
     auto& box = boxOf(state, request.world.data(), *request.client.signIn().userId);
     const std::string& owner = signedInUser(request);
     const auto before = box.size();
@@ -188,7 +188,7 @@ Reply deleteShortMessages(ShortMessageState& state, Request& request, const RP_D
               box.end());
     for (const auto id : *ids)
         state.store.run("DELETE FROM short_messages WHERE owner = ? AND id = ?", owner, id);
-    return box.size() != before ? Reply::ok("{}") : Reply::refuse("svnf", "no such short message");
+    return box.size() != before ? Reply::ok("{}") : Reply::refuse("svnf", "문자 메시지를 찾을 수 없습니다");
 }
 
 // The sender is the member signed in, whatever name and number the body gives; receivers are the
@@ -200,19 +200,19 @@ Reply sendShortMessage(ShortMessageState& state, Request& request) {
     const std::string sender = *request.client.signIn().userId;
     const std::string text = body->msgContent().value_or("");
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)
-        return Reply::refuse("svbr", "no text");
+        return Reply::refuse("svbr", "내용이 없습니다");
     if (text.size() > maxTextBytes)
-        return Reply::refuse("svbr", "the text is too long");
+        return Reply::refuse("svbr", "내용이 너무 깁니다");
     if (!body->to() || body->to()->empty())
-        return Reply::refuse("svbr", "no receivers");
+        return Reply::refuse("svbr", "받는 사람이 없습니다");
     if (body->to()->size() > maxReceivers)
-        return Reply::refuse("svbr", "too many receivers");
+        return Reply::refuse("svbr", "받는 사람이 너무 많습니다");
     std::string names;
     std::vector<std::string> receivers;
     for (const auto& to : *body->to()) {
         const auto number = to ? to->no().value_or("") : std::string();
         if (number.empty())
-            return Reply::refuse("svbr", "a receiver without a number");
+            return Reply::refuse("svbr", "번호가 없는 받는 사람이 있습니다");
         names += (names.empty() ? "" : ", ") + to->nm().value_or(number);
         for (const auto& m : data.members)
             if (m.masterUserId.empty() && (m.extension == number || m.tel == number) &&

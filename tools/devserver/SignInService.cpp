@@ -18,7 +18,7 @@ namespace devserver {
 
 namespace {
 
-constexpr char kWrongCredentials[] = "wrong login id or password";
+constexpr char kWrongCredentials[] = "아이디 또는 비밀번호가 올바르지 않습니다";
 
 std::vector<long> versionParts(const std::string& version) {
     std::vector<long> parts;
@@ -160,7 +160,7 @@ std::optional<CommandTable::Reply> SignInService::gate(Request& request,
         return Reply::refuse("sve0", *settings.maintenanceMessage);
     if (!settings.minimumClientVersion.empty() && olderThan(clientVersion, settings.minimumClientVersion)) {
         RP_Login_R upgrade;
-        upgrade.setMsg(entity::Json("this version is no longer supported"));
+        upgrade.setMsg(entity::Json("더 이상 지원하지 않는 버전입니다"));
         upgrade.setVersion(settings.minimumClientVersion);
         upgrade.setUpdateUrl(request.world.data().updateUrl);
         return Reply{"svup", bodyOf(upgrade)};
@@ -191,7 +191,7 @@ CommandTable::Reply SignInService::signedIn(Request& request, const Member& post
 std::optional<CommandTable::Reply> SignInService::full(Request& request, const std::string& personId) const {
     if (request.client.signIn().signedIn() || request.world.signedInCount(personId) < limits_.maxConnections)
         return std::nullopt;
-    return Reply::refuse("sve1", "the server serves no more people at once");
+    return Reply::refuse("sve1", "동시에 접속할 수 있는 인원을 넘었습니다");
 }
 
 CommandTable::Reply SignInService::checkThen(Request& request, const std::string& loginId,
@@ -200,8 +200,8 @@ CommandTable::Reply SignInService::checkThen(Request& request, const std::string
     using std::chrono::steady_clock;
     if (const auto wait = throttle_.waitFor(loginId, steady_clock::now()); wait.count() > 0) {
         const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
-        return Reply::refuse("sve1",
-                             "too many failed sign-ins; try again in " + std::to_string(seconds) + " s");
+        return Reply::refuse(
+            "sve1", "로그인에 여러 번 실패했습니다. " + std::to_string(seconds) + "초 후에 다시 시도하세요");
     }
     auto matched = std::make_shared<bool>(false);
     request.work = [matched, record = std::move(record), secret = std::move(secret)]() mutable {
@@ -293,10 +293,10 @@ CommandTable::Reply SignInService::reLogin(Request& request) {
                          kWrongCredentials, std::move(signIn));
     const auto registered = simpleLoginOf(request, person->userId, type);
     if (!registered)
-        return Reply::refuse("sve1", "no simple login of this type is registered");
+        return Reply::refuse("sve1", "이 간편 로그인이 등록되어 있지 않습니다");
     // A lock registered on one device does not open the account on another.
     if (registered->deviceId != body->mobileGuid().value_or(""))
-        return Reply::refuse("sve1", "the simple login is registered on another device");
+        return Reply::refuse("sve1", "간편 로그인이 다른 기기에 등록되어 있습니다");
     return checkThen(request, loginId, registered->hash, body->mobileAuthHash().value_or(""),
                      "the simple login does not match", std::move(signIn));
 }
@@ -318,13 +318,13 @@ CommandTable::Reply SignInService::positionLogin(Request& request) {
     auto body = parseBody<RP_Login_Position_S>(request.frame);
     SignInState& state = request.client.signIn();
     if (state.personPending.empty())
-        return Reply::refuse("sve2", "no choice of position is open on this connection");
+        return Reply::refuse("sve2", "선택할 수 있는 겸직이 없습니다");
     const std::string chosen = body->userId().value_or("");
     if (std::find(state.offeredPosts.begin(), state.offeredPosts.end(), chosen) == state.offeredPosts.end())
-        return Reply::refuse("sve1", "that position was not offered for the choice");
+        return Reply::refuse("sve1", "선택할 수 없는 겸직입니다");
     const Member* person = request.world.data().member(state.personPending);
     if (!person)
-        return Reply::refuse("sve2", "the sign-in is no longer valid");
+        return Reply::refuse("sve2", "로그인이 더 이상 유효하지 않습니다");
     return signInPerson(request, *person, chosen, state.deviceId);
 }
 
@@ -338,13 +338,13 @@ CommandTable::Reply SignInService::checkReLogin(Request& request) {
     const std::string post = body->userId().value_or(person ? person->userId : std::string());
     const Member* postMember = data.member(post);
     if (!person || !postMember || sessionId.empty())
-        return Reply::refuse("sve2", "the session is no longer valid");
+        return Reply::refuse("sve2", "세션이 더 이상 유효하지 않습니다");
     if (auto refusal = full(request, person->userId))
         return *refusal;
     const auto renewed = request.world.resume(
         person->userId, post, sessionId, body->mobileGuid().value_or(""), request.client.shared_from_this());
     if (!renewed)
-        return Reply::refuse("sve2", "the session is no longer valid");
+        return Reply::refuse("sve2", "세션이 더 이상 유효하지 않습니다");
     return signedIn(request, *postMember, *renewed);
 }
 
@@ -380,9 +380,9 @@ CommandTable::Reply SignInService::setMyStatus(Request& request) {
     auto body = parseBody<RP_MyStatus_S>(request.frame);
     const std::string me = *request.client.signIn().userId;
     if (body->uID() && !body->uID()->empty() && *body->uID() != me)
-        return Reply::refuse("sve1", "only the own presence can be set");
+        return Reply::refuse("sve1", "본인의 상태만 설정할 수 있습니다");
     if (!request.world.data().member(me))
-        return Reply::refuse("sve2", "the sign-in is no longer valid");
+        return Reply::refuse("sve2", "로그인이 더 이상 유효하지 않습니다");
     const std::int32_t status = body->sta();
     RP_MyStatus_S answer;
     answer.setUID(me);
@@ -396,7 +396,7 @@ CommandTable::Reply SignInService::setMobileSimpleLogin(Request& request) {
     const SignInState& state = request.client.signIn();
     const Member* person = request.world.data().member(state.personId);
     if (!person || body->loginId().value_or("") != person->loginId)
-        return Reply::refuse("sve1", "only the own simple login can be registered");
+        return Reply::refuse("sve1", "본인의 간편 로그인만 등록할 수 있습니다");
     const std::string type = body->mobileAuthType().value_or("");
     const std::string hash = body->mobileAuthHash().value_or("");
     // The older biometric screen registers type "3" with the empty hash (its fixed text).

@@ -13,9 +13,12 @@
 #include "entity/models/ChatRoomModels.h"
 #include "frameworks/securekeypad/SecureCipher.h"
 #include "frameworks/securekeypad/SecureKeypadSettings.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/foundation/URL.h"
+#include "platform/services/OpeningAlert.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/NavigationController.h"
+#include "tests/platform/services/DesktopStandIn.h"
 
 using namespace appdelegatetest;
 
@@ -288,6 +291,20 @@ TEST_F(AppDelegateTest, TheAgentsAnswerStoresTheDeviceIdOrOpensTheServerPage) {
     ASSERT_FALSE(history.empty());
     EXPECT_EQ(history.back().target, "https://mdm.kavro.kr");
     EXPECT_EQ(AppDelegate::parseAgentResult("a$1,b,a$2$x").at("a"), "2");
+}
+
+TEST_F(AppDelegateTest, TheServerPageNoBrowserOpensIsTold) {
+    launch();
+    ui::test::DesktopStandIn desktop;  // no browser on the computer
+    EXPECT_FALSE(app->dispatchOpenedURL(
+        *ui::URLComponents::fromString("messenger://response?command=check&result=no"), std::nullopt));
+    settle();
+    EXPECT_EQ(desktop.handed, std::vector<std::string>{"https://mdm.kavro.kr"});
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(topViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->visibleTexts(),
+              (std::vector<std::string>{ui::OpeningAlert::linkMessage("https://mdm.kavro.kr"),
+                                        ui::systemText("OK")}));
 }
 
 TEST_F(AppDelegateTest, TheOfficeApplicationGetsThePercentEncodedCipher) {

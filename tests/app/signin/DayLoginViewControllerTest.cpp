@@ -50,7 +50,7 @@ TEST_F(DayLoginTest, AWrongPasswordIsRefusedAlsoWhileConnected) {
     CommonFunc::setData("0", AppFunc::lastPinTypeKey);
     auto screen = presentDayLogin();
     attempt(*screen, "jiwoo.han", "wrong1");
-    ASSERT_TRUE(pumpUntil([&] { return shown("wrong login id or password"); }));
+    ASSERT_TRUE(pumpUntil([&] { return shown("아이디 또는 비밀번호가 올바르지 않습니다"); }));
     EXPECT_TRUE(lock->events.empty());
     EXPECT_FALSE(CommonFunc::getSavedUserPw());
     EXPECT_FALSE(CommonFunc::getData("LastPWLoginDate"));

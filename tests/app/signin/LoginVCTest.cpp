@@ -120,7 +120,7 @@ TEST_F(LoginVCTest, ARefusedPasswordShowsTheServersMessageAndKeepsNoPassword) {
     auto screen = presentLogin();
     fillIn(*screen, "jiwoo.han", "wrong1");
     ASSERT_TRUE(app->harness.tap(screen->loginButton));
-    ASSERT_TRUE(pumpUntil([&] { return shown("wrong login id or password"); }));
+    ASSERT_TRUE(pumpUntil([&] { return shown("아이디 또는 비밀번호가 올바르지 않습니다"); }));
     EXPECT_FALSE(CommonFunc::getSavedUserPw());
     EXPECT_FALSE(CommonFunc::getData("LastPWLoginDate"));
     EXPECT_EQ(delegate->loadingView->refCnt, 0);

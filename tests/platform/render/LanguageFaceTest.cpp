@@ -8,6 +8,7 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
 #include "platform/render/ImageRenderer.h"
+#include "platform/render/LanguageFace.h"
 #include "platform/render/TextLayout.h"
 
 namespace ui {
@@ -77,6 +78,29 @@ TEST_F(LanguageFaceTest, ATitleInTheDevicesLanguageIsDrawnInOneFace) {
     const std::filesystem::path screens(RENDER_SCREENS);
     std::filesystem::create_directories(screens);
     ASSERT_TRUE(picture->writePng(screens / "render_language_titles.png"));
+}
+
+// Kanji take their Japanese forms under Japanese: the face chosen is one made for Japanese (it
+// covers Japanese, and not Chinese); Chinese keeps a Chinese face.
+TEST_F(LanguageFaceTest, JapaneseIsDrawnInAJapaneseFaceAndChineseInAChineseOne) {
+    const std::string own = Font::systemFont(1).families();
+    const std::string japanese = detail::languageFace("ja", own);
+    ASSERT_FALSE(japanese.empty());
+    EXPECT_FALSE(detail::languageFace("zh-cn", japanese).empty()) << japanese << " covers Chinese";
+    for (const char* chinese : {"zh-cn", "zh-tw"}) {
+        SCOPED_TRACE(chinese);
+        const std::string face = detail::languageFace(chinese, own);
+        ASSERT_FALSE(face.empty());
+        EXPECT_NE(face, japanese);
+        EXPECT_TRUE(detail::languageFace(chinese, face).empty());
+    }
+
+    const Font font = Font::boldSystemFont(17);
+    Locale::setCurrent("ja_JP");
+    EXPECT_EQ(TextLayout("通話履歴", font).fontFamiliesUsed(), std::vector<std::string>{japanese});
+    Locale::setCurrent("zh_CN");
+    EXPECT_EQ(TextLayout("通话记录", font).fontFamiliesUsed(),
+              std::vector<std::string>{detail::languageFace("zh-cn", own)});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/render/TextLayout.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -183,6 +184,87 @@ TEST(TextLayoutTest, AWordLongerThanAnyLineMayWrapAnywhere) {
     EXPECT_LT(lines(shortWords, LineBreakMode::charWrap), lines(shortWords, LineBreakMode::wordWrap));
     const std::string longWord = "ab " + std::string(4000, 'e');
     EXPECT_EQ(lines(longWord, LineBreakMode::wordWrap), lines(longWord, LineBreakMode::charWrap));
+}
+
+// The lines of a laid-out text, as its UTF-16 ranges (here: its characters are all in the BMP).
+std::vector<std::string> linesOf(const TextLayout& layout, const std::string& text) {
+    std::vector<std::string> lines;
+    const std::u16string units = [&] {
+        std::u16string u;
+        for (const char* at = text.c_str(); *at; at = g_utf8_next_char(at))
+            u.push_back(static_cast<char16_t>(g_utf8_get_char(at)));
+        return u;
+    }();
+    for (std::size_t at = 0; at < units.size();) {
+        const TextRange range = layout.lineRangeAt(at);
+        std::string line;
+        for (std::size_t i = range.location; i < range.end(); ++i) {
+            char bytes[6];
+            line.append(bytes, static_cast<std::size_t>(g_unichar_to_utf8(units[i], bytes)));
+        }
+        lines.push_back(line);
+        at = std::max(range.end(), at + 1);
+    }
+    return lines;
+}
+
+// Korean wraps between words: at every width its words fit, each line ends at a space; a word
+// wider than the line still wraps, and nothing is cut off.
+TEST(TextLayoutTest, KoreanBreaksBetweenWords) {
+    const Font font = Font::systemFont(13);
+    const std::string sentences[] = {
+        "이 컴퓨터에는 이 번호로 전화를 걸 수 있는 응용 프로그램이 없습니다.",
+        "대화방을 나가면 대화 내용이 모두 삭제됩니다. 나가시겠습니까?",
+    };
+    for (const auto& text : sentences) {
+        for (double width = 100; width <= 270; width += 5) {
+            SCOPED_TRACE(text + " at " + std::to_string(width));
+            TextLayout layout(text, font);
+            layout.setWidth(width);
+            const auto lines = linesOf(layout, text);
+            ASSERT_FALSE(lines.empty());
+            for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+                EXPECT_EQ(lines[i].back(), ' ') << "line " << i << ": " << lines[i];
+            EXPECT_LE(layout.size().width, width);
+        }
+    }
+    // One word wider than the line breaks where the line ends, beside words that stay whole.
+    const std::string overlong = "안내 삭제됩니다삭제됩니다삭제됩니다삭제됩니다 확인";
+    TextLayout layout(overlong, font);
+    layout.setWidth(80);
+    const auto lines = linesOf(layout, overlong);
+    EXPECT_GT(lines.size(), 3u);
+    EXPECT_LE(layout.size().width, 80);
+    EXPECT_FALSE(layout.isTruncated());
+    std::string joined;
+    for (const auto& line : lines)
+        joined += line;
+    EXPECT_EQ(joined, overlong);
+    EXPECT_TRUE(lines.front().starts_with("안내 ")) << lines.front();
+    EXPECT_TRUE(lines.back().ends_with("확인")) << lines.back();
+}
+
+// Latin, Japanese and Chinese wrap where they did: Latin between words, Japanese and Chinese
+// between characters, Japanese keeping small kana and the long vowel mark with the one before.
+TEST(TextLayoutTest, OtherScriptsWrapAsBefore) {
+    const Font font = Font::systemFont(13);
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"No application on this computer can open this link.",
+         {"No application on this ", "computer can open ", "this link."}},
+        {"このコンピューターにはこのリンクを開けるアプリケーションがありません。",
+         {"このコンピューターに", "はこのリンクを開ける", "アプリケーションがあ", "りません。"}},
+        {"此计算机上没有可以打开此链接的应用程序。", {"此计算机上没有可以打", "开此链接的应用程序。"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextLayout layout(c.text, font);
+        layout.setWidth(130);
+        EXPECT_EQ(linesOf(layout, c.text), c.lines);
+    }
 }
 
 TEST(TextLayoutTest, ALongTextIsLaidOutInPiecesThatReadAsOne) {

@@ -253,6 +253,37 @@ TEST_F(TappedOpeningTest, APageLinkToWhatIsNotARegularFileSaysTheFileIsNotThereA
     EXPECT_FALSE(watchdog.sawAReader()) << "a load waited on a FIFO";
 }
 
+// A page that opens its links in a new window, as the note screen's does.
+class NewWindows : public WebViewUIDelegate {
+  public:
+    std::shared_ptr<WebView> createWebViewWithConfiguration(WebView& asking, const WebViewConfiguration&,
+                                                            const NavigationAction& action,
+                                                            const WindowFeatures&) override {
+        created.push_back(action.request.url.absoluteString());
+        return std::make_shared<WebView>(asking.frame());
+    }
+    std::vector<std::string> created;
+};
+
+TEST_F(TappedOpeningTest, APageLinkForANewWindowToAFileThatIsGoneSaysSo) {
+    const auto kept = write("kept.html", "<p>Minutes</p>");
+    auto page = showPage(
+        "<p><a href=\"gone.html\" target=\"_blank\">Gone</a></p>"
+        "<p><a href=\"kept.html\" target=\"_blank\">Kept</a></p>");
+    auto windows = std::make_shared<NewWindows>();
+    page->webView->setUIDelegate(windows);
+    ASSERT_EQ(page->webView->page().links.size(), 2u);
+
+    tapLink(*page, 0);
+    EXPECT_EQ(harness.alertTexts(), (std::vector<std::string>{"The file could not be found.", "OK"}));
+    picture("page_new_window_file_not_there");
+    dismissAlert();
+    tapLink(*page, 1);
+    EXPECT_FALSE(harness.topAlert());
+    EXPECT_EQ(windows->created, std::vector<std::string>{URL::fileURL(kept.string()).absoluteString()});
+    EXPECT_TRUE(desktop.handed.empty());
+}
+
 struct RunnableCase {
     const char* name;
     std::string content;

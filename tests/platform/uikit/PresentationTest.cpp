@@ -3,6 +3,7 @@
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TextField.h"
 #include "tests/support/ControllerHarness.h"
 
 using namespace ui;
@@ -244,6 +245,88 @@ TEST(Alert, EscapeRunsTheCancelActionOrNothing) {
         EXPECT_EQ(pressed, c.withCancel ? std::vector<std::string>{"Cancel"} : std::vector<std::string>{});
         EXPECT_EQ(alertGoneWhenHandled, c.withCancel);
         EXPECT_EQ(screen->presentedViewController() == alert, !c.withCancel);
+    }
+}
+
+// What Escape and Return do on an alert: Escape answers with the cancel-style action, else with
+// the one titled as the platform's Cancel or No; a notice (one action) closes with it on either
+// key, even while a field below the alert keeps the keys.
+TEST(Alert, EscapeAndReturnAnswerTheWayTheActionsAreNamed) {
+    struct Action {
+        std::string title;
+        AlertActionStyle style = AlertActionStyle::defaultStyle;
+        bool enabled = true;
+    };
+    struct Case {
+        const char* name;
+        AlertControllerStyle style;
+        std::vector<Action> actions;
+        std::string escape;  // the action Escape runs; empty: the alert stays
+        std::string enter;   // the same for Return
+        bool fieldBelow = false;
+    };
+    using enum AlertActionStyle;
+    const auto alert = AlertControllerStyle::alert;
+    const auto sheet = AlertControllerStyle::actionSheet;
+    const std::vector<Case> cases{
+        {"call confirmation", alert, {{"취소"}, {"확인"}}, "취소", ""},
+        {"leaving a room", alert, {{"아니오"}, {"예"}}, "아니오", ""},
+        {"cancel style wins over the name", alert, {{"아니오"}, {"닫기", cancel}}, "닫기", ""},
+        {"English", alert, {{"Yes"}, {"No"}}, "No", ""},
+        {"English Cancel", alert, {{"Cancel"}, {"OK"}}, "Cancel", ""},
+        {"Japanese", alert, {{"はい"}, {"いいえ"}}, "いいえ", ""},
+        {"Japanese Cancel", alert, {{"キャンセル"}, {"OK"}}, "キャンセル", ""},
+        {"Chinese", alert, {{"是"}, {"否"}}, "否", ""},
+        {"Chinese Cancel", alert, {{"取消"}, {"确定"}}, "取消", ""},
+        {"no answer means no", alert, {{"삭제"}, {"보관"}}, "", ""},
+        {"a disabled cancel", alert, {{"취소", defaultStyle, false}, {"확인"}}, "", ""},
+        {"notice", alert, {{"확인"}}, "확인", "확인"},
+        {"notice over a field", alert, {{"OK"}}, "OK", "OK", true},
+        {"two answers over a field", alert, {{"취소"}, {"확인"}}, "취소", "", true},
+        {"disabled notice", alert, {{"확인", defaultStyle, false}}, "", ""},
+        {"sheet with one choice", sheet, {{"Camera"}}, "", ""},
+        {"sheet with 취소", sheet, {{"Camera"}, {"취소"}}, "취소", ""},
+    };
+    for (const auto& c : cases) {
+        for (const char* key : {keyInputEscape, keyInputReturn}) {
+            const bool escape = std::string(key) == keyInputEscape;
+            SCOPED_TRACE(std::string(c.name) + (escape ? " / Escape" : " / Return"));
+            const std::string& expected = escape ? c.escape : c.enter;
+            ControllerHarness h;
+            auto screen = std::make_shared<Screen>("screen");
+            h.show(screen);
+            auto field = std::make_shared<TextField>(Rect{20, 200, 200, 30});
+            int fieldReturns = 0;
+            field->addAction([&](Control&, const Event*) { ++fieldReturns; },
+                             ControlEvent::editingDidEndOnExit);
+            screen->view()->addSubview(field);
+            if (c.fieldBelow) {
+                ASSERT_TRUE(h.tap(field));
+                ASSERT_EQ(h.firstResponder(), field);
+            }
+            auto controller = std::make_shared<AlertController>("Title", "Message", c.style);
+            std::vector<std::string> pressed;
+            for (const auto& a : c.actions) {
+                auto action = std::make_shared<AlertAction>(
+                    a.title, a.style, [&](AlertAction& run) { pressed.push_back(run.title()); });
+                action->setEnabled(a.enabled);
+                controller->addAction(action);
+            }
+            screen->present(controller, true);
+            h.finishTransitions();
+
+            const bool taken = Responder::pressKey(key);
+            h.finishTransitions();
+            EXPECT_EQ(pressed,
+                      expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
+            EXPECT_EQ(screen->presentedViewController() == controller, expected.empty());
+            if (!expected.empty()) {
+                EXPECT_TRUE(taken);
+                EXPECT_EQ(fieldReturns, 0);
+            } else if (!c.fieldBelow) {
+                EXPECT_FALSE(taken);
+            }
+        }
     }
 }
 

@@ -58,23 +58,33 @@ struct SignInCase {
     std::uint32_t action;
     Json body;
     std::string resultCode;
+    std::string refusal = {};  // what a person is shown, in the company's language
 };
+
+const std::string kWrongCredentials = "아이디 또는 비밀번호가 올바르지 않습니다";
 
 TEST_F(DevServerTest, SignInActionsCheckTheCredentials) {
     const SignInCase cases[] = {
         {FrameworkCommand::kLogin, {{"loginId", "jiwoo.han"}, {"pwd", kPassword}, {"ver", "6.0.0"}}, "svok"},
-        {FrameworkCommand::kLogin, {{"loginId", "jiwoo.han"}, {"pwd", "kavro1234"}}, "sve1"},
-        {FrameworkCommand::kLogin, {{"loginId", "nobody"}, {"pwd", kPassword}}, "sve1"},
+        {FrameworkCommand::kLogin,
+         {{"loginId", "jiwoo.han"}, {"pwd", "kavro1234"}},
+         "sve1",
+         kWrongCredentials},
+        {FrameworkCommand::kLogin, {{"loginId", "nobody"}, {"pwd", kPassword}}, "sve1", kWrongCredentials},
         {FrameworkCommand::kLogin, {{"loginId", "jiwoo.han"}}, "sve1"},
         {FrameworkCommand::kDayLogin, {{"loginId", "yuna.jung"}, {"pwd", kPassword}, {"logTp", "1"}}, "svok"},
         {FrameworkCommand::kCheckLogin, {{"userId", "yuna.jung"}, {"pwd", kPassword}}, "svok"},
-        {FrameworkCommand::kCheckLogin, {{"userId", "yuna.jung"}, {"pwd", "wrong"}}, "sve1"},
+        {FrameworkCommand::kCheckLogin,
+         {{"userId", "yuna.jung"}, {"pwd", "wrong"}},
+         "sve1",
+         kWrongCredentials},
         {FrameworkCommand::kReLogin,
          {{"loginId", "yuna.jung"}, {"pwd", kPassword}, {"mobileAuthType", "0"}},
          "svok"},
         {FrameworkCommand::kReLogin,
          {{"loginId", "yuna.jung"}, {"mobileAuthType", "1"}, {"mobileAuthHash", "x"}},
-         "sve1"},
+         "sve1",
+         "이 간편 로그인이 등록되어 있지 않습니다"},
         // A concurrent post has no sign-in of its own.
         {FrameworkCommand::kLogin, {{"loginId", "minsu.kim.qa"}, {"pwd", kPassword}}, "sve1"},
     };
@@ -91,6 +101,9 @@ TEST_F(DevServerTest, SignInActionsCheckTheCredentials) {
             EXPECT_EQ(client->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "svok");
         } else {
             EXPECT_TRUE(body.contains("msg"));
+            if (!c.refusal.empty()) {
+                EXPECT_EQ(body["msg"], c.refusal);
+            }
             EXPECT_EQ(client->call(kChatRoomList, Json{{"requestCount", 20}}).resultCode, "sve2");
         }
     }

@@ -414,7 +414,7 @@ TEST_F(FileServiceTest, DownloadRequestsOutsideTheFileAreRefused) {
     }
     const WireFrame missing = client->call(kDownload, downloadBody("nobody.bin", 0));
     EXPECT_EQ(missing.resultCode, "svnf");
-    EXPECT_EQ(TestClient::json(missing)["msg"], "no such file");
+    EXPECT_EQ(TestClient::json(missing)["msg"], "파일을 찾을 수 없습니다");
 
     // Before a sign-in nothing is served.
     TestClient stranger(server_->port(), server_->trustAnchorPath());

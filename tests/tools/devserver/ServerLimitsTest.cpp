@@ -205,7 +205,7 @@ TEST_F(ServerLimitsTest, RepeatedFailuresForOneLoginIdAreRefusedUncheckedForAWhi
         ASSERT_EQ(client->login("jiwoo.han", "wrong").resultCode, "sve1");
     const WireFrame held = client->login("jiwoo.han", kPassword);
     EXPECT_EQ(held.resultCode, "sve1");
-    EXPECT_NE(TestClient::json(held)["msg"].get<std::string>().find("try again in"), std::string::npos);
+    EXPECT_NE(TestClient::json(held)["msg"].get<std::string>().find("초 후에 다시 시도하세요"), std::string::npos);
     // Another id is not slowed by it.
     EXPECT_EQ(connect()->login("yuna.jung", kPassword).resultCode, "svok");
 }
