@@ -307,7 +307,11 @@ void ChatlistVC::requestMemberInfo() {
     if (ids.empty())
         return;
     auto weak = std::weak_ptr<ChatlistVC>(self());
-    std::make_shared<API>()->tinyUserInfoList(ids, [weak](const std::shared_ptr<Model>&) {
+    auto api = std::make_shared<API>();
+    // The names follow every push that moves the list, also while a room lies over it: the busy
+    // overlay would take the person's taps in that room.
+    api->withAnimation = false;
+    api->tinyUserInfoList(ids, [weak](const std::shared_ptr<Model>&) {
         if (auto s = weak.lock())
             s->reloadRoomList();
     });

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Text.h"
 #include "platform/services/RegularFile.h"
 
 namespace ui {
@@ -40,6 +41,12 @@ constexpr std::array runnableTypes{
 };
 // What a compatibility layer registers for the Windows names it runs (.bat, .lnk, ...).
 constexpr std::string_view compatibilityLayerPrefix = "application/x-wine-extension-";
+// Windows programs, scripts, installers and shortcuts, refused by name: the database types several
+// as text (.js, .vbs, .reg, .url), and a compatibility layer registered for them runs them all.
+constexpr std::array windowsRunnableExtensions{
+    "exe", "msi", "bat", "cmd", "com", "scr", "pif", "cpl", "msc", "lnk",
+    "vbs", "vbe", "js",  "jse", "wsf", "hta", "ps1", "reg", "url",
+};
 
 using TypeName = std::unique_ptr<gchar, decltype(&g_free)>;
 
@@ -59,25 +66,44 @@ bool isRunnableType(const gchar* type) {
     return g_content_type_can_be_executable(type) && !g_content_type_is_a(type, "text/plain");
 }
 
+bool hasWindowsRunnableExtension(std::string_view name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos) {
+        return false;
+    }
+    const std::string extension = Text::lowercase(name.substr(dot + 1));
+    for (const char* runnable : windowsRunnableExtensions) {
+        if (extension == runnable) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Only the starts of runnable files: the database's other signatures are words a note may begin
+// with ("use strict", "BEGIN {"), and what such text is, its name says. "#!": the kernel runs it
+// through the program it names; ELF: a program or a library, an AppImage too; "MZ": a Windows
+// program.
+constexpr std::array<std::string_view, 4> runnableStarts{"#!", "\177ELF", "MZ", "[Desktop Entry]"};
+
+bool startsAsRunnable(std::string_view head) {
+    for (auto start : runnableStarts) {
+        if (head.starts_with(start)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool RunnableFile::canRunAProgram(std::string_view name, std::string_view head) {
-    // The kernel runs any file that starts with "#!" through the program it names.
-    if (head.starts_with("#!")) {
+    if (startsAsRunnable(head) || hasWindowsRunnableExtension(name)) {
         return true;
     }
     const std::string filename(name);
     TypeName byName(g_content_type_guess(filename.c_str(), nullptr, 0, nullptr), g_free);
-    if (isRunnableType(byName.get())) {
-        return true;
-    }
-    if (head.empty()) {
-        return false;
-    }
-    TypeName byContent(
-        g_content_type_guess(nullptr, reinterpret_cast<const guchar*>(head.data()), head.size(), nullptr),
-        g_free);
-    return isRunnableType(byContent.get());
+    return isRunnableType(byName.get());
 }
 
 bool RunnableFile::canRunAProgram(const std::filesystem::path& path) {

@@ -16,19 +16,13 @@ struct RoomSteps {
     // The older room's input bar shows this hint over its field.
     static constexpr const char* olderInputHint = "Type a message";
 
-    // The message field sits left of the send button: tapped, it has the keys.
-    // A tap that lands while the room is still busy (reloading after a reconnect) does nothing; as a
-    // person would, it taps again.
+    // The message field sits left of the send button: tapped once, it has the keys.
     static void tapField(KavroProgram& p) {
         auto send = p.waitForText("전송");
         ASSERT_TRUE(send) << p.describe();
-        constexpr int taps = 6;
-        for (int tap = 0; tap < taps; ++tap) {
-            ASSERT_TRUE(p.tap(send->x - 80, send->midY()));
-            if (p.waitUntil([&] { return p.state()->textInput; }, KavroProgram::patience / taps))
-                return;
-        }
-        FAIL() << "the field never took the keys\n" << p.describe();
+        ASSERT_TRUE(p.tap(send->x - 80, send->midY()));
+        ASSERT_TRUE(p.waitUntil([&] { return p.state()->textInput; })) << "the field did not take the keys\n"
+                                                                       << p.describe();
     }
 
     static void say(KavroProgram& p, const std::string& text) {

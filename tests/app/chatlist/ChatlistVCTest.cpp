@@ -5,6 +5,7 @@
 #include "chatlist/ChatlistItemCell.h"
 #include "chatroom/ChatVC.h"
 #include "chatroom/ImotiLabel.h"
+#include "chatroom/ImotiTextView.h"
 #include "core/BaseMainVC.h"
 #include "core/LocalizedMessage.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -259,6 +260,34 @@ TEST_F(ChatlistVCTest, AnotherMembersChatMovesItsRoomUpWithABadge) {
     EXPECT_FALSE(row->newBadge->isHidden());
     EXPECT_EQ(row->count->text(), "3");
     EXPECT_EQ(row->desc->text(), "새 소식");
+}
+
+// A message in another room moves the list behind an open room, and the list asks for its members'
+// names again. The person's tap on the room's field meanwhile gives it the keys: nothing the person
+// did not ask for lies over the room and takes the tap.
+TEST_F(ChatlistVCTest, ATapInAnOpenRoomIsNotTakenByTheListRefreshingBehindIt) {
+    ASSERT_NO_FATAL_FAILURE(openTab());
+    loadRooms(manyRooms(5));
+    ASSERT_TRUE(harness->tap(tab->tableView->cellForRowAtIndexPath({0, 0})));
+    harness->finishTransitions();
+    auto room = std::dynamic_pointer_cast<ChatVC>(nav->viewControllers().back());
+    ASSERT_NE(room, nullptr);
+    answerRoom(room->roomId);
+    ASSERT_FALSE(room->tv->isFirstResponder());
+
+    const auto asked = count("tinyUserInfoList");
+    push("notiChat", {{"roomId", "R05"},
+                      {"chatId", "c11"},
+                      {"chatSequence", 13},
+                      {"chatterId", "minsu.kim"},
+                      {"chatTime", "2024-03-02 09:00:00"},
+                      {"chatType", 1},
+                      {"chatContent", "새 소식"}});
+    ASSERT_EQ(count("tinyUserInfoList"), asked + 1);  // the names, not answered yet
+    EXPECT_TRUE(harness->tap(room->tv)) << "something over the room took the tap";
+    EXPECT_TRUE(room->tv->isFirstResponder());
+    answerMembers();
+    EXPECT_TRUE(room->tv->isFirstResponder());
 }
 
 TEST_F(ChatlistVCTest, ReselectingTheTabScrollsToTheFirstRow) {

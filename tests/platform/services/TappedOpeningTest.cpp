@@ -317,6 +317,30 @@ TEST_F(TappedOpeningTest, AFileThatCouldRunAProgramIsNeverHandedOverAndThePerson
         {"budget.xlsx", zip + "[Content_Types].xml", false},
         {"readme.txt", "The meeting is at three.\n", false},
         {"figures.json", "{\"sales\": 12}\n", false},
+        // Windows scripts, registry files and shortcuts the database types as text, and the kinds
+        // only a compatibility layer types: refused by name, in any case.
+        {"invoice.vbs", "MsgBox \"paid\"\n", true},
+        {"invoice.vbe", "#@~^AQAAAA==\n", true},
+        {"invoice.js", "WScript.Echo('paid');\n", true},
+        {"invoice.jse", "#@~^AQAAAA==\n", true},
+        {"settings.reg", "Windows Registry Editor Version 5.00\n", true},
+        {"portal.url", "[InternetShortcut]\nURL=https://intra.kavro.example\n", true},
+        {"setup.bat", "@echo off\n", true},
+        {"SETUP.CMD", "@echo off\n", true},
+        {"setup.ps1", "Write-Host 'installed'\n", true},
+        {"setup.hta", "<html><body>setup</body></html>\n", true},
+        {"setup.wsf", "<job><script language=\"VBScript\"></script></job>\n", true},
+        {"screen.Scr", "", true},
+        {"tool.com", "", true},
+        {"tool.pif", "", true},
+        {"panel.cpl", "", true},
+        {"console.msc", "<?xml version=\"1.0\"?>\n<MMC_ConsoleFile/>\n", true},
+        {"minutes.lnk", std::string("L\0\0\0", 4), true},
+        // Notes that begin with words a Perl program begins with are notes.
+        {"rules.txt", "Reviews: we use strict rules.\n", false},
+        {"plan.md", "# Rollout\nBEGIN { on Monday }\n", false},
+        {"export.csv", "pack,count\n=pod,12\n", false},
+        {"query.sql", "-- nightly\nBEGIN {\nSELECT 1;\n", false},
     };
     desktop.opens = true;
     for (const auto& c : cases) {
