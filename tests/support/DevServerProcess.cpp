@@ -60,7 +60,7 @@ bool DevServerProcess::start(const Options& options) {
     if (options.operatorConsole)
         args_.push_back("--operator");
     args_.push_back("--quiet");
-    if (!launch(0, 0)) {
+    if (!launchOnUnassignedPorts()) {
         stop();
         return false;
     }
@@ -125,6 +125,26 @@ bool DevServerProcess::launch(int port, int httpsPort) {
     port_ = std::stoi(text.substr(at + sizeof kListening - 1));
     httpsPort_ = std::stoi(text.substr(https + sizeof kHttps - 1));
     return true;
+}
+
+bool DevServerProcess::launchOnUnassignedPorts() {
+    // A port the kernel picks is one it also gives outgoing connections: while the server is
+    // halted, another test's connection may take it, and resume() could not listen there again.
+    // Ports below that range are only ever taken on purpose.
+    int firstAssigned = 32768;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> firstAssigned;
+    constexpr int lowest = 10000;
+    if (firstAssigned - lowest >= 1000) {
+        std::mt19937 random(std::random_device{}());
+        std::uniform_int_distribution<int> ports(lowest, firstAssigned - 2);
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const int port = ports(random);
+            if (launch(port, port + 1))
+                return true;
+            endProcess();  // taken: another pair
+        }
+    }
+    return launch(0, 0);
 }
 
 void DevServerProcess::halt() {

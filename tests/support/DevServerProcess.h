@@ -53,6 +53,8 @@ class DevServerProcess {
   private:
     // Starts the process on the given ports (0: free ones) and waits until it listens.
     bool launch(int port, int httpsPort);
+    // Starts it on free ports that no outgoing connection can take meanwhile.
+    bool launchOnUnassignedPorts();
     void endProcess();
 
     Options options_;
