@@ -261,6 +261,7 @@ void ChatVC::layoutScreen() {
     send->setFrame({{w - 68, buttonY}, {60, bottomHeight - 16}});
     // The lock and down buttons have a strip of their own under the messages, so they cover none.
     tableView->setFrame({{0, top + topHeight}, {w, barY - top - topHeight - floatingStripHeight}});
+    listFoot_.follow(*tableView);
     lockB->setFrame({{w - 48, barY - floatingStripHeight + 4}, {36, 36}});
     downB->setFrame({{w - 92, barY - floatingStripHeight + 4}, {36, 36}});
     // The new-message banner shares the strip, left of the two buttons, so it covers neither.
@@ -505,23 +506,23 @@ void ChatVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& 
 
 // --- keyboard
 
-void ChatVC::keyboardMove(double bottom, double offsetY, double duration, ui::AnimationOptions options) {
+void ChatVC::keyboardMove(double bottom, double duration, ui::AnimationOptions options) {
     auto weak = weakSelf();
-    const double x = tableView->contentOffset().x;
+    // The layout keeps the list's foot (ListFoot), as for the keypad and a growing input.
     ui::View::animate(
         duration, 0, options,
-        [weak, bottom, x, offsetY] {
+        [weak, bottom] {
             if (auto s = weak.lock()) {
                 s->inputViewBottom = bottom;
                 s->layoutScreen();
-                s->tableView->setContentOffset({x, offsetY});
             }
         },
-        [weak, x, offsetY](bool) {
+        [weak](bool) {
             if (auto s = weak.lock())
                 ui::View::performWithoutAnimation([&] {
+                    const ui::Point kept = s->tableView->contentOffset();
                     s->tableView->performBatchUpdates([] {});
-                    s->tableView->setContentOffset({x, offsetY});
+                    s->tableView->setContentOffset(kept);
                 });
         });
 }
@@ -529,19 +530,14 @@ void ChatVC::keyboardMove(double bottom, double offsetY, double duration, ui::An
 void ChatVC::onKeyboardShow(double height, double duration, ui::AnimationOptions options) {
     if (inputViewBottom != 0)
         return;
-    const double h = height - windowSafeAreaInsets().bottom;
-    const double H = tableView->bounds().size.height;
-    const double C = tableView->contentSize().height;
-    const double y = tableView->contentOffset().y;
-    keyboardMove(h, y > 0 ? y + h : std::max(C - (H - h), 0.0), duration, options);
+    keyboardMove(height - windowSafeAreaInsets().bottom, duration, options);
     hideEmoticonViewBtn->setHidden(false);
 }
 
 void ChatVC::onKeyboardHide(double height, double duration, ui::AnimationOptions options) {
     if (inputViewBottom == 0)
         return;
-    const double h = height - windowSafeAreaInsets().bottom;
-    keyboardMove(0, std::max(tableView->contentOffset().y - h, 0.0), duration, options);
+    keyboardMove(0, duration, options);
     hideEmoticonViewBtn->setHidden(true);
 }
 

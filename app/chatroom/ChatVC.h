@@ -10,6 +10,7 @@
 #include "chatroom/ChatCellSupport.h"
 #include "chatroom/ChatMessageRules.h"
 #include "chatroom/EmoticonViewDelegate.h"
+#include "chatroom/ListFoot.h"
 #include "entity/CommonAPIModel.h"
 #include "frameworks/communication/TcpReceiverDelegate.h"
 #include "platform/foundation/Date.h"
@@ -243,7 +244,7 @@ class ChatVC : public BaseVC,
     void buildSearchAndCapture();
     void buildInputExtras();
     void wireSearchAndCapture();
-    void keyboardMove(double bottom, double offsetY, double duration, ui::AnimationOptions options);
+    void keyboardMove(double bottom, double duration, ui::AnimationOptions options);
     double measureRow(const RP_ChatMessageItem_R& chat, ChatCells kind, double width) const;
     // The signed-in user for row kinds, read once per run of rows asked in order (a reload asks
     // every row from the first) rather than once per row.
@@ -252,6 +253,7 @@ class ChatVC : public BaseVC,
     // Reloads the table after the room added or replaced messages.
     void reloadRows();
     ChatRowHeights rowHeights_;
+    ListFoot listFoot_;
     ChatUnreadCounts unreadCounts_;
     std::optional<std::string> rowUser_;
     long rowUserRow_ = -1;

@@ -42,7 +42,6 @@ void ChatVC::toggleEmoticonView() {
     const bool typing = tv->isFirstResponder();
     const ui::TextRange caret = tv->selectedRange();
     dismissKeyboard();
-    hideEmoticonViewBtn->setHidden(false);
     if (!emoticonView) {
         emoticonView = EmoticonView::loadFromNib();
         emoticonView->setUserInteractionEnabled(true);
@@ -53,6 +52,9 @@ void ChatVC::toggleEmoticonView() {
         emoticonView->setupMenus();
     }
     emoticonAreaV->setHidden(!emoticonAreaV->isHidden());
+    // It covers the messages only while the keypad or a keyboard is up: left up, it would take the
+    // list's wheel and drags.
+    hideEmoticonViewBtn->setHidden(emoticonAreaV->isHidden() && inputViewBottom == 0);
     if (ui::Keyboard::shared().isHardwareKeyboardAttached() && (typing || !emoticonAreaV->isHidden())) {
         // The panel stands in for a phone's keyboard; a desktop's keyboard goes on typing into the
         // input, at the caret it had, while the panel is up and after it goes down.

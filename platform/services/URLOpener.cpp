@@ -1,12 +1,14 @@
 #include "platform/services/URLOpener.h"
 
 #include "platform/uikit/Application.h"
+#include "platform/uikit/TextView.h"
 
 #include <gio/gio.h>
 
 #include <cctype>
 #include <system_error>
 
+#include "platform/services/OpeningAlert.h"
 #include "platform/services/RegularFile.h"
 #include "platform/services/RunnableFile.h"
 #include "platform/services/ServiceLog.h"
@@ -110,6 +112,8 @@ void URLOpener::installInto(Application& application) {
             return url && canOpenURL(*url);
         },
         [this](const std::string& text) { return openURL(std::string_view(text)); });
+    // A link tapped in a text opens the same way, and tells when nothing opened it.
+    TextView::setURLOpener(openTappedLink);
 }
 
 bool URLOpener::openURL(std::string_view text) {

@@ -66,7 +66,8 @@ class URLOpener {
     FileOpening handOverFile(const std::filesystem::path& path);
     bool openFile(const std::filesystem::path& path) { return handOverFile(path) == FileOpening::opened; }
 
-    // Makes this opener the application's way out for URLs it has no handler of its own for.
+    // Makes this opener the application's way out for URLs it has no handler of its own for, and
+    // for links tapped in text views.
     void installInto(Application& application);
 
     std::vector<URLOpening> history() const;

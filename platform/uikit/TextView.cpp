@@ -12,8 +12,8 @@ namespace ui {
 
 namespace {
 
-std::function<void(const std::string&)>& urlOpener() {
-    static std::function<void(const std::string&)> opener;
+TextView::URLOpenerFunction& urlOpener() {
+    static TextView::URLOpenerFunction opener;
     return opener;
 }
 
@@ -34,7 +34,7 @@ TextView::TextView(const Rect& frame) : View(frame), font_(Font::systemFont(12))
     linkAttributes_.foregroundColor = Color::fromRGB255(0, 122, 255);
 }
 
-void TextView::setURLOpener(std::function<void(const std::string&)> opener) {
+void TextView::setURLOpener(URLOpenerFunction opener) {
     urlOpener() = std::move(opener);
 }
 
@@ -396,7 +396,7 @@ void TextView::touchesEnded(const TouchSet& touches, const Event* event) {
         return;
     }
     if (urlOpener()) {
-        urlOpener()(url);
+        urlOpener()(url, sharedView());
     }
 }
 

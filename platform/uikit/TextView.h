@@ -89,8 +89,10 @@ class TextView : public View, private EditableText {
     void touchesMoved(const TouchSet& touches, const Event* event) override;
     void touchesEnded(const TouchSet& touches, const Event* event) override;
 
-    // Opens the links the delegate lets through (the application sets it); none: links do nothing.
-    static void setURLOpener(std::function<void(const std::string&)> opener);
+    // Opens the links the delegate lets through, given the link and the view tapped (the
+    // application sets it, with its way of telling that nothing opened one); none: links do nothing.
+    using URLOpenerFunction = std::function<void(const std::string& url, const std::shared_ptr<View>& view)>;
+    static void setURLOpener(URLOpenerFunction opener);
 
     // The text as drawn at a width, origin at the top left of the text container.
     TextLayout layoutForWidth(double width) const;

@@ -176,6 +176,12 @@ void ChatRoomViewController::viewDidLayoutSubviews() {
         imotiPad->setFrame(
             {0, content.origin.y + content.size.height - keypadHeight, content.size.width, keypadHeight});
     }
+    keepListFoot();
+}
+
+void ChatRoomViewController::keepListFoot() {
+    screenLayout->layoutIfNeeded();
+    listFoot_.follow(*overScrollTableView);
 }
 
 void ChatRoomViewController::onDialogResult(int, int tag) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chatlist/buddy/ChatBuddyPopupVCDelegate.h"
+#include "chatroom/ListFoot.h"
 #include "chatroom/older/ChatRoomInputBar.h"
 #include "chatroom/older/ChatRoomTitleBar.h"
 #include "chatroom/older/ChatRoomViewControllerDelegate.h"
@@ -293,5 +294,10 @@ class ChatRoomViewController : public TableBaseViewController,
     // Removes the picture copies this screen stored last and forgets their paths.
     void removePictureCopies();
     void layoutSetupPanel(bool open);
+    // The input bar at a height, the text inside it at its own, the list ending on the bar.
+    void setInputBarHeight(double bar, double text);
+    // Once the list's height may have changed: lays it out, keeping what its foot showed.
+    void keepListFoot();
+    ListFoot listFoot_;
     bool observing_ = false;
 };

@@ -58,15 +58,23 @@ void ChatRoomViewController::adjustInputBarHeight() {
     const double t = std::clamp(needed, minTextHeight, maxTextHeight);
     const double b = t + barAboveText;
     auto barParams = findLayoutParams(screenLayout.get(), inputBar.get());
-    if (barParams && barParams->height != b) {
-        barParams->height = b;
-        if (auto textParams = findLayoutParams(inputBar.get(), &text))
-            textParams->height = t;
-        screenLayout->layoutRelativeChildren();
-        inputBar->layoutRelativeChildren();
-    }
+    if (barParams && barParams->height != b)
+        setInputBarHeight(b, t);
     // Past the tallest bar the text scrolls inside its view.
     text.setContentOffset({0, t < needed ? std::max(0.0, needed - t) : 0});
+}
+
+void ChatRoomViewController::setInputBarHeight(double bar, double text) {
+    if (auto params = findLayoutParams(screenLayout.get(), inputBar.get()))
+        params->height = bar;
+    if (auto params = findLayoutParams(inputBar.get(), inputBar->inputEditText.get()))
+        params->height = text;
+    // The list ends where the bar begins, so a taller bar covers none of it.
+    if (auto params = findLayoutParams(screenLayout.get(), overScrollTableView.get()))
+        params->bottomMargin = bar;
+    screenLayout->layoutRelativeChildren();
+    inputBar->layoutRelativeChildren();
+    keepListFoot();
 }
 
 void ChatRoomViewController::toggleImotiPad() {
@@ -110,6 +118,7 @@ void ChatRoomViewController::showImotiPad() {
             me->imotiPad->setFrame(
                 {0, content.origin.y + content.size.height - keypadHeight, content.size.width, keypadHeight});
             me->isImotiVisible = true;
+            me->keepListFoot();
         });
     });
 }
@@ -128,6 +137,7 @@ void ChatRoomViewController::hideImotiPad() {
             me->isImotiVisible = false;
             me->imotiPad->setHidden(true);
             me->inputBar->inputEditText->setInputView(nullptr);
+            me->keepListFoot();
         });
     });
 }
@@ -176,12 +186,7 @@ void ChatRoomViewController::sendInputText() {
 void ChatRoomViewController::resetInputBar() {
     inputBar->inputEditText->setImotiText("");
     updateInputState();
-    if (auto params = findLayoutParams(screenLayout.get(), inputBar.get()))
-        params->height = barHeight;
-    if (auto params = findLayoutParams(inputBar.get(), inputBar->inputEditText.get()))
-        params->height = ChatRoomInputBar::emptyTextHeight;
-    screenLayout->layoutRelativeChildren();
-    inputBar->layoutRelativeChildren();
+    setInputBarHeight(barHeight, ChatRoomInputBar::emptyTextHeight);
     std::weak_ptr<ChatRoomViewController> weak = self();
     ui::Timer::scheduledTimer(sendDelay, false, [weak](ui::Timer&) {
         if (auto me = weak.lock())

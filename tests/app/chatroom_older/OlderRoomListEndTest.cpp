@@ -1,0 +1,116 @@
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "platform/uikit/Keyboard.h"
+#include "platform/uikit/Pasteboard.h"
+#include "tests/app/chatroom_older/OlderRoomFixture.h"
+#include "tests/app/ui/support/AppFixture.h"
+
+namespace {
+
+using namespace olderroomtest;
+
+ui::Rect windowRect(const std::shared_ptr<ui::View>& v) {
+    return v->convertRectTo(v->bounds(), nullptr);
+}
+
+// The first and the last message the list shows.
+struct ListShown {
+    long first;
+    long last;
+    friend bool operator==(const ListShown&, const ListShown&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const ListShown& s) {
+        return out << "rows " << s.first << " to " << s.last;
+    }
+};
+
+class OlderRoomListEndTest : public OlderRoomTest {
+  protected:
+    void SetUp() override {
+        OlderRoomTest::SetUp();
+        ui::Keyboard::shared().setHardwareKeyboardAttached(true);
+        // Forty messages, all read: the room opens on its last one.
+        openLoaded(40, 40, 1, 40, roomJson(40));
+        harness->advance(1);
+    }
+    void TearDown() override {
+        ui::Keyboard::shared().setHardwareKeyboardAttached(false);
+        OlderRoomTest::TearDown();
+    }
+    ListShown shown() const {
+        long first = 1 << 30, last = -1;
+        for (const auto& p : vc->overScrollTableView->indexPathsForVisibleRows()) {
+            first = std::min(first, p.row);
+            last = std::max(last, p.row);
+        }
+        return {first, last};
+    }
+    // The last row shows whole, above the input bar.
+    void expectTheEndInView(const std::string& when) {
+        auto& table = *vc->overScrollTableView;
+        const ui::Rect row = table.convertRectTo(
+            table.rectForRowAtIndexPath(ui::IndexPath::forRow(vc->messageCount() - 1, 0)), nullptr);
+        const ui::Rect list = windowRect(vc->overScrollTableView);
+        EXPECT_GE(row.minY(), list.minY()) << when;
+        EXPECT_LE(row.maxY(), list.maxY() + 0.5) << when;
+        EXPECT_LE(row.maxY(), windowRect(vc->inputBar).minY() + 0.5) << when;
+    }
+
+  public:
+    // What takes room from the list and gives it back.
+    void paste(const std::string& text) {
+        ASSERT_TRUE(harness->tap(vc->inputBar->inputEditText));
+        ui::Pasteboard::general().setString(text);
+        ASSERT_TRUE(harness->pressKey("v", ui::keyModifierControl));
+        harness->advance(1);
+    }
+    void clearInput() {
+        ASSERT_TRUE(harness->pressKey("a", ui::keyModifierControl));
+        ASSERT_TRUE(harness->backspace());
+        harness->advance(1);
+    }
+    void toggleKeypad() {
+        ASSERT_TRUE(harness->tap(vc->inputBar->imotiButton));
+        harness->advance(1);
+    }
+};
+
+struct ListTaker {
+    const char* name;
+    std::function<void(OlderRoomListEndTest&)> take;
+    std::function<void(OlderRoomListEndTest&)> giveBack;
+    friend void PrintTo(const ListTaker& c, std::ostream* out) { *out << c.name; }
+};
+
+class OlderRoomListEndCases : public OlderRoomListEndTest, public ::testing::WithParamInterface<ListTaker> {};
+
+// A pasted text grows the input bar, the keypad comes up: the list keeps its last message in view,
+// and shows what it showed before once the input is emptied or the keypad goes down.
+TEST_P(OlderRoomListEndCases, TheLastMessageStaysInViewAndTheSameMessagesShowAfterwards) {
+    const ListShown before = shown();
+    ASSERT_EQ(before.last, vc->messageCount() - 1);
+    const double listHeight = vc->overScrollTableView->bounds().height();
+    GetParam().take(*this);
+    ASSERT_LT(vc->overScrollTableView->bounds().height(), listHeight) << "nothing took room from the list";
+    expectTheEndInView("with the room taken");
+    ASSERT_TRUE(
+        harness->snapshot()->writePng(uitest::screensFolder() / (std::string("chatroom_older_list_end_") +
+                                                                 GetParam().name + "_phone.png")));
+    GetParam().giveBack(*this);
+    EXPECT_EQ(shown(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Takers, OlderRoomListEndCases,
+    ::testing::Values(ListTaker{"three_lines",
+                                [](OlderRoomListEndTest& t) { t.paste("첫째 줄\n둘째 줄\n셋째 줄"); },
+                                [](OlderRoomListEndTest& t) { t.clearInput(); }},
+                      ListTaker{"ten_lines",
+                                [](OlderRoomListEndTest& t) { t.paste("1\n2\n3\n4\n5\n6\n7\n8\n9\n10"); },
+                                [](OlderRoomListEndTest& t) { t.clearInput(); }},
+                      ListTaker{"keypad", [](OlderRoomListEndTest& t) { t.toggleKeypad(); },
+                                [](OlderRoomListEndTest& t) { t.toggleKeypad(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
