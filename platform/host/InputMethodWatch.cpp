@@ -282,6 +282,7 @@ std::uint64_t InputMethodWatch::processKey(const KeyStroke& key) {
 
 std::vector<InputMethodMessage> InputMethodWatch::takeMessages() {
     auto taken = std::exchange(outbox_, {});
+    auto found = worker_->takeFound();
     if (current_) {
         for (auto& message : current_->takeMessages()) {
             taken.push_back(std::move(message));
@@ -289,17 +290,15 @@ std::vector<InputMethodMessage> InputMethodWatch::takeMessages() {
         if (!current_->isConnected()) {
             // It told its loss among its messages.
             retire();
-            worker_->lookAgain();
-        }
-    }
-    if (auto found = worker_->takeFound()) {
-        if (current_) {
-            for (auto& message : current_->takeMessages()) {
-                taken.push_back(std::move(message));
+            if (!found) {
+                worker_->lookAgain();
             }
+        } else if (found) {
             taken.emplace_back(InputMethodEvent::Lost{});
             retire();
         }
+    }
+    if (found) {
         current_ = std::move(found);
         taken.emplace_back(InputMethodEvent::Connected{});
     }

@@ -118,15 +118,16 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         ASSERT_GT(scale, 0);
         ASSERT_TRUE(desktop_.click("Kavro", x, y, scale));
     }
-    // Times the program said it reached an input method.
-    std::size_t connections() {
+    // Times the program said this on its console.
+    std::size_t saidTimes(const std::string& line) {
         std::size_t count = 0;
         const std::string log = jiwoo_->log();
-        for (auto at = log.find("input method: connected"); at != std::string::npos;
-             at = log.find("input method: connected", at + 1))
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
             ++count;
         return count;
     }
+    // Times the program reached an input method.
+    std::size_t connections() { return saidTimes("input method: connected"); }
 
     // A click on 전송 sends the syllable still composing with the word; the next message starts
     // clean. A click on the list keeps the syllable in the field.
@@ -165,6 +166,9 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         const bool typed = fieldShows("한rmf");
         ASSERT_TRUE(desktop_.continueInputMethod()) << desktop_.error();
         ASSERT_TRUE(typed) << jiwoo_->describe();
+        // Once it answers the key it was given, it takes the keys again.
+        ASSERT_TRUE(jiwoo_->waitUntil([&] { return saidTimes("input method: it answers again") > 0; }))
+            << jiwoo_->log();
         ASSERT_TRUE(desktop_.type("dkssud"));
         ASSERT_TRUE(composes("녕")) << jiwoo_->describe();
         ASSERT_NO_FATAL_FAILURE(sends("한rmf안녕"));
