@@ -61,8 +61,9 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(*jiwoo_, "jiwoo.han", "102938"));
         ASSERT_NO_FATAL_FAILURE(People::openRoom(*jiwoo_, WireColleague::name));
         ASSERT_NO_FATAL_FAILURE(RoomSteps::tapField(*jiwoo_));
-        if (withInputMethod)
+        if (withInputMethod) {
             ASSERT_NO_FATAL_FAILURE(switchToKorean());
+        }
     }
 
     bool composes(const std::string& syllable) {
