@@ -105,7 +105,8 @@ void InputMethodKeys::pump(double now) {
 void InputMethodKeys::giveUp() {
     log("input method: no answer to a key in time; keys are typed as they are until it answers");
     awaitingLate_ = queue_.front().asked;
-    lateComposing_.clear();
+    // It still holds what it was composing, and commits it when it is reset.
+    lateComposing_ = composing_;
     // What it showed as composing stays in the field, before the key.
     commitComposing();
     resetAfter_.reset();

@@ -318,6 +318,22 @@ TEST_F(InputMethodKeysTest, AnInputMethodThatStopsAnsweringIsGivenUpUntilItAnswe
     keys->finishComposing();
     pump();
     EXPECT_EQ(input->text(), "하srm가");
+
+    // Stopped while a release waits for its answer: what it composes comes back once only.
+    method->script = {{{Event::Composition{"ㅎ"}}}};
+    keys->press(keyOf('g'));
+    pump();
+    method->stopped = true;
+    KeyStroke release = keyOf('g');
+    release.release = true;
+    keys->press(release);
+    keys->press(keyOf('x'));
+    keys->pump(now);
+    now += InputMethodKeys::answerPatience;
+    keys->pump(now);
+    method->goOn();
+    pump();
+    EXPECT_EQ(input->text(), "하srm가ㅎx");
 }
 
 // An input method that starts again (or first starts) takes the keys from then on; until it
