@@ -81,6 +81,8 @@ class SecureKeypadViewController : public ui::ViewController, public SecureKeypa
     bool canBecomeFirstResponder() const override { return isVisible(); }
     bool showsKeyboard() const override { return true; }
     bool hasOwnKeypad() const override { return true; }
+    // What it takes is a password: the keys go to it as they are, never through an input method.
+    bool takesSecretText() const override { return true; }
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool handleKeyPress(const std::string& input, unsigned modifiers) override;

@@ -1,7 +1,9 @@
 #include "platform/host/DBusInputMethod.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "platform/foundation/Log.h"
@@ -12,9 +14,11 @@ namespace ui {
 // What the filter hands to the main thread. Shared with the filter, which may still run for a
 // moment after the input method is gone.
 struct DBusInputMethod::Inbox {
+    std::string service;
     std::string path;
     std::string interface;
     SignalReader reader = nullptr;
+    std::atomic<bool> gone{false};  // the service left the bus
 
     std::mutex mutex;
     std::vector<InputMethodMessage> messages;
@@ -49,6 +53,7 @@ DBusInputMethod::DBusInputMethod(GDBusConnection* connection, std::string servic
       path_(std::move(path)),
       interface_(std::move(interface)),
       inbox_(std::make_shared<Inbox>()) {
+    inbox_->service = service_;
     inbox_->path = path_;
     inbox_->interface = interface_;
     inbox_->reader = reader;
@@ -67,7 +72,7 @@ DBusInputMethod::~DBusInputMethod() {
 }
 
 bool DBusInputMethod::isConnected() const {
-    return !g_dbus_connection_is_closed(connection_);
+    return !g_dbus_connection_is_closed(connection_) && !inbox_->gone;
 }
 
 std::vector<InputMethodMessage> DBusInputMethod::takeMessages() {
@@ -76,7 +81,7 @@ std::vector<InputMethodMessage> DBusInputMethod::takeMessages() {
         std::lock_guard lock(inbox_->mutex);
         taken.swap(inbox_->messages);
     }
-    if (!lostTold_ && g_dbus_connection_is_closed(connection_)) {
+    if (!lostTold_ && !isConnected()) {
         lostTold_ = true;
         taken.emplace_back(InputMethodEvent::Lost{});
     }
@@ -148,6 +153,19 @@ GDBusMessage* DBusInputMethod::filter(GDBusConnection*, GDBusMessage* message, g
         case G_DBUS_MESSAGE_TYPE_SIGNAL: {
             const char* path = g_dbus_message_get_path(message);
             const char* interface = g_dbus_message_get_interface(message);
+            const char* member = g_dbus_message_get_member(message);
+            GVariant* body = g_dbus_message_get_body(message);
+            if (interface && member && std::string_view(interface) == "org.freedesktop.DBus" &&
+                std::string_view(member) == "NameOwnerChanged" && body &&
+                g_variant_is_of_type(body, G_VARIANT_TYPE("(sss)"))) {
+                const gchar *name = nullptr, *before = nullptr, *after = nullptr;
+                g_variant_get(body, "(&s&s&s)", &name, &before, &after);
+                if (inbox->service == name && *after == '\0') {
+                    inbox->gone = true;
+                    RunLoop::main().wakeUp();
+                }
+                return message;
+            }
             if (!path || !interface || inbox->path != path || inbox->interface != interface) {
                 return message;
             }
@@ -162,13 +180,13 @@ GDBusMessage* DBusInputMethod::filter(GDBusConnection*, GDBusMessage* message, g
     }
 }
 
-GDBusConnection* DBusInputMethod::connectTo(const std::string& address) {
+GDBusConnection* DBusInputMethod::connectTo(const std::string& address, GCancellable* cancellable) {
     GError* error = nullptr;
     GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
         address.c_str(),
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
+        nullptr, cancellable, &error);
     if (!connection) {
         log(std::string("input method: no connection: ") + (error ? error->message : "?"));
         g_clear_error(&error);
@@ -180,17 +198,30 @@ GDBusConnection* DBusInputMethod::connectTo(const std::string& address) {
 
 GVariant* DBusInputMethod::callAndWait(GDBusConnection* connection, const char* service, const char* path,
                                        const char* interface, const char* method, GVariant* parameters,
-                                       const GVariantType* replyType) {
+                                       const GVariantType* replyType, GCancellable* cancellable) {
     constexpr int timeoutMs = 3000;
     GError* error = nullptr;
     GVariant* reply =
         g_dbus_connection_call_sync(connection, service, path, interface, method, parameters, replyType,
-                                    G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, &error);
+                                    G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, cancellable, &error);
     if (!reply) {
         log(std::string("input method: ") + method + " failed: " + (error ? error->message : "?"));
         g_clear_error(&error);
     }
     return reply;
+}
+
+void DBusInputMethod::hearWhenGone(GDBusConnection* connection, const std::string& service,
+                                   GCancellable* cancellable) {
+    const std::string rule =
+        "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+        "member='NameOwnerChanged',arg0='" +
+        service + "'";
+    if (GVariant* added =
+            callAndWait(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                        "AddMatch", g_variant_new("(s)", rule.c_str()), nullptr, cancellable)) {
+        g_variant_unref(added);
+    }
 }
 
 }  // namespace ui

@@ -13,7 +13,8 @@ namespace ui {
 // An input method's input context on a D-Bus connection of our own. Everything the input method
 // sends on it (its signals and its answers to keys) is taken off the connection's own thread by
 // one filter, in the order it was sent, so that a key handed back after a commit is typed after
-// that commit's text. GLib's main context is never needed.
+// that commit's text. GLib's main context is never needed. Made (it waits for answers) and
+// destroyed off the main thread (InputMethodWatch); used on the main thread.
 class DBusInputMethod : public InputMethod {
   public:
     ~DBusInputMethod() override;
@@ -27,13 +28,17 @@ class DBusInputMethod : public InputMethod {
     void reset() override { call("Reset"); }
     std::vector<InputMethodMessage> takeMessages() override;
 
+    // Makes a connection to a bus by its address; null (logged) when it failed. Waits.
+    static GDBusConnection* connectTo(const std::string& address, GCancellable* cancellable);
+
   protected:
     // The messages a signal of the input context stands for; runs on the connection's thread.
     using SignalReader = void (*)(const std::string& member, GVariant* body,
                                   std::vector<InputMethodMessage>& out);
 
     // Reads the signals of the input context at `path` (interface `interface`) that `service` sends
-    // on `connection` (which it takes) with `reader`.
+    // on `connection` (which it takes) with `reader`. The context is lost when the connection
+    // closes, or when `service` leaves the bus (where the connection asked to hear of it).
     DBusInputMethod(GDBusConnection* connection, std::string service, std::string path, std::string interface,
                     SignalReader reader);
 
@@ -42,12 +47,13 @@ class DBusInputMethod : public InputMethod {
     // A call answered with whether the input method took a key: that answer comes back as an
     // Answer with the number returned here.
     std::uint64_t callForAnswer(const char* method, GVariant* parameters);
-    // Makes a connection to a bus by its address; null (logged) when it failed.
-    static GDBusConnection* connectTo(const std::string& address);
     // A call that waits for its answer, while the input context is set up; null when it failed.
     static GVariant* callAndWait(GDBusConnection* connection, const char* service, const char* path,
                                  const char* interface, const char* method, GVariant* parameters,
-                                 const GVariantType* replyType);
+                                 const GVariantType* replyType, GCancellable* cancellable);
+    // Asks the bus to tell `connection` when `service` leaves it.
+    static void hearWhenGone(GDBusConnection* connection, const std::string& service,
+                             GCancellable* cancellable);
 
   private:
     struct Inbox;

@@ -163,10 +163,12 @@ bool DesktopHost::open() {
     textInputRect_.reset();
     // On X the host speaks to the desktop's input method itself: SDL's glue loses the keys it hands
     // back (IBus's and fcitx's forwarded keys) and types keys before the text committed ahead of them.
+    // The keys take that way while no input method answers too, typed as they are, so that one that
+    // starts (again) later takes them.
     if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11") {
         xWindow_ = XKeys::windowOf(window_);
-        if (auto method = xWindow_ ? InputMethod::connect() : nullptr) {
-            inputMethod_ = std::make_unique<InputMethodKeys>(std::move(method), inputMethodTarget_);
+        if (xWindow_) {
+            inputMethod_ = std::make_unique<InputMethodKeys>(InputMethod::connect(), inputMethodTarget_);
             SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         }
     }
@@ -326,12 +328,6 @@ bool DesktopHost::step(std::optional<double> maxWait) {
     }
     if (inputMethod_) {
         inputMethod_->pump(realSeconds());
-        if (!inputMethod_->isConnected() && inputMethod_->isIdle()) {
-            // Without it, SDL's own text input takes the keys from here on.
-            inputMethod_.reset();
-            SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
-            textInputOn_ = false;
-        }
     }
     if (automation_) {
         automation_->answerHandledInput();
@@ -365,8 +361,9 @@ std::optional<double> DesktopHost::waitLimit(std::optional<double> maxWait) {
     if (skipTarget_) {
         atMost(kSkipInterval);
     }
-    if (inputMethod_ && !inputMethod_->isIdle()) {
-        atMost(InputMethodKeys::answerPatience / 10);
+    // A key the input method has not answered is typed as it is once its patience runs out.
+    if (auto deadline = inputMethod_ ? inputMethod_->nextDeadline() : std::nullopt) {
+        atMost(*deadline - realSeconds());
     }
     if (DisplayTracker::isDirty() || needsPaint_ || (automation_ && automation_->hasWork())) {
         atMost(0);
@@ -440,6 +437,9 @@ void DesktopHost::followWindowState(const SDL_Event& event) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // Another window has the keyboard; the person may still be reading this one.
+                    if (inputMethod_) {
+                        inputMethod_->windowUnfocused();
+                    }
                     application->simulateResignActive();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -466,6 +466,11 @@ void DesktopHost::followWindowState(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
+            // The click acts on the text as the person sees it: with the syllable being composed.
+            if (inputMethod_) {
+                inputMethod_->finishComposing();
+            }
+            [[fallthrough]];
         case SDL_KEYDOWN:
         case SDL_TEXTINPUT:
             // A press on the window is the person using the application, whatever the window
@@ -484,8 +489,14 @@ void DesktopHost::updateTextInput() {
     const bool wanted = responder && responder->showsKeyboard();
     if (usingInputMethod()) {
         // SDL's own text input stays off: the keys reach the input method through the host, or
-        // are typed as they are into a secret.
-        inputMethod_->setActive(wanted && !responder->takesSecretText());
+        // are typed as they are into a secret. A field that takes the keys from another starts
+        // afresh, after the other got what it was composing.
+        auto field = wanted && !responder->takesSecretText() ? responder : nullptr;
+        if (field != inputMethodField_.lock()) {
+            inputMethod_->setActive(false);
+        }
+        inputMethod_->setActive(field != nullptr);
+        inputMethodField_ = field;
     }
     if (wanted != textInputOn_) {
         textInputOn_ = wanted;

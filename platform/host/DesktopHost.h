@@ -20,6 +20,7 @@ union SDL_Event;
 namespace ui {
 
 class Image;
+class Responder;
 
 // A desktop window (SDL2) that shows the shared application's key window at its point size and
 // feeds it the mouse as touches, the wheel as scrolling, and keys and text (with an input method)
@@ -97,9 +98,9 @@ class DesktopHost {
     std::uint64_t paintCount() const { return paintCount_; }
     // A field has the keys: the keyboard types into it (through the input method where there is one).
     bool isTextInputOn() const { return textInputOn_; }
-    // The desktop's input method the keys go through (X only), connected; null where there is none
-    // and SDL's own text input is used.
-    InputMethodKeys* inputMethod() { return usingInputMethod() ? inputMethod_.get() : nullptr; }
+    // The keys' way through the desktop's input method (X only, connected or not); null off X, where
+    // SDL's own text input is used.
+    InputMethodKeys* inputMethod() { return inputMethod_.get(); }
 
   private:
     void close();
@@ -116,7 +117,7 @@ class DesktopHost {
     void updateTextInput();
     // A key of the X server that SDL passed on: to the input method while a field has the keys.
     void takeSystemEvent(const SDL_Event& event);
-    bool usingInputMethod() const { return inputMethod_ && inputMethod_->isConnected(); }
+    bool usingInputMethod() const { return inputMethod_ != nullptr; }
     // Tells the input method, or SDL's, where the field is, when it moved.
     void placeTextInput();
     void takeRequestedSnapshot();
@@ -144,6 +145,7 @@ class DesktopHost {
     std::unique_ptr<QuitSignals> quitSignals_;
     int displayConnection_ = -1;  // the X server's, where SDL has one
     std::unique_ptr<InputMethodKeys> inputMethod_;
+    std::weak_ptr<Responder> inputMethodField_;  // the field the input method composes for
     unsigned long xWindow_ = 0;
     // The next SDL key event is the twin of a key the input method was given: it is not typed.
     bool keyTwinPending_ = false;

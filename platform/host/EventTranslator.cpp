@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/host/SdlClipboard.h"
 #include "platform/host/XKeys.h"
@@ -270,6 +271,19 @@ void EventTranslator::compose(const std::string& text) {
     DisplayTracker::markDirty();
 }
 
+void EventTranslator::commitComposition() {
+    auto composer = composer_.lock();
+    std::string text = std::exchange(composition_, {});
+    const bool shown = std::exchange(compositionShown_, false);
+    if (composer && !text.empty()) {
+        if (shown) {
+            composer->setMarkedText("");
+        }
+        composer->insertText(text);
+    }
+    DisplayTracker::markDirty();
+}
+
 void EventTranslator::commitText(std::string typed) {
     auto responder = Responder::currentFirstResponder();
     if (responder && isComposing()) {
@@ -334,6 +348,10 @@ void InputMethodTarget::commit(const std::string& text) {
 
 void InputMethodTarget::compose(const std::string& text) {
     translator_.compose(text);
+}
+
+void InputMethodTarget::commitComposition() {
+    translator_.commitComposition();
 }
 
 void InputMethodTarget::type(const KeyStroke& key) {

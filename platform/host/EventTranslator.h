@@ -63,6 +63,9 @@ class EventTranslator {
     // responder ends it.
     bool isComposing() const;
     void clearComposition();
+    // Types what an input method is composing into the responder it composes for, first responder
+    // or not any more.
+    void commitComposition();
     // A finger (the left button) is down.
     bool isTouching() const { return touch_ != nullptr; }
     // Ends a finger that is down as cancelled (the window lost the pointer).
@@ -101,6 +104,7 @@ class InputMethodTarget final : public InputMethodKeys::Target {
         : translator_(translator), requests_(std::move(requests)) {}
     void commit(const std::string& text) override;
     void compose(const std::string& text) override;
+    void commitComposition() override;
     void type(const KeyStroke& key) override;
 
   private:

@@ -50,15 +50,12 @@ void readSignal(const std::string& member, GVariant* body, std::vector<InputMeth
 }  // namespace fcitx
 }  // namespace
 
-std::unique_ptr<InputMethod> FcitxInputMethod::connect(const std::string& clientName) {
-    GError* error = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!address) {
-        g_clear_error(&error);
-        return nullptr;
-    }
-    GDBusConnection* connection = connectTo(address);
-    g_free(address);
+const char* const FcitxInputMethod::service = fcitx::kService;
+
+std::unique_ptr<DBusInputMethod> FcitxInputMethod::connect(const std::string& clientName,
+                                                           const std::string& address,
+                                                           GCancellable* cancellable) {
+    GDBusConnection* connection = connectTo(address, cancellable);
     if (!connection) {
         return nullptr;
     }
@@ -67,7 +64,7 @@ std::unique_ptr<InputMethod> FcitxInputMethod::connect(const std::string& client
     g_variant_builder_add(&hints, "(ss)", "program", clientName.c_str());
     GVariant* made =
         callAndWait(connection, fcitx::kService, fcitx::kPath, fcitx::kInterface, "CreateInputContext",
-                    g_variant_new("(a(ss))", &hints), G_VARIANT_TYPE("(oay)"));
+                    g_variant_new("(a(ss))", &hints), G_VARIANT_TYPE("(oay)"), cancellable);
     if (!made) {
         g_object_unref(connection);
         return nullptr;
@@ -79,9 +76,11 @@ std::unique_ptr<InputMethod> FcitxInputMethod::connect(const std::string& client
         std::string("type='signal',interface='") + fcitx::kContextInterface + "',path='" + path + "'";
     if (GVariant* added =
             callAndWait(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                        "AddMatch", g_variant_new("(s)", rule.c_str()), nullptr)) {
+                        "AddMatch", g_variant_new("(s)", rule.c_str()), nullptr, cancellable)) {
         g_variant_unref(added);
     }
+    // fcitx going (restarted, or quit) ends the context; the connection to the bus stays.
+    hearWhenGone(connection, fcitx::kService, cancellable);
     std::unique_ptr<FcitxInputMethod> method(new FcitxInputMethod(connection, path));
     g_variant_unref(made);
     method->call("SetCapability",

@@ -1,10 +1,13 @@
 #include "platform/host/IBusInputMethod.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 #include "platform/foundation/Log.h"
 
@@ -32,6 +35,9 @@ std::string firstLine(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::string line;
     std::getline(in, line);
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) {
+        line.pop_back();
+    }
     return line;
 }
 
@@ -82,56 +88,77 @@ void readSignal(const std::string& member, GVariant* body, std::vector<InputMeth
 }  // namespace ibus
 }  // namespace
 
-std::optional<std::string> IBusInputMethod::address() {
-    if (auto fromEnvironment = ibus::environment("IBUS_ADDRESS"); !fromEnvironment.empty()) {
-        return fromEnvironment;
+std::filesystem::path IBusInputMethod::addressFile(const Environment& environment,
+                                                   const std::string& machineId) {
+    if (auto file = environment("IBUS_ADDRESS_FILE"); !file.empty()) {
+        return file;
     }
-    // The daemon writes its address to ~/.config/ibus/bus/<machine>-<host>-<display number>.
-    std::string display = ibus::environment("DISPLAY");
-    const auto colon = display.rfind(':');
-    if (colon == std::string::npos) {
-        return std::nullopt;
+    std::string host = "unix";
+    std::string number = "0";
+    if (auto wayland = environment("WAYLAND_DISPLAY"); !wayland.empty()) {
+        number = wayland;
+    } else if (auto display = environment("DISPLAY"); !display.empty()) {
+        // host:number.screen
+        const auto colon = display.find(':');
+        host = display.substr(0, colon);
+        if (colon != std::string::npos) {
+            number = display.substr(colon + 1);
+            number = number.substr(0, number.find('.'));
+        }
+        if (host.empty()) {
+            host = "unix";
+        }
     }
-    std::string host = display.substr(0, colon);
-    std::string number = display.substr(colon + 1);
-    number = number.substr(0, number.find('.'));
-    if (host.empty()) {
-        host = ibus::environment("XDG_SESSION_TYPE") == "wayland" ? "unix-wayland" : "unix";
+    std::filesystem::path config = environment("XDG_CONFIG_HOME");
+    if (config.empty()) {
+        config = std::filesystem::path(environment("HOME")) / ".config";
     }
+    return config / "ibus" / "bus" / (machineId + "-" + host + "-" + number);
+}
+
+std::filesystem::path IBusInputMethod::addressFile() {
     std::string machine = ibus::firstLine("/var/lib/dbus/machine-id");
     if (machine.empty()) {
         machine = ibus::firstLine("/etc/machine-id");
     }
-    std::filesystem::path config = ibus::environment("XDG_CONFIG_HOME");
-    if (config.empty()) {
-        const std::string home = ibus::environment("HOME");
-        if (home.empty()) {
-            return std::nullopt;
-        }
-        config = std::filesystem::path(home) / ".config";
+    if (machine.empty()) {
+        machine = "machine-id";
     }
-    std::ifstream in(config / "ibus" / "bus" / (machine + "-" + host + "-" + number));
-    constexpr std::string_view key = "IBUS_ADDRESS=";
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(key, 0) == 0) {
-            return line.substr(key.size());
-        }
-    }
-    return std::nullopt;
+    return addressFile(ibus::environment, machine);
 }
 
-std::unique_ptr<InputMethod> IBusInputMethod::connect(const std::string& clientName) {
-    const auto where = address();
-    if (!where) {
-        return nullptr;
+std::optional<std::string> IBusInputMethod::address() {
+    if (auto fromEnvironment = ibus::environment("IBUS_ADDRESS"); !fromEnvironment.empty()) {
+        return fromEnvironment;
     }
-    GDBusConnection* connection = connectTo(*where);
+    std::ifstream in(addressFile());
+    std::optional<std::string> address;
+    long pid = -1;
+    constexpr std::string_view addressKey = "IBUS_ADDRESS=", pidKey = "IBUS_DAEMON_PID=";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(addressKey, 0) == 0) {
+            address = line.substr(addressKey.size());
+        } else if (line.rfind(pidKey, 0) == 0) {
+            pid = std::strtol(line.c_str() + pidKey.size(), nullptr, 10);
+        }
+    }
+    // A file left by a daemon that is gone names no bus.
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0) {
+        return std::nullopt;
+    }
+    return address;
+}
+
+std::unique_ptr<DBusInputMethod> IBusInputMethod::connect(const std::string& clientName,
+                                                          const std::string& address,
+                                                          GCancellable* cancellable) {
+    GDBusConnection* connection = connectTo(address, cancellable);
     if (!connection) {
         return nullptr;
     }
     GVariant* made =
         callAndWait(connection, ibus::kService, ibus::kPath, ibus::kInterface, "CreateInputContext",
-                    g_variant_new("(s)", clientName.c_str()), G_VARIANT_TYPE("(o)"));
+                    g_variant_new("(s)", clientName.c_str()), G_VARIANT_TYPE("(o)"), cancellable);
     if (!made) {
         g_object_unref(connection);
         return nullptr;

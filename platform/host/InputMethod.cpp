@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/host/FcitxInputMethod.h"
-#include "platform/host/IBusInputMethod.h"
+#include "platform/host/InputMethodWatch.h"
 
 namespace ui {
 
@@ -25,12 +24,8 @@ std::unique_ptr<InputMethod> InputMethod::connect() {
     const bool wantsFcitx =
         module == "fcitx" ||
         (module.empty() && environmentValue("XMODIFIERS").find("@im=fcitx") != std::string_view::npos);
-    if (wantsFcitx) {
-        if (auto fcitx = FcitxInputMethod::connect(kClientName)) {
-            return fcitx;
-        }
-    }
-    return IBusInputMethod::connect(kClientName);
+    return std::make_unique<InputMethodWatch>(
+        wantsFcitx ? InputMethodWatch::Kind::fcitx : InputMethodWatch::Kind::ibus, kClientName);
 }
 
 }  // namespace ui

@@ -39,11 +39,14 @@ struct Answer {
 };
 // The connection to it ended.
 struct Lost {};
+// A new input context answers (the input method started, or started again): it knows nothing of
+// the field yet.
+struct Connected {};
 }  // namespace InputMethodEvent
 
 using InputMethodMessage =
     std::variant<InputMethodEvent::Commit, InputMethodEvent::Composition, InputMethodEvent::ForwardedKey,
-                 InputMethodEvent::Answer, InputMethodEvent::Lost>;
+                 InputMethodEvent::Answer, InputMethodEvent::Lost, InputMethodEvent::Connected>;
 
 // The desktop's input method (IBus or fcitx) for one input context of this program, as a client
 // speaks to it over D-Bus. Calls go out at once and do not wait; what the input method sends back
@@ -53,8 +56,9 @@ class InputMethod {
   public:
     virtual ~InputMethod() = default;
 
-    // The input method the desktop names for this program, connected: SDL_IM_MODULE or XMODIFIERS
-    // say fcitx, else IBus where its daemon answers; none when there is none.
+    // The input method the desktop names for this program (SDL_IM_MODULE or XMODIFIERS say fcitx,
+    // else IBus), found and connected off the main thread, and found again whenever it starts
+    // (again); not connected while none answers.
     static std::unique_ptr<InputMethod> connect();
 
     // "ibus" or "fcitx".

@@ -15,24 +15,59 @@ void InputMethodKeys::setActive(bool active) {
     if (active == active_) {
         return;
     }
-    active_ = active;
     if (active) {
-        method_->focusIn();
-        if (cursorRect_) {
-            const auto [x, y, width, height] = *cursorRect_;
-            method_->setCursorRect(x, y, width, height);
-        }
+        active_ = true;
+        tellField();
     } else {
+        // Toolkits commit what is composing when the field loses the keys; the reset's own commit
+        // of it would have no field any more.
+        commitComposing();
+        active_ = false;
         method_->reset();
         method_->focusOut();
-        target_.compose("");
     }
+}
+
+void InputMethodKeys::tellField() {
+    method_->focusIn();
+    if (cursorRect_) {
+        const auto [x, y, width, height] = *cursorRect_;
+        method_->setCursorRect(x, y, width, height);
+    }
+}
+
+void InputMethodKeys::finishComposing() {
+    if (composing_.empty()) {
+        return;
+    }
+    commitComposing();
+    method_->reset();
 }
 
 void InputMethodKeys::windowFocused() {
     if (active_) {
         method_->focusIn();
     }
+}
+
+void InputMethodKeys::windowUnfocused() {
+    finishComposing();
+    if (active_) {
+        method_->focusOut();
+    }
+}
+
+void InputMethodKeys::commitComposing() {
+    if (composing_.empty()) {
+        return;
+    }
+    target_.commitComposition();
+    expectResetCommit(std::exchange(composing_, {}));
+}
+
+void InputMethodKeys::expectResetCommit(std::string text) {
+    resetAfter_ = lastAsked_;
+    resetCommit_ = std::move(text);
 }
 
 void InputMethodKeys::setCursorRect(int x, int y, int width, int height) {
@@ -50,25 +85,43 @@ void InputMethodKeys::press(const KeyStroke& key) {
     queue_.push_back({key, std::nullopt, 0});
 }
 
+std::optional<double> InputMethodKeys::nextDeadline() const {
+    if (queue_.empty() || !queue_.front().asked) {
+        return std::nullopt;
+    }
+    return queue_.front().askedAt + answerPatience;
+}
+
 void InputMethodKeys::pump(double now) {
     for (const auto& message : method_->takeMessages()) {
         apply(message);
     }
-    if (!queue_.empty() && queue_.front().asked && now - queue_.front().askedAt > answerPatience) {
-        log("input method: no answer to a key in time; typed as it is");
-        answer(false);
+    if (!queue_.empty() && queue_.front().asked && now - queue_.front().askedAt >= answerPatience) {
+        giveUp();
     }
     advance(now);
 }
 
+void InputMethodKeys::giveUp() {
+    log("input method: no answer to a key in time; keys are typed as they are until it answers");
+    awaitingLate_ = queue_.front().asked;
+    // It still holds what it was composing, and commits it when it is reset.
+    lateComposing_ = composing_;
+    // What it showed as composing stays in the field, before the key.
+    commitComposing();
+    resetAfter_.reset();
+    answer(false);
+}
+
 void InputMethodKeys::advance(double now) {
     while (!queue_.empty() && !queue_.front().asked) {
-        if (active_ && isConnected()) {
-            queue_.front().asked = method_->processKey(queue_.front().key);
+        if (active_ && isConnected() && !awaitingLate_) {
+            queue_.front().asked = lastAsked_ = method_->processKey(queue_.front().key);
             queue_.front().askedAt = now;
             return;
         }
-        // The field went (or the input method did) before the key's turn came: typed as it is.
+        // The field went (or the input method did, or it does not answer) before the key's turn
+        // came: typed as it is.
         answer(false);
     }
 }
@@ -82,31 +135,66 @@ void InputMethodKeys::answer(bool handled) {
 }
 
 void InputMethodKeys::apply(const InputMethodMessage& message) {
-    if (const auto* commit = std::get_if<InputMethodEvent::Commit>(&message)) {
-        // A commit after the field went (the reset's) has no field to go to.
+    if (const auto* reply = std::get_if<InputMethodEvent::Answer>(&message)) {
+        if (awaitingLate_) {
+            // Late: the keys it answers were typed already. Once it is back it starts afresh.
+            if (reply->key == *awaitingLate_) {
+                log("input method: it answers again");
+                awaitingLate_.reset();
+                method_->reset();
+                expectResetCommit(std::exchange(lateComposing_, {}));
+            }
+            return;
+        }
+        if (resetAfter_ && reply->key > *resetAfter_) {
+            resetAfter_.reset();
+        }
+        if (!queue_.empty() && queue_.front().asked == reply->key) {
+            answer(reply->handled);
+        }
+    } else if (const auto* commit = std::get_if<InputMethodEvent::Commit>(&message)) {
+        if (awaitingLate_) {
+            lateComposing_.clear();
+            return;
+        }
+        if (resetAfter_ && commit->text == resetCommit_) {
+            // Typed into its field already.
+            resetAfter_.reset();
+            return;
+        }
+        // A commit after the field went has no field to go to.
         if (active_ && !commit->text.empty()) {
+            composing_.clear();
             target_.commit(commit->text);
         }
     } else if (const auto* composition = std::get_if<InputMethodEvent::Composition>(&message)) {
-        if (active_) {
+        if (awaitingLate_) {
+            lateComposing_ = composition->text;
+        } else if (active_) {
+            composing_ = composition->text;
             target_.compose(composition->text);
         }
     } else if (const auto* forwarded = std::get_if<InputMethodEvent::ForwardedKey>(&message)) {
-        if (!forwarded->key.release) {
+        if (!awaitingLate_ && !forwarded->key.release) {
             target_.type(forwarded->key);
-        }
-    } else if (const auto* reply = std::get_if<InputMethodEvent::Answer>(&message)) {
-        // An answer that came after its patience ran out was taken as "not handled" already.
-        if (!queue_.empty() && queue_.front().asked == reply->key) {
-            answer(reply->handled);
         }
     } else if (std::holds_alternative<InputMethodEvent::Lost>(message)) {
         log("input method: the connection ended");
         lost_ = true;
+        awaitingLate_.reset();
+        commitComposing();
+        resetAfter_.reset();
         if (!queue_.empty() && queue_.front().asked) {
             answer(false);
         }
-        target_.compose("");
+    } else if (std::holds_alternative<InputMethodEvent::Connected>(message)) {
+        log("input method: connected");
+        lost_ = false;
+        awaitingLate_.reset();
+        resetAfter_.reset();
+        if (active_) {
+            tellField();
+        }
     }
 }
 

@@ -13,7 +13,8 @@ namespace ui {
 // The keys typed while a field has them go through the input method first, one at a time; what it
 // hands back (the text it commits, what it is composing, the keys it forwards or does not take)
 // reaches the field in the order the input method sent it, so "rk" then "1" types "가1" and a
-// Return after a syllable sends the syllable. Main thread only.
+// Return after a syllable sends the syllable. While no input method answers, keys are typed as they
+// are, in the same order. Main thread only.
 class InputMethodKeys {
   public:
     // Where the keys end: the field with the keys.
@@ -22,11 +23,14 @@ class InputMethodKeys {
         virtual ~Target() = default;
         virtual void commit(const std::string& text) = 0;
         virtual void compose(const std::string& text) = 0;
+        // What is composing is typed into the field that was composing it, wherever the keys are now.
+        virtual void commitComposition() = 0;
         // A key pressed, typed as it is.
         virtual void type(const KeyStroke& key) = 0;
     };
 
-    // Seconds an input method has to answer a key before the key is typed as it is.
+    // Seconds an input method has to answer a key. One that does not is given up until it answers
+    // again: the keys meanwhile are typed as they are.
     static constexpr double answerPatience = 1.5;
 
     InputMethodKeys(std::unique_ptr<InputMethod> method, Target& target);
@@ -38,11 +42,17 @@ class InputMethodKeys {
     bool isConnected() const { return method_->isConnected() && !lost_; }
     bool isActive() const { return active_; }
 
-    // A field takes the keys (focus in), or none does any more: what was composing is dropped.
+    // A field takes the keys (focus in), or none does any more: what was composing is typed into
+    // the field that had it.
     void setActive(bool active);
+    // Before a click acts: what is composing is typed into its field, and the input method starts
+    // afresh.
+    void finishComposing();
     // The window has the keyboard again: the input context takes the focus back (another part of
     // the program, SDL's own glue, may have taken it).
     void windowFocused();
+    // Another window has the keyboard: what is composing is typed into its field first.
+    void windowUnfocused();
     // Where the field is on the screen, told only when it moved.
     void setCursorRect(int x, int y, int width, int height);
     // A key pressed or released while a field has the keys.
@@ -51,6 +61,9 @@ class InputMethodKeys {
     void pump(double now);
     // No key is waiting for the input method.
     bool isIdle() const { return queue_.empty(); }
+    // When (real seconds) `pump` must run again for a key whose answer is late; none while no key
+    // waits for one.
+    std::optional<double> nextDeadline() const;
 
   private:
     struct Waiting {
@@ -61,12 +74,27 @@ class InputMethodKeys {
     void apply(const InputMethodMessage& message);
     void answer(bool handled);
     void advance(double now);
+    void giveUp();
+    // Types what is composing into its field; the commit of it the next reset brings is dropped.
+    void commitComposing();
+    void expectResetCommit(std::string text);
+    void tellField();
 
     std::unique_ptr<InputMethod> method_;
     Target& target_;
     std::deque<Waiting> queue_;
     bool active_ = false;
     bool lost_ = false;
+    std::string composing_;
+    std::uint64_t lastAsked_ = 0;
+    // Given up on: what it sends is dropped until it answers this key.
+    std::optional<std::uint64_t> awaitingLate_;
+    // What it was composing while given up on.
+    std::string lateComposing_;
+    // Reset while composing: the commit of that text the reset brings is dropped, up to the answer
+    // to a key asked after this one.
+    std::optional<std::uint64_t> resetAfter_;
+    std::string resetCommit_;
     std::optional<std::array<int, 4>> cursorRect_;
 };
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,9 +27,11 @@ class InputMethodDesktop {
   public:
     enum class Engine { ibus, fcitx };
 
-    // `home`: a private folder for the session's settings, caches and logs.
-    bool start(Engine engine, const std::filesystem::path& home) {
+    // `home`: a private folder for the session's settings, caches and logs. Without the input method
+    // the session starts it later (`startInputMethod`).
+    bool start(Engine engine, const std::filesystem::path& home, bool withInputMethod = true) {
         engine_ = engine;
+        home_ = home;
         for (const char* folder : {"config", "cache", "runtime"})
             std::filesystem::create_directories(home / folder);
         ::chmod((home / "runtime").c_str(), 0700);
@@ -49,8 +55,30 @@ class InputMethodDesktop {
             update.push_back(name + "=" + value);
         if (!bus.run(update))
             return fail("the bus did not take the session's environment");
-        return engine == Engine::ibus ? startIBus(home) : startFcitx(home);
+        return !withInputMethod || startInputMethod();
     }
+
+    bool startInputMethod() { return engine_ == Engine::ibus ? startIBus(home_) : startFcitx(home_); }
+    // As `ibus restart` or `fcitx5 -r` (an update) restart it, Korean off again.
+    bool restartInputMethod() {
+        if (engine_ == Engine::ibus) {
+            const auto before = ibusAddress();
+            if (!bus.run({"ibus", "restart"}, session_))
+                return fail("ibus restart failed");
+            return waitFor([&] { return !ibusAddress().empty() && ibusAddress() != before; }) && takeHangul();
+        }
+        const auto before = owner("org.freedesktop.portal.Fcitx");
+        if (!bus.spawn({"fcitx5", "-r"}, session_, home_ / "fcitx5.log"))
+            return fail("fcitx5 -r did not start");
+        return waitFor([&] {
+                   const auto now = owner("org.freedesktop.portal.Fcitx");
+                   return !now.empty() && now != before;
+               }) ||
+               fail("fcitx5 did not come back on the bus");
+    }
+    // The input method stops (SIGSTOP), as a hung daemon, and goes on.
+    bool stopInputMethod() { return signalInputMethod(SIGSTOP); }
+    bool continueInputMethod() { return signalInputMethod(SIGCONT); }
 
     // The environment of a program the desktop starts, on its display and bus.
     std::vector<std::pair<std::string, std::string>> environment() const {
@@ -69,6 +97,20 @@ class InputMethodDesktop {
         std::vector<std::string> args{"key", "--delay", "40"};
         args.insert(args.end(), names.begin(), names.end());
         return xdotool(args);
+    }
+    // A click of the left button at a point (in the window's points, `scale` pixels each) of the
+    // window with this title.
+    bool click(const std::string& title, double x, double y, double scale) {
+        return xdotool({"search", "--sync", "--name", title, "mousemove", "--window", "%1", "--sync",
+                        std::to_string(std::lround(x * scale)), std::to_string(std::lround(y * scale)),
+                        "click", "1"});
+    }
+    // The width in pixels of the window with this title; 0 when there is none.
+    double windowWidth(const std::string& title) {
+        const auto shell = bus.run(
+            {"xdotool", "search", "--sync", "--name", title, "getwindowgeometry", "--shell"}, session_);
+        const auto at = shell ? shell->find("WIDTH=") : std::string::npos;
+        return at == std::string::npos ? 0 : std::atof(shell->c_str() + at + 6);
     }
     // Characters typed on the keyboard, one key each.
     bool type(const std::string& text) { return xdotool({"type", "--delay", "40", text}); }
@@ -101,12 +143,49 @@ class InputMethodDesktop {
         if (!bus.spawn({"ibus-daemon", "--xim", "--replace", "--panel=disable", "--emoji-extension=disable"},
                        session_, home / "ibus.log"))
             return fail("ibus-daemon did not start");
-        // Hangul as the engine, as a Korean desktop has it; it starts in Latin mode.
+        return takeHangul();
+    }
+    // Hangul as the engine, as a Korean desktop has it; it starts in Latin mode.
+    bool takeHangul() {
         const bool engine = waitFor([&] {
             return bus.run({"ibus", "engine", "hangul"}, session_) &&
                    bus.run({"ibus", "engine"}, session_).value_or("") == "hangul\n";
         });
         return engine || fail("IBus did not take its Hangul engine");
+    }
+    // The lines of the file the IBus daemon writes its address to (one file: one display).
+    std::string ibusAddress() {
+        const auto folder = home_ / "config" / "ibus" / "bus";
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            std::ifstream in(entry.path());
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return "";
+    }
+    std::string owner(const std::string& name) {
+        return bus
+            .run({"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                  "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.GetNameOwner", name})
+            .value_or("");
+    }
+    bool signalInputMethod(int signal) {
+        pid_t pid = 0;
+        if (engine_ == Engine::ibus) {
+            const auto file = ibusAddress();
+            const auto at = file.find("IBUS_DAEMON_PID=");
+            pid = at == std::string::npos ? 0 : std::atoi(file.c_str() + at + 16);
+        } else {
+            // "(uint32 1234,)"
+            const auto answer =
+                bus.run({"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                         "/org/freedesktop/DBus", "--method",
+                         "org.freedesktop.DBus.GetConnectionUnixProcessID", "org.freedesktop.portal.Fcitx"});
+            const auto at =
+                answer ? answer->find_first_of("0123456789", answer->find(' ')) : std::string::npos;
+            pid = at == std::string::npos ? 0 : std::atoi(answer->c_str() + at);
+        }
+        return (pid > 0 && ::kill(pid, signal) == 0) || fail("no input method to signal");
     }
 
     bool startFcitx(const std::filesystem::path& home) {
@@ -125,6 +204,7 @@ class InputMethodDesktop {
     }
 
     Engine engine_ = Engine::ibus;
+    std::filesystem::path home_;
     std::vector<std::pair<std::string, std::string>> session_;
     std::string error_;
 };

@@ -1,7 +1,9 @@
 // Korean typed as a Korean employee on Linux types it: through the desktop's input method (IBus or
 // fcitx 5, each with its Hangul engine at its default settings) on the display's keyboard. What the
-// person types is what the colleague gets: Return sends the syllable being composed, BackSpace and
-// the arrows edit, and a key typed after a syllable comes after it.
+// person types is what the colleague gets: Return or a click on 전송 sends the syllable being
+// composed, BackSpace and the arrows edit, a key typed after a syllable comes after it, a click
+// elsewhere keeps the syllable in its field, and an input method that restarts, starts late or
+// hangs for a while loses and doubles nothing.
 
 #include <unistd.h>
 
@@ -49,15 +51,19 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         ASSERT_TRUE(composes(""));
     }
 
-    void startTyping(InputMethodDesktop::Engine engine) {
-        ASSERT_NO_FATAL_FAILURE(startDesktop(engine));
+    void startTyping(InputMethodDesktop::Engine engine, bool withInputMethod = true) {
+        home_ = std::filesystem::temp_directory_path() / ("kavro-desktop-" + std::to_string(::getpid()) +
+                                                          "-" + std::to_string(std::random_device{}()));
+        ASSERT_TRUE(desktop_.start(engine, home_, withInputMethod)) << desktop_.error();
         colleague_ = std::make_unique<WireColleague>("jiwoo.han");
         ASSERT_TRUE(colleague_->signedIn);
         ASSERT_NO_FATAL_FAILURE(startProgram());
         ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(*jiwoo_, "jiwoo.han", "102938"));
         ASSERT_NO_FATAL_FAILURE(People::openRoom(*jiwoo_, WireColleague::name));
         ASSERT_NO_FATAL_FAILURE(RoomSteps::tapField(*jiwoo_));
-        ASSERT_NO_FATAL_FAILURE(switchToKorean());
+        if (withInputMethod) {
+            ASSERT_NO_FATAL_FAILURE(switchToKorean());
+        }
     }
 
     bool composes(const std::string& syllable) {
@@ -107,6 +113,93 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         jiwoo_->picture("3-sent");
     }
 
+    // A real click (the X pointer) at a point of the window.
+    void click(double x, double y) {
+        const double scale = desktop_.windowWidth("Kavro") / jiwoo_->state()->width;
+        ASSERT_GT(scale, 0);
+        ASSERT_TRUE(desktop_.click("Kavro", x, y, scale));
+    }
+    // Times the program said this on its console.
+    std::size_t saidTimes(const std::string& line) {
+        std::size_t count = 0;
+        const std::string log = jiwoo_->log();
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++count;
+        return count;
+    }
+    // Times the program reached an input method.
+    std::size_t connections() { return saidTimes("input method: connected"); }
+
+    // A click on 전송 sends the syllable still composing with the word; the next message starts
+    // clean. A click on the list keeps the syllable in the field.
+    void clickWhileComposing() {
+        ASSERT_TRUE(desktop_.type("gksrmf"));
+        ASSERT_TRUE(composes("글")) << jiwoo_->describe();
+        auto send = jiwoo_->waitForText("전송");
+        ASSERT_TRUE(send) << jiwoo_->describe();
+        ASSERT_NO_FATAL_FAILURE(click(send->midX(), send->midY()));
+        ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), "한글");
+        EXPECT_TRUE(fieldShows("")) << jiwoo_->describe();
+        ASSERT_TRUE(composes(""));
+        ASSERT_TRUE(desktop_.type("dkssud"));
+        ASSERT_TRUE(composes("녕")) << jiwoo_->describe();
+        ASSERT_NO_FATAL_FAILURE(sends("안녕"));
+
+        ASSERT_TRUE(desktop_.type("gksrmf"));
+        ASSERT_TRUE(composes("글")) << jiwoo_->describe();
+        ASSERT_NO_FATAL_FAILURE(click(jiwoo_->state()->width / 2, jiwoo_->state()->height / 2));
+        ASSERT_TRUE(fieldShows("한글")) << jiwoo_->describe();
+        jiwoo_->picture("4-after-a-click-on-the-list");
+        ASSERT_NO_FATAL_FAILURE(click(send->x - 80, send->midY()));
+        ASSERT_TRUE(jiwoo_->waitUntil([&] { return jiwoo_->state()->textInput; })) << jiwoo_->describe();
+        ASSERT_TRUE(desktop_.type("rk"));
+        ASSERT_TRUE(composes("가")) << jiwoo_->describe();
+        ASSERT_NO_FATAL_FAILURE(sends("한글가"));
+    }
+
+    // The input method stops answering (SIGSTOP) while a word is typed: the keys come as they are
+    // after one wait, nothing comes twice when it goes on, and Korean types again.
+    void inputMethodHangs() {
+        ASSERT_TRUE(desktop_.type("gks"));
+        ASSERT_TRUE(composes("한")) << jiwoo_->describe();
+        ASSERT_TRUE(desktop_.stopInputMethod()) << desktop_.error();
+        ASSERT_TRUE(desktop_.type("rmf"));
+        const bool typed = fieldShows("한rmf");
+        ASSERT_TRUE(desktop_.continueInputMethod()) << desktop_.error();
+        ASSERT_TRUE(typed) << jiwoo_->describe();
+        // Once it answers the key it was given, it takes the keys again.
+        ASSERT_TRUE(jiwoo_->waitUntil([&] { return saidTimes("input method: it answers again") > 0; }))
+            << jiwoo_->log();
+        ASSERT_TRUE(desktop_.type("dkssud"));
+        ASSERT_TRUE(composes("녕")) << jiwoo_->describe();
+        ASSERT_NO_FATAL_FAILURE(sends("한rmf안녕"));
+    }
+
+    // The input method restarts (an update, `ibus restart`, `fcitx5 -r`): Korean types again.
+    void inputMethodRestarts() {
+        const auto before = connections();
+        ASSERT_TRUE(desktop_.restartInputMethod()) << desktop_.error();
+        ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > before; })) << jiwoo_->log();
+        ASSERT_NO_FATAL_FAILURE(switchToKorean());
+        ASSERT_TRUE(desktop_.type("gksrmf"));
+        ASSERT_TRUE(composes("글")) << jiwoo_->describe();
+        ASSERT_NO_FATAL_FAILURE(sends("한글"));
+    }
+
+    // No input method yet: keys type as they are; once it starts, Korean.
+    void inputMethodStartsLater() {
+        ASSERT_TRUE(desktop_.focus("Kavro"));
+        ASSERT_TRUE(desktop_.type("rk1"));
+        ASSERT_TRUE(fieldShows("rk1")) << jiwoo_->describe();
+        ASSERT_NO_FATAL_FAILURE(sends("rk1"));
+        ASSERT_TRUE(desktop_.startInputMethod()) << desktop_.error();
+        ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
+        ASSERT_NO_FATAL_FAILURE(switchToKorean());
+        ASSERT_TRUE(desktop_.type("gksrmf"));
+        ASSERT_TRUE(composes("글")) << jiwoo_->describe();
+        ASSERT_NO_FATAL_FAILURE(sends("한글"));
+    }
+
     InputMethodDesktop desktop_;
     std::filesystem::path home_;
     std::unique_ptr<WireColleague> colleague_;
@@ -116,11 +209,27 @@ class KoreanOnTheDesktopKeyboard : public Journey {
 TEST_F(KoreanOnTheDesktopKeyboard, IBusWithItsHangulEngine) {
     ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::ibus));
     ASSERT_NO_FATAL_FAILURE(typeAndSend());
+    ASSERT_NO_FATAL_FAILURE(clickWhileComposing());
+    ASSERT_NO_FATAL_FAILURE(inputMethodHangs());
+    ASSERT_NO_FATAL_FAILURE(inputMethodRestarts());
 }
 
 TEST_F(KoreanOnTheDesktopKeyboard, FcitxWithItsHangulEngine) {
     ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::fcitx));
     ASSERT_NO_FATAL_FAILURE(typeAndSend());
+    ASSERT_NO_FATAL_FAILURE(clickWhileComposing());
+    ASSERT_NO_FATAL_FAILURE(inputMethodHangs());
+    ASSERT_NO_FATAL_FAILURE(inputMethodRestarts());
+}
+
+TEST_F(KoreanOnTheDesktopKeyboard, IBusStartedAfterTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::ibus, false));
+    ASSERT_NO_FATAL_FAILURE(inputMethodStartsLater());
+}
+
+TEST_F(KoreanOnTheDesktopKeyboard, FcitxStartedAfterTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::fcitx, false));
+    ASSERT_NO_FATAL_FAILURE(inputMethodStartsLater());
 }
 
 // Korean left on from the id: the password is still typed as its keys, and signs in.

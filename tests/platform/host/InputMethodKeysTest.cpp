@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ KeyStroke keyOf(std::uint32_t keysym, std::uint32_t state = 0) {
 }
 
 // An input method whose engine follows a script: for each key given to it in turn, what it sends
-// back and whether it takes the key. Releases it never takes.
+// back and whether it takes the key. Releases it never takes. A reset commits what it composes, as
+// IBus's Hangul engine does.
 class ScriptedInputMethod : public InputMethod {
   public:
     struct Reaction {
@@ -40,15 +42,23 @@ class ScriptedInputMethod : public InputMethod {
     std::deque<Reaction> script;
     bool answers = true;    // answers keys at once
     bool connected = true;  // while false nothing goes out
+    bool stopped = false;   // what it sends waits until it goes on
     std::vector<std::string> calls;
     std::vector<InputMethodMessage> outbox;
+    std::vector<InputMethodMessage> held;
+    std::string composing;
     std::uint64_t lastKey = 0;
 
     std::string name() const override { return "scripted"; }
     bool isConnected() const override { return connected; }
     void focusIn() override { calls.push_back("focus in"); }
     void focusOut() override { calls.push_back("focus out"); }
-    void reset() override { calls.push_back("reset"); }
+    void reset() override {
+        calls.push_back("reset");
+        if (!composing.empty()) {
+            send({Event::Commit{composing}, Event::Composition{""}});
+        }
+    }
     void setCursorRect(int x, int y, int width, int height) override {
         calls.push_back("cursor " + std::to_string(x) + "," + std::to_string(y) + "," +
                         std::to_string(width) + "," + std::to_string(height));
@@ -61,13 +71,29 @@ class ScriptedInputMethod : public InputMethod {
             reaction = script.front();
             script.pop_front();
         }
-        outbox.insert(outbox.end(), reaction.sends.begin(), reaction.sends.end());
+        send(reaction.sends);
         if (answers) {
-            outbox.emplace_back(Event::Answer{number, reaction.handled});
+            send({Event::Answer{number, reaction.handled}});
         }
         return number;
     }
+    void goOn() {
+        stopped = false;
+        send(std::exchange(held, {}));
+    }
     std::vector<InputMethodMessage> takeMessages() override { return std::exchange(outbox, {}); }
+
+  private:
+    void send(const std::vector<InputMethodMessage>& messages) {
+        for (const auto& message : messages) {
+            if (const auto* composition = std::get_if<Event::Composition>(&message)) {
+                composing = composition->text;
+            } else if (std::holds_alternative<Event::Commit>(message)) {
+                composing.clear();
+            }
+            (stopped ? held : outbox).push_back(message);
+        }
+    }
 };
 
 // A chat input: Return sends what it holds (and empties it); Shift+Return is a new line.
@@ -201,13 +227,131 @@ TEST_F(InputMethodKeysTest, TheComposingTextShowsAtTheCaretUntilItIsCommitted) {
     EXPECT_TRUE(translator.isComposing());
     EXPECT_EQ(input->editor().markedText(), "하");
     EXPECT_EQ(input->text(), "");
-    // The field goes: what was composing is dropped, and a commit the reset brings has no field.
+    // The field goes: what was composing is typed into it, once (the reset commits it too).
     keys->setActive(false);
-    method->outbox.emplace_back(Event::Commit{"하"});
     pump();
     EXPECT_EQ(input->editor().markedText(), "");
-    EXPECT_EQ(input->text(), "");
+    EXPECT_EQ(input->text(), "하");
+    EXPECT_FALSE(translator.isComposing());
     EXPECT_EQ(method->calls.back(), "focus out");
+}
+
+// Before a click acts, when the window loses the keyboard, and when the keys leave the field, the
+// syllable being composed is typed into the field that had it, once; the next word starts clean.
+TEST_F(InputMethodKeysTest, WhatIsComposingStaysInItsFieldWhateverTakesTheKeys) {
+    auto other = std::make_shared<SendingInput>();
+    other->setFrame({10, 600, 300, 48});
+    host.harness.show(other);
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+        bool keysMoved;  // the other field has the keys afterwards
+    };
+    const std::vector<Case> cases = {
+        {"a click", [&] { keys->finishComposing(); }, false},
+        {"another window", [&] { keys->windowUnfocused(); }, false},
+        {"no field", [&] { keys->setActive(false); }, false},
+        {"another field",
+         [&] {
+             ASSERT_TRUE(other->becomeFirstResponder());
+             keys->setActive(false);
+             keys->setActive(true);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(input->becomeFirstResponder());
+        keys->setActive(true);
+        input->setText("");
+        other->setText("");
+        method->script = {{{Event::Commit{"한"}, Event::Composition{"ㄱ"}}}, {{Event::Composition{"글"}}}};
+        press({keyOf('r'), keyOf('m')});
+        ASSERT_EQ(input->editor().markedText(), "글");
+        c.leave();
+        pump();
+        EXPECT_EQ(input->text(), "한글");
+        EXPECT_EQ(input->editor().markedText(), "");
+        EXPECT_EQ(other->text(), "");
+        EXPECT_FALSE(translator.isComposing());
+        // The next word starts clean, and what it commits is typed.
+        keys->windowFocused();
+        keys->setActive(true);
+        method->script = {{{Event::Composition{"ㅇ"}}},
+                          {{Event::Commit{"아"}, Event::ForwardedKey{keyOf('1')}}}};
+        press({keyOf('d'), keyOf('1')});
+        EXPECT_EQ((c.keysMoved ? other : input)->text(), c.keysMoved ? "아1" : "한글아1");
+    }
+}
+
+// A daemon that stops (SIGSTOP): one key waits for it, then it is given up and the keys are typed
+// as they are until it answers; what it sends for the keys already typed is dropped, and it starts
+// afresh, so that no text comes twice.
+TEST_F(InputMethodKeysTest, AnInputMethodThatStopsAnsweringIsGivenUpUntilItAnswersAgain) {
+    method->script = {{{Event::Composition{"ㅎ"}}}, {{Event::Composition{"하"}}}};
+    press({keyOf('g'), keyOf('k')});
+    ASSERT_EQ(input->editor().markedText(), "하");
+    method->stopped = true;
+    method->script = {{{Event::Composition{"한"}}}, {{Event::Commit{"한"}, Event::Composition{"ㄱ"}}}};
+    const auto asked = method->calls.size();
+    for (std::uint32_t letter : {'s', 'r', 'm'}) {
+        keys->press(keyOf(letter));
+    }
+    keys->pump(now);
+    ASSERT_EQ(keys->nextDeadline(), now + InputMethodKeys::answerPatience);
+    keys->pump(now + 1);
+    EXPECT_EQ(input->text(), "");
+    // Patience runs out once: the syllable stays, the key and the ones after it are typed at once.
+    now += InputMethodKeys::answerPatience;
+    keys->pump(now);
+    EXPECT_EQ(input->text(), "하srm");
+    EXPECT_EQ(input->editor().markedText(), "");
+    EXPECT_FALSE(keys->nextDeadline());
+    EXPECT_EQ(method->calls.size(), asked + 1);
+    // It goes on: its late Korean is dropped, and it starts afresh.
+    method->goOn();
+    pump();
+    EXPECT_EQ(input->text(), "하srm");
+    EXPECT_EQ(method->calls.back(), "reset");
+    method->script = {{{Event::Composition{"ㄱ"}}}, {{Event::Composition{"가"}}}};
+    press({keyOf('r'), keyOf('k')});
+    keys->finishComposing();
+    pump();
+    EXPECT_EQ(input->text(), "하srm가");
+
+    // Stopped while a release waits for its answer: what it composes comes back once only.
+    method->script = {{{Event::Composition{"ㅎ"}}}};
+    keys->press(keyOf('g'));
+    pump();
+    method->stopped = true;
+    KeyStroke release = keyOf('g');
+    release.release = true;
+    keys->press(release);
+    keys->press(keyOf('x'));
+    keys->pump(now);
+    now += InputMethodKeys::answerPatience;
+    keys->pump(now);
+    method->goOn();
+    pump();
+    EXPECT_EQ(input->text(), "하srm가ㅎx");
+}
+
+// An input method that starts again (or first starts) takes the keys from then on; until it
+// answers, they are typed as they are.
+TEST_F(InputMethodKeysTest, AnInputMethodThatComesBackTakesTheKeysAgain) {
+    method->script = {{{Event::Composition{"ㅎ"}}}};
+    press({keyOf('g')});
+    method->connected = false;
+    method->outbox.emplace_back(Event::Lost{});
+    press({keyOf('k')});
+    EXPECT_EQ(input->text(), "ㅎk");
+    method->calls.clear();
+    method->connected = true;
+    method->outbox.emplace_back(Event::Connected{});
+    method->script = {{{Event::Composition{"ㄱ"}}}};
+    press({keyOf('r')});
+    EXPECT_EQ(method->calls, (std::vector<std::string>{"focus in", "key 114", "release 114"}));
+    EXPECT_EQ(input->editor().markedText(), "ㄱ");
 }
 
 TEST_F(InputMethodKeysTest, KeysGoOneAtATimeAndWaitForTheAnswerOnlySoLong) {
