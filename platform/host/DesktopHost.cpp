@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
@@ -269,6 +270,7 @@ void DesktopHost::close() {
         inputMethod_.reset();
         SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
         keyTwinPending_ = false;
+        textTwinPending_ = false;
         NotificationCenter::defaultCenter().removeObserver(this);
         DisplayTracker::setDirtyCallback({});
         SDL_DelEventWatch(wakeRunLoop, nullptr);
@@ -318,8 +320,7 @@ bool DesktopHost::step(std::optional<double> maxWait) {
             takeSystemEvent(event);
             continue;
         }
-        const bool twin = keyTwinPending_ && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP);
-        keyTwinPending_ = false;
+        const bool twin = isTwinOfATakenKey(event);
         followWindowState(event);
         followWindowFrame(event);
         if (!twin) {
@@ -503,6 +504,10 @@ void DesktopHost::updateTextInput() {
         textInputRect_.reset();
         if (!usingInputMethod()) {
             wanted ? SDL_StartTextInput() : SDL_StopTextInput();
+        } else {
+            // SDL's glue stays off, but its text events carry what the display's own input method
+            // (XIM) composed from dead keys and Compose sequences, which only SDL can read.
+            SDL_EventState(SDL_TEXTINPUT, wanted ? SDL_ENABLE : SDL_DISABLE);
         }
         if (!wanted && !translator_.composition().empty()) {
             translator_.clearComposition();
@@ -542,16 +547,31 @@ void DesktopHost::placeTextInput() {
 
 void DesktopHost::takeSystemEvent(const SDL_Event& event) {
     keyTwinPending_ = false;
+    textTwinPending_ = false;
     // A secret's keys go through the queue too, so that they come after the keys still waiting for
     // the input method's answer.
     if (!usingInputMethod() || !textInputOn_ || !event.syswm.msg) {
         return;
     }
     if (auto key = XKeys::keyStroke(*event.syswm.msg, xWindow_)) {
-        inputMethod_->press(*key);
-        // SDL makes an event of its own of the same key next.
+        // SDL makes events of its own of the same key next: the key, and the text it types.
         keyTwinPending_ = true;
+        if (key->keycode == 0) {
+            // A character the display's XIM composed (a dead key, Compose): SDL's text event has it.
+            return;
+        }
+        textTwinPending_ = !key->release && !XKeys::text(*key).empty();
+        inputMethod_->press(*key);
     }
+}
+
+bool DesktopHost::isTwinOfATakenKey(const SDL_Event& event) {
+    if (event.type == SDL_TEXTINPUT) {
+        return std::exchange(textTwinPending_, false);
+    }
+    const bool twin = keyTwinPending_ && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP);
+    keyTwinPending_ = false;
+    return twin;
 }
 
 std::shared_ptr<Image> DesktopHost::renderFrame(double scale) const {

@@ -117,6 +117,8 @@ class DesktopHost {
     void updateTextInput();
     // A key of the X server that SDL passed on: to the input method while a field has the keys.
     void takeSystemEvent(const SDL_Event& event);
+    // An SDL event SDL made of a key the host took itself; consumes the mark.
+    bool isTwinOfATakenKey(const SDL_Event& event);
     bool usingInputMethod() const { return inputMethod_ != nullptr; }
     // Tells the input method, or SDL's, where the field is, when it moved.
     void placeTextInput();
@@ -149,6 +151,8 @@ class DesktopHost {
     unsigned long xWindow_ = 0;
     // The next SDL key event is the twin of a key the input method was given: it is not typed.
     bool keyTwinPending_ = false;
+    // The next SDL text event is the twin of that key's character: it is not typed either.
+    bool textTwinPending_ = false;
     std::optional<Rect> textInputRect_;  // in window pixels, as last told
     std::optional<double> skipTarget_;   // on the run loop's clock
     double skipStartedAt_ = 0;           // real seconds

@@ -1,6 +1,7 @@
-// A window left alone costs nothing: the program sleeps until there is something to do, on the
-// sign-in screen, the main screen, in a room and minimised. Measured as a person's desktop would
-// see it: the process's CPU time while nobody touches it, on a real X display.
+// The program on a real X display, as on a person's desktop. A window left alone costs nothing: the
+// program sleeps until there is something to do, on the sign-in screen, the main screen, in a room
+// and minimised (the process's CPU time while nobody touches it). Keys typed on the display's
+// keyboard type what the layout composes.
 
 #include <unistd.h>
 
@@ -37,7 +38,7 @@ double cpuSeconds(pid_t pid) {
     return double(user + system) / double(::sysconf(_SC_CLK_TCK));
 }
 
-class IdleWindow : public Journey {
+class OnAnXDisplay : public Journey {
   protected:
     void TearDown() override {
         Journey::TearDown();
@@ -49,6 +50,7 @@ class IdleWindow : public Journey {
         std::filesystem::create_directories(pictures());
         const auto display = bus_.startDisplay(pictures() / "xvfb.log");
         EXPECT_TRUE(display) << "no display";
+        display_ = display.value_or("");
         KavroProgram::Options options;
         options.name = "jiwoo";
         options.environment = {{"DISPLAY", display.value_or("")},
@@ -76,11 +78,17 @@ class IdleWindow : public Journey {
         EXPECT_LT(share, 0.05) << where << "\n" << p.describe();
     }
 
+    // A command run on the display (xdotool, setxkbmap).
+    bool onTheDisplay(std::vector<std::string> command) {
+        return bus_.run(command, {{"DISPLAY", display_}}).has_value();
+    }
+
   private:
     testsupport::SessionBus bus_;
+    std::string display_;
 };
 
-TEST_F(IdleWindow, SpendsNothingWhereverItIsLeft) {
+TEST_F(OnAnXDisplay, AnIdleWindowSpendsNothingWhereverItIsLeft) {
     auto& jiwoo = startOnADisplay();
     ASSERT_TRUE(jiwoo.waitForText("User ID")) << jiwoo.describe();
     jiwoo.picture("1-sign-in");
@@ -97,6 +105,18 @@ TEST_F(IdleWindow, SpendsNothingWhereverItIsLeft) {
     ASSERT_TRUE(jiwoo.window("minimized"));
     ASSERT_TRUE(jiwoo.waitUntil([&] { return jiwoo.state()->minimized; }));
     expectIdle(jiwoo, "minimised");
+}
+
+// A layout with dead keys (US international): a dead key and a letter type the accented letter.
+TEST_F(OnAnXDisplay, DeadKeysTypeWhatTheyCompose) {
+    auto& jiwoo = startOnADisplay();
+    ASSERT_TRUE(onTheDisplay({"setxkbmap", "-layout", "us", "-variant", "intl"}));
+    ASSERT_TRUE(jiwoo.tapText("User ID")) << jiwoo.describe();
+    ASSERT_TRUE(jiwoo.waitUntil([&] { return jiwoo.state()->textInput; }));
+    ASSERT_TRUE(onTheDisplay({"xdotool", "search", "--sync", "--name", "Kavro", "windowfocus", "--sync"}));
+    ASSERT_TRUE(onTheDisplay(
+        {"xdotool", "key", "--delay", "40", "a", "dead_acute", "e", "dead_diaeresis", "u", "b"}));
+    EXPECT_TRUE(jiwoo.waitForText("a\u00e9\u00fcb")) << jiwoo.describe();
 }
 
 }  // namespace
