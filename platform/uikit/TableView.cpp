@@ -264,11 +264,17 @@ void TableView::reloadData() {
     auto keep = sharedView();
     pending_ = ListUpdates{};
     dropAllVisible();
+    const bool pressed = selection_.highlighted().has_value();
     selection_.clear();
     firstVisible_.reset();
     measure();
     clampOffset();
     tile();
+    // New data arriving under a finger does not take its tap away: the row now under it is the one
+    // pressed.
+    if (pressed && pressedAt_) {
+        selection_.highlight(indexPathForRowAtPoint(*pressedAt_));
+    }
 }
 
 void TableView::dropAllVisible() {
@@ -591,15 +597,18 @@ void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated
 
 void TableView::trackingDidBegin(Point point) {
     if (allowsSelection_) {
+        pressedAt_ = point;
         selection_.highlight(indexPathForRowAtPoint(point));
     }
 }
 
 void TableView::trackingDidCancel() {
+    pressedAt_.reset();
     selection_.unhighlight();
 }
 
 void TableView::trackingDidEndWithTap(Point point) {
+    pressedAt_.reset();
     auto path = selection_.highlighted();
     selection_.unhighlight();
     if (!path || indexPathForRowAtPoint(point) != path) {

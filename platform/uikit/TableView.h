@@ -200,6 +200,7 @@ class TableView : public ScrollView {
     std::map<long, std::shared_ptr<View>> visibleFooters_;
     std::optional<IndexPath> firstVisible_;  // to order will-display calls by scroll direction
     ListSelection selection_;
+    std::optional<Point> pressedAt_;  // where the finger that highlighted a row went down
     int updateDepth_ = 0;
     ListUpdates pending_;
     TilePasses tiling_;

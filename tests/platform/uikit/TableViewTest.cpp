@@ -316,6 +316,18 @@ TEST_F(TableFixture, TapSelectsARowAndADragDoesNot) {
     EXPECT_EQ(rows->selected.size(), 2u);
 }
 
+// The list's data is reloaded (an answer arrived) while the finger is on a row: the tap still selects
+// the row under it.
+TEST_F(TableFixture, ATapOnARowSurvivesAReloadUnderTheFinger) {
+    show(30);
+    auto cell = table->cellForRowAtIndexPath({0, 4});
+    const Point middle = cell->convertPointTo({cell->bounds().midX(), cell->bounds().midY()}, nullptr);
+    auto touch = harness.touchDown(middle);
+    table->reloadData();
+    harness.touchUp(touch);
+    EXPECT_EQ(rows->selected, (std::vector<IndexPath>{{0, 4}}));
+}
+
 TEST_F(TableFixture, RefreshControlFiresOncePerDrag) {
     show(30);
     auto refresh = std::make_shared<RefreshControl>();
