@@ -1,5 +1,4 @@
 #include <functional>
-#include <ostream>
 #include <string>
 
 #include "chatroom/ChatVC.h"
@@ -8,26 +7,15 @@
 #include "platform/uikit/Pasteboard.h"
 #include "tests/app/chatroom/ChatRoomFixture.h"
 #include "tests/app/ui/support/AppFixture.h"
+#include "tests/app/ui/support/ListShown.h"
 #include "tests/support/ScrollDriver.h"
 
 namespace {
 
+using apptest::ListShown;
+using apptest::windowRect;
 using chatroomtest::ChatRoomTest;
 using chatroomtest::message;
-
-ui::Rect windowRect(const std::shared_ptr<ui::View>& v) {
-    return v->convertRectTo(v->bounds(), nullptr);
-}
-
-// The first and the last message the list shows.
-struct ListShown {
-    long first;
-    long last;
-    friend bool operator==(const ListShown&, const ListShown&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const ListShown& s) {
-        return out << "rows " << s.first << " to " << s.last;
-    }
-};
 
 class ChatListEndTest : public ChatRoomTest {
   protected:

@@ -1,29 +1,17 @@
 #include <functional>
-#include <ostream>
 #include <string>
 
 #include "platform/uikit/Keyboard.h"
 #include "platform/uikit/Pasteboard.h"
 #include "tests/app/chatroom_older/OlderRoomFixture.h"
 #include "tests/app/ui/support/AppFixture.h"
+#include "tests/app/ui/support/ListShown.h"
 
 namespace {
 
 using namespace olderroomtest;
-
-ui::Rect windowRect(const std::shared_ptr<ui::View>& v) {
-    return v->convertRectTo(v->bounds(), nullptr);
-}
-
-// The first and the last message the list shows.
-struct ListShown {
-    long first;
-    long last;
-    friend bool operator==(const ListShown&, const ListShown&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const ListShown& s) {
-        return out << "rows " << s.first << " to " << s.last;
-    }
-};
+using apptest::ListShown;
+using apptest::windowRect;
 
 class OlderRoomListEndTest : public OlderRoomTest {
   protected:
