@@ -504,14 +504,19 @@ void DesktopHost::updateTextInput() {
         textInputRect_.reset();
         if (!usingInputMethod()) {
             wanted ? SDL_StartTextInput() : SDL_StopTextInput();
-        } else {
-            // SDL's glue stays off, but its text events carry what the display's own input method
-            // (XIM) composed from dead keys and Compose sequences, which only SDL can read.
-            SDL_EventState(SDL_TEXTINPUT, wanted ? SDL_ENABLE : SDL_DISABLE);
         }
         if (!wanted && !translator_.composition().empty()) {
             translator_.clearComposition();
             DisplayTracker::markDirty();
+        }
+    }
+    if (usingInputMethod()) {
+        // SDL's glue stays off, but while no input method answers, SDL's text events carry what the
+        // display's own XIM composed from dead keys and Compose sequences, which only SDL can read.
+        // (With them on, SDL's glue would also hand the keys to an input method of its own.)
+        const bool composedText = wanted && !inputMethod_->isConnected();
+        if (composedText != (SDL_EventState(SDL_TEXTINPUT, SDL_QUERY) == SDL_ENABLE)) {
+            SDL_EventState(SDL_TEXTINPUT, composedText ? SDL_ENABLE : SDL_DISABLE);
         }
     }
     if (wanted) {
