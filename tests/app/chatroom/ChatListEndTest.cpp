@@ -66,12 +66,7 @@ class ChatListEndTest : public ChatRoomTest {
     }
 };
 
-struct ListTaker {
-    const char* name;
-    std::function<void(ChatListEndTest&)> take;
-    std::function<void(ChatListEndTest&)> giveBack;
-    friend void PrintTo(const ListTaker& c, std::ostream* out) { *out << c.name; }
-};
+using ListTaker = apptest::ListTaker<ChatListEndTest>;
 
 class ChatListEndCases : public ChatListEndTest, public ::testing::WithParamInterface<ListTaker> {};
 

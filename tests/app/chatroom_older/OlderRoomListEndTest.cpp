@@ -64,12 +64,7 @@ class OlderRoomListEndTest : public OlderRoomTest {
     }
 };
 
-struct ListTaker {
-    const char* name;
-    std::function<void(OlderRoomListEndTest&)> take;
-    std::function<void(OlderRoomListEndTest&)> giveBack;
-    friend void PrintTo(const ListTaker& c, std::ostream* out) { *out << c.name; }
-};
+using ListTaker = apptest::ListTaker<OlderRoomListEndTest>;
 
 class OlderRoomListEndCases : public OlderRoomListEndTest, public ::testing::WithParamInterface<ListTaker> {};
 

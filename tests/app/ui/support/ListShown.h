@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -20,6 +21,15 @@ struct ListShown {
     friend std::ostream& operator<<(std::ostream& out, const ListShown& s) {
         return out << "rows " << s.first << " to " << s.last;
     }
+};
+
+// Something that takes room from a room's list (a grown input, a panel), and gives it back.
+template <class Fixture>
+struct ListTaker {
+    const char* name;
+    std::function<void(Fixture&)> take;
+    std::function<void(Fixture&)> giveBack;
+    friend void PrintTo(const ListTaker& c, std::ostream* out) { *out << c.name; }
 };
 
 }  // namespace apptest
