@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <utility>
 
 #include "platform/foundation/FileManager.h"
@@ -16,6 +18,7 @@
 #include "platform/host/InputMethod.h"
 #include "platform/host/WindowFit.h"
 #include "platform/host/XKeys.h"
+#include "platform/host/XWindowTitle.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Font.h"
 #include "platform/render/Image.h"
@@ -25,6 +28,7 @@
 #include "platform/uikit/DisplayTracker.h"
 #include "platform/uikit/Painter.h"
 #include "platform/uikit/Responder.h"
+#include "platform/uikit/TextInputLook.h"
 #include "platform/uikit/Window.h"
 
 namespace ui {
@@ -94,6 +98,49 @@ void drawComposition(Canvas& canvas, const std::string& text, Size screen) {
     canvas.fillRect({box.x() + 6, box.y() + 4 + size.height, size.width, 1});
 }
 
+// SDL starts input-method glue of its own (IBus, fcitx) with its video, and the glue connects with
+// D-Bus calls that wait: a hung input method kept the window from ever opening, and the glue would
+// take keys the host gives the input method itself. SDL leaves D-Bus alone for the life of the
+// process when the session bus cannot be reached the first time it starts, so it starts once with
+// the bus hidden from it. The environment changes before the application has threads to read it.
+void startSdlOffTheSessionBus() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr const char* name = "DBUS_SESSION_BUS_ADDRESS";
+        const char* value = std::getenv(name);
+        const std::optional<std::string> saved = value ? std::optional<std::string>(value) : std::nullopt;
+        ::setenv(name, "disabled:", 1);
+        SDL_Init(0);
+        if (saved) {
+            ::setenv(name, saved->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    });
+}
+
+// X's modifier state as SDL keeps it, its locks kept.
+SDL_Keymod sdlModifiers(unsigned modifiers) {
+    int mod = SDL_GetModState() & (KMOD_NUM | KMOD_CAPS | KMOD_MODE | KMOD_SCROLL);
+    if (modifiers & keyModifierShift) {
+        mod |= KMOD_LSHIFT;
+    }
+    if (modifiers & keyModifierControl) {
+        mod |= KMOD_LCTRL;
+    }
+    if (modifiers & keyModifierAlternate) {
+        mod |= KMOD_LALT;
+    }
+    if (modifiers & keyModifierCommand) {
+        mod |= KMOD_LGUI;
+    }
+    return static_cast<SDL_Keymod>(mod);
+}
+
+bool isPointerButton(const SDL_Event& event) {
+    return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+}
+
 double realSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -118,6 +165,7 @@ DesktopHost::DesktopHost(HostOptions options) : options_(std::move(options)) {
     Application::shared()->setUserInterfaceIdiom(
         options_.device == HostDevice::tablet ? UserInterfaceIdiom::pad : UserInterfaceIdiom::phone);
     screenSize_ = Window::mainScreenBounds().size;
+    startSdlOffTheSessionBus();
 }
 
 DesktopHost::~DesktopHost() {
@@ -129,7 +177,6 @@ bool DesktopHost::open() {
         return true;
     }
     error_.clear();
-    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     // The click that gives the window the keyboard also taps what it lands on, as in the desktop's
     // other programs (SDL drops it by default).
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -158,19 +205,22 @@ bool DesktopHost::open() {
     SDL_ShowWindow(window_);
     // The window manager's frame is known once the window is shown.
     fitToDisplay(size);
+    setXWindowTitle(window_, options_.title);
     // SDL starts with text input on; it follows the first responder instead.
     SDL_StopTextInput();
     textInputOn_ = false;
     textInputRect_.reset();
-    // On X the host speaks to the desktop's input method itself: SDL's glue loses the keys it hands
-    // back (IBus's and fcitx's forwarded keys) and types keys before the text committed ahead of them.
-    // The keys take that way while no input method answers too, typed as they are, so that one that
-    // starts (again) later takes them.
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11") {
-        xWindow_ = XKeys::windowOf(window_);
-        if (xWindow_) {
-            inputMethod_ = std::make_unique<InputMethodKeys>(InputMethod::connect(), inputMethodTarget_);
-            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    // On X the host takes every key itself, before SDL and the display's XIM: while a field has the
+    // keys they go to the desktop's input method, which the host speaks to itself (SDL's glue loses
+    // the keys it hands back and types keys before the text committed ahead of them), and keys typed
+    // as they are compose dead keys and Compose sequences. Without an input method (none runs, or it
+    // starts later) they take the same way, in the order they came among clicks.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && std::string(driver) == "x11" && XKeys::tapKeys(window_)) {
+        inputMethod_ = std::make_unique<InputMethodKeys>(InputMethod::connect(), inputMethodTarget_);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) {
+            inputMethod_->windowFocused();
         }
     }
     displayConnection_ = XKeys::connectionOf(window_);
@@ -268,9 +318,8 @@ void DesktopHost::close() {
     automation_.reset();
     if (window_) {
         inputMethod_.reset();
+        XKeys::untapKeys();
         SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
-        keyTwinPending_ = false;
-        textTwinPending_ = false;
         NotificationCenter::defaultCenter().removeObserver(this);
         DisplayTracker::setDirtyCallback({});
         SDL_DelEventWatch(wakeRunLoop, nullptr);
@@ -314,23 +363,11 @@ bool DesktopHost::step(std::optional<double> maxWait) {
     if (automation_) {
         automation_->takeCommands();
     }
-    SDL_Event event;
-    while (!quit_ && SDL_PollEvent(&event)) {
-        if (event.type == SDL_SYSWMEVENT) {
-            takeSystemEvent(event);
-            continue;
-        }
-        const bool twin = isTwinOfATakenKey(event);
-        followWindowState(event);
-        followWindowFrame(event);
-        if (!twin) {
-            handle(translator_.handle(event));
-        }
-    }
     if (inputMethod_) {
         inputMethod_->pump(realSeconds());
     }
-    if (automation_) {
+    const bool handledAll = takeEvents();
+    if (automation_ && handledAll) {
         automation_->answerHandledInput();
     }
     if (quit_) {
@@ -346,6 +383,40 @@ bool DesktopHost::step(std::optional<double> maxWait) {
     }
     takeRequestedSnapshot();
     return !quit_;
+}
+
+bool DesktopHost::takeEvents() {
+    SDL_Event event;
+    while (!quit_) {
+        // What comes after keys still waiting for the input method waits for them: a click acts on
+        // what they type.
+        if (keysWaitForInputMethod() || !nextEvent(event)) {
+            return !keysWaitForInputMethod();
+        }
+        if (event.type == SDL_SYSWMEVENT) {
+            takeSystemEvent(event);
+            continue;
+        }
+        followWindowState(event);
+        followWindowFrame(event);
+        handle(translator_.handle(event));
+        // What a click sets going (a field taking the keys, a screen coming) happens before the
+        // events after it.
+        if (isPointerButton(event)) {
+            return !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        }
+    }
+    return true;
+}
+
+bool DesktopHost::nextEvent(SDL_Event& event) {
+    // SDL ends each look at its queue with a mark of its own, which ends a poll: a turn that
+    // stopped early left one before what came since.
+    return SDL_PollEvent(&event) || (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && SDL_PollEvent(&event));
+}
+
+bool DesktopHost::keysWaitForInputMethod() const {
+    return inputMethod_ && !inputMethod_->isIdle();
 }
 
 std::optional<double> DesktopHost::waitLimit(std::optional<double> maxWait) {
@@ -376,7 +447,7 @@ std::optional<double> DesktopHost::waitLimit(std::optional<double> maxWait) {
     // What was done since the queue was last looked at may have read events off the connection
     // (a round trip does) or left requests unsent: SDL takes the one and sends the other now.
     SDL_PumpEvents();
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    if (!keysWaitForInputMethod() && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
         atMost(0);
     }
     return wait;
@@ -441,6 +512,7 @@ void DesktopHost::followWindowState(const SDL_Event& event) {
                     if (inputMethod_) {
                         inputMethod_->windowUnfocused();
                     }
+                    showCarets(false);
                     application->simulateResignActive();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -458,6 +530,7 @@ void DesktopHost::followWindowState(const SDL_Event& event) {
                     if (!minimized_) {
                         becomeActive();
                     }
+                    showCarets(true);
                     if (inputMethod_) {
                         inputMethod_->windowFocused();
                     }
@@ -485,6 +558,13 @@ void DesktopHost::followWindowState(const SDL_Event& event) {
     }
 }
 
+void DesktopHost::showCarets(bool shown) {
+    if (TextInputLook::caretsShown() != shown) {
+        TextInputLook::setCaretsShown(shown);
+        DisplayTracker::markDirty();
+    }
+}
+
 void DesktopHost::updateTextInput() {
     auto responder = Responder::currentFirstResponder();
     const bool wanted = responder && responder->showsKeyboard();
@@ -508,15 +588,6 @@ void DesktopHost::updateTextInput() {
         if (!wanted && !translator_.composition().empty()) {
             translator_.clearComposition();
             DisplayTracker::markDirty();
-        }
-    }
-    if (usingInputMethod()) {
-        // SDL's glue stays off, but while no input method answers, SDL's text events carry what the
-        // display's own XIM composed from dead keys and Compose sequences, which only SDL can read.
-        // (With them on, SDL's glue would also hand the keys to an input method of its own.)
-        const bool composedText = wanted && !inputMethod_->isConnected();
-        if (composedText != (SDL_EventState(SDL_TEXTINPUT, SDL_QUERY) == SDL_ENABLE)) {
-            SDL_EventState(SDL_TEXTINPUT, composedText ? SDL_ENABLE : SDL_DISABLE);
         }
     }
     if (wanted) {
@@ -551,32 +622,24 @@ void DesktopHost::placeTextInput() {
 }
 
 void DesktopHost::takeSystemEvent(const SDL_Event& event) {
-    keyTwinPending_ = false;
-    textTwinPending_ = false;
-    // A secret's keys go through the queue too, so that they come after the keys still waiting for
-    // the input method's answer.
-    if (!usingInputMethod() || !textInputOn_ || !event.syswm.msg) {
+    if (!usingInputMethod() || !event.syswm.msg) {
         return;
     }
-    if (auto key = XKeys::keyStroke(*event.syswm.msg, xWindow_)) {
-        // SDL makes events of its own of the same key next: the key, and the text it types.
-        keyTwinPending_ = true;
-        if (key->keycode == 0) {
-            // A character the display's XIM composed (a dead key, Compose): SDL's text event has it.
-            return;
-        }
-        textTwinPending_ = !key->release && !XKeys::text(*key).empty();
-        inputMethod_->press(*key);
+    auto key = XKeys::keyStroke(*event.syswm.msg);
+    if (!key) {
+        return;
     }
-}
-
-bool DesktopHost::isTwinOfATakenKey(const SDL_Event& event) {
-    if (event.type == SDL_TEXTINPUT) {
-        return std::exchange(textTwinPending_, false);
+    // SDL never sees the key: its modifier state (Shift with the wheel) follows from here.
+    SDL_SetModState(sdlModifiers(XKeys::modifiers(XKeys::stateAfter(*key))));
+    if (!key->release && Application::shared()->applicationState() != ApplicationState::active) {
+        becomeActive();
     }
-    const bool twin = keyTwinPending_ && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP);
-    keyTwinPending_ = false;
-    return twin;
+    // The key goes where the keys are now, the field a click just gave them to included. Every key
+    // takes the one queue, a secret's and those with no field too, so that it comes after the keys
+    // still waiting for the input method's answer.
+    updateTextInput();
+    inputMethod_->press(*key);
+    inputMethod_->pump(realSeconds());
 }
 
 std::shared_ptr<Image> DesktopHost::renderFrame(double scale) const {

@@ -115,10 +115,14 @@ class DesktopHost {
     void becomeActive();
     void paint();
     void updateTextInput();
-    // A key of the X server that SDL passed on: to the input method while a field has the keys.
+    void showCarets(bool shown);
+    // Handles SDL's waiting events in their order; true when none is left waiting.
+    bool takeEvents();
+    bool nextEvent(SDL_Event& event);
+    // An X key the host took from SDL: through the input method's queue (to the input method while a
+    // field has the keys).
     void takeSystemEvent(const SDL_Event& event);
-    // An SDL event SDL made of a key the host took itself; consumes the mark.
-    bool isTwinOfATakenKey(const SDL_Event& event);
+    bool keysWaitForInputMethod() const;
     bool usingInputMethod() const { return inputMethod_ != nullptr; }
     // Tells the input method, or SDL's, where the field is, when it moved.
     void placeTextInput();
@@ -148,15 +152,10 @@ class DesktopHost {
     int displayConnection_ = -1;  // the X server's, where SDL has one
     std::unique_ptr<InputMethodKeys> inputMethod_;
     std::weak_ptr<Responder> inputMethodField_;  // the field the input method composes for
-    unsigned long xWindow_ = 0;
-    // The next SDL key event is the twin of a key the input method was given: it is not typed.
-    bool keyTwinPending_ = false;
-    // The next SDL text event is the twin of that key's character: it is not typed either.
-    bool textTwinPending_ = false;
-    std::optional<Rect> textInputRect_;  // in window pixels, as last told
-    std::optional<double> skipTarget_;   // on the run loop's clock
-    double skipStartedAt_ = 0;           // real seconds
-    double skipStartedFrom_ = 0;         // the run loop's clock then
+    std::optional<Rect> textInputRect_;          // in window pixels, as last told
+    std::optional<double> skipTarget_;           // on the run loop's clock
+    double skipStartedAt_ = 0;                   // real seconds
+    double skipStartedFrom_ = 0;                 // the run loop's clock then
     std::optional<double> snapshotDue_;
     std::uint64_t paintCount_ = 0;
     std::uint64_t stepCount_ = 0;

@@ -22,6 +22,7 @@ void InputMethodKeys::setActive(bool active) {
         // Toolkits commit what is composing when the field loses the keys; the reset's own commit
         // of it would have no field any more.
         commitComposing();
+        composer_.reset();
         active_ = false;
         method_->reset();
         method_->focusOut();
@@ -29,6 +30,10 @@ void InputMethodKeys::setActive(bool active) {
 }
 
 void InputMethodKeys::tellField() {
+    // Focus while another window has the keyboard would take it from that window's field.
+    if (!windowFocused_) {
+        return;
+    }
     method_->focusIn();
     if (cursorRect_) {
         const auto [x, y, width, height] = *cursorRect_;
@@ -37,6 +42,7 @@ void InputMethodKeys::tellField() {
 }
 
 void InputMethodKeys::finishComposing() {
+    composer_.reset();
     if (composing_.empty()) {
         return;
     }
@@ -45,16 +51,21 @@ void InputMethodKeys::finishComposing() {
 }
 
 void InputMethodKeys::windowFocused() {
+    if (windowFocused_) {
+        return;
+    }
+    windowFocused_ = true;
     if (active_) {
-        method_->focusIn();
+        tellField();
     }
 }
 
 void InputMethodKeys::windowUnfocused() {
     finishComposing();
-    if (active_) {
+    if (windowFocused_ && active_) {
         method_->focusOut();
     }
+    windowFocused_ = false;
 }
 
 void InputMethodKeys::commitComposing() {
@@ -130,7 +141,21 @@ void InputMethodKeys::answer(bool handled) {
     const KeyStroke key = queue_.front().key;
     queue_.pop_front();
     if (!handled && !key.release) {
-        target_.type(key);
+        typeAsItIs(key);
+    }
+}
+
+void InputMethodKeys::typeAsItIs(const KeyStroke& key) {
+    switch (composer_.feed(key)) {
+        case KeyComposer::Outcome::pass:
+            target_.type(key);
+            break;
+        case KeyComposer::Outcome::composed:
+            target_.commit(composer_.text());
+            break;
+        case KeyComposer::Outcome::composing:
+        case KeyComposer::Outcome::dropped:
+            break;
     }
 }
 
@@ -176,7 +201,7 @@ void InputMethodKeys::apply(const InputMethodMessage& message) {
         }
     } else if (const auto* forwarded = std::get_if<InputMethodEvent::ForwardedKey>(&message)) {
         if (!awaitingLate_ && !forwarded->key.release) {
-            target_.type(forwarded->key);
+            typeAsItIs(forwarded->key);
         }
     } else if (std::holds_alternative<InputMethodEvent::Lost>(message)) {
         log("input method: the connection ended");

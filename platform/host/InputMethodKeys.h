@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/host/InputMethod.h"
+#include "platform/host/KeyComposer.h"
 
 namespace ui {
 
@@ -14,7 +15,9 @@ namespace ui {
 // hands back (the text it commits, what it is composing, the keys it forwards or does not take)
 // reaches the field in the order the input method sent it, so "rk" then "1" types "가1" and a
 // Return after a syllable sends the syllable. While no input method answers, keys are typed as they
-// are, in the same order. Main thread only.
+// are, in the same order. Keys typed as they are (the input method's too) compose what dead keys
+// and Compose sequences make. The input method hears that a field has the keys only while the
+// window has the keyboard. Main thread only.
 class InputMethodKeys {
   public:
     // Where the keys end: the field with the keys.
@@ -48,11 +51,12 @@ class InputMethodKeys {
     // Before a click acts: what is composing is typed into its field, and the input method starts
     // afresh.
     void finishComposing();
-    // The window has the keyboard again: the input context takes the focus back (another part of
-    // the program, SDL's own glue, may have taken it).
+    // The window has the keyboard (again): the input context of a field with the keys takes the
+    // focus.
     void windowFocused();
     // Another window has the keyboard: what is composing is typed into its field first.
     void windowUnfocused();
+    bool isWindowFocused() const { return windowFocused_; }
     // Where the field is on the screen, told only when it moved.
     void setCursorRect(int x, int y, int width, int height);
     // A key pressed or released while a field has the keys.
@@ -73,6 +77,8 @@ class InputMethodKeys {
     };
     void apply(const InputMethodMessage& message);
     void answer(bool handled);
+    // A key typed as it is, through the dead keys and Compose sequences.
+    void typeAsItIs(const KeyStroke& key);
     void advance(double now);
     void giveUp();
     // Types what is composing into its field; the commit of it the next reset brings is dropped.
@@ -83,7 +89,9 @@ class InputMethodKeys {
     std::unique_ptr<InputMethod> method_;
     Target& target_;
     std::deque<Waiting> queue_;
+    KeyComposer composer_;
     bool active_ = false;
+    bool windowFocused_ = false;
     bool lost_ = false;
     std::string composing_;
     std::uint64_t lastAsked_ = 0;

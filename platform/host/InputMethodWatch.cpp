@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -16,9 +17,11 @@ namespace ui {
 
 namespace {
 
-// A daemon that owns its name or wrote its file may need a moment before it takes contexts.
-constexpr guint kRetryMs = 500;
-constexpr int kRetries = 20;
+// A daemon that owns its name or wrote its file may need a while before it takes contexts, and one
+// named by IBUS_ADDRESS has no file to say when it is back: it is tried again, less often as time
+// goes on, for as long as the desktop names it.
+constexpr guint kFirstRetryMs = 500;
+constexpr guint kLongestRetryMs = 8000;
 
 }  // namespace
 
@@ -102,10 +105,13 @@ class InputMethodWatch::Worker {
             g_dbus_connection_close_sync(session_, nullptr, nullptr);
             g_object_unref(session_);
         }
+        // Closed outside the lock: closing waits, and the main thread takes the lock.
+        std::unique_ptr<DBusInputMethod> unused;
         {
             std::lock_guard lock(mutex_);
-            found_.reset();
+            unused = std::move(found_);
         }
+        unused.reset();
         while (g_main_context_iteration(context_, FALSE)) {
         }
         g_main_context_pop_thread_default(context_);
@@ -185,19 +191,23 @@ class InputMethodWatch::Worker {
             return;
         }
         lastFound_ = where;
+        // One the main thread did not take yet is closed outside the lock, which it takes.
+        std::unique_ptr<DBusInputMethod> untaken;
         {
             std::lock_guard lock(mutex_);
-            found_ = std::move(method);
+            untaken = std::exchange(found_, std::move(method));
         }
+        untaken.reset();
         RunLoop::main().wakeUp();
     }
 
     void lookLater() {
-        if (retry_ || retries_ >= kRetries || g_cancellable_is_cancelled(cancellable_)) {
+        if (retry_ || g_cancellable_is_cancelled(cancellable_)) {
             return;
         }
+        const guint pause = std::min(kLongestRetryMs, kFirstRetryMs << std::min(retries_, 4));
         ++retries_;
-        retry_ = g_timeout_source_new(kRetryMs);
+        retry_ = g_timeout_source_new(pause);
         g_source_set_callback(
             retry_,
             [](gpointer data) {

@@ -12,6 +12,13 @@
 
 #include "platform/uikit/Responder.h"
 
+// Xlib's interface for converting events as they are read; last, for the macros it brings.
+// clang-format off
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+// clang-format on
+
 namespace ui::XKeys {
 
 namespace {
@@ -32,33 +39,106 @@ constexpr std::array<std::pair<std::uint32_t, SDL_Keycode>, 36> kNamedKeys{{
     {XK_KP_7, SDLK_KP_7},       {XK_KP_8, SDLK_KP_8},         {XK_KP_9, SDLK_KP_9},
 }};
 
-}  // namespace
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
 
-unsigned long windowOf(SDL_Window* window) {
+// The window whose keys are taken, and Xlib's own conversions of key events it replaces.
+struct Tap {
+    Display* display = nullptr;
+    Window window = None;
+    WireToEvent press = nullptr;
+    WireToEvent release = nullptr;
+};
+Tap tap;
+
+// Runs as Xlib queues an event read from the server, before anyone looks at it. A key of the
+// tapped window is queued for no window: the XIM's filters (registered on the window) leave it
+// alone and SDL, finding no window of its own, only passes it on as a system event.
+Bool takeKey(Display* display, XEvent* event, xEvent* wire) {
+    const bool pressed = (wire->u.u.type & 0x7f) == KeyPress;
+    WireToEvent convert = pressed ? tap.press : tap.release;
+    if (!convert || !convert(display, event, wire)) {
+        return False;
+    }
+    if (display == tap.display && event->xkey.window == tap.window) {
+        event->xkey.window = None;
+    }
+    return True;
+}
+
+Display* displayOf(SDL_Window* window, Window* xWindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return 0;
+        return nullptr;
     }
-    return info.info.x11.window;
+    *xWindow = info.info.x11.window;
+    return info.info.x11.display;
+}
+
+// Each modifier key's bit in the X state.
+std::uint32_t modifierBit(std::uint32_t keysym) {
+    switch (keysym) {
+        case XK_Shift_L:
+        case XK_Shift_R:
+            return ShiftMask;
+        case XK_Control_L:
+        case XK_Control_R:
+            return ControlMask;
+        case XK_Alt_L:
+        case XK_Alt_R:
+        case XK_Meta_L:
+        case XK_Meta_R:
+            return Mod1Mask;
+        case XK_Super_L:
+        case XK_Super_R:
+            return Mod4Mask;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+unsigned long windowOf(SDL_Window* window) {
+    Window xWindow = None;
+    return displayOf(window, &xWindow) ? xWindow : None;
 }
 
 int connectionOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
-        !info.info.x11.display) {
-        return -1;
-    }
-    return ConnectionNumber(info.info.x11.display);
+    Window xWindow = None;
+    Display* display = displayOf(window, &xWindow);
+    return display ? ConnectionNumber(display) : -1;
 }
 
-std::optional<KeyStroke> keyStroke(const SDL_SysWMmsg& message, unsigned long window) {
+bool tapKeys(SDL_Window* window) {
+    untapKeys();
+    Window xWindow = None;
+    Display* display = displayOf(window, &xWindow);
+    if (!display || !xWindow) {
+        return false;
+    }
+    tap.display = display;
+    tap.window = xWindow;
+    tap.press = XESetWireToEvent(display, KeyPress, takeKey);
+    tap.release = XESetWireToEvent(display, KeyRelease, takeKey);
+    return true;
+}
+
+void untapKeys() {
+    if (!tap.display) {
+        return;
+    }
+    XESetWireToEvent(tap.display, KeyPress, tap.press);
+    XESetWireToEvent(tap.display, KeyRelease, tap.release);
+    tap = {};
+}
+
+std::optional<KeyStroke> keyStroke(const SDL_SysWMmsg& message) {
     if (message.subsystem != SDL_SYSWM_X11) {
         return std::nullopt;
     }
     XEvent event = message.msg.x11.event;
-    if ((event.type != KeyPress && event.type != KeyRelease) || event.xkey.window != window) {
+    if ((event.type != KeyPress && event.type != KeyRelease) || event.xkey.window != None) {
         return std::nullopt;
     }
     KeySym keysym = NoSymbol;
@@ -72,6 +152,11 @@ std::optional<KeyStroke> keyStroke(const SDL_SysWMmsg& message, unsigned long wi
     key.release = event.type == KeyRelease;
     key.time = static_cast<std::uint32_t>(event.xkey.time);
     return key;
+}
+
+std::uint32_t stateAfter(const KeyStroke& key) {
+    const std::uint32_t bit = modifierBit(key.keysym);
+    return key.release ? key.state & ~bit : key.state | bit;
 }
 
 std::int32_t sdlKeycode(std::uint32_t keysym) {

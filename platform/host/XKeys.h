@@ -19,8 +19,17 @@ namespace XKeys {
 unsigned long windowOf(SDL_Window* window);
 // The descriptor of the connection to the X server that `window` is on; -1 when it is not on X.
 int connectionOf(SDL_Window* window);
-// The key of an X key event that SDL passed on for `window`; none for other events and windows.
-std::optional<KeyStroke> keyStroke(const SDL_SysWMmsg& message, unsigned long window);
+// Takes the X key events of `window` from SDL as the display delivers them: SDL and the display's
+// XIM no longer see them as keys (no dead key is swallowed, no key or text event made of them). SDL
+// passes them on as system events in their place among the display's other events, for the host
+// to read with `keyStroke`. One window at a time, until `untapKeys`; false where it is not on X.
+bool tapKeys(SDL_Window* window);
+void untapKeys();
+// The key of a tapped X key event that SDL passed on; none for other events.
+std::optional<KeyStroke> keyStroke(const SDL_SysWMmsg& message);
+// The X modifier state once the key went: a modifier key's own bit set by its press, cleared by its
+// release.
+std::uint32_t stateAfter(const KeyStroke& key);
 
 // The SDL key code an SDL event would carry for the key symbol (letters in lower case); 0 for
 // keys that mean nothing to the application.

@@ -4,6 +4,12 @@
 
 namespace ui {
 
+namespace {
+
+bool shownCarets = true;
+
+}  // namespace
+
 TextAttributes TextInputLook::markedTextAttributes() {
     TextAttributes attributes;
     attributes.underlineStyle = UnderlineStyle::single;
@@ -20,7 +26,18 @@ void TextInputLook::drawSelection(Canvas& canvas, const TextLayout& layout, Text
     }
 }
 
+void TextInputLook::setCaretsShown(bool shown) {
+    shownCarets = shown;
+}
+
+bool TextInputLook::caretsShown() {
+    return shownCarets;
+}
+
 void TextInputLook::drawCaret(Canvas& canvas, const Rect& caret) {
+    if (!shownCarets) {
+        return;
+    }
     canvas.setFillColor(caretColor());
     canvas.fillRect({caret.x() - caretWidth / 2, caret.y(), caretWidth, caret.height()});
 }

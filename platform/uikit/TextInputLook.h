@@ -20,8 +20,11 @@ struct TextInputLook {
 
     // The selection behind the text laid out at `origin`.
     static void drawSelection(Canvas& canvas, const TextLayout& layout, TextRange range, Point origin);
-    // The caret at a (zero-wide) caret rectangle.
+    // The caret at a (zero-wide) caret rectangle; nothing while carets are hidden.
     static void drawCaret(Canvas& canvas, const Rect& caret);
+    // As on a desktop, the caret shows only while the window has the keyboard; shown by default.
+    static void setCaretsShown(bool shown);
+    static bool caretsShown();
 };
 
 }  // namespace ui

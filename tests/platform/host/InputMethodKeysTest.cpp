@@ -126,6 +126,7 @@ class InputMethodKeysTest : public ::testing::Test {
         input->setFrame({10, 700, 300, 48});
         host.harness.show(input);
         ASSERT_TRUE(input->becomeFirstResponder());
+        keys->windowFocused();
         keys->setActive(true);
     }
 
@@ -419,6 +420,58 @@ TEST_F(InputMethodKeysTest, TheFieldsPlaceIsToldOnlyWhenItMoved) {
     EXPECT_EQ(method->calls.back(), "cursor 10,650,300,48");
 }
 
+// Focus in tells the input method that our field has the keys; while another window has them it
+// would take them from that window's field (and commit its syllable early).
+TEST_F(InputMethodKeysTest, TheInputMethodHearsOfTheFieldOnlyWhileTheWindowHasTheKeyboard) {
+    keys->windowUnfocused();
+    keys->setActive(false);
+    method->calls.clear();
+    keys->setCursorRect(10, 700, 300, 48);
+    keys->setActive(true);
+    method->outbox.emplace_back(Event::Connected{});
+    pump();
+    EXPECT_EQ(method->calls, std::vector<std::string>{});
+    keys->windowFocused();
+    EXPECT_EQ(method->calls, (std::vector<std::string>{"focus in", "cursor 10,700,300,48"}));
+}
+
+// Keys typed as they are (no input method, one that does not take them, or a secret's) compose what
+// dead keys and Compose sequences make, as the display's own composing does.
+TEST_F(InputMethodKeysTest, DeadKeysAndComposeSequencesTypeWhatTheyCompose) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> keysyms;
+        std::string typed;
+    };
+    const std::vector<Case> cases = {
+        {"dead key and letter", {'a', XK_dead_acute, 'e', XK_dead_diaeresis, 'u', 'b'}, "aéüb"},
+        {"Compose", {XK_Multi_key, XK_apostrophe, 'e', 'y'}, "éy"},
+        {"Shift inside a sequence", {XK_dead_acute, XK_Shift_L, 'E'}, "É"},
+        {"a dead key twice", {XK_dead_acute, XK_dead_acute, 'c'}, "´c"},
+        {"a sequence that composes nothing", {'a', XK_dead_acute, 'x', 'b'}, "ab"},
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"no input method", [&] { method->connected = false; }},
+        {"the input method does not take them", [&] { method->script.clear(); }},
+        {"a secret", [&] { keys->setActive(false); }},
+    };
+    for (const auto& [way, set] : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way) + ": " + c.name);
+            input->setText("");
+            method->connected = true;
+            keys->setActive(true);
+            set();
+            std::vector<KeyStroke> strokes;
+            for (std::uint32_t keysym : c.keysyms) {
+                strokes.push_back(keyOf(keysym, keysym == 'E' ? kShift : 0));
+            }
+            press(strokes);
+            EXPECT_EQ(input->text(), c.typed);
+        }
+    }
+}
+
 TEST_F(InputMethodKeysTest, TheSnapshotKeyStillTakesAPicture) {
     press({keyOf(XK_F12)});
     EXPECT_EQ(requests, std::vector<HostRequest>{HostRequest::snapshot});
@@ -455,6 +508,17 @@ TEST(XKeysTest, WhatAnXKeyIsToTheHost) {
         EXPECT_EQ(XKeys::modifiers(c.state), c.modifiers);
         EXPECT_EQ(XKeys::text(keyOf(c.keysym, c.state)), c.text);
     }
+}
+
+// SDL never sees the keys the host takes: the host keeps SDL's modifier state from them.
+TEST(XKeysTest, AModifierKeySetsItsBitAndItsReleaseClearsIt) {
+    KeyStroke shift = keyOf(XK_Shift_L);
+    EXPECT_EQ(XKeys::stateAfter(shift), kShift);
+    shift.state = kShift | kControl;
+    shift.release = true;
+    EXPECT_EQ(XKeys::stateAfter(shift), kControl);
+    EXPECT_EQ(XKeys::stateAfter(keyOf(XK_Control_R, kShift)), kShift | kControl);
+    EXPECT_EQ(XKeys::stateAfter(keyOf('a', kAlt)), kAlt);
 }
 
 }  // namespace
