@@ -80,6 +80,12 @@ class InputMethodDesktop {
     bool stopInputMethod() { return signalInputMethod(SIGSTOP); }
     bool continueInputMethod() { return signalInputMethod(SIGCONT); }
 
+    // The keyboard's layout and options, as `setxkbmap` takes them ("-layout", "us", "-variant", "intl").
+    bool keyboardLayout(std::vector<std::string> args) {
+        args.insert(args.begin(), "setxkbmap");
+        return bus.run(args, session_).has_value() || fail("setxkbmap failed");
+    }
+
     // The environment of a program the desktop starts, on its display and bus.
     std::vector<std::pair<std::string, std::string>> environment() const {
         auto environment = session_;
@@ -197,6 +203,11 @@ class InputMethodDesktop {
                "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
                "[Groups/0/Items/1]\nName=hangul\nLayout=\n\n"
                "[GroupOrder]\n0=Default\n";
+        // The display's keyboard layout stays the person's own (setxkbmap): fcitx does not put its
+        // group's layout on the display, which would race a layout the journey sets.
+        std::filesystem::create_directories(home / "config" / "fcitx5" / "conf");
+        std::ofstream(home / "config" / "fcitx5" / "conf" / "xcb.conf")
+            << "Allow Overriding System XKB Settings=False\n";
         if (!bus.spawn({"fcitx5", "--replace"}, session_, home / "fcitx5.log"))
             return fail("fcitx5 did not start");
         return waitFor([&] { return bus.hasOwner("org.freedesktop.portal.Fcitx"); }) ||

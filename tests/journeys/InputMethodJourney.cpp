@@ -2,8 +2,9 @@
 // fcitx 5, each with its Hangul engine at its default settings) on the display's keyboard. What the
 // person types is what the colleague gets: Return or a click on 전송 sends the syllable being
 // composed, BackSpace and the arrows edit, a key typed after a syllable comes after it, a click
-// elsewhere keeps the syllable in its field, and an input method that restarts, starts late or
-// hangs for a while loses and doubles nothing.
+// elsewhere keeps the syllable in its field and acts after the keys typed before it, and an input
+// method that restarts, starts late or hangs for a while (at the program's start too) loses and
+// doubles nothing. In the input method's Latin mode, dead keys and Compose type what they compose.
 
 #include <unistd.h>
 
@@ -21,6 +22,8 @@ namespace {
 class KoreanOnTheDesktopKeyboard : public Journey {
   protected:
     void TearDown() override {
+        // A daemon a journey left stopped goes on, so that it can end.
+        desktop_.continueInputMethod();
         Journey::TearDown();
         desktop_.bus.stop();
         std::error_code ignored;
@@ -175,6 +178,52 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         ASSERT_NO_FATAL_FAILURE(sends("한rmf안녕"));
     }
 
+    // The input method stops while a syllable is composing; a key typed and a click on 전송 right
+    // after it: the click waits for the key, so the message is all that was typed, and the next
+    // message starts clean once the input method goes on.
+    void clickAfterAKeyTheInputMethodHolds() {
+        ASSERT_TRUE(desktop_.type("tpdy"));
+        ASSERT_TRUE(composes("요")) << jiwoo_->describe();
+        auto send = jiwoo_->waitForText("전송");
+        ASSERT_TRUE(send) << jiwoo_->describe();
+        const double scale = desktop_.windowWidth("Kavro") / jiwoo_->state()->width;
+        ASSERT_TRUE(desktop_.stopInputMethod()) << desktop_.error();
+        ASSERT_TRUE(desktop_.type("x"));
+        ASSERT_TRUE(desktop_.click("Kavro", send->midX(), send->midY(), scale));
+        const auto heard = colleague_->nextHeard();
+        ASSERT_TRUE(desktop_.continueInputMethod()) << desktop_.error();
+        ASSERT_EQ(heard.value_or("(nothing)"), "세요x");
+        EXPECT_TRUE(fieldShows("")) << jiwoo_->describe();
+        ASSERT_TRUE(jiwoo_->waitUntil([&] { return saidTimes("input method: it answers again") > 0; }))
+            << jiwoo_->log();
+        ASSERT_TRUE(desktop_.type("dkssud"));
+        ASSERT_TRUE(composes("녕")) << jiwoo_->describe();
+        ASSERT_NO_FATAL_FAILURE(sends("안녕"));
+    }
+
+    // US international with Compose on the right Alt, the input method in its Latin mode: dead keys
+    // and a Compose sequence type their accented letters, and the message sends them.
+    void deadKeysAndCompose(InputMethodDesktop::Engine engine) {
+        home_ = std::filesystem::temp_directory_path() / ("kavro-desktop-" + std::to_string(::getpid()) +
+                                                          "-" + std::to_string(std::random_device{}()));
+        ASSERT_TRUE(desktop_.start(engine, home_)) << desktop_.error();
+        ASSERT_TRUE(desktop_.keyboardLayout({"-layout", "us", "-variant", "intl", "-option", "compose:ralt"}))
+            << desktop_.error();
+        colleague_ = std::make_unique<WireColleague>("jiwoo.han");
+        ASSERT_TRUE(colleague_->signedIn);
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(*jiwoo_, "jiwoo.han", "102938"));
+        ASSERT_NO_FATAL_FAILURE(People::openRoom(*jiwoo_, WireColleague::name));
+        ASSERT_NO_FATAL_FAILURE(RoomSteps::tapField(*jiwoo_));
+        ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
+        ASSERT_TRUE(desktop_.focus("Kavro"));
+        ASSERT_TRUE(desktop_.keys({"e", "dead_acute", "e", "u", "dead_diaeresis", "u", "x", "Multi_key",
+                                   "apostrophe", "e", "y"}));
+        ASSERT_TRUE(fieldShows("eéuüxéy")) << jiwoo_->describe();
+        jiwoo_->picture("dead-keys-and-compose");
+        ASSERT_NO_FATAL_FAILURE(sends("eéuüxéy"));
+    }
+
     // The input method restarts (an update, `ibus restart`, `fcitx5 -r`): Korean types again.
     void inputMethodRestarts() {
         const auto before = connections();
@@ -211,6 +260,7 @@ TEST_F(KoreanOnTheDesktopKeyboard, IBusWithItsHangulEngine) {
     ASSERT_NO_FATAL_FAILURE(typeAndSend());
     ASSERT_NO_FATAL_FAILURE(clickWhileComposing());
     ASSERT_NO_FATAL_FAILURE(inputMethodHangs());
+    ASSERT_NO_FATAL_FAILURE(clickAfterAKeyTheInputMethodHolds());
     ASSERT_NO_FATAL_FAILURE(inputMethodRestarts());
 }
 
@@ -219,7 +269,38 @@ TEST_F(KoreanOnTheDesktopKeyboard, FcitxWithItsHangulEngine) {
     ASSERT_NO_FATAL_FAILURE(typeAndSend());
     ASSERT_NO_FATAL_FAILURE(clickWhileComposing());
     ASSERT_NO_FATAL_FAILURE(inputMethodHangs());
+    ASSERT_NO_FATAL_FAILURE(clickAfterAKeyTheInputMethodHolds());
     ASSERT_NO_FATAL_FAILURE(inputMethodRestarts());
+}
+
+TEST_F(KoreanOnTheDesktopKeyboard, DeadKeysAndComposeThroughIBusInItsLatinMode) {
+    ASSERT_NO_FATAL_FAILURE(deadKeysAndCompose(InputMethodDesktop::Engine::ibus));
+}
+
+TEST_F(KoreanOnTheDesktopKeyboard, DeadKeysAndComposeThroughFcitx) {
+    ASSERT_NO_FATAL_FAILURE(deadKeysAndCompose(InputMethodDesktop::Engine::fcitx));
+}
+
+// A desktop whose IBus daemon hangs (stopped) when the program starts: the window comes as it does
+// without one, keys type as they are, and Korean types once the daemon goes on.
+TEST_F(KoreanOnTheDesktopKeyboard, AProgramStartedBesideAHungIBusOpensAndTypes) {
+    ASSERT_NO_FATAL_FAILURE(startDesktop(InputMethodDesktop::Engine::ibus));
+    ASSERT_TRUE(desktop_.stopInputMethod()) << desktop_.error();
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(jiwoo_->waitForText("User ID", true, 20)) << jiwoo_->describe();
+    ASSERT_TRUE(jiwoo_->tapText("User ID")) << jiwoo_->describe();
+    ASSERT_TRUE(desktop_.focus("Kavro"));
+    ASSERT_TRUE(desktop_.type("jiwoo"));
+    EXPECT_TRUE(jiwoo_->waitForText("jiwoo")) << jiwoo_->describe();
+    jiwoo_->picture("1-typed-while-ibus-hangs");
+    ASSERT_TRUE(desktop_.continueInputMethod()) << desktop_.error();
+    ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
+    ASSERT_NO_FATAL_FAILURE(switchToKorean());
+    ASSERT_TRUE(desktop_.type("gks"));
+    ASSERT_TRUE(composes("한")) << jiwoo_->describe();
+    ASSERT_TRUE(desktop_.keys({"Tab"}));
+    EXPECT_TRUE(jiwoo_->waitForText("jiwoo한")) << jiwoo_->describe();
+    jiwoo_->picture("2-korean-once-it-goes-on");
 }
 
 TEST_F(KoreanOnTheDesktopKeyboard, IBusStartedAfterTheProgram) {

@@ -147,6 +147,42 @@ TEST_F(DesktopHostTest, TextInputFollowsTheFirstResponderAndCompositionIsShown) 
     EXPECT_EQ(field->editor().markedText(), "");
 }
 
+// As in the desktop's other programs, the field with the keys shows no caret while another window
+// has the keyboard.
+TEST_F(DesktopHostTest, TheCaretShowsOnlyWhileTheWindowHasTheKeyboard) {
+    auto field = std::make_shared<TextField>(Rect{20, 200, 300, 36});
+    app.harness.show(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    DesktopHost host(options());
+    ASSERT_TRUE(host.open()) << host.error();
+    const auto caretPixels = [&] {
+        auto frame = host.renderFrame();
+        int count = 0;
+        for (int y = 200; y < 236; ++y) {
+            for (int x = 18; x < 40; ++x) {
+                count += near(frame->pixel(x, y), 0, 122, 255, 30);
+            }
+        }
+        return count;
+    };
+    const auto windowEvent = [&](Uint8 what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = host.windowId();
+        event.window.event = what;
+        SDL_PushEvent(&event);
+        host.step(0);
+    };
+    host.step(0);
+    EXPECT_GT(caretPixels(), 0);
+    const auto painted = host.paintCount();
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(caretPixels(), 0);
+    EXPECT_GT(host.paintCount(), painted) << "the window still shows the caret";
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_GT(caretPixels(), 0);
+}
+
 TEST_F(DesktopHostTest, RequestedSnapshotIsWrittenThenTheApplicationEnds) {
     auto life = std::make_shared<LifeCycle>();
     Application::shared()->setDelegate(life);

@@ -228,6 +228,34 @@ TEST(HostOneWindowUnderXvfb, TheClickThatFocusesTheWindowTapsToo) {
     EXPECT_EQ(pressed, 1);
 }
 
+// A key typed right after the click that gives a field the keys reaches that field, though both came
+// in one batch from the display.
+TEST(HostOneWindowUnderXvfb, AKeyRightAfterAClickReachesTheFieldTheClickGaveTheKeysTo) {
+    if (!programInstalled("Xvfb") || !programInstalled("xdotool")) {
+        GTEST_SKIP() << "Xvfb and xdotool are not installed";
+    }
+    PrivateDisplay display;
+    ASSERT_TRUE(display.name()) << "Xvfb did not start";
+    UseDisplay use(*display.name());
+    HostTestWindow app;
+    auto field = std::make_shared<TextField>(Rect{20, 100, 300, 40});
+    app.harness.show(field);
+    DesktopHost host;
+    ASSERT_TRUE(host.open()) << host.error();
+    for (int i = 0; i < 200 && host.paintCount() == 0; ++i) {
+        host.step(0.01);
+    }
+    const std::string id = std::to_string(x11Window(host));
+    const std::string clickAndType = "DISPLAY=" + *display.name() + " xdotool windowfocus --sync " + id +
+                                     " mousemove --window " + id + " 60 120 click 1 type --delay 0 ab";
+    ASSERT_EQ(std::system(clickAndType.c_str()), 0) << clickAndType;
+    for (int i = 0; i < 500 && field->text() != "ab"; ++i) {
+        host.step(0.01);
+    }
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(field->text(), "ab");
+}
+
 // A window manager puts its frame around the window only after the window is shown, then moves it:
 // the host fits the window again, so that frame and window together stay on the display.
 TEST(HostOneWindowUnderXvfb, TheWindowIsFittedAgainOnceTheWindowManagersFrameIsKnown) {
