@@ -191,7 +191,23 @@ class InputMethodDesktop {
                 answer ? answer->find_first_of("0123456789", answer->find(' ')) : std::string::npos;
             pid = at == std::string::npos ? 0 : std::atoi(answer->c_str() + at);
         }
-        return (pid > 0 && ::kill(pid, signal) == 0) || fail("no input method to signal");
+        if (pid <= 0 || ::kill(pid, signal) != 0)
+            return fail("no input method to signal");
+        // The signal takes effect once the daemon is scheduled: wait until it has.
+        const char wanted = signal == SIGSTOP ? 'T' : 'S';
+        return waitFor([&] {
+                   const char state = processState(pid);
+                   return wanted == 'T' ? state == 'T' : state != 'T';
+               }) ||
+               fail("the input method (" + std::to_string(pid) + ") is not " +
+                    (wanted == 'T' ? "stopped" : "going on"));
+    }
+    // The state letter of a process ("R", "S", "T" ...); 0 when it is gone.
+    static char processState(pid_t pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        const auto end = stat.rfind(')');
+        return end == std::string::npos || end + 2 >= stat.size() ? 0 : stat[end + 2];
     }
 
     bool startFcitx(const std::filesystem::path& home) {
