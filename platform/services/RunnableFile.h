@@ -17,7 +17,8 @@ class RunnableFile {
     static constexpr std::size_t sniffedBytes = 4096;
 
     static bool canRunAProgram(const std::filesystem::path& path);
-    // The same from a name and the file's first bytes (empty: judged by the name alone).
+    // The same from a name and the file's first bytes (empty: judged by the name alone); a PE
+    // signature past those bytes is not looked for.
     static bool canRunAProgram(std::string_view name, std::string_view head);
 };
 
