@@ -33,6 +33,26 @@ bool covers(const std::string& family, const std::string& language) {
     return faces && faces->nfont > 0;
 }
 
+// Families whose Latin letters, digits and signs all take half a kanji's width, as terminals want,
+// and their members that give each its own width, as interface text wants.
+struct ProportionalMember {
+    std::string_view fixedWidth;
+    std::string_view proportional;
+};
+constexpr ProportionalMember proportionalMembers[] = {
+    {"VL Gothic", "VL PGothic"},
+};
+
+// The family's proportional member where it has one that covers the language, else the family.
+std::string forInterfaceText(std::string family, const std::string& language) {
+    for (const auto& member : proportionalMembers) {
+        if (family == member.fixedWidth && covers(std::string(member.proportional), language)) {
+            return std::string(member.proportional);
+        }
+    }
+    return family;
+}
+
 }  // namespace
 
 std::string textLanguage(const std::string& localeIdentifier) {
@@ -74,7 +94,7 @@ std::string languageFace(const std::string& language, std::string_view ownFamili
         if (FcPatternGetLangSet(ranked->fonts[i], FC_LANG, 0, &languages) == FcResultMatch &&
             FcLangSetHasLang(languages, fc(language)) == FcLangEqual &&
             FcPatternGetString(ranked->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch) {
-            return reinterpret_cast<const char*>(family);
+            return forInterfaceText(reinterpret_cast<const char*>(family), language);
         }
     }
     return {};

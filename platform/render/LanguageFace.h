@@ -12,8 +12,9 @@ namespace ui::detail {
 std::string textLanguage(const std::string& localeIdentifier);
 
 // The family of a face that covers the language whole, where none of `ownFamilies` (comma separated)
-// does: the first that fontconfig ranks for sans-serif text in that language. Empty where one of the
-// own families covers it, or no installed face does.
+// does: the first that fontconfig ranks for sans-serif text in that language, or that family's
+// proportional member where its Latin letters and digits are fixed-width. Empty where one of the own
+// families covers it, or no installed face does.
 std::string languageFace(const std::string& language, std::string_view ownFamilies);
 
 }  // namespace ui::detail

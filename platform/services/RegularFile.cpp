@@ -15,7 +15,8 @@ bool RegularFile::exists(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
-std::optional<std::string> RegularFile::read(const std::filesystem::path& path, std::size_t limit) {
+std::optional<std::string> RegularFile::read(const std::filesystem::path& path, std::size_t limit,
+                                             std::size_t offset) {
     // Checked before it is opened, and again on what was opened: it may have been swapped in between.
     if (!exists(path)) {
         return std::nullopt;
@@ -26,7 +27,8 @@ std::optional<std::string> RegularFile::read(const std::filesystem::path& path, 
     }
     struct stat info {};
     std::optional<std::string> content;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0) {
         content.emplace();
         char buffer[8192];
         while (content->size() < limit) {

@@ -13,9 +13,11 @@ class RegularFile {
   public:
     // Links are followed: a link to a regular file is one.
     static bool exists(const std::filesystem::path& path);
-    // At most `limit` bytes from the start; none unless the path is a regular file when checked and
-    // when opened (it is opened without blocking and checked again).
-    static std::optional<std::string> read(const std::filesystem::path& path, std::size_t limit);
+    // At most `limit` bytes from `offset` (fewer, or none, where the file ends first); nothing unless
+    // the path is a regular file when checked and when opened (it is opened without blocking and
+    // checked again).
+    static std::optional<std::string> read(const std::filesystem::path& path, std::size_t limit,
+                                           std::size_t offset = 0);
 };
 
 }  // namespace ui

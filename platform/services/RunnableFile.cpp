@@ -3,7 +3,9 @@
 #include <gio/gio.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Text.h"
@@ -41,11 +43,13 @@ constexpr std::array runnableTypes{
 };
 // What a compatibility layer registers for the Windows names it runs (.bat, .lnk, ...).
 constexpr std::string_view compatibilityLayerPrefix = "application/x-wine-extension-";
-// Windows programs, scripts, installers and shortcuts, refused by name: the database types several
-// as text (.js, .vbs, .reg, .url), and a compatibility layer registered for them runs them all.
+// Windows programs, scripts, installers and their patches, shortcuts, setup information and help
+// files (which run scripts), refused by name: the database types several as text (.js, .vbs, .reg,
+// .url, .inf), and a compatibility layer registered for them runs them all.
 constexpr std::array windowsRunnableExtensions{
-    "exe", "msi", "bat", "cmd", "com", "scr", "pif", "cpl", "msc", "lnk",
-    "vbs", "vbe", "js",  "jse", "wsf", "hta", "ps1", "reg", "url",
+    "exe", "msi", "msp", "mst",  "bat", "cmd", "com", "scr", "pif",         "cpl", "msc",
+    "lnk", "scf", "url", "vbs",  "vbe", "vb",  "js",  "jse", "wsf",         "wsh", "wsc",
+    "ws",  "hta", "ps1", "psm1", "reg", "inf", "chm", "hlp", "application",
 };
 
 using TypeName = std::unique_ptr<gchar, decltype(&g_free)>;
@@ -82,9 +86,8 @@ bool hasWindowsRunnableExtension(std::string_view name) {
 
 // Only the starts of runnable files: the database's other signatures are words a note may begin
 // with ("use strict", "BEGIN {"), and what such text is, its name says. "#!": the kernel runs it
-// through the program it names; ELF: a program or a library, an AppImage too; "MZ": a Windows
-// program.
-constexpr std::array<std::string_view, 4> runnableStarts{"#!", "\177ELF", "MZ", "[Desktop Entry]"};
+// through the program it names; ELF: a program or a library, an AppImage too.
+constexpr std::array<std::string_view, 3> runnableStarts{"#!", "\177ELF", "[Desktop Entry]"};
 
 bool startsAsRunnable(std::string_view head) {
     for (auto start : runnableStarts) {
@@ -95,10 +98,39 @@ bool startsAsRunnable(std::string_view head) {
     return false;
 }
 
+// A Windows program starts "MZ", as text may too ("MZ,Mozambique"): it is one when the DOS header's
+// e_lfanew points to the PE signature.
+constexpr std::size_t peOffsetField = 0x3C;
+constexpr std::string_view peSignature{"PE\0\0", 4};
+
+// Where the header says the PE signature is; none where the start is no DOS header.
+std::optional<std::size_t> peSignatureOffset(std::string_view head) {
+    if (!head.starts_with("MZ") || head.size() < peOffsetField + 4) {
+        return std::nullopt;
+    }
+    std::uint32_t offset = 0;
+    for (std::size_t i = 4; i-- > 0;) {
+        offset = offset << 8 | static_cast<unsigned char>(head[peOffsetField + i]);
+    }
+    return offset;
+}
+
+bool isWindowsProgram(std::string_view head) {
+    const auto offset = peSignatureOffset(head);
+    return offset && *offset <= head.size() && head.substr(*offset).starts_with(peSignature);
+}
+
+// The same for a header that points past the start read: the signature is read where it points.
+bool hasPeSignatureFurtherOn(const std::filesystem::path& path, std::string_view head) {
+    const auto offset = peSignatureOffset(head);
+    return offset && *offset + peSignature.size() > head.size() &&
+           RegularFile::read(path, peSignature.size(), *offset) == peSignature;
+}
+
 }  // namespace
 
 bool RunnableFile::canRunAProgram(std::string_view name, std::string_view head) {
-    if (startsAsRunnable(head) || hasWindowsRunnableExtension(name)) {
+    if (startsAsRunnable(head) || isWindowsProgram(head) || hasWindowsRunnableExtension(name)) {
         return true;
     }
     const std::string filename(name);
@@ -107,8 +139,8 @@ bool RunnableFile::canRunAProgram(std::string_view name, std::string_view head) 
 }
 
 bool RunnableFile::canRunAProgram(const std::filesystem::path& path) {
-    auto head = RegularFile::read(path, sniffedBytes);
-    return canRunAProgram(path.filename().string(), head.value_or(std::string()));
+    const std::string head = RegularFile::read(path, sniffedBytes).value_or(std::string());
+    return canRunAProgram(path.filename().string(), head) || hasPeSignatureFurtherOn(path, head);
 }
 
 }  // namespace ui

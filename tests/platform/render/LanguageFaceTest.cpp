@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Locale.h"
@@ -101,6 +102,18 @@ TEST_F(LanguageFaceTest, JapaneseIsDrawnInAJapaneseFaceAndChineseInAChineseOne) 
     Locale::setCurrent("zh_CN");
     EXPECT_EQ(TextLayout("通话记录", font).fontFamiliesUsed(),
               std::vector<std::string>{detail::languageFace("zh-cn", own)});
+}
+
+// A version or a time under Japanese is drawn in the Japanese face, in its member for interface
+// text: dots and colons take less room than digits, where a face for terminals gives each sign and
+// digit half a kanji.
+TEST_F(LanguageFaceTest, UnderJapaneseSignsBesideDigitsTakeTheirOwnWidth) {
+    const Font font = Font::systemFont(15);
+    Locale::setCurrent("ja_JP");
+    for (const auto& [withSigns, digits] : {std::pair{"2.0.0", "20000"}, std::pair{"18:04", "18004"}}) {
+        SCOPED_TRACE(withSigns);
+        EXPECT_LT(TextLayout::measure(withSigns, font).width, TextLayout::measure(digits, font).width);
+    }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -295,12 +297,27 @@ std::string elfProgram() {
     return program.value_or("");
 }
 
+// `size` bytes that start as a DOS header whose e_lfanew is `peAt`, with `signature` there where
+// the file is long enough.
+std::string dosHeader(std::uint32_t peAt, std::size_t size, std::string_view signature) {
+    std::string bytes(size, '\0');
+    bytes.replace(0, 2, "MZ");
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[0x3C + i] = static_cast<char>(peAt >> (8 * i) & 0xFF);
+    }
+    if (peAt + signature.size() <= size) {
+        bytes.replace(peAt, signature.size(), signature);
+    }
+    return bytes;
+}
+
 TEST_F(TappedOpeningTest, AFileThatCouldRunAProgramIsNeverHandedOverAndThePersonIsToldWhereItIs) {
     const std::string elf = elfProgram();
     ASSERT_TRUE(
         elf.starts_with("\x7f"
                         "ELF"));
     const std::string zip("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10);
+    const std::string_view pe("PE\0\0", 4);
     const RunnableCase cases[] = {
         {"tool", elf, true},                                           // a program
         {"report.pdf", elf, true},                                     // a program named as a document
@@ -313,6 +330,14 @@ TEST_F(TappedOpeningTest, AFileThatCouldRunAProgramIsNeverHandedOverAndThePerson
         {"viewer.jar", zip + "META-INF/MANIFEST.MF", true},
         {"setup.exe", std::string("MZ\x90\x00\x03\x00\x00\x00", 8), true},
         {"setup.msi", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), true},
+        // "MZ" is a Windows program only where its header points to the PE signature.
+        {"invoice.pdf", dosHeader(0x80, 0x200, pe), true},
+        {"update", dosHeader(0x2000, 0x2100, pe), true},    // the signature past the start the desktop reads
+        {"scan.dat", dosHeader(0x1000, 0x200, pe), false},  // pointing past the end
+        {"scan.bin", dosHeader(0x80, 0x200, "PEAR"), false},
+        {"countries.csv",
+         "MZ,Mozambique,Maputo,Metical\nMW,Malawi,Lilongwe,Kwacha\nMY,Malaysia,Kuala Lumpur,Ringgit\n",
+         false},
         {"minutes.pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n", false},
         {"budget.xlsx", zip + "[Content_Types].xml", false},
         {"readme.txt", "The meeting is at three.\n", false},
@@ -336,6 +361,18 @@ TEST_F(TappedOpeningTest, AFileThatCouldRunAProgramIsNeverHandedOverAndThePerson
         {"panel.cpl", "", true},
         {"console.msc", "<?xml version=\"1.0\"?>\n<MMC_ConsoleFile/>\n", true},
         {"minutes.lnk", std::string("L\0\0\0", 4), true},
+        {"setup.wsh", "[ScriptFile]\nPath=setup.vbs\n", true},
+        {"setup.WSC", "<component></component>\n", true},
+        {"setup.ws", "", true},
+        {"Module.vb", "Module Setup\nEnd Module\n", true},
+        {"patch.msp", "", true},
+        {"transform.mst", "", true},
+        {"driver.Inf", "[Version]\nSignature=\"$Windows NT$\"\n", true},
+        {"desktop.scf", "[Shell]\nCommand=2\n", true},
+        {"manual.chm", "ITSF", true},
+        {"manual.HLP", "", true},
+        {"portal.application", "<?xml version=\"1.0\"?>\n<asmv1:assembly/>\n", true},
+        {"setup.psm1", "function Install {}\n", true},
         // Notes that begin with words a Perl program begins with are notes.
         {"rules.txt", "Reviews: we use strict rules.\n", false},
         {"plan.md", "# Rollout\nBEGIN { on Monday }\n", false},
