@@ -101,6 +101,11 @@ void AlbumViewController::viewDidLayoutSubviews() {
     pageViewController->view()->setFrame(screenLayout->bounds());
 }
 
+std::vector<ui::KeyCommand> AlbumViewController::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone,
+             [bar = topBarLayout](ui::Responder&) { bar->onBackClick(); }}};
+}
+
 void AlbumViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     bottomBarLayout->deleteButton->setHidden(count() == 0);

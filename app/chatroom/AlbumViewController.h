@@ -56,6 +56,8 @@ class AlbumViewController : public BaseViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    // Escape leaves the pager, as its back button does.
+    std::vector<ui::KeyCommand> keyCommands() override;
 
     std::shared_ptr<ui::ViewController> viewControllerBeforeViewController(
         ui::PageViewController& pager, ui::ViewController& controller) override;

@@ -144,6 +144,18 @@ TEST_F(FileListTest, PicturesOpenThePagerByLowerCasedExtension) {
     EXPECT_FALSE(fs::exists(local("PHOTO.JPG")));  // the pager fetches it, the list writes nothing
 }
 
+// Escape leaves a message's picture as the pager's back button does, back to the list.
+TEST_F(FileListTest, EscapeLeavesThePicture) {
+    open({file("PHOTO.JPG", true, 300)});
+    tapName(0);
+    app->harness.finishTransitions();
+    ASSERT_TRUE(std::dynamic_pointer_cast<AlbumViewController>(list->presentedViewController()));
+    EXPECT_TRUE(ui::Responder::pressKey(ui::keyInputEscape));
+    app->harness.finishTransitions();
+    EXPECT_FALSE(list->presentedViewController());
+    EXPECT_TRUE(list->view()->window());
+}
+
 TEST_F(FileListTest, MissingDocumentDownloadsLandsAndOpensTheMenu) {
     serverHas("회의록.docx", std::string("PK\x03\x04 minutes", 12));
     open({file("회의록.docx", true, 12)});
