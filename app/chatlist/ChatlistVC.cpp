@@ -470,6 +470,14 @@ std::shared_ptr<ui::TableViewCell> ChatlistVC::cellForRowAtIndexPath(ui::TableVi
     return cell;
 }
 
+std::optional<std::string> ChatlistVC::itemIdentifierForRowAtIndexPath(ui::TableView&,
+                                                                       const ui::IndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (selectedRoomType == 0)
+        return row < roomList.size() ? roomList[row]->roomId() : std::nullopt;
+    return row < chatRoomHistoryList.size() ? chatRoomHistoryList[row]->roomId() : std::nullopt;
+}
+
 double ChatlistVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
     return rowHeight;
 }

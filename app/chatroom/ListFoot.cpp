@@ -1,9 +1,32 @@
 #include "chatroom/ListFoot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
-#include "platform/uikit/ScrollView.h"
+#include "platform/uikit/TableView.h"
+
+namespace {
+
+// Half a point: what a layout's rounding may leave.
+constexpr double slack = 0.5;
+
+double roomBelow(const ui::View& list) {
+    const ui::View* root = &list;
+    while (const ui::View* up = root->superviewPointer())
+        root = up;
+    return root->bounds().height() - list.convertRectTo(list.bounds(), root).maxY();
+}
+
+// Whether the last row shows whole above the foot of a list at `y`, `height` tall.
+bool showsLastRow(ui::TableView& list, double y, double height) {
+    for (long section = list.numberOfSections() - 1; section >= 0; --section)
+        if (const long rows = list.numberOfRowsInSection(section); rows > 0)
+            return list.rectForRowAtIndexPath({section, rows - 1}).maxY() <= y + height + slack;
+    return true;
+}
+
+}  // namespace
 
 double ListFoot::offsetAfter(double y, double height, double content, double taken) {
     if (taken < 0)
@@ -11,12 +34,18 @@ double ListFoot::offsetAfter(double y, double height, double content, double tak
     return y > 0 ? y + taken : std::max(content - (height - taken), 0.0);
 }
 
-void ListFoot::follow(ui::ScrollView& list) {
-    const double height = list.bounds().height();
-    const std::optional<double> before = std::exchange(height_, height);
-    if (!before || *before == height)
+void ListFoot::follow(ui::TableView& list) {
+    const Place now{list.bounds().height(), roomBelow(list)};
+    const std::optional<Place> before = std::exchange(place_, now);
+    if (!before || before->height == now.height)
         return;
     const ui::Point offset = list.contentOffset();
-    list.setContentOffset(
-        {offset.x, offsetAfter(offset.y, *before, list.contentSize().height, *before - height)});
+    const double content = list.contentSize().height;
+    const double taken = now.below - before->below;
+    double y = offset.y;
+    if (showsLastRow(list, offset.y, before->height))
+        y = offset.y + before->height - now.height;
+    else if (std::abs(taken) > slack)
+        y = offsetAfter(offset.y, now.height + taken, content, taken);
+    list.setContentOffset({offset.x, std::clamp(y, 0.0, std::max(content - now.height, 0.0))});
 }

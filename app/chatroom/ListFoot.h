@@ -3,12 +3,14 @@
 #include <optional>
 
 namespace ui {
-class ScrollView;
+class TableView;
 }
 
 // A room's message list when something below it (a keyboard, the emoticon keypad, an input grown
 // by its text) takes some of its height or gives it back: the messages at its foot stay at its foot,
 // so a list that showed its last message still does, and the same messages show again afterwards.
+// When its height changes otherwise (the window is resized or turned), a list that showed its last
+// message still does, and a list scrolled up to older messages stays where it was.
 class ListFoot {
   public:
     // The offset of a list at `y`, `height` tall over `content`, that loses `taken` points of its
@@ -17,9 +19,14 @@ class ListFoot {
     static double offsetAfter(double y, double height, double content, double taken);
 
     // After each layout of the list: where its height changed since the last call, scrolls it by
-    // the rule above. The first call only takes note of the height.
-    void follow(ui::ScrollView& list);
+    // the rules above. What lies below the list is the room between its foot and the window's. The
+    // first call only takes note.
+    void follow(ui::TableView& list);
 
   private:
-    std::optional<double> height_;
+    struct Place {
+        double height;
+        double below;
+    };
+    std::optional<Place> place_;
 };

@@ -238,19 +238,25 @@ void ScrollView::beginDrag() {
     dragging_ = true;
     refreshFiredThisDrag_ = false;
     trackingDidCancel();
-    // The subview the finger began on loses its touch; it may pass the cancel back up to us.
-    if (auto touch = touch_.lock()) {
-        auto view = touch->view();
-        if (view && view.get() != this && view->isDescendantOf(this)) {
-            cancellingSubviewTouch_ = true;
-            view->touchesCancelled({touch}, nullptr);
-            cancellingSubviewTouch_ = false;
-            // The rest of the finger's way comes here.
-            touch->setView(sharedView());
-        }
-    }
+    takeTouchFromSubview();
     if (auto d = delegate()) {
         d->scrollViewWillBeginDragging(*this);
+    }
+}
+
+void ScrollView::takeTouchFromSubview() {
+    auto touch = touch_.lock();
+    if (!touch) {
+        return;
+    }
+    // The finger began on this view or inside it; the subview may have left since (a list's cell
+    // let go by a reload). It may pass the cancel back up to us.
+    auto view = touch->view();
+    if (view && view.get() != this) {
+        cancellingSubviewTouch_ = true;
+        view->touchesCancelled({touch}, nullptr);
+        cancellingSubviewTouch_ = false;
+        touch->setView(sharedView());
     }
 }
 

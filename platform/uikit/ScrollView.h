@@ -129,6 +129,10 @@ class ScrollView : public View {
     virtual void trackingDidCancel() {}
     // Stops an animation or deceleration where it is.
     void stopMotion();
+    // The finger stays with the scroll view but leaves the subview it began on (a drag starts, or
+    // the subview came to show something else): the subview gets touchesCancelled, and the rest of
+    // the finger's way comes here.
+    void takeTouchFromSubview();
 
   private:
     enum class MotionKind { animation, deceleration };

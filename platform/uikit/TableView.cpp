@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/GestureRecognizer.h"
 
 namespace ui {
 
@@ -151,12 +152,12 @@ void TableView::registerHeaderFooterFactory(
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-    return cellQueue_.dequeue(identifier);
+    return takeCell(identifier);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier,
                                                                             const IndexPath& indexPath) {
-    auto cell = cellQueue_.dequeue(identifier);
+    auto cell = takeCell(identifier);
     if (!cell) {
         throw std::logic_error("no cell class registered for the reuse identifier \"" + identifier + "\"");
     }
@@ -263,25 +264,86 @@ void TableView::reloadData() {
     }
     auto keep = sharedView();
     pending_ = ListUpdates{};
-    dropAllVisible();
-    const bool pressed = selection_.highlighted().has_value();
+    auto pressed = selection_.highlighted() ? cellForRowAtIndexPath(*selection_.highlighted()) : nullptr;
+    dropAllVisible(pressed.get());
     selection_.clear();
     firstVisible_.reset();
     measure();
     clampOffset();
+    // New data arriving under a finger keeps its press only while the same item is under it: that
+    // row gets the pressed cell back, so what the cell does with the finger is still for its item.
+    // Any other row under the finger is not what the person pressed.
+    if (pressed) {
+        held_ = {pressed, pressedRowIfSameItem()};
+    }
     tile();
-    // New data arriving under a finger does not take its tap away: the row now under it is the one
-    // pressed.
-    if (pressed && pressedAt_) {
-        selection_.highlight(indexPathForRowAtPoint(*pressedAt_));
+    if (pressed) {
+        const auto row = held_.row;
+        if (held_.cell) {
+            cellQueue_.enqueue(std::move(held_.cell));
+        }
+        held_ = {};
+        if (row && cellForRowAtIndexPath(*row) == pressed) {
+            selection_.highlight(row);
+        } else {
+            cancelPress(*pressed);
+        }
     }
 }
 
-void TableView::dropAllVisible() {
+std::shared_ptr<TableViewCell> TableView::takeCell(const std::string& identifier) {
+    if (held_.cell && placing_ && placing_ == held_.row && held_.cell->reuseIdentifier() == identifier) {
+        auto cell = std::move(held_.cell);
+        cell->prepareForReuse();
+        return cell;
+    }
+    return cellQueue_.dequeue(identifier);
+}
+
+std::optional<std::string> TableView::itemAt(const IndexPath& path) {
+    auto ds = dataSource();
+    return ds ? ds->itemIdentifierForRowAtIndexPath(*this, path) : std::nullopt;
+}
+
+std::optional<IndexPath> TableView::pressedRowIfSameItem() {
+    if (!pressedAt_ || !pressedItem_) {
+        return std::nullopt;
+    }
+    const Point offset = contentOffset();
+    auto row = indexPathForRowAtPoint({pressedAt_->x + offset.x, pressedAt_->y + offset.y});
+    if (!row || itemAt(*row) != pressedItem_) {
+        return std::nullopt;
+    }
+    return row;
+}
+
+void TableView::cancelPress(TableViewCell& pressedCell) {
+    pressedAt_.reset();
+    pressedItem_.reset();
+    takeTouchFromSubview();
+    // The cell's own recognisers (a row that opens its item by a tap of its own) let go of the
+    // finger too: the cell may show another item by now. Disabling a recogniser fails its gesture.
+    std::vector<View*> views{&pressedCell};
+    while (!views.empty()) {
+        View* view = views.back();
+        views.pop_back();
+        for (const auto& recognizer : view->gestureRecognizers()) {
+            if (recognizer->numberOfTouches() > 0 && recognizer->isEnabled()) {
+                recognizer->setEnabled(false);
+                recognizer->setEnabled(true);
+            }
+        }
+        for (const auto& subview : view->subviews()) {
+            views.push_back(subview.get());
+        }
+    }
+}
+
+void TableView::dropAllVisible(const TableViewCell* held) {
     auto cells = std::move(visible_);
     visible_.clear();
     for (auto& [path, cell] : cells) {
-        recycle(path, cell, true);
+        recycle(path, cell, true, cell.get() != held);
     }
     for (auto* supplements : {&visibleHeaders_, &visibleFooters_}) {
         auto views = std::move(*supplements);
@@ -292,7 +354,8 @@ void TableView::dropAllVisible() {
     }
 }
 
-void TableView::recycle(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell, bool tell) {
+void TableView::recycle(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell, bool tell,
+                        bool pool) {
     cell->setHighlighted(false);
     cell->removeFromSuperview();
     if (tell) {
@@ -300,7 +363,9 @@ void TableView::recycle(const IndexPath& path, const std::shared_ptr<TableViewCe
             d->didEndDisplayingCell(*this, cell, path);
         }
     }
-    cellQueue_.enqueue(cell);
+    if (pool) {
+        cellQueue_.enqueue(cell);
+    }
 }
 
 void TableView::recycleSupplement(const std::shared_ptr<View>& view) {
@@ -597,18 +662,23 @@ void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated
 
 void TableView::trackingDidBegin(Point point) {
     if (allowsSelection_) {
-        pressedAt_ = point;
-        selection_.highlight(indexPathForRowAtPoint(point));
+        const Point offset = contentOffset();
+        pressedAt_ = Point{point.x - offset.x, point.y - offset.y};
+        auto row = indexPathForRowAtPoint(point);
+        pressedItem_ = row ? itemAt(*row) : std::nullopt;
+        selection_.highlight(row);
     }
 }
 
 void TableView::trackingDidCancel() {
     pressedAt_.reset();
+    pressedItem_.reset();
     selection_.unhighlight();
 }
 
 void TableView::trackingDidEndWithTap(Point point) {
     pressedAt_.reset();
+    pressedItem_.reset();
     auto path = selection_.highlighted();
     selection_.unhighlight();
     if (!path || indexPathForRowAtPoint(point) != path) {
@@ -719,7 +789,9 @@ void TableView::tilePass() {
         if (!ds) {
             return;
         }
+        placing_ = path;
         auto cell = ds->cellForRowAtIndexPath(*this, path);
+        placing_.reset();
         if (!cell) {
             log("TableView: the data source gave no cell for a row");
             return;

@@ -167,9 +167,19 @@ class TableView : public ScrollView {
     void scrollFirstResponderRowIntoView();
     void tilePass();
     void tileSupplements(Supplement kind, long firstSection, long lastSection);
-    void recycle(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell, bool tell);
+    // Lets a cell go; into the reuse pool unless `pool` is false.
+    void recycle(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell, bool tell,
+                 bool pool = true);
     void recycleSupplement(const std::shared_ptr<View>& view);
-    void dropAllVisible();
+    // Lets every shown view go; `held` (the pressed cell) is kept out of the reuse pool.
+    void dropAllVisible(const TableViewCell* held = nullptr);
+    // A cell for `identifier`: the held pressed cell for the row it is held for, else from the pool.
+    std::shared_ptr<TableViewCell> takeCell(const std::string& identifier);
+    std::optional<std::string> itemAt(const IndexPath& path);
+    // The row under the pressed finger when it shows the item pressed.
+    std::optional<IndexPath> pressedRowIfSameItem();
+    // The finger stays down but presses nothing: nothing in the cell it began on acts on it.
+    void cancelPress(TableViewCell& pressedCell);
     void applyUpdates(ListUpdates updates);
     void clampOffset();
     bool isValid(const IndexPath& path) const;
@@ -200,7 +210,17 @@ class TableView : public ScrollView {
     std::map<long, std::shared_ptr<View>> visibleFooters_;
     std::optional<IndexPath> firstVisible_;  // to order will-display calls by scroll direction
     ListSelection selection_;
-    std::optional<Point> pressedAt_;  // where the finger that highlighted a row went down
+    // The finger that highlighted a row: where it is on the list (off the content offset) and the
+    // item it pressed, when the data source tells.
+    std::optional<Point> pressedAt_;
+    std::optional<std::string> pressedItem_;
+    // While a reload places the rows: the pressed cell, given back to the row it is held for.
+    struct HeldCell {
+        std::shared_ptr<TableViewCell> cell;
+        std::optional<IndexPath> row;
+    };
+    HeldCell held_;
+    std::optional<IndexPath> placing_;  // the row whose cell the data source is asked for
     int updateDepth_ = 0;
     ListUpdates pending_;
     TilePasses tiling_;

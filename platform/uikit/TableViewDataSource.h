@@ -21,6 +21,13 @@ class TableViewDataSource {
     // Usually a cell dequeued from the table for the index path.
     virtual std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView,
                                                                  const IndexPath& indexPath) = 0;
+    // Which item the row shows (an id that stays with the item when rows move), or none. A press on
+    // a row survives a reload only while the same item is under the finger, which the table can tell
+    // only from this: without it a reload under a finger cancels the press.
+    virtual std::optional<std::string> itemIdentifierForRowAtIndexPath(TableView& tableView,
+                                                                       const IndexPath& indexPath) {
+        return std::nullopt;
+    }
     // Shown in a standard header or footer when the delegate gives no view.
     virtual std::optional<std::string> titleForHeaderInSection(TableView& tableView, long section) {
         return std::nullopt;

@@ -484,6 +484,14 @@ long ChatRoomListLayout::numberOfRows(ui::TableView&, long) {
     return rows ? static_cast<long>(rows->size()) : 0;
 }
 
+std::optional<std::string> ChatRoomListLayout::itemIdentifierForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath& indexPath) {
+    const auto& rows = shownList();
+    if (!rows || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= rows->size())
+        return std::nullopt;
+    return (*rows)[static_cast<std::size_t>(indexPath.row)]->roomId();
+}
+
 double ChatRoomListLayout::rowHeight(ui::TableView&, const ui::IndexPath&) {
     return rowHeightValue;
 }

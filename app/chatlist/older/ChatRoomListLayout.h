@@ -141,6 +141,9 @@ class ChatRoomListLayout : public TableViewBaseLayout,
     double rowHeight(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView,
                                                   const ui::IndexPath& indexPath) override;
+    // The room's id: a push that reorders the rooms under a finger does not open another room.
+    std::optional<std::string> itemIdentifierForRowAtIndexPath(ui::TableView& tableView,
+                                                               const ui::IndexPath& indexPath) override;
 
   private:
     std::shared_ptr<ChatRoomListLayout> self();

@@ -179,6 +179,14 @@ void ChatRoomViewController::viewDidLayoutSubviews() {
     keepListFoot();
 }
 
+void ChatRoomViewController::keyboardShown(const ui::Notification&) {
+    keepListFoot();
+}
+
+void ChatRoomViewController::keyboardHidden(const ui::Notification&) {
+    keepListFoot();
+}
+
 void ChatRoomViewController::keepListFoot() {
     screenLayout->layoutIfNeeded();
     listFoot_.follow(*overScrollTableView);

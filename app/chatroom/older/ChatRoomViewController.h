@@ -200,6 +200,9 @@ class ChatRoomViewController : public TableBaseViewController,
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    // The keyboard took room from the screen or gave it back.
+    void keyboardShown(const ui::Notification& notification) override;
+    void keyboardHidden(const ui::Notification& notification) override;
     void textViewDidChange(ui::TextView& textView) override;
     double rowHeight(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView,

@@ -166,14 +166,15 @@ class ChatlistTest : public coretest::ChannelTest {
             harness->advance(1);
         }
     }
-    // Answers every member-info request not answered yet with the given users.
-    void answerMembers(const Json& users = Json::array()) {
+    // Answers every member-info request not answered yet with the given users, then lets `seconds`
+    // pass.
+    void answerMembers(const Json& users = Json::array(), double seconds = 1) {
         for (; membersAnswered < channel->sent.size(); ++membersAnswered) {
             const auto sent = channel->sent[membersAnswered];
             if (sent.key == "tinyUserInfoList")
                 coretest::deliver(*sent.receiver, sent.key, {{"users", users}});
         }
-        harness->advance(1);
+        harness->advance(seconds);
     }
     void push(const std::string& key, const Json& body) {
         coretest::deliver(manager(), key, body);

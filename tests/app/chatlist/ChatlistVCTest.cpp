@@ -290,6 +290,52 @@ TEST_F(ChatlistVCTest, ATapInAnOpenRoomIsNotTakenByTheListRefreshingBehindIt) {
     EXPECT_TRUE(room->tv->isFirstResponder());
 }
 
+// A message arrives while a finger is on a room: the list reloads, the room with the message moves to
+// the top, and the members' names come in after. The press opens the room it began on only while
+// that room is still under the finger; a room that slid under it is not opened.
+TEST_F(ChatlistVCTest, APressOpensOnlyTheRoomThatStaysUnderTheFingerThroughAPush) {
+    struct Case {
+        const char* what;
+        std::size_t pushedRow;
+        bool opens;  // the pressed room; else nothing
+    };
+    // The last case opens a room.
+    const Case cases[] = {
+        {"a room from below moves to the top", 4, false},
+        {"the top room takes the message, nothing moves", 0, true},
+    };
+    ASSERT_NO_FATAL_FAILURE(openTab());
+    loadRooms(manyRooms(5));
+    int sequence = 11;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto pressed = tab->roomList[2]->roomId().value_or("");
+        const auto pushed = tab->roomList[c.pushedRow]->roomId();
+        auto cell = tab->tableView->cellForRowAtIndexPath({0, 2});
+        ASSERT_NE(cell, nullptr);
+        auto touch = harness->touchDown(cell->convertPointTo({200, 36}, nullptr));
+        push("notiChat", {{"roomId", *pushed},
+                          {"chatId", "c" + std::to_string(sequence)},
+                          {"chatSequence", sequence},
+                          {"chatterId", "minsu.kim"},
+                          {"chatTime", "2024-03-02 09:" + std::to_string(sequence) + ":00"},
+                          {"chatType", 1},
+                          {"chatContent", "새 소식"}});
+        ++sequence;
+        answerMembers(Json::array(), 0);  // within a tap: no long press yet
+        ASSERT_EQ(tab->roomList.front()->roomId(), pushed);
+        harness->touchUp(touch);
+        harness->finishTransitions();
+        auto room = std::dynamic_pointer_cast<ChatVC>(nav->viewControllers().back());
+        if (c.opens) {
+            ASSERT_NE(room, nullptr);
+            EXPECT_EQ(room->roomId, pressed);
+        } else {
+            EXPECT_EQ(room, nullptr) << "opened " << room->roomId;
+        }
+    }
+}
+
 TEST_F(ChatlistVCTest, ReselectingTheTabScrollsToTheFirstRow) {
     ASSERT_NO_FATAL_FAILURE(openTab());
     loadRooms(manyRooms(30));

@@ -244,5 +244,59 @@ TEST_F(ChatRoomListLayoutTest, APushDuringASearchRedrawsTheResult) {
     EXPECT_EQ(cell->lastContentTextView->text(), "새 소식");
 }
 
+// A message in another room arrives while a finger is on a row: the rows reload, the room with the
+// message moves to the top. The press opens the room it began on only while that room is still
+// under the finger; a room that slid under it is not opened.
+TEST_F(ChatRoomListLayoutTest, APressOpensOnlyTheRoomThatStaysUnderTheFingerThroughAPush) {
+    struct Case {
+        const char* what;
+        const char* pushedRoom;
+        const char* opens;  // none: nothing opens
+    };
+    const Case cases[] = {
+        {"another room moves to the top", "A05", nullptr},
+        {"the top room takes the message, nothing moves", "A01", "A03"},
+    };
+    showRoomPage();
+    int sequence = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(rowOf("개발 일정"), 2);
+        auto cell = cellAt(2);
+        ASSERT_TRUE(cell);
+        auto touch = app->harness.touchDown(cell->convertPointTo({150, 30}, nullptr));
+        const entity::Json push = {{"roomId", c.pushedRoom},
+                                   {"chatId", "P" + std::to_string(sequence)},
+                                   {"chatSequence", sequence},
+                                   {"chatterId", "minsu.kim"},
+                                   {"chatType", 1},
+                                   {"chatContent", "새 소식"},
+                                   {"chatTime", dayText(0, 11, sequence)}};
+        ++sequence;
+        delegate->dataManager->responseTcpData(0, 0, std::string("svok"), push.dump(), false, std::nullopt,
+                                               RequestKey(std::string("notiChat")));
+        app->harness.settle();
+        app->harness.touchUp(touch);
+        app->harness.advance(0.5);
+        app->harness.finishTransitions();
+        auto opened = presented<ChatRoomViewController>();
+        if (!c.opens) {
+            EXPECT_FALSE(opened) << "opened " << opened->roomId.value_or("");
+        } else {
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(opened->roomId, std::optional<std::string>(c.opens));
+        }
+        if (opened) {
+            opened->dismiss(false);
+            app->harness.finishTransitions();
+        }
+        ASSERT_TRUE(waitForAnswer());
+        // Back to the seed's order for the next case.
+        page->refreshControl->sendActions(ui::ControlEvent::valueChanged);
+        ASSERT_TRUE(waitForAnswer());
+        app->harness.settle();
+    }
+}
+
 }  // namespace
 }  // namespace olderlisttest

@@ -64,6 +64,23 @@ class ChatListEndTest : public ChatRoomTest {
         ASSERT_TRUE(harness->tap(vc->emojiBtn));
         harness->advance(1);
     }
+    // A phone's keyboard comes up for the input.
+    void showKeyboard() {
+        ui::Keyboard::shared().setHardwareKeyboardAttached(false);
+        ASSERT_TRUE(harness->tap(vc->tv));
+        harness->advance(1);
+    }
+    // The window is made taller or shorter by `by` points.
+    void resizeWindow(double by) {
+        const ui::Size size = harness->appWindow()->bounds().size;
+        harness->appWindow()->transitionToSize({size.width, size.height + by});
+        harness->advance(1);
+    }
+    void expectKept(apptest::ListKeeps keeps, double y, double height, const std::string& when) {
+        if (keeps == apptest::ListKeeps::end)
+            expectTheEndInView(when);
+        apptest::expectPlaceKept(*vc->tableView, keeps, y, height);
+    }
 };
 
 using ListTaker = apptest::ListTaker<ChatListEndTest>;
@@ -96,6 +113,50 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](ChatListEndTest& t) { t.clearInput(); }},
                       ListTaker{"keypad", [](ChatListEndTest& t) { t.toggleKeypad(); },
                                 [](ChatListEndTest& t) { t.toggleKeypad(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using ListChange = apptest::ListChange<ChatListEndTest>;
+using apptest::ListKeeps;
+using apptest::ListStart;
+
+class ChatListChangeCases : public ChatListEndTest, public ::testing::WithParamInterface<ListChange> {};
+
+// The list's height changes: what takes room below it moves the list with its foot, or keeps its
+// end in view; a window made smaller or larger leaves a list scrolled up to older messages where
+// it was.
+TEST_P(ChatListChangeCases, TheListKeepsItsEndOrItsPlace) {
+    openAtTheEnd();
+    if (GetParam().start == ListStart::scrolledUp) {
+        ASSERT_NO_FATAL_FAILURE(apptest::scrollHalfUp(*vc->tableView));
+        harness->settle();
+    }
+    const double y = vc->tableView->contentOffset().y;
+    const double height = vc->tableView->bounds().height();
+    GetParam().change(*this);
+    ASSERT_NE(vc->tableView->bounds().height(), height) << "the list's height did not change";
+    expectKept(GetParam().keeps, y, height, GetParam().name);
+    ASSERT_TRUE(harness->snapshot()->writePng(
+        uitest::screensFolder() / (std::string("chatroom_list_change_") + GetParam().name + "_phone.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChatListChangeCases,
+    ::testing::Values(ListChange{"end_input_grows", ListStart::atEnd,
+                                 [](ChatListEndTest& t) { t.paste("1\n2\n3"); }, ListKeeps::end},
+                      ListChange{"end_window_shrinks", ListStart::atEnd,
+                                 [](ChatListEndTest& t) { t.resizeWindow(-200); }, ListKeeps::end},
+                      ListChange{"end_window_grows", ListStart::atEnd,
+                                 [](ChatListEndTest& t) { t.resizeWindow(100); }, ListKeeps::end},
+                      ListChange{"up_window_shrinks", ListStart::scrolledUp,
+                                 [](ChatListEndTest& t) { t.resizeWindow(-200); }, ListKeeps::top},
+                      ListChange{"up_window_grows", ListStart::scrolledUp,
+                                 [](ChatListEndTest& t) { t.resizeWindow(100); }, ListKeeps::top},
+                      ListChange{"up_input_grows", ListStart::scrolledUp,
+                                 [](ChatListEndTest& t) { t.paste("1\n2\n3"); }, ListKeeps::foot},
+                      ListChange{"up_keypad", ListStart::scrolledUp,
+                                 [](ChatListEndTest& t) { t.toggleKeypad(); }, ListKeeps::foot},
+                      ListChange{"up_keyboard", ListStart::scrolledUp,
+                                 [](ChatListEndTest& t) { t.showKeyboard(); }, ListKeeps::foot}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A message that comes while the keypad is up is shown at the list's end; when the keypad goes

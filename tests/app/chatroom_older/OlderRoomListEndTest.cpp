@@ -62,6 +62,23 @@ class OlderRoomListEndTest : public OlderRoomTest {
         ASSERT_TRUE(harness->tap(vc->inputBar->imotiButton));
         harness->advance(1);
     }
+    // A phone's keyboard comes up for the input.
+    void showKeyboard() {
+        ui::Keyboard::shared().setHardwareKeyboardAttached(false);
+        ASSERT_TRUE(harness->tap(vc->inputBar->inputEditText));
+        harness->advance(1);
+    }
+    // The window is made taller or shorter by `by` points.
+    void resizeWindow(double by) {
+        const ui::Size size = harness->appWindow()->bounds().size;
+        harness->appWindow()->transitionToSize({size.width, size.height + by});
+        harness->advance(1);
+    }
+    void expectKept(apptest::ListKeeps keeps, double y, double height, const std::string& when) {
+        if (keeps == apptest::ListKeeps::end)
+            expectTheEndInView(when);
+        apptest::expectPlaceKept(*vc->overScrollTableView, keeps, y, height);
+    }
 };
 
 using ListTaker = apptest::ListTaker<OlderRoomListEndTest>;
@@ -94,6 +111,52 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](OlderRoomListEndTest& t) { t.clearInput(); }},
                       ListTaker{"keypad", [](OlderRoomListEndTest& t) { t.toggleKeypad(); },
                                 [](OlderRoomListEndTest& t) { t.toggleKeypad(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using ListChange = apptest::ListChange<OlderRoomListEndTest>;
+using apptest::ListKeeps;
+using apptest::ListStart;
+
+class OlderRoomListChangeCases : public OlderRoomListEndTest,
+                                 public ::testing::WithParamInterface<ListChange> {};
+
+// The list's height changes: what takes room below it moves the list with its foot, or keeps its
+// end in view; a window made smaller or larger leaves a list scrolled up to older messages where
+// it was.
+TEST_P(OlderRoomListChangeCases, TheListKeepsItsEndOrItsPlace) {
+    auto& list = *vc->overScrollTableView;
+    if (GetParam().start == ListStart::scrolledUp) {
+        ASSERT_NO_FATAL_FAILURE(apptest::scrollHalfUp(list));
+        harness->settle();
+    }
+    const double y = list.contentOffset().y;
+    const double height = list.bounds().height();
+    GetParam().change(*this);
+    ASSERT_NE(list.bounds().height(), height) << "the list's height did not change";
+    expectKept(GetParam().keeps, y, height, GetParam().name);
+    ASSERT_TRUE(
+        harness->snapshot()->writePng(uitest::screensFolder() / (std::string("chatroom_older_list_change_") +
+                                                                 GetParam().name + "_phone.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OlderRoomListChangeCases,
+    ::testing::Values(ListChange{"end_input_grows", ListStart::atEnd,
+                                 [](OlderRoomListEndTest& t) { t.paste("1\n2\n3"); }, ListKeeps::end},
+                      ListChange{"end_window_shrinks", ListStart::atEnd,
+                                 [](OlderRoomListEndTest& t) { t.resizeWindow(-200); }, ListKeeps::end},
+                      ListChange{"end_window_grows", ListStart::atEnd,
+                                 [](OlderRoomListEndTest& t) { t.resizeWindow(100); }, ListKeeps::end},
+                      ListChange{"up_window_shrinks", ListStart::scrolledUp,
+                                 [](OlderRoomListEndTest& t) { t.resizeWindow(-200); }, ListKeeps::top},
+                      ListChange{"up_window_grows", ListStart::scrolledUp,
+                                 [](OlderRoomListEndTest& t) { t.resizeWindow(100); }, ListKeeps::top},
+                      ListChange{"up_input_grows", ListStart::scrolledUp,
+                                 [](OlderRoomListEndTest& t) { t.paste("1\n2\n3"); }, ListKeeps::foot},
+                      ListChange{"up_keypad", ListStart::scrolledUp,
+                                 [](OlderRoomListEndTest& t) { t.toggleKeypad(); }, ListKeeps::foot},
+                      ListChange{"up_keyboard", ListStart::scrolledUp,
+                                 [](OlderRoomListEndTest& t) { t.showKeyboard(); }, ListKeeps::foot}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

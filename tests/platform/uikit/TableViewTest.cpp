@@ -7,6 +7,7 @@
 #include "platform/uikit/Button.h"
 #include "platform/uikit/RefreshControl.h"
 #include "platform/uikit/TableView.h"
+#include "platform/uikit/TapGestureRecognizer.h"
 #include "platform/uikit/TextField.h"
 #include "tests/support/Harness.h"
 #include "tests/support/ScrollDriver.h"
@@ -27,6 +28,12 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
     std::vector<IndexPath> deselected;
     std::function<void(const IndexPath&)> onWillDisplay;
     std::function<void(ScrollView&)> onScroll;
+    // Whether the rows tell their items (by their texts).
+    bool tellsItems = true;
+    // Rows whose cells open their item by a tap recogniser of their own, as some lists' rows do;
+    // the texts of the cells so tapped.
+    bool cellsTakeTaps = false;
+    std::vector<std::string> tappedCells;
 
     void fill(int count, const std::string& prefix = "Row ") {
         sections.assign(1, {});
@@ -52,9 +59,23 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& path) override {
         ++asked;
         auto cell = table.dequeueReusableCellWithIdentifier("row", path);
-        cell->textLabel()->setText(
-            sections[static_cast<std::size_t>(path.section)][static_cast<std::size_t>(path.row)]);
+        cell->textLabel()->setText(text(path));
+        if (cellsTakeTaps && cell->gestureRecognizers().empty()) {
+            std::weak_ptr<TableViewCell> weak = cell;
+            cell->addGestureRecognizer(
+                std::make_shared<TapGestureRecognizer>([this, weak](GestureRecognizer&) {
+                    if (auto tapped = weak.lock()) {
+                        tappedCells.push_back(tapped->textLabel()->text());
+                    }
+                }));
+        }
         return cell;
+    }
+    std::optional<std::string> itemIdentifierForRowAtIndexPath(TableView&, const IndexPath& path) override {
+        return tellsItems ? std::optional(text(path)) : std::nullopt;
+    }
+    const std::string& text(const IndexPath& path) const {
+        return sections[static_cast<std::size_t>(path.section)][static_cast<std::size_t>(path.row)];
     }
     void willDisplayCell(TableView&, const std::shared_ptr<TableViewCell>&, const IndexPath& path) override {
         if (onWillDisplay) {
@@ -326,6 +347,60 @@ TEST_F(TableFixture, ATapOnARowSurvivesAReloadUnderTheFinger) {
     table->reloadData();
     harness.touchUp(touch);
     EXPECT_EQ(rows->selected, (std::vector<IndexPath>{{0, 4}}));
+}
+
+// A reload under the finger on "Row 4" (the fifth row) that may move the rows: the press survives
+// only while the same item is under the finger, whether the table selects the row or the row's cell
+// takes the tap itself; otherwise it is cancelled, and the release opens nothing.
+TEST_F(TableFixture, APressSurvivesAReloadOnlyWhileTheSameItemIsUnderTheFinger) {
+    using Items = std::vector<std::string>;
+    auto moved = [](Items rows, std::size_t from, std::size_t to) {
+        auto item = rows[from];
+        rows.erase(rows.begin() + static_cast<long>(from));
+        rows.insert(rows.begin() + static_cast<long>(to), item);
+        return rows;
+    };
+    struct Case {
+        const char* what;
+        std::function<Items(Items)> reload;
+        bool tellsItems;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the same rows", [](Items r) { return r; }, true, true},
+        {"an item from below moves to the top, the pressed one slides down",
+         [&](Items r) { return moved(r, 12, 0); }, true, false},
+        {"the pressed item moves to the top", [&](Items r) { return moved(r, 4, 0); }, true, false},
+        {"rows below the pressed one move", [&](Items r) { return moved(r, 20, 5); }, true, true},
+        {"a list that does not tell its items, the same rows", [](Items r) { return r; }, false, false},
+    };
+    for (const bool cellsTakeTaps : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (cellsTakeTaps ? ", the cell takes the tap" : ""));
+            rows = makeRows();
+            rows->tellsItems = c.tellsItems;
+            rows->cellsTakeTaps = cellsTakeTaps;
+            table = std::make_shared<TableView>(Rect{0, 0, 390, 440});
+            show(30);
+            auto cell = table->cellForRowAtIndexPath({0, 4});
+            ASSERT_EQ(cell->textLabel()->text(), "Row 4");
+            auto touch = harness.touchDown(cell->convertPointTo({100, 22}, nullptr));
+            ASSERT_TRUE(cell->isHighlighted());
+            rows->sections[0] = c.reload(rows->sections[0]);
+            table->reloadData();
+            auto under = table->cellForRowAtIndexPath({0, 4});
+            ASSERT_TRUE(under);
+            EXPECT_EQ(under->isHighlighted(), c.kept);
+            harness.touchUp(touch);
+            harness.settle();
+            if (cellsTakeTaps) {
+                EXPECT_EQ(rows->tappedCells, c.kept ? Items{"Row 4"} : Items{});
+            } else {
+                EXPECT_EQ(rows->selected,
+                          c.kept ? std::vector<IndexPath>({{0, 4}}) : std::vector<IndexPath>());
+            }
+        }
+    }
 }
 
 TEST_F(TableFixture, RefreshControlFiresOncePerDrag) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <ostream>
 
-#include "platform/uikit/View.h"
+#include "platform/uikit/ScrollView.h"
 
 namespace apptest {
 
@@ -31,5 +34,43 @@ struct ListTaker {
     std::function<void(Fixture&)> giveBack;
     friend void PrintTo(const ListTaker& c, std::ostream* out) { *out << c.name; }
 };
+
+// Where a room's list stands when its height changes.
+enum class ListStart { atEnd, scrolledUp };
+
+// What the list keeps afterwards: its last message whole in view; the messages at its top where
+// they were (the offset kept); or the messages at its foot where they were (the offset plus the
+// height kept).
+enum class ListKeeps { end, top, foot };
+
+// Something that changes a room's list's height (the window, the input, a panel, a keyboard), from
+// where the list stands, and what the list keeps.
+template <class Fixture>
+struct ListChange {
+    const char* name;
+    ListStart start;
+    std::function<void(Fixture&)> change;
+    ListKeeps keeps;
+    friend void PrintTo(const ListChange& c, std::ostream* out) { *out << c.name; }
+};
+
+// Scrolls a list at its end half way up, as a person reading older messages.
+inline void scrollHalfUp(ui::ScrollView& list) {
+    const double end = list.contentSize().height - list.bounds().height();
+    ASSERT_GT(end, 200) << "too few messages to scroll up";
+    list.setContentOffset({0, std::round(end / 2)});
+}
+
+// After a change of a list's height, from offset `y` at `height`: the messages at its top or at its
+// foot are where they were (the end is the room's own check).
+inline void expectPlaceKept(const ui::ScrollView& list, ListKeeps keeps, double y, double height) {
+    if (keeps == ListKeeps::top) {
+        EXPECT_NEAR(list.contentOffset().y, y, 0.5) << "the messages at the top moved";
+    }
+    if (keeps == ListKeeps::foot) {
+        EXPECT_NEAR(list.contentOffset().y + list.bounds().height(), y + height, 0.5)
+            << "the messages at the foot moved";
+    }
+}
 
 }  // namespace apptest
