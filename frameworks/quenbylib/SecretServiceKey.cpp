@@ -233,6 +233,16 @@ bool SecretServiceKey::store(const std::filesystem::path& folder, std::string_vi
         g_error_free(error);
         return false;
     }
+    // Without a default collection, keeping the key would first make one, which asks the person
+    // for a new keyring's password: the key stays in its file instead.
+    SecretCollection* collection = secret_collection_for_alias_sync(
+        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, deadline.cancellable(), &error);
+    if (!collection) {
+        g_clear_error(&error);
+        g_object_unref(service);
+        return false;
+    }
+    g_object_unref(collection);
     std::string hex = toHex(key);
     const std::string attribute = folderAttribute(folder);
     const std::string label = "kavro6 store key (" + attribute + ")";

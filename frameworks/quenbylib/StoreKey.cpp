@@ -110,21 +110,31 @@ std::optional<std::string> askKeyring(const std::filesystem::path& folder,
         return kept.key;
     if (kept.key)
         wipeKey(*kept.key);
-    if (kept.answer == Answer::noItem) {
-        auto key = AesGcm::randomBytes(AesGcm::keySize);
-        if (key && keyring->store(folder, *key))
-            return key;
-        if (key)
-            wipeKey(*key);
-    }
-    if (kept.answer == Answer::noService) {
-        ui::log(
-            "quenbylib: no Secret Service answers on the session bus; the store's key is kept in a file "
-            "beside it, readable by the user only");
-        return fileKey(file);
+    switch (kept.answer) {
+        case Answer::found:  // an item holding no key of ours is replaced
+        case Answer::noItem: {
+            auto key = AesGcm::randomBytes(AesGcm::keySize);
+            if (key && keyring->store(folder, *key))
+                return key;
+            if (key)
+                wipeKey(*key);
+            // The keyring keeps no key that anything sealed could need, but cannot keep one now.
+            ui::log(
+                "quenbylib: the keyring cannot keep the store's key; it is kept in a file beside the store");
+            return fileKey(file);
+        }
+        case Answer::noService:
+            ui::log(
+                "quenbylib: no Secret Service answers on the session bus; the store's key is kept in a file "
+                "beside it, readable by the user only");
+            return fileKey(file);
+        case Answer::noAnswer:
+            break;
     }
     if (nothingSealed) {
-        ui::log("quenbylib: the keyring keeps no key for the store; it is kept in a file beside it");
+        ui::log(
+            "quenbylib: the keyring does not answer and nothing is sealed yet; the store's key is kept in "
+            "a file beside it");
         return fileKey(file);
     }
     ui::log("quenbylib: the keyring does not answer; the store's secrets stay sealed until it does");
