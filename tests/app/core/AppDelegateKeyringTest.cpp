@@ -96,8 +96,9 @@ TEST_P(LateKeyTest, TheLaunchCoverComesAtOnceAndTheKeptLockOnceTheKeyringAnswers
         ASSERT_EQ(root(), app->rootVC);  // the start screen, with nothing secret
         EXPECT_EQ(locksMade, 0);
         EXPECT_EQ(app->loginManager->isReLoginPossible(), c.lockKept) << "nobody was signed out";
-        if (c.signInBegun)
+        if (c.signInBegun) {
             ASSERT_EQ(signIn("jiwoo.han"), "success");
+        }
     }
 
     keyring->answer(true);
@@ -113,9 +114,10 @@ TEST_P(LateKeyTest, TheLaunchCoverComesAtOnceAndTheKeptLockOnceTheKeyringAnswers
         EXPECT_EQ(root(), app->rootVC);
     }
     EXPECT_EQ(CommonFunc::getPin(), c.lockKept ? std::optional<std::string>("123456") : std::nullopt);
-    if (c.signInBegun)
+    if (c.signInBegun) {
         EXPECT_EQ(CommonFunc::getSavedUserId(), "jiwoo.han")
             << "what the sign-in kept is sealed once the key came";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
