@@ -83,6 +83,9 @@ class AppDelegate : public ui::ApplicationDelegate,
     static constexpr double lockTime = 600.0;
     static constexpr double coverTime = 1.0;
     static constexpr int cachedFileDays = 7;
+    // How long the launch cover waits for the desktop's keyring before the start screen comes
+    // without the secrets.
+    static constexpr double keyringPatience = 1.0;
     // Launch options: the payload (a std::shared_ptr<ui::Dictionary>) of the notification that
     // started the application.
     static constexpr const char* remoteNotificationLaunchKey =
@@ -197,6 +200,11 @@ class AppDelegate : public ui::ApplicationDelegate,
     // At launch behind a lock: the stored session is resumed, so the unlock finds it standing (or
     // the server's refusal signs out).
     void resumeSessionBehindLock();
+    // The lock due, else the start navigation: once the store's key is known, or when the keyring
+    // kept the launch waiting too long.
+    void showFirstScreen();
+    // The store's key came: the first screen, or the lock in place of an untouched start screen.
+    void secretsBecameReady();
     void prepareSignIn();
     // Opens the device-management server's page.
     void openDeviceManagementServer();
@@ -216,6 +224,9 @@ class AppDelegate : public ui::ApplicationDelegate,
     std::shared_ptr<DeviceManagementClient> newzeveru;
     // Started when the application goes to the background.
     std::shared_ptr<ui::Timer> lockTimer;
+    // Ends the launch's wait for the keyring.
+    std::shared_ptr<ui::Timer> keyringWait;
+    bool firstScreenShown = false;
     // A pending chat-room invitation.
     std::optional<std::string> notiRoomId;
     std::optional<std::string> notiInviteChatterId;

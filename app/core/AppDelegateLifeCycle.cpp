@@ -58,6 +58,7 @@ std::shared_ptr<StartViewController> AppDelegate::makeStartViewController() {
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&, const ui::Dictionary& options) {
+    // Opens the store and asks the desktop's keyring for its key without waiting for the answer.
     CommonFunc::initCommon(ui::Bundle::main().bundleIdentifier());
     Device::initInfo();
     CommHandler::initHttp("", "");
@@ -69,13 +70,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&, const ui::Dict
     loginManager = std::make_shared<LoginManager>();
     loginManager->setPasswordCipher(std::make_shared<KeypadPasswordCipher>());
     loginManager->setAppVersion(AppFunc::reportedAppVersion());
-    // The session of the person still signed in, to be resumed behind the lock.
-    if (auto session = CommonFunc::getAesPw1(); session && loginManager->isReLoginPossible())
-        loginManager->setLastSessionId(*session);
     CommHandler::setLoginManager(loginManager);
     loadingView = std::make_shared<LoadingView>();
-    if (!_Server::shared().isTest)
-        startDeviceManagement();
 
     auto& center = ui::UserNotificationCenter::current();
     center.removeAllPendingNotificationRequests();
@@ -107,12 +103,41 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&, const ui::Dict
     if (auto local = pushFromLaunchOption(options, localNotificationLaunchKey))
         __apns = local;
 
+    // The lock and the session behind it are sealed with the store's key: until the keyring hands
+    // it over the launch cover stands, and a keyring that keeps silent is waited for only so long.
+    if (!CommonFunc::secretsReady()) {
+        window->setRootViewController(std::make_shared<LaunchVC>());
+        keyringWait = ui::RunLoop::main().asyncAfter(keyringPatience, [weak] {
+            if (auto self = weak.lock())
+                self->showFirstScreen();
+        });
+    }
+    CommonFunc::whenSecretsReady([weak] {
+        if (auto self = weak.lock())
+            self->secretsBecameReady();
+    });
+    return true;
+}
+
+void AppDelegate::showFirstScreen() {
+    if (firstScreenShown)
+        return;
+    firstScreenShown = true;
+    if (keyringWait)
+        keyringWait->invalidate();
+    keyringWait.reset();
+    // The session of the person still signed in, to be resumed behind the lock.
+    if (auto session = CommonFunc::getAesPw1(); session && loginManager->isReLoginPossible())
+        loginManager->setLastSessionId(*session);
+    if (!_Server::shared().isTest)
+        startDeviceManagement();
     if (auto lock = lockScreenController()) {
         window->setRootViewController(lock);
         resumeSessionBehindLock();
-        return true;
+        return;
     }
     window->setRootViewController(rootVC);
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
     ui::RunLoop::main().async([weak] {
         if (auto self = weak.lock()) {
             auto apns = self->__apns;
@@ -122,7 +147,27 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&, const ui::Dict
     });
     if (auto idle = CheckIdleUIApplication::shared())
         idle->resetIdleTimer(false);
-    return true;
+}
+
+void AppDelegate::secretsBecameReady() {
+    if (!firstScreenShown) {
+        showFirstScreen();
+        return;
+    }
+    // The start screen came without the keyring's answer. While the person has not begun to sign in,
+    // the lock kept from the last run still takes its place.
+    if (!window || !rootVC || window->rootViewController() != rootVC || CommHandler::isTcpStarted())
+        return;
+    if (auto session = CommonFunc::getAesPw1(); session && loginManager->isReLoginPossible())
+        loginManager->setLastSessionId(*session);
+    auto lock = lockScreenController();
+    if (!lock)
+        return;
+    if (auto idle = CheckIdleUIApplication::shared())
+        idle->stopIdleTimer();
+    rootVC = makeStartViewController();  // without the sign-in the first one put up
+    window->setRootViewController(lock);
+    resumeSessionBehindLock();
 }
 
 void AppDelegate::resumeSessionBehindLock() {

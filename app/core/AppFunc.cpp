@@ -111,7 +111,9 @@ void setFlag(bool value, const std::string& key) {
 }
 
 bool isPinActive() {
-    bool active = CommonFunc::getData(pinActiveKey) == "Y";
+    // A lock whose secret cannot be read yet (the keyring has not handed over the store's key) can
+    // be neither passed nor trusted to resume the session: the password signs in meanwhile.
+    bool active = CommonFunc::getData(pinActiveKey) == "Y" && CommonFunc::secretsReady();
     ui::log(active ? "pinActive = true" : "pinActive = false");
     return active;
 }

@@ -41,7 +41,8 @@ bool flagDefaultOff(const std::string& key);
 // Stores "Y" or "N".
 void setFlag(bool value, const std::string& key);
 
-// Logs "pinActive = true" or "pinActive = false" on every call.
+// Logs "pinActive = true" or "pinActive = false" on every call. False while the store's secrets
+// wait for the keyring.
 bool isPinActive();
 bool isNotiActive();
 bool isNotiChatting();

@@ -43,6 +43,14 @@ void CommonFunc::initCommon(const std::string& applicationId) {
     StoreFolder::shared().reopen();
 }
 
+bool CommonFunc::secretsReady() {
+    return StoreFolder::shared().secretsReady();
+}
+
+void CommonFunc::whenSecretsReady(std::function<void()> work) {
+    StoreFolder::shared().whenSecretsReady(std::move(work));
+}
+
 std::optional<std::string> CommonFunc::getLanguage() {
     std::string code = ui::Locale::current().languageCode();
     if (code.empty())

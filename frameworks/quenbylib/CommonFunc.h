@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,8 +18,13 @@
 // documents folder is moved (another user, a test), the store follows on its next use.
 class CommonFunc {
   public:
-    // First call at start-up, with the application's fixed identifier. (Re)opens the store.
+    // First call at start-up, with the application's fixed identifier. (Re)opens the store; its
+    // secrets' key may come later from the desktop's keyring (see StoreFolder).
     static void initCommon(const std::string& applicationId);
+    // True once the secrets' key is known. Until then secrets stored before read as absent.
+    static bool secretsReady();
+    // Runs `work` on the main thread once the secrets' key is known (now, when it is).
+    static void whenSecretsReady(std::function<void()> work);
 
     // The device's language code ("ko", "en", "ja", "zh", ...), absent when the locale names none.
     static std::optional<std::string> getLanguage();

@@ -69,9 +69,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::filesystem::path& 
         "INSERT INTO " + name +
         " (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
     const std::string remove = "DELETE FROM " + name + " WHERE key = ?1";
+    const std::string any = "SELECT 1 FROM " + name + " LIMIT 1";
     if (sqlite3_prepare_v2(store->db_, select.c_str(), -1, &store->select_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(store->db_, upsert.c_str(), -1, &store->upsert_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(store->db_, remove.c_str(), -1, &store->delete_, nullptr) != SQLITE_OK)
+        sqlite3_prepare_v2(store->db_, remove.c_str(), -1, &store->delete_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(store->db_, any.c_str(), -1, &store->any_, nullptr) != SQLITE_OK)
         return nullptr;
     return store;
 }
@@ -80,6 +82,7 @@ KeyValueStore::~KeyValueStore() {
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
+    sqlite3_finalize(any_);
     sqlite3_close(db_);
 }
 
@@ -101,6 +104,12 @@ bool KeyValueStore::set(std::string_view key, std::string_view value) {
     if (!bindText(upsert_, 1, key) || !bindBytes(upsert_, 2, value))
         return false;
     return sqlite3_step(upsert_) == SQLITE_DONE;
+}
+
+bool KeyValueStore::isEmpty() {
+    std::lock_guard lock(mutex_);
+    Reset reset{any_};
+    return sqlite3_step(any_) != SQLITE_ROW;
 }
 
 bool KeyValueStore::remove(std::string_view key) {

@@ -25,6 +25,8 @@ class KeyValueStore {
     std::optional<std::string> get(std::string_view key);
     bool set(std::string_view key, std::string_view value);
     bool remove(std::string_view key);
+    // True when the table holds nothing.
+    bool isEmpty();
 
   private:
     KeyValueStore() = default;
@@ -34,4 +36,5 @@ class KeyValueStore {
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* any_ = nullptr;
 };

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr const char* serviceName = "org.freedesktop.secrets";
+
 const SecretSchema& schema() {
     static const SecretSchema value = {
         "com.kavro6.quenbylib.StoreKey",
@@ -63,7 +65,7 @@ std::optional<std::string> fromHex(std::string_view hex) {
 }
 
 // A keyring can wait on a prompt that nobody answers (no prompter on the session, a collection
-// still to be created): the call is given up after a few seconds, as if no service answered.
+// still to be created): a new item is given up after a few seconds, as if no service kept it.
 class CallDeadline {
   public:
     CallDeadline() : cancellable_(g_cancellable_new()), watcher_([this] { watch(); }) {}
@@ -97,36 +99,162 @@ class CallDeadline {
     std::thread watcher_;
 };
 
-}  // namespace
+using Answer = Keyring::Lookup::Answer;
 
-SecretServiceKey::Lookup SecretServiceKey::lookup(const std::filesystem::path& folder) {
+// A service object of each call's own: what a shared one cached (its session, the collections'
+// states) may be stale on another thread or after the keyring restarted.
+SecretService* openService(GCancellable* cancellable, GError** error) {
+    return secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable,
+                                    error);
+}
+
+// Nothing on the bus to answer (the name unknown, its program not startable) tells apart from a
+// keyring that is there but fails or is slow.
+Keyring::Lookup failed(GError* error) {
+    const bool noService =
+        error->domain == G_DBUS_ERROR &&
+        (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN || error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER ||
+         (error->code >= G_DBUS_ERROR_SPAWN_EXEC_FAILED && error->code <= G_DBUS_ERROR_SPAWN_NO_MEMORY));
+    g_error_free(error);
+    return {noService ? Answer::noService : Answer::noAnswer, std::nullopt};
+}
+
+Keyring::Lookup search(SecretService* service, const std::string& attribute) {
     GError* error = nullptr;
-    const std::string attribute = folderAttribute(folder);
-    CallDeadline deadline;
-    gchar* found = secret_password_lookup_sync(&schema(), deadline.cancellable(), &error, "folder",
-                                               attribute.c_str(), nullptr);
+    GHashTable* attributes = secret_attributes_build(&schema(), "folder", attribute.c_str(), nullptr);
+    GList* items = secret_service_search_sync(
+        service, &schema(), attributes,
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), nullptr, &error);
+    g_hash_table_unref(attributes);
+    if (error)
+        return failed(error);
+    if (!items)
+        return {Answer::noItem, std::nullopt};
+    Keyring::Lookup result{Answer::noAnswer, std::nullopt};
+    auto* item = static_cast<SecretItem*>(items->data);
+    // A locked item (its unlock refused or not prompted for) keeps its key from us, not from the folder.
+    if (SecretValue* value = secret_item_get_locked(item) ? nullptr : secret_item_get_secret(item)) {
+        gsize length = 0;
+        const gchar* hex = secret_value_get(value, &length);
+        result = {Answer::found, fromHex(std::string_view(hex, length))};
+        secret_value_unref(value);  // wipes it
+    }
+    g_list_free_full(items, g_object_unref);
+    return result;
+}
+
+// A locked collection hides what it keeps (gnome-keyring matches no item of a locked one by its
+// schema), so an empty search tells nothing until the default collection is open. It is asked to
+// unlock, which on a desktop prompts the person. False when it stays locked.
+bool defaultCollectionOpen(SecretService* service) {
+    GError* error = nullptr;
+    SecretCollection* collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
+                                                                    SECRET_COLLECTION_NONE, nullptr, &error);
     if (error) {
         g_error_free(error);
-        return {};
+        return false;
     }
-    Lookup result{true, std::nullopt};
-    if (found) {
-        result.key = fromHex(found);
-        secret_password_free(found);  // wipes it
+    if (!collection)
+        return true;  // none yet: nothing was ever kept in it
+    bool open = !secret_collection_get_locked(collection);
+    if (!open) {
+        GList* locked = g_list_append(nullptr, collection);
+        GList* unlocked = nullptr;
+        open = secret_service_unlock_sync(service, locked, nullptr, &unlocked, &error) > 0;
+        g_clear_error(&error);
+        g_list_free(locked);
+        g_list_free_full(unlocked, g_object_unref);
     }
+    g_object_unref(collection);
+    return open;
+}
+
+}  // namespace
+
+bool SecretServiceKey::isOnTheBus() {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!bus) {
+        g_error_free(error);
+        return false;
+    }
+    auto ask = [&](const char* method, GVariant* arguments, const GVariantType* type) {
+        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", method, arguments, type,
+                                                      G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+        return reply;
+    };
+    bool found = false;
+    if (GVariant* owned = ask("NameHasOwner", g_variant_new("(s)", serviceName), G_VARIANT_TYPE("(b)"))) {
+        gboolean has = FALSE;
+        g_variant_get(owned, "(b)", &has);
+        found = has;
+        g_variant_unref(owned);
+    }
+    if (!found) {
+        if (GVariant* names = ask("ListActivatableNames", nullptr, G_VARIANT_TYPE("(as)"))) {
+            GVariantIter* iter = nullptr;
+            const gchar* name = nullptr;
+            g_variant_get(names, "(as)", &iter);
+            while (!found && g_variant_iter_loop(iter, "&s", &name))
+                found = std::strcmp(name, serviceName) == 0;
+            g_variant_iter_free(iter);
+            g_variant_unref(names);
+        }
+    }
+    g_object_unref(bus);
+    return found;
+}
+
+Keyring::Lookup SecretServiceKey::lookup(const std::filesystem::path& folder) {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!bus) {
+        g_error_free(error);
+        return {Answer::noService, std::nullopt};
+    }
+    g_object_unref(bus);
+    SecretService* service = openService(nullptr, &error);
+    if (!service)
+        return failed(error);
+    const std::string attribute = folderAttribute(folder);
+    Lookup result = search(service, attribute);
+    if (result.answer == Answer::noItem)
+        result = defaultCollectionOpen(service) ? search(service, attribute) : Lookup{Answer::noAnswer, {}};
+    g_object_unref(service);
     return result;
 }
 
 bool SecretServiceKey::store(const std::filesystem::path& folder, std::string_view key) {
+    CallDeadline deadline;
+    GError* error = nullptr;
+    SecretService* service = openService(deadline.cancellable(), &error);
+    if (!service) {
+        g_error_free(error);
+        return false;
+    }
+    // Without a default collection, keeping the key would first make one, which asks the person
+    // for a new keyring's password: the key stays in its file instead.
+    SecretCollection* collection = secret_collection_for_alias_sync(
+        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, deadline.cancellable(), &error);
+    if (!collection) {
+        g_clear_error(&error);
+        g_object_unref(service);
+        return false;
+    }
+    g_object_unref(collection);
     std::string hex = toHex(key);
     const std::string attribute = folderAttribute(folder);
     const std::string label = "kavro6 store key (" + attribute + ")";
-    GError* error = nullptr;
-    CallDeadline deadline;
-    const gboolean stored =
-        secret_password_store_sync(&schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), hex.c_str(),
-                                   deadline.cancellable(), &error, "folder", attribute.c_str(), nullptr);
+    GHashTable* attributes = secret_attributes_build(&schema(), "folder", attribute.c_str(), nullptr);
+    SecretValue* value = secret_value_new(hex.c_str(), static_cast<gssize>(hex.size()), "text/plain");
     OPENSSL_cleanse(hex.data(), hex.size());
+    const gboolean stored =
+        secret_service_store_sync(service, &schema(), attributes, SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                  value, deadline.cancellable(), &error);
+    secret_value_unref(value);  // wipes it
+    g_hash_table_unref(attributes);
+    g_object_unref(service);
     if (error)
         g_error_free(error);
     return stored && !error;

@@ -1,17 +1,26 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frameworks/quenbylib/KeyValueStore.h"
 #include "frameworks/quenbylib/SecretStore.h"
 
+class Keyring;
+
 // The process's settings and secrets, opened in the current documents folder. Each use checks the
-// folder, so a moved documents folder (another user, a test) is followed without a restart.
+// folder, so a moved documents folder (another user, a test) is followed without a restart. Used
+// from the main thread.
+//
+// Settings are there at once. The secrets' key may come later, when the desktop's keyring is asked
+// (see StoreKey); until then the secrets behave as SecretStore says.
 class StoreFolder {
   public:
     static StoreFolder& shared();
@@ -25,12 +34,28 @@ class StoreFolder {
     bool setSecret(std::string_view name, std::string_view secret);
     bool removeSecret(std::string_view name);
 
+    // True once the secrets' key is known, so what was sealed before reads back.
+    bool secretsReady();
+    // Runs `work` once the secrets' key is known: now, or later from the main queue.
+    void whenSecretsReady(std::function<void()> work);
+
+    // The keyring the store asks from the next opening on: a test's own, or none for the desktop's
+    // Secret Service.
+    void setKeyring(std::shared_ptr<Keyring> keyring);
+
   private:
+    StoreFolder();
+
     // Opens for the current documents folder when it changed; false when the store is unusable.
     bool ready();
+    void keyFound(std::uint64_t opening, std::string key);
+    void runWaiting();
 
     std::mutex mutex_;
+    std::shared_ptr<Keyring> keyring_;
     std::optional<std::filesystem::path> folder_;
+    std::uint64_t opening_ = 0;  // which opening a key handed back later belongs to
     std::unique_ptr<KeyValueStore> settings_;
     std::unique_ptr<SecretStore> secrets_;
+    std::vector<std::function<void()>> waiting_;
 };

@@ -8,31 +8,40 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "frameworks/quenbylib/AesGcm.h"
+#include "frameworks/quenbylib/CommonFunc.h"
 #include "frameworks/quenbylib/SecretServiceKey.h"
 #include "frameworks/quenbylib/SecretStore.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A private session bus with a real keyring (gnome-keyring, secrets only, unlocked with a password of
-// its own) for the whole program; the user's own session is never touched.
+// A private session bus with a real keyring (gnome-keyring, secrets only, its login collection under a
+// password of its own) for the whole program; the user's own session is never touched. Tests stop
+// it, pause it (a keyring that does not answer) or start it without unlocking it (a locked one).
 class PrivateKeyring : public ::testing::Environment {
   public:
     static inline fs::path root;
+    static inline std::string address;
     static inline pid_t bus = -1;
     static inline pid_t keyring = -1;
+    static inline bool unlocked = false;
 
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "kavro-keyring-XXXXXX").string();
@@ -52,18 +61,14 @@ class PrivateKeyring : public ::testing::Environment {
                "<allow own=\"*\"/></policy></busconfig>\n";
         bus = spawn({"dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + config.string()}, nullptr);
         ASSERT_GT(bus, 0) << "dbus-daemon could not be started (scripts/setup installs it)";
-        const std::string address = "unix:path=" + (root / "bus").string();
+        address = "unix:path=" + (root / "bus").string();
         ASSERT_TRUE(waitFor([&] { return fs::exists(root / "bus"); })) << "the private bus never listened";
         ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
         ::setenv("HOME", (root / "home").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
         ::unsetenv("DISPLAY");
-        keyring = spawn({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
-                        "keyring-password-of-the-tests");
-        ASSERT_GT(keyring, 0) << "gnome-keyring-daemon could not be started (scripts/setup installs it)";
-        ASSERT_TRUE(waitFor([&] { return nameHasOwner(address, "org.freedesktop.secrets"); }))
-            << "the keyring never took its name on the private bus";
+        startKeyring(true);
     }
 
     void TearDown() override {
@@ -73,7 +78,26 @@ class PrivateKeyring : public ::testing::Environment {
         fs::remove_all(root, ignored);
     }
 
-    static void stopKeyring() { stop(keyring); }
+    // Unlocked: with its password, as a desktop session that signed in with one.
+    static void startKeyring(bool unlock) {
+        stopKeyring();
+        std::vector<std::string> argv{"gnome-keyring-daemon", "--foreground", "--components=secrets"};
+        if (unlock)
+            argv.push_back("--unlock");
+        keyring = spawn(argv, unlock ? "keyring-password-of-the-tests" : "");
+        ASSERT_GT(keyring, 0) << "gnome-keyring-daemon could not be started (scripts/setup installs it)";
+        unlocked = unlock;
+        ASSERT_TRUE(waitFor([] { return nameHasOwner(); })) << "the keyring never took its name";
+    }
+    static void stopKeyring() {
+        if (keyring > 0)
+            ::kill(keyring, SIGCONT);
+        stop(keyring);
+        ASSERT_TRUE(waitFor([] { return !nameHasOwner(); })) << "the keyring's name stayed taken";
+    }
+    // The keyring keeps its name but answers nothing until it goes on.
+    static void pauseKeyring() { ::kill(keyring, SIGSTOP); }
+    static void resumeKeyring() { ::kill(keyring, SIGCONT); }
 
   private:
     static bool waitFor(const std::function<bool()>& done) {
@@ -122,7 +146,7 @@ class PrivateKeyring : public ::testing::Environment {
     }
 
     // Asked on a connection of its own, so the process's shared session bus is not made early.
-    static bool nameHasOwner(const std::string& address, const char* name) {
+    static bool nameHasOwner() {
         GError* error = nullptr;
         GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
             address.c_str(),
@@ -133,10 +157,10 @@ class PrivateKeyring : public ::testing::Environment {
             g_clear_error(&error);
             return false;
         }
-        GVariant* reply =
-            g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                        "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
-                                        G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
+        GVariant* reply = g_dbus_connection_call_sync(
+            connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
+            G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
         gboolean owned = FALSE;
         if (reply) {
             g_variant_get(reply, "(b)", &owned);
@@ -149,66 +173,158 @@ class PrivateKeyring : public ::testing::Environment {
     }
 };
 
+// The log lines said, from whichever thread said them.
+class LogLines {
+  public:
+    LogLines() {
+        ui::Log::setSink([this](const std::string& line) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line);
+        });
+    }
+    ~LogLines() { ui::Log::setSink(nullptr); }
+    bool said(const std::string& part) {
+        std::lock_guard lock(mutex_);
+        return std::any_of(lines_.begin(), lines_.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+// The store of a documents folder of its own, opened as the program opens it; what the keyring hands
+// over later comes through the main queue on the real clock.
 class SecretServiceTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        if (!PrivateKeyring::unlocked || PrivateKeyring::keyring <= 0)
+            PrivateKeyring::startKeyring(true);
         std::string pattern = (fs::temp_directory_path() / "quenbylib-keyring-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
+        documents = root / "documents";
+        fs::create_directories(documents);
+        ui::FileManager::setDocumentsDirectory(documents);
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override {
+        PrivateKeyring::resumeKeyring();
+        ui::FileManager::setDocumentsDirectory(std::nullopt);
+        fs::remove_all(root);
+    }
+
+    // A new run of the program.
+    static void run() { CommonFunc::initCommon("com.kavro.kavro6"); }
+    static bool waitFor(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            ui::RunLoop::main().runOnce(0.05);
+        }
+        return true;
+    }
+    static bool secretsCome() {
+        return waitFor([] { return CommonFunc::secretsReady(); });
+    }
+    bool keyFileExists() const { return fs::exists(documents / SecretStore::keyFileName); }
 
     fs::path root;
+    fs::path documents;
 };
 
-// ctest runs each test in a program of its own, with a keyring of its own; run together, the last
-// one stops the keyring.
 TEST_F(SecretServiceTest, TheStoresKeyIsKeptInTheKeyringAndACopyOfTheFolderAloneOpensNothing) {
-    const fs::path documents = root / "documents";
-    fs::create_directories(documents);
-    {
-        auto store = SecretStore::open(documents);
-        ASSERT_NE(store, nullptr);
-        ASSERT_TRUE(store->set("pin", "482913"));
-    }
-    EXPECT_FALSE(fs::exists(documents / SecretStore::keyFileName));
-    const auto kept = SecretServiceKey::lookup(documents);
-    ASSERT_TRUE(kept.answered);
+    run();
+    ASSERT_TRUE(secretsCome());
+    CommonFunc::savePin("482913");
+    EXPECT_FALSE(keyFileExists());
+    const auto kept = SecretServiceKey().lookup(documents);
+    ASSERT_EQ(kept.answer, Keyring::Lookup::Answer::found);
     ASSERT_TRUE(kept.key.has_value());
     EXPECT_EQ(kept.key->size(), AesGcm::keySize);
 
-    EXPECT_EQ(SecretStore::open(documents)->get("pin"), "482913");  // a new run of the program
+    run();
+    ASSERT_TRUE(secretsCome());
+    EXPECT_EQ(CommonFunc::getPin(), "482913");
 
     const fs::path copy = root / "copied";
     fs::copy(documents, copy, fs::copy_options::recursive);
-    EXPECT_EQ(SecretStore::open(copy)->get("pin"), std::nullopt);
+    ui::FileManager::setDocumentsDirectory(copy);
+    ASSERT_TRUE(secretsCome());
+    EXPECT_EQ(CommonFunc::getPin(), std::nullopt);
 }
 
-TEST_F(SecretServiceTest, AKeyFileFromBeforeMovesIntoTheKeyring) {
-    const fs::path documents = root / "documents";
-    fs::create_directories(documents);
+TEST_F(SecretServiceTest, AKeyFileFromBeforeOpensAtOnceAndMovesIntoTheKeyring) {
     const std::string key(AesGcm::keySize, '\x5a');
     { std::ofstream(documents / SecretStore::keyFileName, std::ios::binary) << key; }
-    auto store = SecretStore::open(documents);
-    ASSERT_NE(store, nullptr);
-    EXPECT_FALSE(fs::exists(documents / SecretStore::keyFileName));
-    EXPECT_EQ(SecretServiceKey::lookup(documents).key, key);
+    run();
+    EXPECT_TRUE(CommonFunc::secretsReady());
+    ASSERT_TRUE(waitFor([&] { return !keyFileExists(); }));
+    EXPECT_EQ(SecretServiceKey().lookup(documents).key, key);
 }
 
 TEST_F(SecretServiceTest, WithoutAKeyringTheKeyIsKeptInAPrivateFileBesideTheStore) {
     PrivateKeyring::stopKeyring();
-    const fs::path documents = root / "documents";
-    fs::create_directories(documents);
-    EXPECT_FALSE(SecretServiceKey::lookup(documents).answered);
-    {
-        auto store = SecretStore::open(documents);
-        ASSERT_NE(store, nullptr);
-        ASSERT_TRUE(store->set("pattern", "0,1,2"));
-    }
+    EXPECT_FALSE(SecretServiceKey().isOnTheBus());
+    EXPECT_EQ(SecretServiceKey().lookup(documents).answer, Keyring::Lookup::Answer::noService);
+    run();
+    EXPECT_TRUE(CommonFunc::secretsReady());
+    CommonFunc::savePattern("0,1,2");
     struct stat info {};
     ASSERT_EQ(::stat((documents / SecretStore::keyFileName).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600);
-    EXPECT_EQ(SecretStore::open(documents)->get("pattern"), "0,1,2");
+    run();
+    EXPECT_EQ(CommonFunc::getPattern(), "0,1,2");
+}
+
+// The key lives in the keyring (its file went when it moved there) and a PIN is sealed under it.
+// A run whose keyring does not answer opens at once, makes no key of its own and loses nothing.
+TEST_F(SecretServiceTest, AKeyringThatAnswersLateIsWaitedForAndOpensWhatWasSealed) {
+    run();
+    ASSERT_TRUE(secretsCome());
+    CommonFunc::savePin("482913");
+    CommonFunc::saveUserId("jiwoo.han");
+    ASSERT_FALSE(keyFileExists());
+
+    PrivateKeyring::pauseKeyring();
+    run();  // returns while the keyring says nothing
+    EXPECT_FALSE(CommonFunc::secretsReady());
+    EXPECT_EQ(CommonFunc::getPin(), std::nullopt);
+    CommonFunc::saveUserId("seojun.oh");  // held until the key comes
+    EXPECT_EQ(CommonFunc::getSavedUserId(), "seojun.oh");
+    EXPECT_FALSE(keyFileExists());
+
+    PrivateKeyring::resumeKeyring();
+    ASSERT_TRUE(secretsCome());
+    EXPECT_EQ(CommonFunc::getPin(), "482913");
+    EXPECT_FALSE(keyFileExists());
+    run();
+    ASSERT_TRUE(secretsCome());
+    EXPECT_EQ(CommonFunc::getPin(), "482913");
+    EXPECT_EQ(CommonFunc::getSavedUserId(), "seojun.oh");
+}
+
+TEST_F(SecretServiceTest, ALockedKeyringMakesNoNewKeyAndTakesNothingAway) {
+    run();
+    ASSERT_TRUE(secretsCome());
+    CommonFunc::savePin("482913");
+
+    // Started without its password, as on a desktop signed in without one; nobody can answer its
+    // unlock prompt here.
+    PrivateKeyring::startKeyring(false);
+    LogLines log;
+    run();
+    ASSERT_TRUE(waitFor([&] { return log.said("the keyring does not answer"); }));
+    EXPECT_FALSE(CommonFunc::secretsReady());
+    EXPECT_EQ(CommonFunc::getPin(), std::nullopt);
+    EXPECT_FALSE(keyFileExists());
+
+    PrivateKeyring::startKeyring(true);
+    run();
+    ASSERT_TRUE(secretsCome());
+    EXPECT_EQ(CommonFunc::getPin(), "482913");
+    EXPECT_FALSE(keyFileExists());
 }
 
 }  // namespace
