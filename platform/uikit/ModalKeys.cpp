@@ -169,9 +169,12 @@ ModalKeys::Front ModalKeys::front() {
     if (!window) {
         return {};
     }
+    // What takes no part in the keys (an overlay, a banner, a pill) lets them pass.
+    const auto first = std::dynamic_pointer_cast<View>(Responder::currentFirstResponder());
     const auto& views = window->subviews();
-    auto screen = std::find_if(views.rbegin(), views.rend(), [](const auto& v) {
-        return !v->isHidden() && (v->owningResponder() || !v->keyCommands().empty());
+    auto screen = std::find_if(views.rbegin(), views.rend(), [&](const auto& v) {
+        return !v->isHidden() && (v->owningResponder() || !v->keyCommands().empty() ||
+                                  (first && first->isDescendantOf(v.get())));
     });
     if (screen == views.rend()) {
         return {};

@@ -13,7 +13,7 @@ class View;
 // whoever outside it has them or, when nobody has, from the field that had them last, so nothing
 // typed reaches a field below it; when it goes they go back there (if that field is still shown and
 // can take them), as the platform gives the first responder back when a presented controller goes.
-// With only an on-screen keyboard a field keeps its keyboard under a popup, as on a phone.
+// Without a hardware keyboard nothing changes hands: a field keeps its on-screen keyboard.
 class ModalKeys {
   public:
     // `layer` has come up. `holder` (the layer itself, say) takes the keys and answers them with its
@@ -27,9 +27,9 @@ class ModalKeys {
     // back to the layer above that took the keys from it.
     static void layerDidDisappear(const View& layer);
 
-    // What is in front in the key window: the topmost screen laid on it (a controller's view, or a
-    // cover that answers keys itself; overlays, banners and pills above it take no keys), or the
-    // topmost layer up within that screen.
+    // What is in front in the key window: the topmost view laid on it that takes part in the keys
+    // (a controller's view, a cover that answers keys itself, a view holding the first responder;
+    // overlays, banners and pills above it let the keys pass), or the topmost layer up within it.
     struct Front {
         std::shared_ptr<View> view;
         // The layer's holder where it has one, else the view.
