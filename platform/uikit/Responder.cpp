@@ -19,6 +19,14 @@ std::weak_ptr<Responder>& lastTextInputSlot() {
     return slot;
 }
 
+// The keys leave the first responder; a text input is remembered as the last that had them.
+void clearFirstResponder(Responder& responder) {
+    firstResponderSlot().reset();
+    if (responder.showsKeyboard()) {
+        lastTextInputSlot() = responder.weak_from_this();
+    }
+}
+
 bool offerKeyCommand(Responder* start, const std::string& input, unsigned modifiers) {
     for (Responder* r = start; r; r = r->nextResponder()) {
         for (auto& command : r->keyCommands()) {
@@ -76,10 +84,7 @@ bool Responder::resignFirstResponder() {
         return false;
     }
     auto keep = weak_from_this().lock();
-    firstResponderSlot().reset();
-    if (showsKeyboard()) {
-        lastTextInputSlot() = weak_from_this();
-    }
+    clearFirstResponder(*this);
     didResignFirstResponder();
     Keyboard::shared().responderDidResign(*this);
     return true;
@@ -90,10 +95,7 @@ void Responder::forceResignFirstResponder() {
         return;
     }
     auto keep = weak_from_this().lock();
-    firstResponderSlot().reset();
-    if (showsKeyboard()) {
-        lastTextInputSlot() = weak_from_this();
-    }
+    clearFirstResponder(*this);
     didResignFirstResponder();
     Keyboard::shared().responderDidResign(*this);
 }
