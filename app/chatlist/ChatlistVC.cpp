@@ -22,6 +22,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/LongPressGestureRecognizer.h"
+#include "platform/uikit/ModalKeys.h"
 #include "platform/uikit/NavigationController.h"
 #include "ui/layout/ViewExtensions.h"
 #include "ui/popup/LoadingView.h"
@@ -230,6 +231,11 @@ std::shared_ptr<ui::Button> ChatlistVC::makeFilterButton(const std::string& titl
 void ChatlistVC::showTypeFilter() {
     buildTypeFilter();
     typeFilterV->setHidden(false);
+    auto weak = std::weak_ptr<ChatlistVC>(self());
+    ui::ModalKeys::layerDidAppear(typeFilterV, [weak] {
+        if (auto s = weak.lock())
+            s->closeSubMenu();
+    });
 }
 
 void ChatlistVC::selectedDateFilterWithSender(const ui::Button& sender) {
@@ -239,6 +245,7 @@ void ChatlistVC::selectedDateFilterWithSender(const ui::Button& sender) {
     selectedRoomType = type;
     chatListTitleL->setText(roomTypeFilterData[static_cast<std::size_t>(type)]);
     typeFilterV->setHidden(true);
+    ui::ModalKeys::layerDidDisappear(*typeFilterV);
     createChatBtn->setHidden(type != 0);
     loadChatRooms();
 }
@@ -246,6 +253,7 @@ void ChatlistVC::selectedDateFilterWithSender(const ui::Button& sender) {
 void ChatlistVC::closeSubMenu() {
     view()->endEditing(true);
     typeFilterV->setHidden(true);
+    ui::ModalKeys::layerDidDisappear(*typeFilterV);
 }
 
 void ChatlistVC::textFieldTouchDown() {

@@ -29,6 +29,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/LongPressGestureRecognizer.h"
+#include "platform/uikit/ModalKeys.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/SwipeGestureRecognizer.h"
 #include "platform/uikit/TapGestureRecognizer.h"
@@ -554,6 +555,7 @@ void HotlistVC::closeStatusChooser() {
     if (!statusSelectView)
         return;
     statusSelectView->removeFromSuperview();
+    ui::ModalKeys::layerDidDisappear(*statusSelectView);
     statusSelectView.reset();
 }
 
@@ -588,6 +590,10 @@ void HotlistVC::toggleStatusChooser() {
             s->handleTap();
     }));
     view()->addSubview(statusSelectView);
+    ui::ModalKeys::layerDidAppear(statusSelectView, [weak] {
+        if (auto s = weak.lock())
+            s->closeStatusChooser();
+    });
 }
 
 void HotlistVC::requestSetMyStatus(int code) {

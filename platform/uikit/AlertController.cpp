@@ -75,6 +75,10 @@ void AlertController::addTextField(std::function<void(TextField&)> configuration
     rebuild();
 }
 
+bool AlertController::isCancelTitle(std::string_view title) {
+    return std::find(cancelTitles.begin(), cancelTitles.end(), title) != cancelTitles.end();
+}
+
 std::shared_ptr<AlertAction> AlertController::cancelAction() const {
     auto cancel = std::find_if(actions_.begin(), actions_.end(),
                                [](const auto& a) { return a->style() == AlertActionStyle::cancel; });
@@ -134,9 +138,8 @@ std::shared_ptr<AlertAction> AlertController::escapeAction() const {
     if (auto cancel = cancelAction()) {
         return enabled(cancel);
     }
-    auto named = std::find_if(actions_.begin(), actions_.end(), [](const auto& a) {
-        return std::find(cancelTitles.begin(), cancelTitles.end(), a->title()) != cancelTitles.end();
-    });
+    auto named = std::find_if(actions_.begin(), actions_.end(),
+                              [](const auto& a) { return isCancelTitle(a->title()); });
     if (named != actions_.end()) {
         return enabled(*named);
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/AttributedString.h"
@@ -29,6 +30,10 @@ class AlertController : public ViewController {
 
     AlertController(std::optional<std::string> title, std::optional<std::string> message,
                     AlertControllerStyle style);
+
+    // Whether an answer's title is the platform's Cancel or No (in a language it speaks): what
+    // Escape chooses where no answer has the cancel style.
+    static bool isCancelTitle(std::string_view title);
 
     AlertControllerStyle preferredStyle() const { return style_; }
     const std::optional<std::string>& message() const { return message_; }

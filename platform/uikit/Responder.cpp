@@ -1,11 +1,9 @@
 #include "platform/uikit/Responder.h"
 
-#include <algorithm>
-
-#include "platform/uikit/Application.h"
 #include "platform/uikit/FocusChain.h"
 #include "platform/uikit/Keyboard.h"
-#include "platform/uikit/Window.h"
+#include "platform/uikit/ModalKeys.h"
+#include "platform/uikit/View.h"
 
 namespace ui {
 
@@ -14,6 +12,19 @@ namespace {
 std::weak_ptr<Responder>& firstResponderSlot() {
     static std::weak_ptr<Responder> slot;
     return slot;
+}
+
+std::weak_ptr<Responder>& lastTextInputSlot() {
+    static std::weak_ptr<Responder> slot;
+    return slot;
+}
+
+// The keys leave the first responder; a text input is remembered as the last that had them.
+void clearFirstResponder(Responder& responder) {
+    firstResponderSlot().reset();
+    if (responder.showsKeyboard()) {
+        lastTextInputSlot() = responder.weak_from_this();
+    }
 }
 
 bool offerKeyCommand(Responder* start, const std::string& input, unsigned modifiers) {
@@ -28,25 +39,16 @@ bool offerKeyCommand(Responder* start, const std::string& input, unsigned modifi
     return false;
 }
 
-// What is in front in the key window: the view last added and shown, where a presented screen, a
-// sheet or a panel sits.
-std::shared_ptr<View> frontView() {
-    const auto& application = Application::shared();
-    auto window = application ? application->keyWindow() : nullptr;
-    if (!window) {
-        return nullptr;
-    }
-    const auto& views = window->subviews();
-    auto front = std::find_if(views.rbegin(), views.rend(), [](const auto& v) { return !v->isHidden(); });
-    return front == views.rend() ? nullptr : *front;
-}
-
 }  // namespace
 
 Responder::~Responder() = default;
 
 std::shared_ptr<Responder> Responder::currentFirstResponder() {
     return firstResponderSlot().lock();
+}
+
+std::shared_ptr<Responder> Responder::lastTextInput() {
+    return lastTextInputSlot().lock();
 }
 
 bool Responder::isFirstResponder() const {
@@ -82,7 +84,7 @@ bool Responder::resignFirstResponder() {
         return false;
     }
     auto keep = weak_from_this().lock();
-    firstResponderSlot().reset();
+    clearFirstResponder(*this);
     didResignFirstResponder();
     Keyboard::shared().responderDidResign(*this);
     return true;
@@ -93,7 +95,7 @@ void Responder::forceResignFirstResponder() {
         return;
     }
     auto keep = weak_from_this().lock();
-    firstResponderSlot().reset();
+    clearFirstResponder(*this);
     didResignFirstResponder();
     Keyboard::shared().responderDidResign(*this);
 }
@@ -131,10 +133,10 @@ bool Responder::pressKey(const std::string& input, unsigned modifiers) {
     auto first = currentFirstResponder();
     // An alert over a field that keeps the keys answers them first: Return closes the notice
     // instead of sending the field below again.
-    auto front = frontView();
+    const auto front = ModalKeys::front();
     auto firstView = std::dynamic_pointer_cast<View>(first);
-    if (front && firstView && !firstView->isDescendantOf(front.get()) &&
-        offerKeyCommand(front.get(), input, modifiers)) {
+    if (front.view && firstView && !firstView->isDescendantOf(front.view.get()) &&
+        offerKeyCommand(front.responder.get(), input, modifiers)) {
         return true;
     }
     if (dispatchKeyCommand(input, modifiers)) {
@@ -145,7 +147,7 @@ bool Responder::pressKey(const std::string& input, unsigned modifiers) {
     }
     // A key the first responder's chain left (or, with no first responder, any key) goes to what
     // is in front: a presented picker or sheet answers Escape even where nothing in it edits.
-    if (front && offerKeyCommand(front.get(), input, modifiers)) {
+    if (front.responder && offerKeyCommand(front.responder.get(), input, modifiers)) {
         return true;
     }
     // Tab nobody took moves the keyboard on, as on any desktop.

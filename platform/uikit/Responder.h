@@ -67,6 +67,8 @@ class Responder : public std::enable_shared_from_this<Responder> {
     void forceResignFirstResponder();
     // The process has one screen, so one first responder at a time.
     static std::shared_ptr<Responder> currentFirstResponder();
+    // The text input (a responder that shows the keyboard) that last gave up the keys, while it lives.
+    static std::shared_ptr<Responder> lastTextInput();
 
     // Default: pass the touches on to the next responder.
     virtual void touchesBegan(const TouchSet& touches, const Event* event);
@@ -79,8 +81,9 @@ class Responder : public std::enable_shared_from_this<Responder> {
     // Offers the key to the first responder and then along its chain; false when nobody took it.
     static bool dispatchKeyCommand(const std::string& input, unsigned modifiers);
     // A hardware key (a character, or one of the keyInput names): the key commands of the chain
-    // first, then the first responder's own handling, then the key commands of the chain of the
-    // view in front of the key window (a presented screen or sheet). False when nobody took it.
+    // first, then the first responder's own handling, then the key commands of what is in front of
+    // the key window (a presented screen, alert or sheet, a popup: ModalKeys::front). False when
+    // nobody took it.
     static bool pressKey(const std::string& input, unsigned modifiers = keyModifierNone);
     // What the first responder does with a key no key command took. The default: Return types a
     // line break (with Shift too) and Backspace deletes backward; other keys are not taken.

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/ModalKeys.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/SplitViewController.h"
 #include "platform/uikit/TabBarController.h"
@@ -410,6 +411,7 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
             window->addSubview(presentedView);
         }
     }
+    ModalKeys::layerDidAppear(presentedView);
     // The finish is kept by the presenter and run by it: a plain pointer, so that an unfinished
     // transition does not keep the presenter alive.
     presenter->runTransition(
@@ -502,6 +504,12 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
             c->presenting_.reset();
         }
         chain.front()->beingDismissed_ = false;
+        // The keys go back before the completion (an alert's action) runs, as they were before.
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            if (auto view = (*it)->viewIfLoaded()) {
+                ModalKeys::layerDidDisappear(*view);
+            }
+        }
         if (completion) {
             completion();
         }

@@ -125,6 +125,7 @@ class ViewController : public Responder {
     // The presenting controller is the top of this controller's family (for context styles, the
     // nearest that defines the context). Refused, without completion, when it already presents or
     // its view is not in a window. The completion runs after the presented controller appeared.
+    // On a desktop the presented controller has the keys until it is dismissed (ModalKeys).
     void present(std::shared_ptr<ViewController> controller, bool animated,
                  std::function<void()> completion = {});
     // Dismisses what this controller (or its family) presents, with everything above it; or, when

@@ -44,6 +44,11 @@ void PeriodMenuViewController::closeThis() {
     dismiss(false);
 }
 
+std::vector<ui::KeyCommand> PeriodMenuViewController::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone,
+             [](ui::Responder& menu) { static_cast<PeriodMenuViewController&>(menu).closeThis(); }}};
+}
+
 void PeriodMenuViewController::addMenu(const std::optional<std::string>& title, std::optional<int> tag) {
     const double k = static_cast<double>(arrTextViews->size());
     const double y = entryHeight * k + 45;

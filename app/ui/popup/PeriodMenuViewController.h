@@ -34,4 +34,6 @@ class PeriodMenuViewController : public BaseViewController {
     std::optional<std::vector<std::shared_ptr<ui::View>>> arrMenuBars;
 
     void viewDidLoad() override;
+    // Escape closes it, as a tap elsewhere does.
+    std::vector<ui::KeyCommand> keyCommands() override;
 };

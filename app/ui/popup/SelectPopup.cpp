@@ -3,7 +3,6 @@
 #include "core/TopViewController.h"
 #include "platform/render/Font.h"
 #include "platform/render/Image.h"
-#include "platform/uikit/Keyboard.h"
 
 namespace {
 
@@ -100,29 +99,7 @@ void SelectPopup::show(const std::function<void(SelectPopup&)>& configure) {
     });
     popup->buildItems();
     popup->UIPopup::show(std::shared_ptr<ui::ViewController>());
-    popup->takeKeys();
     popup->showAnimation();
-}
-
-void SelectPopup::takeKeys() {
-    // A phone's keyboard stays with its input; only a desktop's keys can reach the menu.
-    if (!window() || !ui::Keyboard::shared().isHardwareKeyboardAttached())
-        return;
-    keysBefore_ = ui::Responder::currentFirstResponder();
-    becomeFirstResponder();
-}
-
-std::vector<ui::KeyCommand> SelectPopup::keyCommands() {
-    return {{ui::keyInputEscape, ui::keyModifierNone,
-             [](ui::Responder& popup) { static_cast<SelectPopup&>(popup).onClickClose(); }}};
-}
-
-void SelectPopup::close() {
-    const bool hadKeys = isFirstResponder();
-    removeFromSuperview();
-    auto before = std::dynamic_pointer_cast<ui::View>(keysBefore_.lock());
-    if (hadKeys && before && before->window())
-        before->becomeFirstResponder();
 }
 
 void SelectPopup::setDatas(std::vector<std::shared_ptr<Data>> rows, std::function<void(int)> onSelect) {
@@ -166,11 +143,11 @@ void SelectPopup::select(int index) {
     if (onSelecct) {
         onSelecct(index);
     }
-    close();
+    removeFromSuperview();
 }
 
 void SelectPopup::onClickClose() {
-    close();
+    removeFromSuperview();
 }
 
 void SelectPopup::layoutSubviews() {

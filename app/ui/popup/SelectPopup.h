@@ -33,9 +33,7 @@ class SelectItem : public ui::View {
 };
 
 // A bottom menu of the newer screens: rows slide up from the bottom edge over the dimmed screen
-// and the tapped row's index goes to a closure. On a desktop the menu has the keys while it is up,
-// as a presented sheet would: Escape closes it as its close control does, and the keys go back to
-// where they were when it closes.
+// and the tapped row's index goes to a closure. Escape closes it as its close control does.
 class SelectPopup : public UIPopup {
   public:
     class Data {
@@ -60,8 +58,6 @@ class SelectPopup : public UIPopup {
     void onClickClose();
 
     void layoutSubviews() override;
-    bool canBecomeFirstResponder() const override { return true; }
-    std::vector<ui::KeyCommand> keyCommands() override;
 
     std::shared_ptr<ui::View> mainView;
     std::shared_ptr<ui::StackView> stackView;
@@ -71,10 +67,4 @@ class SelectPopup : public UIPopup {
 
     // The close control of the interface file.
     std::shared_ptr<ui::Button> closeButton;
-
-  private:
-    void takeKeys();
-    void close();
-
-    std::weak_ptr<ui::Responder> keysBefore_;
 };

@@ -31,6 +31,11 @@ void SubMenuViewController::closeThis() {
     dismiss(false);
 }
 
+std::vector<ui::KeyCommand> SubMenuViewController::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone,
+             [](ui::Responder& menu) { static_cast<SubMenuViewController&>(menu).closeThis(); }}};
+}
+
 void SubMenuViewController::clearMenus() {
     arrSubMenus->clear();
     auto removeAll = [](auto& views) {

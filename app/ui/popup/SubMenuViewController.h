@@ -47,4 +47,6 @@ class SubMenuViewController : public BaseViewController {
     std::optional<std::vector<std::shared_ptr<ui::View>>> arrMenuBars;
 
     void viewDidLoad() override;
+    // Escape closes it, as a tap elsewhere does.
+    std::vector<ui::KeyCommand> keyCommands() override;
 };

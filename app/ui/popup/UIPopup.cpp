@@ -1,8 +1,40 @@
 #include "ui/popup/UIPopup.h"
 
+#include <algorithm>
+
 #include "core/TopViewController.h"
+#include "platform/uikit/AlertController.h"
+#include "platform/uikit/Button.h"
+#include "platform/uikit/ModalKeys.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
+
+namespace {
+
+void collectPopupButtons(ui::View& view, std::vector<std::shared_ptr<ui::Button>>& found) {
+    if (view.isHidden() || view.alpha() <= 0.01 || !view.isUserInteractionEnabled()) {
+        return;
+    }
+    if (auto button = std::dynamic_pointer_cast<ui::Button>(view.sharedView())) {
+        if (button->isEnabled()) {
+            found.push_back(button);
+        }
+        return;
+    }
+    for (const auto& subview : view.subviews()) {
+        collectPopupButtons(*subview, found);
+    }
+}
+
+ui::KeyCommand pressOnKey(const char* input, const std::shared_ptr<ui::Button>& button) {
+    return {input, ui::keyModifierNone, [weak = std::weak_ptr<ui::Button>(button)](ui::Responder&) {
+                if (auto b = weak.lock()) {
+                    b->sendActions(ui::ControlEvent::touchUpInside);
+                }
+            }};
+}
+
+}  // namespace
 
 UIPopup::UIPopup() = default;
 
@@ -33,4 +65,42 @@ void UIPopup::show(const std::shared_ptr<ui::ViewController>& viewController) {
         }
     }
     root->addSubview(sharedView());
+    ui::ModalKeys::layerDidAppear(sharedView(), sharedView());
+}
+
+void UIPopup::didMoveToSuperview() {
+    ui::View::didMoveToSuperview();
+    if (!superviewPointer()) {
+        ui::ModalKeys::layerDidDisappear(*this);
+    }
+}
+
+std::vector<std::shared_ptr<ui::Button>> UIPopup::shownButtons() {
+    std::vector<std::shared_ptr<ui::Button>> found;
+    for (const auto& subview : subviews()) {
+        collectPopupButtons(*subview, found);
+    }
+    return found;
+}
+
+std::vector<ui::KeyCommand> UIPopup::keyCommands() {
+    const auto buttons = shownButtons();
+    std::vector<ui::KeyCommand> commands;
+    auto cancel = std::find_if(buttons.begin(), buttons.end(), [](const auto& b) {
+        return ui::AlertController::isCancelTitle(b->title(ui::ControlState::normal).value_or(""));
+    });
+    if (cancel != buttons.end()) {
+        commands.push_back(pressOnKey(ui::keyInputEscape, *cancel));
+    } else {
+        commands.push_back({ui::keyInputEscape, ui::keyModifierNone, [](ui::Responder& popup) {
+                                static_cast<UIPopup&>(popup).removeFromSuperview();
+                            }});
+    }
+    // A field in the popup that has the keys takes its own Return first.
+    auto first = std::dynamic_pointer_cast<ui::View>(ui::Responder::currentFirstResponder());
+    const bool fieldHasKeys = first && first.get() != this && first->isDescendantOf(this);
+    if (buttons.size() == 1 && !fieldHasKeys) {
+        commands.push_back(pressOnKey(ui::keyInputReturn, buttons.front()));
+    }
+    return commands;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/uikit/View.h"
 
 namespace ui {
+class Button;
 class ViewController;
-}
+}  // namespace ui
 
 // The constant of one edge of a popup's box, as its layout reads it: changing it and laying out
 // again moves the box.
@@ -17,7 +19,10 @@ class PopupConstraint {
 };
 
 // A view laid over the whole root view of a screen, dimming it and carrying a box. Its tag is its
-// kind: with a tag other than 0 only one popup of that kind is on a screen at a time.
+// kind: with a tag other than 0 only one popup of that kind is on a screen at a time. On a desktop
+// it has the keys while it is up (ui::ModalKeys): Escape answers as its button titled as the
+// platform's Cancel or No does, else only closes it; a popup with one button takes Return as that
+// button.
 class UIPopup : public ui::View {
   public:
     // The base's dimming, "#0000004C".
@@ -30,8 +35,16 @@ class UIPopup : public ui::View {
     // controller the popup gets a zero frame and is not shown.
     virtual void show(const std::shared_ptr<ui::ViewController>& viewController);
 
+    bool canBecomeFirstResponder() const override { return true; }
+    std::vector<ui::KeyCommand> keyCommands() override;
+    void didMoveToSuperview() override;
+
   protected:
     std::shared_ptr<UIPopup> sharedPopup() { return std::static_pointer_cast<UIPopup>(sharedView()); }
+
+  private:
+    // The buttons a person could press now.
+    std::vector<std::shared_ptr<ui::Button>> shownButtons();
 };
 
 // "#RRGGBBAA" read as one 32-bit number, each byte out of 255; clear for any other text.

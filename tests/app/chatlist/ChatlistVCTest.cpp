@@ -9,6 +9,7 @@
 #include "core/BaseMainVC.h"
 #include "core/LocalizedMessage.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/uikit/Keyboard.h"
 #include "tests/app/chatlist/ChatlistFixture.h"
 
 namespace {
@@ -142,6 +143,30 @@ TEST_F(ChatlistVCTest, APageDuringASearchFollowsTheRoomsHeld) {
     tab->loadMoreChatRooms();
     // Not 2 (the rows shown): that page is already held.
     EXPECT_EQ(last("chatRoomListMore")->body()["currentCount"], 21);
+}
+
+// On a desktop the rooms' drop-down has the keys while it is up: what is typed does not reach the
+// search field under it, Escape closes it, and the search field has the keys again.
+TEST_F(ChatlistVCTest, OnADesktopEscapeClosesTheRoomKindDropDownAndTheKeysGoBack) {
+    struct Desktop {
+        Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(true); }
+        ~Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(false); }
+    } desktop;
+    ASSERT_NO_FATAL_FAILURE(openTab());
+    ASSERT_TRUE(harness->tap(tab->textField));
+    harness->type("주간");
+    ASSERT_TRUE(harness->tap(tab->titleBtn));
+    ASSERT_FALSE(tab->typeFilterV->isHidden());
+    harness->type("x");
+    EXPECT_EQ(tab->textField->text(), "주간");
+    // As the desktop host hands the key on.
+    EXPECT_TRUE(ui::Responder::pressKey(ui::keyInputEscape));
+    harness->settle();
+    EXPECT_TRUE(tab->typeFilterV->isHidden());
+    EXPECT_EQ(tab->chatListTitleL->text(), "대화방");
+    EXPECT_TRUE(tab->textField->isFirstResponder());
+    harness->type(" 회의");
+    EXPECT_EQ(tab->textField->text(), "주간 회의");
 }
 
 TEST_F(ChatlistVCTest, LeftRoomsAreFilteredOpenedAndEmptiedWhenNoneAreLeft) {

@@ -8,6 +8,7 @@
 #include "platform/services/URLOpener.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/Keyboard.h"
 #include "tests/app/chatroom_older/OlderRoomFixture.h"
 #include "tests/app/ui/support/AppFixture.h"
 
@@ -26,14 +27,15 @@ struct LinkTapCase {
     friend void PrintTo(const LinkTapCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class OlderRoomLinkTapTest : public OlderRoomTest, public ::testing::WithParamInterface<LinkTapCase> {
+// A room whose links go to the program's opener.
+class LinkTaps : public OlderRoomTest {
   protected:
-    void SetUp() override {
-        OlderRoomTest::SetUp();
-        // As the program starts: links go to the opener, which has no desktop here.
+    // As the program starts: links go to the opener, which has no desktop here; with `application`
+    // a program on the computer takes web addresses.
+    void installOpener(bool application) {
         ui::URLOpener::shared().reset();
         ui::URLOpener::shared().installInto(*ui::Application::shared());
-        if (GetParam().application)
+        if (application)
             for (const char* scheme : {"http", "https"})
                 ui::URLOpener::shared().registerHandler(scheme, [this](const ui::URL& url) {
                     opened.push_back(url.absoluteString());
@@ -66,6 +68,14 @@ class OlderRoomLinkTapTest : public OlderRoomTest, public ::testing::WithParamIn
     }
 
     std::vector<std::string> opened;
+};
+
+class OlderRoomLinkTapTest : public LinkTaps, public ::testing::WithParamInterface<LinkTapCase> {
+  protected:
+    void SetUp() override {
+        LinkTaps::SetUp();
+        installOpener(GetParam().application);
+    }
 };
 
 // A tap on a link in a message opens it with the program the computer has for it; where it has
@@ -104,5 +114,50 @@ INSTANTIATE_TEST_SUITE_P(Links, OlderRoomLinkTapTest,
                                            LinkTapCase{"no_browser", "see https://example.com/a/b here",
                                                        "example", "https://example.com/a/b", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class OlderRoomLinkNoticeKeysTest : public LinkTaps {
+  protected:
+    void SetUp() override {
+        LinkTaps::SetUp();
+        installOpener(false);
+    }
+};
+
+// At a desk, typing in the input, a tap on a link that nothing opens tells so in a notice; once the
+// notice is closed (with its button or Escape) the input has the keys again and takes what is typed.
+TEST_F(OlderRoomLinkNoticeKeysTest, AfterTheNoticeTheInputHasTheKeysAgain) {
+    struct Desktop {
+        Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(true); }
+        ~Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(false); }
+    } desktop;
+    const std::string text = "see https://example.com/a/b here";
+    open(12, 12);
+    answer("roomInfo", roomJson(12));
+    answer("tinyUserInfoList", {{"users", Json::array()}});
+    answer("chatList", {{"chatList", {message(11, "minsu.kim"), message(12, "minsu.kim", 1, text)}}});
+    auto& input = *vc->inputBar->inputEditText;
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "its button");
+        typeText("x");
+        ASSERT_TRUE(input.isFirstResponder());
+        const auto link = textShowing(text);
+        ASSERT_TRUE(link);
+        ASSERT_TRUE(harness->tap(pointOf(*link, "example")));
+        harness->settle();
+        ASSERT_TRUE(std::dynamic_pointer_cast<ui::AlertController>(vc->presentedViewController()));
+        if (escape) {
+            // As the desktop host hands the key on.
+            ui::Responder::pressKey(ui::keyInputEscape);
+        } else {
+            ASSERT_TRUE(harness->tapAlertAction(ui::systemText("OK")));
+        }
+        harness->finishTransitions();
+        ASSERT_FALSE(vc->presentedViewController());
+        EXPECT_TRUE(input.isFirstResponder());
+        harness->type("abc");
+        EXPECT_EQ(input.imotiText(), "xabc");
+        input.setImotiText("");
+    }
+}
 
 }  // namespace

@@ -299,6 +299,24 @@ TEST_F(ProfileScreenTest, PresenceChooserOpensClosesAndSetsThePresence) {
     EXPECT_EQ(myCell()->lblStatus->text(), "자리비움");
 }
 
+// On a desktop Escape closes the presence chooser as a tap beside it does; the next tap opens it.
+TEST_F(ProfileScreenTest, OnADesktopEscapeClosesThePresenceChooser) {
+    struct Desktop {
+        Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(true); }
+        ~Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(false); }
+    } desktop;
+    showHotlist();
+    ASSERT_TRUE(app->harness.tap(myCell()->statusButton));
+    ASSERT_TRUE(hotlist->statusSelectView);
+    // As the desktop host hands the key on.
+    EXPECT_TRUE(ui::Responder::pressKey(ui::keyInputEscape));
+    app->harness.settle();
+    EXPECT_FALSE(hotlist->statusSelectView);
+    EXPECT_FALSE(app->harness.findFirst<StatusSelectView>());
+    ASSERT_TRUE(app->harness.tap(myCell()->statusButton));
+    EXPECT_TRUE(hotlist->statusSelectView);
+}
+
 TEST_F(ProfileScreenTest, LongPressMenuPerRowKindAndGroupRename) {
     showHotlist();
     longPressRow(rowOf("자주 연락"));

@@ -165,6 +165,30 @@ TEST_F(LoginVCTest, TheWholeSignInByKeyboard) {
     ui::Pasteboard::general().setString("");
 }
 
+// At a desk a refused password is told in a notice that Return closes; the password field then has
+// the keys again, its keypad open, and what is typed next goes into it.
+TEST_F(LoginVCTest, AfterTheRefusalNoticeTheKeysAreBackInThePassword) {
+    struct Desk {
+        Desk() { ui::Keyboard::shared().setHardwareKeyboardAttached(true); }
+        ~Desk() { ui::Keyboard::shared().setHardwareKeyboardAttached(false); }
+    } desk;
+    auto screen = presentLogin();
+    ASSERT_TRUE(app->harness.type("jiwoo.han\nwrong1\n"));
+    ASSERT_TRUE(pumpUntil([&] { return shown("아이디 또는 비밀번호가 올바르지 않습니다"); }));
+    EXPECT_FALSE(screen->pw->isEditing());
+    const auto typed = screen->pw->inputLength();
+
+    // As the desktop host hands the key on.
+    ui::Responder::pressKey(ui::keyInputReturn);
+    app->harness.finishTransitions();
+    EXPECT_FALSE(shown("아이디 또는 비밀번호가 올바르지 않습니다"));
+    ASSERT_TRUE(screen->pw->isFirstResponder());
+    EXPECT_TRUE(screen->pw->isEditing());
+    ASSERT_TRUE(app->harness.type("abc"));
+    EXPECT_EQ(screen->pw->inputLength(), typed + 3);
+    EXPECT_EQ(delegate->starts.size(), 1U);
+}
+
 // At a desk the first keys go to the id; a saved id is not typed over.
 TEST_F(LoginVCTest, WithAKeyboardTheFirstKeysGoToAnEmptyId) {
     struct Desk {

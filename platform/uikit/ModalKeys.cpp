@@ -1,0 +1,193 @@
+#include "platform/uikit/ModalKeys.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Control.h"
+#include "platform/uikit/FocusChain.h"
+#include "platform/uikit/Keyboard.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
+
+namespace ui {
+
+namespace {
+
+// Holds the keys for a layer that has no key handling of its own; the keys stop here, so none
+// reaches the screen below the layer.
+class EscapeHolder : public Responder {
+  public:
+    explicit EscapeHolder(std::function<void()> escape) : escape_(std::move(escape)) {}
+    bool canBecomeFirstResponder() const override { return true; }
+    std::vector<KeyCommand> keyCommands() override {
+        return {{keyInputEscape, keyModifierNone, [escape = escape_](Responder&) { escape(); }}};
+    }
+
+  private:
+    std::function<void()> escape_;
+};
+
+struct ModalLayer {
+    std::weak_ptr<View> view;
+    std::weak_ptr<Responder> holder;
+    // The holder made for a layer without key handling of its own.
+    std::shared_ptr<Responder> ownHolder;
+    std::weak_ptr<Responder> keysBefore;
+};
+
+// Lowest first, in the order they came up.
+std::vector<ModalLayer>& modalLayers() {
+    static std::vector<ModalLayer> all;
+    return all;
+}
+
+void forgetGoneLayers() {
+    std::erase_if(modalLayers(), [](const ModalLayer& l) { return l.view.expired(); });
+}
+
+bool isInsideLayer(const Responder& responder, const View& layer) {
+    if (const auto* view = dynamic_cast<const View*>(&responder)) {
+        return view->isDescendantOf(&layer);
+    }
+    if (const auto* controller = dynamic_cast<const ViewController*>(&responder)) {
+        auto view = controller->viewIfLoaded();
+        return view && view->isDescendantOf(&layer);
+    }
+    // The holder of a layer is inside what holds that layer's view.
+    for (const auto& l : modalLayers()) {
+        if (l.holder.lock().get() == &responder) {
+            auto view = l.view.lock();
+            return view && view->isDescendantOf(&layer);
+        }
+    }
+    return false;
+}
+
+// Shown and touchable up to its window, as a field a person could click.
+bool canTakeKeysBack(const View& view) {
+    if (const auto* control = dynamic_cast<const Control*>(&view); control && !control->isEnabled()) {
+        return false;
+    }
+    for (const View* v = &view; v; v = v->superviewPointer()) {
+        if (v->isHidden() || v->alpha() <= 0.01 || !v->isUserInteractionEnabled()) {
+            return false;
+        }
+    }
+    return view.window() != nullptr;
+}
+
+void giveKeysBack(const std::shared_ptr<Responder>& before) {
+    // Whoever took the keys meanwhile (the layer's action focused a field) keeps them.
+    if (!before || Responder::currentFirstResponder()) {
+        return;
+    }
+    if (auto view = std::dynamic_pointer_cast<View>(before)) {
+        if (canTakeKeysBack(*view)) {
+            FocusChain::focus(*view);
+        }
+        return;
+    }
+    before->becomeFirstResponder();
+}
+
+void addLayer(const std::shared_ptr<View>& layer, const std::shared_ptr<Responder>& holder,
+              std::shared_ptr<Responder> ownHolder) {
+    forgetGoneLayers();
+    auto& all = modalLayers();
+    if (std::any_of(all.begin(), all.end(), [&](const ModalLayer& l) { return l.view.lock() == layer; })) {
+        return;
+    }
+    auto current = Responder::currentFirstResponder();
+    std::shared_ptr<Responder> before;
+    if (current && !isInsideLayer(*current, *layer)) {
+        before = current;
+    } else if (auto last = Responder::lastTextInput(); last && !isInsideLayer(*last, *layer)) {
+        // A field that gave up the keys on its way here (a tap beside it, a sign-in started from
+        // it) is where they were.
+        before = last;
+    }
+    all.push_back({layer, holder, std::move(ownHolder), before});
+    if (holder && holder->becomeFirstResponder()) {
+        return;
+    }
+    if (current && !isInsideLayer(*current, *layer)) {
+        current->resignFirstResponder();
+    }
+}
+
+}  // namespace
+
+void ModalKeys::layerDidAppear(const std::shared_ptr<View>& layer, const std::shared_ptr<Responder>& holder) {
+    if (!layer || !Keyboard::shared().isHardwareKeyboardAttached()) {
+        return;
+    }
+    addLayer(layer, holder, nullptr);
+}
+
+void ModalKeys::layerDidAppear(const std::shared_ptr<View>& layer, std::function<void()> escape) {
+    if (!layer || !Keyboard::shared().isHardwareKeyboardAttached()) {
+        return;
+    }
+    auto holder = std::make_shared<EscapeHolder>(std::move(escape));
+    addLayer(layer, holder, holder);
+}
+
+void ModalKeys::layerDidDisappear(const View& layer) {
+    auto& all = modalLayers();
+    auto it = std::find_if(all.begin(), all.end(),
+                           [&](const ModalLayer& l) { return l.view.lock().get() == &layer; });
+    if (it == all.end()) {
+        return;
+    }
+    const bool topmost = std::none_of(std::next(it), all.end(), [](const ModalLayer& l) {
+        auto view = l.view.lock();
+        return view && view->window();
+    });
+    auto before = it->keysBefore.lock();
+    auto holder = it->holder.lock();
+    auto ownHolder = std::move(it->ownHolder);
+    all.erase(it);
+    if (ownHolder) {
+        ownHolder->resignFirstResponder();
+    }
+    if (topmost) {
+        giveKeysBack(before);
+        return;
+    }
+    for (auto& above : all) {
+        auto took = above.keysBefore.lock();
+        if (took && (took == holder || isInsideLayer(*took, layer))) {
+            above.keysBefore = before;
+        }
+    }
+}
+
+ModalKeys::Front ModalKeys::front() {
+    const auto& application = Application::shared();
+    auto window = application ? application->keyWindow() : nullptr;
+    if (!window) {
+        return {};
+    }
+    // What takes no part in the keys (an overlay, a banner, a pill) lets them pass.
+    const auto first = std::dynamic_pointer_cast<View>(Responder::currentFirstResponder());
+    const auto& views = window->subviews();
+    auto screen = std::find_if(views.rbegin(), views.rend(), [&](const auto& v) {
+        return !v->isHidden() && (v->owningResponder() || !v->keyCommands().empty() ||
+                                  (first && first->isDescendantOf(v.get())));
+    });
+    if (screen == views.rend()) {
+        return {};
+    }
+    const auto& all = modalLayers();
+    for (auto l = all.rbegin(); l != all.rend(); ++l) {
+        auto view = l->view.lock();
+        if (view && !view->isHidden() && view->isDescendantOf(screen->get())) {
+            auto holder = l->holder.lock();
+            return {view, holder ? holder : view};
+        }
+    }
+    return {*screen, *screen};
+}
+
+}  // namespace ui

@@ -1,0 +1,136 @@
+#include "platform/uikit/ModalKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/uikit/AlertController.h"
+#include "platform/uikit/Keyboard.h"
+#include "platform/uikit/TextField.h"
+#include "tests/support/ControllerHarness.h"
+
+using namespace ui;
+using ui::test::ControllerHarness;
+
+namespace {
+
+// A screen on a desktop with two fields; the first has the keys and holds a draft.
+struct Desk {
+    Desk() {
+        Keyboard::shared().setHardwareKeyboardAttached(true);
+        screen = std::make_shared<ViewController>();
+        h.show(screen);
+        for (double y : {100.0, 160.0}) {
+            auto field = std::make_shared<TextField>(Rect{20, y, 250, 32});
+            screen->view()->addSubview(field);
+            fields.push_back(field);
+        }
+        EXPECT_TRUE(h.tap(fields[0]));
+        EXPECT_TRUE(h.type("draft"));
+    }
+    ~Desk() { Keyboard::shared().setHardwareKeyboardAttached(false); }
+
+    // A notice whose button runs `then` once the notice has gone.
+    std::shared_ptr<AlertController> presentNotice(std::function<void()> then = {}) {
+        auto notice =
+            std::make_shared<AlertController>(std::nullopt, "저장했습니다", AlertControllerStyle::alert);
+        notice->addAction(
+            std::make_shared<AlertAction>("확인", AlertActionStyle::defaultStyle, [then](AlertAction&) {
+                if (then)
+                    then();
+            }));
+        screen->present(notice, true);
+        h.finishTransitions();
+        return notice;
+    }
+    // A drop-down laid over the screen that Escape closes.
+    std::shared_ptr<View> showPanel() {
+        auto panel = std::make_shared<View>(Rect{0, 60, 390, 300});
+        screen->view()->addSubview(panel);
+        std::weak_ptr<View> weak = panel;
+        ModalKeys::layerDidAppear(panel, [weak] {
+            if (auto p = weak.lock()) {
+                p->removeFromSuperview();
+                ModalKeys::layerDidDisappear(*p);
+            }
+        });
+        return panel;
+    }
+
+    ControllerHarness h;
+    std::shared_ptr<ViewController> screen;
+    std::vector<std::shared_ptr<TextField>> fields;
+};
+
+}  // namespace
+
+// The keys go back to the field that had them when the notice goes, unless it can no longer take
+// them or someone took them meanwhile.
+TEST(ModalKeys, TheKeysGoBackOnlyToAFieldThatCanTakeThem) {
+    struct Case {
+        const char* name;
+        std::function<void(Desk&)> whileUp;  // what happens while the notice is up
+        std::function<void(Desk&)> then;     // what the notice's button does
+        int keys;                            // the field that has the keys after it: -1 none
+    };
+    const std::vector<Case> cases{
+        {"nothing else", {}, {}, 0},
+        {"the field left the screen", [](Desk& d) { d.fields[0]->removeFromSuperview(); }, {}, -1},
+        {"the field was hidden", [](Desk& d) { d.fields[0]->setHidden(true); }, {}, -1},
+        {"the field was turned off", [](Desk& d) { d.fields[0]->setEnabled(false); }, {}, -1},
+        {"the button moved the keys on", {}, [](Desk& d) { d.fields[1]->becomeFirstResponder(); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        desk.presentNotice([&] {
+            if (c.then)
+                c.then(desk);
+        });
+        EXPECT_FALSE(Responder::currentFirstResponder());
+        if (c.whileUp)
+            c.whileUp(desk);
+        // As the desktop host hands the key on.
+        EXPECT_TRUE(Responder::pressKey(keyInputReturn));
+        desk.h.finishTransitions();
+        ASSERT_FALSE(desk.screen->presentedViewController());
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(desk.fields[i]->isFirstResponder(), i == c.keys) << "field " << i;
+        EXPECT_EQ(desk.fields[0]->text(), "draft");
+    }
+}
+
+// Layers over layers: each gives the keys back to the one below it, and one that goes from under
+// another hands what it would give back to the one above.
+TEST(ModalKeys, StackedLayersGiveTheKeysBackInTurn) {
+    {
+        SCOPED_TRACE("closed from the top");
+        Desk desk;
+        auto panel = desk.showPanel();
+        auto notice = desk.presentNotice();
+        EXPECT_TRUE(Responder::pressKey(keyInputEscape));
+        desk.h.finishTransitions();
+        ASSERT_FALSE(desk.screen->presentedViewController());
+        // The panel has the keys again: Escape now closes it, and typing reaches no field.
+        EXPECT_FALSE(desk.fields[0]->isFirstResponder());
+        desk.h.type("x");
+        EXPECT_EQ(desk.fields[0]->text(), "draft");
+        EXPECT_TRUE(Responder::pressKey(keyInputEscape));
+        EXPECT_FALSE(panel->superview());
+        EXPECT_TRUE(desk.fields[0]->isFirstResponder());
+    }
+    {
+        SCOPED_TRACE("the lower one closed first");
+        Desk desk;
+        auto panel = desk.showPanel();
+        auto notice = desk.presentNotice();
+        panel->removeFromSuperview();
+        ModalKeys::layerDidDisappear(*panel);
+        EXPECT_FALSE(Responder::currentFirstResponder()) << "the notice is still up";
+        EXPECT_TRUE(desk.h.tapAlertAction("확인"));
+        EXPECT_TRUE(desk.fields[0]->isFirstResponder());
+    }
+}
