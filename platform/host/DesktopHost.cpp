@@ -119,24 +119,6 @@ void startSdlOffTheSessionBus() {
     });
 }
 
-// X's modifier state as SDL keeps it, its locks kept.
-SDL_Keymod sdlModifiers(unsigned modifiers) {
-    int mod = SDL_GetModState() & (KMOD_NUM | KMOD_CAPS | KMOD_MODE | KMOD_SCROLL);
-    if (modifiers & keyModifierShift) {
-        mod |= KMOD_LSHIFT;
-    }
-    if (modifiers & keyModifierControl) {
-        mod |= KMOD_LCTRL;
-    }
-    if (modifiers & keyModifierAlternate) {
-        mod |= KMOD_LALT;
-    }
-    if (modifiers & keyModifierCommand) {
-        mod |= KMOD_LGUI;
-    }
-    return static_cast<SDL_Keymod>(mod);
-}
-
 bool isPointerButton(const SDL_Event& event) {
     return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
 }
@@ -629,8 +611,11 @@ void DesktopHost::takeSystemEvent(const SDL_Event& event) {
     if (!key) {
         return;
     }
-    // SDL never sees the key: its modifier state (Shift with the wheel) follows from here.
-    SDL_SetModState(sdlModifiers(XKeys::modifiers(XKeys::stateAfter(*key))));
+    // SDL never sees the key: its modifier state (Shift with the wheel) follows from here, its locks
+    // kept.
+    const int locks = SDL_GetModState() & (KMOD_NUM | KMOD_CAPS | KMOD_MODE | KMOD_SCROLL);
+    SDL_SetModState(static_cast<SDL_Keymod>(
+        locks | EventTranslator::sdlModifiers(XKeys::modifiers(XKeys::stateAfter(*key)))));
     if (!key->release && Application::shared()->applicationState() != ApplicationState::active) {
         becomeActive();
     }

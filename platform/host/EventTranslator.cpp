@@ -140,6 +140,23 @@ unsigned EventTranslator::modifiers(std::uint16_t sdl) {
     return result;
 }
 
+std::uint16_t EventTranslator::sdlModifiers(unsigned modifiers) {
+    unsigned result = KMOD_NONE;
+    if (modifiers & keyModifierShift) {
+        result |= KMOD_LSHIFT;
+    }
+    if (modifiers & keyModifierControl) {
+        result |= KMOD_LCTRL;
+    }
+    if (modifiers & keyModifierAlternate) {
+        result |= KMOD_LALT;
+    }
+    if (modifiers & keyModifierCommand) {
+        result |= KMOD_LGUI;
+    }
+    return static_cast<std::uint16_t>(result);
+}
+
 Point EventTranslator::toPoints(int x, int y) const {
     return {x / scale_, y / scale_};
 }

@@ -71,8 +71,9 @@ class EventTranslator {
     // Ends a finger that is down as cancelled (the window lost the pointer).
     void cancelTouch();
 
-    // SDL's modifier state as KeyModifier bits.
+    // SDL's modifier state as KeyModifier bits, and KeyModifier bits as SDL's (its left keys).
     static unsigned modifiers(std::uint16_t sdlModifiers);
+    static std::uint16_t sdlModifiers(unsigned modifiers);
     // The key as Responder::pressKey names it (a character, or a keyInput name); empty for keys
     // that mean nothing to the application.
     static std::string keyInput(std::int32_t sdlKeycode);

@@ -30,12 +30,16 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         std::filesystem::remove_all(home_, ignored);
     }
 
-    // The person in the room of two with the colleague, on the desktop, the field with the keys
-    // and Korean switched on.
-    void startDesktop(InputMethodDesktop::Engine engine) {
+    // The desktop with its input method (or without, the session starting it later), its keyboard
+    // `layout` as setxkbmap's arguments (none: the US one).
+    void startDesktop(InputMethodDesktop::Engine engine, bool withInputMethod = true,
+                      const std::vector<std::string>& layout = {}) {
         home_ = std::filesystem::temp_directory_path() / ("kavro-desktop-" + std::to_string(::getpid()) +
                                                           "-" + std::to_string(std::random_device{}()));
-        ASSERT_TRUE(desktop_.start(engine, home_)) << desktop_.error();
+        ASSERT_TRUE(desktop_.start(engine, home_, withInputMethod)) << desktop_.error();
+        if (!layout.empty()) {
+            ASSERT_TRUE(desktop_.keyboardLayout(layout)) << desktop_.error();
+        }
     }
     void startProgram() {
         KavroProgram::Options options;
@@ -54,17 +58,21 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         ASSERT_TRUE(composes(""));
     }
 
-    void startTyping(InputMethodDesktop::Engine engine, bool withInputMethod = true) {
-        home_ = std::filesystem::temp_directory_path() / ("kavro-desktop-" + std::to_string(::getpid()) +
-                                                          "-" + std::to_string(std::random_device{}()));
-        ASSERT_TRUE(desktop_.start(engine, home_, withInputMethod)) << desktop_.error();
+    // How the person starts typing: Korean switched on, the input method in its Latin mode, or
+    // before the session starts the input method.
+    enum class Typing { korean, latin, beforeTheInputMethod };
+
+    // The person in the room of two with the colleague, on the desktop, the field with the keys.
+    void startTyping(InputMethodDesktop::Engine engine, Typing typing = Typing::korean,
+                     const std::vector<std::string>& layout = {}) {
+        ASSERT_NO_FATAL_FAILURE(startDesktop(engine, typing != Typing::beforeTheInputMethod, layout));
         colleague_ = std::make_unique<WireColleague>("jiwoo.han");
         ASSERT_TRUE(colleague_->signedIn);
         ASSERT_NO_FATAL_FAILURE(startProgram());
         ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(*jiwoo_, "jiwoo.han", "102938"));
         ASSERT_NO_FATAL_FAILURE(People::openRoom(*jiwoo_, WireColleague::name));
         ASSERT_NO_FATAL_FAILURE(RoomSteps::tapField(*jiwoo_));
-        if (withInputMethod) {
+        if (typing == Typing::korean) {
             ASSERT_NO_FATAL_FAILURE(switchToKorean());
         }
     }
@@ -204,21 +212,12 @@ class KoreanOnTheDesktopKeyboard : public Journey {
     // US international with Compose on the right Alt, the input method in its Latin mode: dead keys
     // and a Compose sequence type their accented letters, and the message sends them.
     void deadKeysAndCompose(InputMethodDesktop::Engine engine) {
-        home_ = std::filesystem::temp_directory_path() / ("kavro-desktop-" + std::to_string(::getpid()) +
-                                                          "-" + std::to_string(std::random_device{}()));
-        ASSERT_TRUE(desktop_.start(engine, home_)) << desktop_.error();
-        ASSERT_TRUE(desktop_.keyboardLayout({"-layout", "us", "-variant", "intl", "-option", "compose:ralt"}))
-            << desktop_.error();
-        colleague_ = std::make_unique<WireColleague>("jiwoo.han");
-        ASSERT_TRUE(colleague_->signedIn);
-        ASSERT_NO_FATAL_FAILURE(startProgram());
-        ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(*jiwoo_, "jiwoo.han", "102938"));
-        ASSERT_NO_FATAL_FAILURE(People::openRoom(*jiwoo_, WireColleague::name));
-        ASSERT_NO_FATAL_FAILURE(RoomSteps::tapField(*jiwoo_));
+        ASSERT_NO_FATAL_FAILURE(startTyping(
+            engine, Typing::latin, {"-layout", "us", "-variant", "intl", "-option", "compose:ralt"}));
         ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
         ASSERT_TRUE(desktop_.focus("Kavro"));
-        ASSERT_TRUE(desktop_.keys({"e", "dead_acute", "e", "u", "dead_diaeresis", "u", "x", "Multi_key",
-                                   "apostrophe", "e", "y"}));
+        ASSERT_TRUE(desktop_.keys(
+            {"e", "dead_acute", "e", "u", "dead_diaeresis", "u", "x", "Multi_key", "apostrophe", "e", "y"}));
         ASSERT_TRUE(fieldShows("eéuüxéy")) << jiwoo_->describe();
         jiwoo_->picture("dead-keys-and-compose");
         ASSERT_NO_FATAL_FAILURE(sends("eéuüxéy"));
@@ -304,12 +303,12 @@ TEST_F(KoreanOnTheDesktopKeyboard, AProgramStartedBesideAHungIBusOpensAndTypes) 
 }
 
 TEST_F(KoreanOnTheDesktopKeyboard, IBusStartedAfterTheProgram) {
-    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::ibus, false));
+    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::ibus, Typing::beforeTheInputMethod));
     ASSERT_NO_FATAL_FAILURE(inputMethodStartsLater());
 }
 
 TEST_F(KoreanOnTheDesktopKeyboard, FcitxStartedAfterTheProgram) {
-    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::fcitx, false));
+    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::fcitx, Typing::beforeTheInputMethod));
     ASSERT_NO_FATAL_FAILURE(inputMethodStartsLater());
 }
 

@@ -139,25 +139,9 @@ TEST_P(ChatListChangeCases, TheListKeepsItsEndOrItsPlace) {
         uitest::screensFolder() / (std::string("chatroom_list_change_") + GetParam().name + "_phone.png")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, ChatListChangeCases,
-    ::testing::Values(ListChange{"end_input_grows", ListStart::atEnd,
-                                 [](ChatListEndTest& t) { t.paste("1\n2\n3"); }, ListKeeps::end},
-                      ListChange{"end_window_shrinks", ListStart::atEnd,
-                                 [](ChatListEndTest& t) { t.resizeWindow(-200); }, ListKeeps::end},
-                      ListChange{"end_window_grows", ListStart::atEnd,
-                                 [](ChatListEndTest& t) { t.resizeWindow(100); }, ListKeeps::end},
-                      ListChange{"up_window_shrinks", ListStart::scrolledUp,
-                                 [](ChatListEndTest& t) { t.resizeWindow(-200); }, ListKeeps::top},
-                      ListChange{"up_window_grows", ListStart::scrolledUp,
-                                 [](ChatListEndTest& t) { t.resizeWindow(100); }, ListKeeps::top},
-                      ListChange{"up_input_grows", ListStart::scrolledUp,
-                                 [](ChatListEndTest& t) { t.paste("1\n2\n3"); }, ListKeeps::foot},
-                      ListChange{"up_keypad", ListStart::scrolledUp,
-                                 [](ChatListEndTest& t) { t.toggleKeypad(); }, ListKeeps::foot},
-                      ListChange{"up_keyboard", ListStart::scrolledUp,
-                                 [](ChatListEndTest& t) { t.showKeyboard(); }, ListKeeps::foot}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, ChatListChangeCases,
+                         ::testing::ValuesIn(apptest::roomListChanges<ChatListEndTest>()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A message that comes while the keypad is up is shown at the list's end; when the keypad goes
 // down the list ends on it still, with no blank band below it, and wheel and drags scroll it.

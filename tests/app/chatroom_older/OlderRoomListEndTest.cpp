@@ -139,24 +139,8 @@ TEST_P(OlderRoomListChangeCases, TheListKeepsItsEndOrItsPlace) {
                                                                  GetParam().name + "_phone.png")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, OlderRoomListChangeCases,
-    ::testing::Values(ListChange{"end_input_grows", ListStart::atEnd,
-                                 [](OlderRoomListEndTest& t) { t.paste("1\n2\n3"); }, ListKeeps::end},
-                      ListChange{"end_window_shrinks", ListStart::atEnd,
-                                 [](OlderRoomListEndTest& t) { t.resizeWindow(-200); }, ListKeeps::end},
-                      ListChange{"end_window_grows", ListStart::atEnd,
-                                 [](OlderRoomListEndTest& t) { t.resizeWindow(100); }, ListKeeps::end},
-                      ListChange{"up_window_shrinks", ListStart::scrolledUp,
-                                 [](OlderRoomListEndTest& t) { t.resizeWindow(-200); }, ListKeeps::top},
-                      ListChange{"up_window_grows", ListStart::scrolledUp,
-                                 [](OlderRoomListEndTest& t) { t.resizeWindow(100); }, ListKeeps::top},
-                      ListChange{"up_input_grows", ListStart::scrolledUp,
-                                 [](OlderRoomListEndTest& t) { t.paste("1\n2\n3"); }, ListKeeps::foot},
-                      ListChange{"up_keypad", ListStart::scrolledUp,
-                                 [](OlderRoomListEndTest& t) { t.toggleKeypad(); }, ListKeeps::foot},
-                      ListChange{"up_keyboard", ListStart::scrolledUp,
-                                 [](OlderRoomListEndTest& t) { t.showKeyboard(); }, ListKeeps::foot}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, OlderRoomListChangeCases,
+                         ::testing::ValuesIn(apptest::roomListChanges<OlderRoomListEndTest>()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

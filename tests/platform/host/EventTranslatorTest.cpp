@@ -470,6 +470,8 @@ TEST_F(EventTranslatorTest, Modifiers) {
              {KMOD_NUM | KMOD_CAPS, keyModifierNone},
          }) {
         EXPECT_EQ(EventTranslator::modifiers(c.sdl), c.expected) << c.sdl;
+        // Back to SDL's bits (for the keys SDL never sees), the same modifiers.
+        EXPECT_EQ(EventTranslator::modifiers(EventTranslator::sdlModifiers(c.expected)), c.expected) << c.sdl;
     }
 }
 

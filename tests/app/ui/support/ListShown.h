@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "platform/uikit/ScrollView.h"
 
@@ -53,6 +54,23 @@ struct ListChange {
     ListKeeps keeps;
     friend void PrintTo(const ListChange& c, std::ostream* out) { *out << c.name; }
 };
+
+// The changes both rooms' lists meet: the window resized, the input grown, the emoticon keypad and a
+// keyboard, from the list's end and scrolled up. `Fixture` pastes, resizes the window, toggles the
+// keypad and shows a keyboard.
+template <class Fixture>
+std::vector<ListChange<Fixture>> roomListChanges() {
+    return {
+        {"end_input_grows", ListStart::atEnd, [](Fixture& t) { t.paste("1\n2\n3"); }, ListKeeps::end},
+        {"end_window_shrinks", ListStart::atEnd, [](Fixture& t) { t.resizeWindow(-200); }, ListKeeps::end},
+        {"end_window_grows", ListStart::atEnd, [](Fixture& t) { t.resizeWindow(100); }, ListKeeps::end},
+        {"up_window_shrinks", ListStart::scrolledUp, [](Fixture& t) { t.resizeWindow(-200); },
+         ListKeeps::top},
+        {"up_window_grows", ListStart::scrolledUp, [](Fixture& t) { t.resizeWindow(100); }, ListKeeps::top},
+        {"up_input_grows", ListStart::scrolledUp, [](Fixture& t) { t.paste("1\n2\n3"); }, ListKeeps::foot},
+        {"up_keypad", ListStart::scrolledUp, [](Fixture& t) { t.toggleKeypad(); }, ListKeeps::foot},
+        {"up_keyboard", ListStart::scrolledUp, [](Fixture& t) { t.showKeyboard(); }, ListKeeps::foot}};
+}
 
 // Scrolls a list at its end half way up, as a person reading older messages.
 inline void scrollHalfUp(ui::ScrollView& list) {
