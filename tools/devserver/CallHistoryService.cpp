@@ -1,8 +1,11 @@
 #include "tools/devserver/CallHistoryService.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entity/models/ShortMessageCallModels.h"
@@ -66,9 +69,32 @@ std::optional<std::string> seedText(const json& call, const char* key) {
     return call.contains(key) ? std::optional<std::string>(call.value(key, std::string())) : std::nullopt;
 }
 
-// "yyyy-MM-dd HH:mm:ss" in Seoul of today minus `days`, at `clock`.
-std::string datedBack(int days, const std::string& clock) {
-    return ServerTime::dayBefore(days) + " " + (clock.size() == 8 ? clock : std::string("12:00:00"));
+// Seconds since midnight of "HH:mm:ss" (noon for anything else).
+int secondsOfDay(const std::string& clock) {
+    int h = 0, m = 0, s = 0;
+    if (clock.size() != 8 || std::sscanf(clock.c_str(), "%2d:%2d:%2d", &h, &m, &s) != 3)
+        return 12 * 3600;
+    return h * 3600 + m * 60 + s;
+}
+
+// The moments of calls seeded as days before today at a clock time. A clock later than the moment
+// the store is made would date a call in the future, above every call made since: then the whole
+// seeded history moves back until its newest call lies a minute in the past, keeping its order and
+// gaps. Seoul keeps no summer time, so a day is 24 hours.
+std::vector<ServerTime::Clock::time_point> datedBack(const std::vector<std::pair<int, std::string>>& seeded) {
+    using namespace std::chrono;
+    const auto now = ServerTime::Clock::now();
+    const int nowOfDay = secondsOfDay(ServerTime::now().substr(11));
+    std::vector<ServerTime::Clock::time_point> moments;
+    for (const auto& [days, clock] : seeded)
+        moments.push_back(now - std::chrono::days(days) - seconds(nowOfDay - secondsOfDay(clock)));
+    if (const auto newest = std::max_element(moments.begin(), moments.end());
+        newest != moments.end() && *newest > now - minutes(1)) {
+        const auto back = *newest - (now - minutes(1));
+        for (auto& moment : moments)
+            moment -= back;
+    }
+    return moments;
 }
 
 std::string partyName(const CompanyData& data, const std::optional<std::string>& name,
@@ -111,6 +137,16 @@ json callItem(const CompanyData& data, const Call& call) {
 }  // namespace
 
 void CallHistoryService::fill(Store& store, const json& calls) {
+    // Calls given as days before today are dated when the store is made.
+    std::vector<std::pair<int, std::string>> datedSeeds;
+    const auto datedBackOnly = [](const json& seeded) {
+        return !seeded.contains("time") && seeded.contains("daysAgo");
+    };
+    for (const auto& seeded : calls)
+        if (datedBackOnly(seeded))
+            datedSeeds.emplace_back(seeded.value("daysAgo", 0), seeded.value("clock", std::string()));
+    const auto moments = datedBack(datedSeeds);
+    auto moment = moments.begin();
     for (const auto& seeded : calls) {
         Call call;
         call.seq = seeded.value("callSeq", std::int64_t{0});
@@ -118,10 +154,7 @@ void CallHistoryService::fill(Store& store, const json& calls) {
         call.userId = seeded.value("userId", std::string());
         call.userName = seedText(seeded, "userName");
         call.phoneNumber = seedText(seeded, "phoneNumber");
-        // Calls given as days before today are dated when the store is made.
-        call.time = seeded.contains("time") || !seeded.contains("daysAgo")
-                        ? seeded.value("time", std::string())
-                        : datedBack(seeded.value("daysAgo", 0), seeded.value("clock", std::string()));
+        call.time = datedBackOnly(seeded) ? ServerTime::text(*moment++) : seeded.value("time", std::string());
         call.duration = seeded.value("duration", 0);
         call.isRead = seeded.value("isRead", 0);
         call.memo = seedText(seeded, "memo");

@@ -15,7 +15,7 @@ class Store;
 // 0x05000006: the signed-in person's IP-phone call history, a page at a time, newest first, within
 // a period and optionally for a keyword on the other party's name or number. The calls are kept in
 // the store; seeded calls may give their moment as days before today and a clock time, and are dated
-// when the store is made.
+// when the store is made, never after it.
 class CallHistoryService {
   public:
     static constexpr std::uint32_t kCallHistoryList = 0x05000006;

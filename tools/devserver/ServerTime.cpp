@@ -40,8 +40,4 @@ std::string ServerTime::text(Clock::time_point when, Form form) {
     return text;
 }
 
-std::string ServerTime::dayBefore(int days) {
-    return text(Clock::now() - std::chrono::days(days)).substr(0, 10);
-}
-
 }  // namespace devserver

@@ -19,8 +19,6 @@ class ServerTime {
     // The moment as Seoul's clock shows it.
     static std::string text(Clock::time_point when, Form form = Form::dashed);
     static std::string now(Form form = Form::dashed) { return text(Clock::now(), form); }
-    // "yyyy-MM-dd" of the day in Seoul `days` days before today.
-    static std::string dayBefore(int days);
 };
 
 }  // namespace devserver
