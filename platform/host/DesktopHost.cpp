@@ -552,14 +552,8 @@ void DesktopHost::updateTextInput() {
     const bool wanted = responder && responder->showsKeyboard();
     if (usingInputMethod()) {
         // SDL's own text input stays off: the keys reach the input method through the host, or
-        // are typed as they are into a secret. A field that takes the keys from another starts
-        // afresh, after the other got what it was composing.
-        auto field = wanted && !responder->takesSecretText() ? responder : nullptr;
-        if (field != inputMethodField_.lock()) {
-            inputMethod_->setActive(false);
-        }
-        inputMethod_->setActive(field != nullptr);
-        inputMethodField_ = field;
+        // are typed as they are into a secret.
+        inputMethod_->follow(responder);
     }
     if (wanted != textInputOn_) {
         textInputOn_ = wanted;

@@ -151,7 +151,6 @@ class DesktopHost {
     std::unique_ptr<QuitSignals> quitSignals_;
     int displayConnection_ = -1;  // the X server's, where SDL has one
     std::unique_ptr<InputMethodKeys> inputMethod_;
-    std::weak_ptr<Responder> inputMethodField_;  // the field the input method composes for
     std::optional<Rect> textInputRect_;          // in window pixels, as last told
     std::optional<double> skipTarget_;           // on the run loop's clock
     double skipStartedAt_ = 0;                   // real seconds

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/foundation/Log.h"
+#include "platform/uikit/Responder.h"
 
 namespace ui {
 
@@ -27,6 +28,17 @@ void InputMethodKeys::setActive(bool active) {
         method_->reset();
         method_->focusOut();
     }
+}
+
+void InputMethodKeys::follow(const std::shared_ptr<Responder>& firstResponder) {
+    auto field = firstResponder && firstResponder->showsKeyboard() && !firstResponder->takesSecretText()
+                     ? firstResponder
+                     : nullptr;
+    if (field != field_.lock()) {
+        setActive(false);
+    }
+    setActive(field != nullptr);
+    field_ = field;
 }
 
 void InputMethodKeys::tellField() {

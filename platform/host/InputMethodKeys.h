@@ -11,6 +11,8 @@
 
 namespace ui {
 
+class Responder;
+
 // The keys typed while a field has them go through the input method first, one at a time; what it
 // hands back (the text it commits, what it is composing, the keys it forwards or does not take)
 // reaches the field in the order the input method sent it, so "rk" then "1" types "가1" and a
@@ -48,6 +50,10 @@ class InputMethodKeys {
     // A field takes the keys (focus in), or none does any more: what was composing is typed into
     // the field that had it.
     void setActive(bool active);
+    // The window's first responder changed (or may have): the input method composes for a field
+    // that takes typed text and no secret; a secret's keys (a password, a secure keypad, a PIN) are
+    // typed as they are. A field that takes the keys from another starts afresh.
+    void follow(const std::shared_ptr<Responder>& firstResponder);
     // Before a click acts: what is composing is typed into its field, and the input method starts
     // afresh.
     void finishComposing();
@@ -92,6 +98,7 @@ class InputMethodKeys {
     KeyComposer composer_;
     bool active_ = false;
     bool windowFocused_ = false;
+    std::weak_ptr<Responder> field_;  // the field the input method composes for
     bool lost_ = false;
     std::string composing_;
     std::uint64_t lastAsked_ = 0;

@@ -298,7 +298,6 @@ TEST(SecureKeypadViewController, DoneHandsOverCipherDataThatDecryptsToTheTypedTe
     screen->open(SecureKeypadViewController::letterKeypad, 20);
     h.finishTransitions();
     ASSERT_TRUE(screen->keypad->isFirstResponder());
-    EXPECT_TRUE(screen->keypad->takesSecretText());
     ASSERT_TRUE(h.type("Pw0rd#"));
     ASSERT_TRUE(h.backspace());
     EXPECT_EQ(screen->keypad->inputView()->shownText(), "●●●●●");

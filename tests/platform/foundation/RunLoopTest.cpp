@@ -355,8 +355,12 @@ TEST(RunLoopRealClockTest, RunOnceOnDescriptorsWakesForInputOrWorkAndOtherwiseSl
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::thread other(c.fromAnotherThread);
-        // No limit: only what the other thread does ends this wait.
-        loop.runOnce(std::nullopt, readable);
+        // Only what the other thread does ends this wait well before its limit; the limit turns a
+        // wait that would never end into a failure.
+        constexpr double kLimit = 20;
+        const auto start = std::chrono::steady_clock::now();
+        loop.runOnce(kLimit, readable);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::duration<double>(kLimit));
         other.join();
         if (&c == &cases[0]) {
             char byte;

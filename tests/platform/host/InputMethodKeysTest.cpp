@@ -4,13 +4,17 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "frameworks/securekeypad/SecureKeypadField.h"
 #include "platform/host/EventTranslator.h"
 #include "platform/host/XKeys.h"
+#include "platform/uikit/TextField.h"
 #include "platform/uikit/TextView.h"
 #include "tests/platform/host/HostTestWindow.h"
 
@@ -404,6 +408,47 @@ TEST_F(InputMethodKeysTest, KeysForASecretAreTypedAsTheyAreAfterTheOnesStillWait
     pump();
     EXPECT_EQ(input->text(), "ab1");
     EXPECT_EQ(method->calls, (std::vector<std::string>{"focus in", "key 97", "reset", "focus out"}));
+}
+
+// The input method composes only for a field that takes no secret: a password and the secure
+// keypad get their keys as they are, whatever the input method (here one that makes every key a
+// syllable) would make of them; a plain field in turn gets what it composes.
+TEST_F(InputMethodKeysTest, ASecretsKeysNeverReachTheInputMethod) {
+    const std::string secureKey = "KeypadViewsKey01";
+    auto password = std::make_shared<TextField>(Rect{10, 100, 300, 40});
+    password->setSecureTextEntry(true);
+    auto keypad = std::make_shared<SecureKeypadField>(Rect{10, 200, 300, 40});
+    keypad->setSecureKey({secureKey.begin(), secureKey.end()});
+    const auto keypadText = [&] {
+        std::array<char, 256> out{};
+        SecureKeypadField::decrypt({secureKey.begin(), secureKey.end()}, keypad->cipherString(), out.data(),
+                                   out.size());
+        return std::string(out.data());
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> focus;
+        std::function<std::string()> typed;
+        bool composed;
+    };
+    const Case cases[] = {
+        {"a password", [&] { return password->becomeFirstResponder(); }, [&] { return password->text(); },
+         false},
+        {"the secure keypad", [&] { return keypad->becomeKeypadFirstResponder(); }, keypadText, false},
+        {"a chat input", [&] { return input->becomeFirstResponder(); }, [&] { return input->text(); }, true},
+    };
+    host.window->addSubview(password);
+    host.window->addSubview(keypad);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.focus());
+        keys->follow(Responder::currentFirstResponder());
+        method->calls.clear();
+        method->script = {{{Event::Commit{"한"}}}, {{Event::Commit{"글"}}}};
+        press({keyOf('g'), keyOf('k')});
+        EXPECT_EQ(c.typed(), c.composed ? "한글" : "gk");
+        EXPECT_EQ(std::count(method->calls.begin(), method->calls.end(), "key 103"), c.composed ? 1 : 0);
+    }
 }
 
 TEST_F(InputMethodKeysTest, TheFieldsPlaceIsToldOnlyWhenItMoved) {

@@ -244,26 +244,64 @@ TEST(TextLayoutTest, KoreanBreaksBetweenWords) {
     EXPECT_TRUE(lines.back().ends_with("확인")) << lines.back();
 }
 
-// Latin, Japanese and Chinese wrap where they did: Latin between words, Japanese and Chinese
-// between characters, Japanese keeping small kana and the long vowel mark with the one before.
-TEST(TextLayoutTest, OtherScriptsWrapAsBefore) {
+// The marks a Japanese or Chinese line never begins with: small kana, the long vowel mark and
+// closing punctuation stay with the character before them.
+bool beginsNoLine(const std::string& line) {
+    static const std::string kClinging = "ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶー、。，";
+    const char* next = g_utf8_next_char(line.c_str());
+    return kClinging.find(line.substr(0, static_cast<std::size_t>(next - line.c_str()))) != std::string::npos;
+}
+
+// What a line would have taken next had it room: the next word, or the next character with the
+// marks that stay with it.
+std::string nextUnit(const std::string& rest, bool words) {
+    if (words)
+        return rest.substr(0, rest.find(' '));
+    const char* at = g_utf8_next_char(rest.c_str());
+    while (*at && beginsNoLine(at))
+        at = g_utf8_next_char(at);
+    return rest.substr(0, static_cast<std::size_t>(at - rest.c_str()));
+}
+
+// Latin wraps between words, Japanese and Chinese between characters, Japanese keeping small kana
+// and the long vowel mark with the one before; every line is as full as its rule lets it be. The
+// rules, not the lines, are pinned: where a break falls depends on the fonts installed.
+TEST(TextLayoutTest, OtherScriptsWrapByTheirRules) {
     const Font font = Font::systemFont(13);
+    constexpr double kWidth = 130;
+    const auto widthOf = [&](const std::string& text) { return TextLayout(text, font).size().width; };
     struct Case {
         const char* text;
-        std::vector<std::string> lines;
+        bool words;
     };
     const Case cases[] = {
-        {"No application on this computer can open this link.",
-         {"No application on this ", "computer can open ", "this link."}},
-        {"このコンピューターにはこのリンクを開けるアプリケーションがありません。",
-         {"このコンピューターに", "はこのリンクを開ける", "アプリケーションがあ", "りません。"}},
-        {"此计算机上没有可以打开此链接的应用程序。", {"此计算机上没有可以打", "开此链接的应用程序。"}},
+        {"No application on this computer can open this link.", true},
+        {"このコンピューターにはこのリンクを開けるアプリケーションがありません。", false},
+        {"此计算机上没有可以打开此链接的应用程序。", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TextLayout layout(c.text, font);
-        layout.setWidth(130);
-        EXPECT_EQ(linesOf(layout, c.text), c.lines);
+        layout.setWidth(kWidth);
+        const auto lines = linesOf(layout, c.text);
+        ASSERT_GE(lines.size(), 2u);
+        std::string joined;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(lines[i]);
+            joined += lines[i];
+            std::string drawn = lines[i];
+            while (!drawn.empty() && drawn.back() == ' ')
+                drawn.pop_back();
+            EXPECT_LE(widthOf(drawn), kWidth);
+            if (i > 0)
+                EXPECT_FALSE(beginsNoLine(lines[i]));
+            if (i + 1 == lines.size())
+                continue;
+            if (c.words)
+                EXPECT_EQ(lines[i].back(), ' ');
+            EXPECT_GT(widthOf(lines[i] + nextUnit(lines[i + 1], c.words)), kWidth);
+        }
+        EXPECT_EQ(joined, c.text);
     }
 }
 
