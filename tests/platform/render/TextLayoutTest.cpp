@@ -293,12 +293,14 @@ TEST(TextLayoutTest, OtherScriptsWrapByTheirRules) {
             while (!drawn.empty() && drawn.back() == ' ')
                 drawn.pop_back();
             EXPECT_LE(widthOf(drawn), kWidth);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_FALSE(beginsNoLine(lines[i]));
+            }
             if (i + 1 == lines.size())
                 continue;
-            if (c.words)
+            if (c.words) {
                 EXPECT_EQ(lines[i].back(), ' ');
+            }
             EXPECT_GT(widthOf(lines[i] + nextUnit(lines[i + 1], c.words)), kWidth);
         }
         EXPECT_EQ(joined, c.text);

@@ -58,8 +58,9 @@ TEST(CallHistorySeed, DatedCallsLieInThePastOfTheMomentTheyAreKeptInTheirOrder) 
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_LT(times[i], before);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(times[i - 1], times[i]);
+        }
     }
     EXPECT_EQ(times[5], "2025-03-04 10:20:00");
 }
