@@ -76,6 +76,7 @@ std::shared_ptr<ui::TableViewCell> MyProfileViewController::cellForRow(ui::Table
                                                                        const ui::IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCell<ProfileCellBaseView>(DEF_PROFILEBASEVIEW_NAME, indexPath);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::none);
+    cell->fitTitleColumn(dataList);
     if (indexPath.row < rowCount(dataList))
         cell->setData(std::any_cast<std::shared_ptr<ProfileData>>(
             (*dataList)[static_cast<std::size_t>(indexPath.row)]));

@@ -1,6 +1,11 @@
 #include "profile/ProfileCellBaseView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "core/AppFunc.h"
+#include "platform/render/TextLayout.h"
 #include "ui/base/BaseViewController.h"
 #include "ui/layout/ControlHelper.h"
 
@@ -58,6 +63,27 @@ void ProfileCellBaseView::setData(const std::shared_ptr<ProfileData>& data) {
         button->setImage(image, ui::ControlState::normal);
         button->setHidden(!image);
     }
+}
+
+void ProfileCellBaseView::fitTitleColumn(const ListRowsPtr& rows) {
+    constexpr double narrowest = 60, iconLeft = 80, contentLeft = 110;
+    double widest = 0;
+    if (rows)
+        for (const auto& row : *rows)
+            if (const auto* data = std::any_cast<std::shared_ptr<ProfileData>>(&row);
+                data && *data && (*data)->title)
+                widest =
+                    std::max(widest, ui::TextLayout::measure(*(*data)->title, titleTextView->font()).width);
+    // The status icon covers the column's last 10 points: a title ends before it.
+    const double width = std::max(narrowest, std::ceil(widest) + 10);
+    const std::pair<const ui::View*, double> moved[] = {{telStatusImageView.get(), iconLeft},
+                                                        {contentTextView.get(), contentLeft}};
+    for (const auto& [view, left] : moved)
+        if (auto params = findLayoutParams(this, view))
+            params->leftMargin = left + width - narrowest;
+    if (auto params = findLayoutParams(this, titleTextView.get()))
+        params->width = width;
+    setNeedsLayout();
 }
 
 void ProfileCellBaseView::onButton1Click() {

@@ -6,6 +6,7 @@
 #include "platform/uikit/Button.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
+#include "ui/base/ListRows.h"
 #include "ui/layout/UIRelativeTableViewCell.h"
 
 class BaseViewController;
@@ -25,6 +26,9 @@ class ProfileCellBaseView : public UIRelativeTableViewCell {
     std::shared_ptr<ui::Button> button2;
 
     virtual void setData(const std::shared_ptr<ProfileData>& data);
+    // Widens the title column (60 points at least) to the widest title of the table's rows; the
+    // status icon and the content move right by as much.
+    void fitTitleColumn(const ListRowsPtr& rows);
     void onButton1Click();
     void onButton2Click();
 

@@ -87,6 +87,7 @@ std::shared_ptr<ui::TableViewCell> CallHistoryDetailViewController::cellForRow(
     auto cell = tableView.dequeueReusableCell<ProfileCellBaseView>(DEF_PROFILEBASEVIEW_NAME, indexPath);
     cell->parentVC = std::dynamic_pointer_cast<BaseViewController>(sharedController());
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::none);
+    cell->fitTitleColumn(dataList);
     if (indexPath.row < rowCount(dataList))
         cell->setData(std::any_cast<std::shared_ptr<ProfileData>>(
             (*dataList)[static_cast<std::size_t>(indexPath.row)]));

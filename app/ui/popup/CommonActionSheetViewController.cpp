@@ -118,10 +118,9 @@ void CommonActionSheetViewController::buildPanel() {
 
     const double width = hidden.size.width;
     const auto n = static_cast<double>(actionButtons->size());
-    const double v = std::min(n * rowHeight + rowHeight, hidden.size.height - 60);
 
     bodyLayout = std::make_shared<UIRelativeLayout>();
-    auto bodyParams = baseLayout->addParamsWithHeight(v);
+    auto bodyParams = baseLayout->addParamsWithHeight(0);
     bodyParams->bottomMargin = 60;
     bodyParams->addRule(alignParentBottom);
     bodyParams->baseView = bodyLayout;
@@ -129,18 +128,27 @@ void CommonActionSheetViewController::buildPanel() {
     bodyLayout->layer().cornerRadius = 5;
 
     titleBackView = std::make_shared<ui::View>();
-    bodyLayout->addParamsWithHeight(rowHeight)->baseView = titleBackView;
+    auto titleBackParams = bodyLayout->addParamsWithHeight(rowHeight);
+    titleBackParams->baseView = titleBackView;
     titleBackView->setBackgroundColor(titleColour);
     titleTextView =
         ControlHelper::createLabel(*bodyLayout, false, false, false, false, true, ui::Color::whiteColor(),
                                    std::nullopt, matchParentSize, rowHeight, 0, 15, 15, 0, 15);
+    titleTextView->setNumberOfLines(0);
     titleTextView->setText(titleStr.value_or(""));
     bodyLayout->addSubview(titleBackView);
     bodyLayout->addSubview(titleTextView);
+    // A long title wraps and its bar grows to hold every line, as the platform's sheets do.
+    const double titleHeight =
+        std::max(rowHeight, titleTextView->sizeThatFits({width - 30, 0}).height + 2 * titleInset);
+    titleBackParams->height = titleHeight;
+    findLayoutParams(bodyLayout.get(), titleTextView.get())->height = titleHeight;
+    const double v = std::min(n * rowHeight + titleHeight, hidden.size.height - 60);
+    bodyParams->height = v;
 
     scrollLayout = std::make_shared<ui::ScrollView>();
-    auto listParams = bodyLayout->addParamsWithHeight(v - rowHeight);
-    listParams->topMargin = rowHeight;
+    auto listParams = bodyLayout->addParamsWithHeight(v - titleHeight);
+    listParams->topMargin = titleHeight;
     listParams->baseView = scrollLayout;
     std::weak_ptr<CommonActionSheetViewController> weak =
         std::static_pointer_cast<CommonActionSheetViewController>(sharedController());

@@ -26,6 +26,8 @@ class CommonActionSheetViewControllerDelegate {
 class CommonActionSheetViewController : public BaseViewController {
   public:
     static constexpr double rowHeight = 50;
+    // Room above and below a title that needs more than one row's height.
+    static constexpr double titleInset = 8;
     static constexpr double slideSeconds = 0.35;
     static constexpr int cancelCode = -1;
 

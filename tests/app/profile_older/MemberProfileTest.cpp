@@ -2,9 +2,11 @@
 #include "entity/models/MemberDetailModels.h"
 #include "entity/models/OrganisationModels.h"
 #include "messagebox/SendMessageViewController.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "profile/MemberProfileEditCellViewController.h"
 #include "profile/MemberProfileViewController.h"
+#include "profile/MyProfileViewController.h"
 #include "profile_older/OlderProfileTest.h"
 #include "tests/platform/services/DesktopStandIn.h"
 #include "tools/devserver/HotlistService.h"
@@ -398,6 +400,58 @@ TEST_F(MemberProfileTest, ProfilePictures) {
         picture("older_member_profile_private_" + size);
         root->dismiss(false);
         app->harness.settle();
+    }
+}
+
+// Every row title is drawn whole in a column as wide as the widest, clear of the status icon, and
+// the values start after the column.
+TEST_F(MemberProfileTest, RowTitlesFitTheirColumnInKoreanAndEnglish) {
+    struct LocaleGuard {
+        ~LocaleGuard() { ui::Locale::setCurrent(std::nullopt); }
+    } guard;
+    auto checkRows = [](const TableBaseViewController& screen) {
+        ASSERT_GT(rowCount(screen.dataList), 0);
+        std::optional<double> contentLeft;
+        for (long i = 0; i < rowCount(screen.dataList); ++i) {
+            const auto cell = cellAt(screen, i);
+            ASSERT_TRUE(cell);
+            const auto& title = *cell->titleTextView;
+            SCOPED_TRACE(title.text());
+            EXPECT_EQ(title.text(), rowAt(screen, i)->title.value_or("?"));
+            EXPECT_FALSE(title.isTruncated());
+            const double textEnd = title.frame().minX() + title.sizeThatFits({}).width;
+            EXPECT_LE(textEnd, title.frame().maxX());
+            EXPECT_LT(title.frame().maxX(), cell->contentTextView->frame().minX());
+            if (!cell->telStatusImageView->isHidden()) {
+                EXPECT_LE(textEnd, cell->telStatusImageView->frame().minX());
+            }
+            if (contentLeft) {
+                EXPECT_EQ(cell->contentTextView->frame().minX(), *contentLeft)
+                    << "the values stand in one column";
+            }
+            contentLeft = cell->contentTextView->frame().minX();
+        }
+    };
+    for (const bool tablet : {false, true}) {
+        if (tablet)
+            restartAsTablet();
+        const std::string size = tablet ? "tablet" : "phone";
+        for (const auto* language : {"ko_KR", "en_US"}) {
+            SCOPED_TRACE(std::string(language) + " " + size);
+            ui::Locale::setCurrent(language);
+            const std::string suffix = std::string(language).substr(0, 2) + "_" + size;
+            auto own = std::make_shared<MyProfileViewController>();
+            present(root, own);
+            picture("older_own_profile_" + suffix);
+            checkRows(*own);
+            root->dismiss(false);
+            app->harness.settle();
+            open(kMember, 1, std::make_shared<FakeHub>());
+            picture("older_member_profile_member_" + suffix);
+            checkRows(*profile);
+            root->dismiss(false);
+            app->harness.settle();
+        }
     }
 }
 

@@ -116,6 +116,66 @@ TEST_F(ActionSheetTest, TapsOnTheDimmedAreaDoNothing) {
     EXPECT_TRUE(delegate->codes.empty());
 }
 
+// A title longer than the bar's width wraps: every line is drawn, the bar grows to hold them and the
+// rows start below it.
+struct LongTitleCase {
+    const char* name;
+    std::vector<const char*> languages;  // the title is the leave-room question in each, joined
+    ui::UserInterfaceIdiom idiom;
+    int lines;
+};
+
+class LongTitleSheetTest : public ScreenFixture, public testing::WithParamInterface<LongTitleCase> {
+  protected:
+    LongTitleSheetTest() : ScreenFixture(GetParam().idiom) {}
+};
+
+TEST_P(LongTitleSheetTest, EveryLineOfTheTitleShowsAboveTheRows) {
+    const auto& c = GetParam();
+    std::string title;
+    for (const auto* language : c.languages)
+        title += (title.empty() ? "" : " ") + localizedMessage("DIALOGTEXTCHATROOMEXIT", language).value();
+    auto sheet = std::make_shared<CommonActionSheetViewController>();
+    sheet->titleStr = title;
+    sheet->addActionButton(nullptr, localizedMessage("COMMON_YES"), 1);
+    sheet->addActionButton(nullptr, localizedMessage("COMMON_NO"), 0);
+    CommonActionSheetViewController::show(nullptr, sheet);
+    app.harness.advance(CommonActionSheetViewController::slideSeconds);
+    popuptest::writeScreen(
+        app.harness, std::string("ui_popups_action_sheet_") + c.name + "_" + popuptest::idiomName(c.idiom));
+
+    const auto& label = *sheet->titleTextView;
+    const auto drawn = label.layoutForBounds(label.bounds());
+    EXPECT_EQ(label.text(), title);
+    EXPECT_FALSE(label.isTruncated());
+    EXPECT_EQ(drawn.lineCount(), c.lines);
+    EXPECT_EQ(label.frame().size.width, sheet->bodyLayout->frame().size.width - 30);
+
+    const auto bar = sheet->titleBackView->frame();
+    EXPECT_EQ(label.frame().minY(), bar.minY());
+    EXPECT_EQ(label.frame().size.height, bar.size.height);
+    EXPECT_GE(bar.size.height, drawn.size().height);
+    if (c.lines > 2) {
+        EXPECT_GT(bar.size.height, CommonActionSheetViewController::rowHeight);
+    }
+    EXPECT_EQ(sheet->scrollLayout->frame().minY(), bar.maxY());
+    EXPECT_EQ(sheet->bodyLayout->frame().size.height,
+              bar.size.height + 2 * CommonActionSheetViewController::rowHeight);
+    EXPECT_DOUBLE_EQ(sheet->cancelButton->frame().minY() - sheet->bodyLayout->frame().maxY(), 10);
+    for (const auto& row : *sheet->actionButtons)
+        EXPECT_GE(row->convertRectTo(row->bounds(), sheet->bodyLayout.get()).minY(), bar.maxY());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, LongTitleSheetTest,
+    testing::Values(LongTitleCase{"long_title_ko", {"ko"}, ui::UserInterfaceIdiom::phone, 2},
+                    LongTitleCase{"long_title_en", {"en"}, ui::UserInterfaceIdiom::phone, 2},
+                    LongTitleCase{"long_title_ko_en", {"ko", "en"}, ui::UserInterfaceIdiom::phone, 3},
+                    LongTitleCase{"long_title_ko_en", {"ko", "en"}, ui::UserInterfaceIdiom::pad, 2}),
+    [](const testing::TestParamInfo<LongTitleCase>& info) {
+        return std::string(info.param.name) + "_" + popuptest::idiomName(info.param.idiom);
+    });
+
 // --- the presence sheet
 
 class RecordingPresenceDelegate : public PresencePopupVCDelegate {
