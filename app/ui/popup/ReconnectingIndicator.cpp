@@ -1,8 +1,7 @@
 #include "ui/popup/ReconnectingIndicator.h"
 
-#include <algorithm>
-
 #include "core/LocalizedMessage.h"
+#include "core/_Utils.h"
 #include "frameworks/communication/CommHandler.h"
 #include "platform/uikit/Window.h"
 #include "ui/popup/ReconnectingView.h"
@@ -35,9 +34,10 @@ void ReconnectingIndicator::update() {
         view_ = std::make_shared<ReconnectingView>(localizedMessage("TOASTRECONNECTING"));
         view_->spinner->startAnimating();
     }
-    const double top =
-        std::max(window->statusBarHeight(), window->safeAreaInsets().top) + titleBarHeight + gap;
-    view_->placeIn(window->bounds(), top);
+    // Where toasts float, so it covers no title, name or tab of the screen below.
+    const ui::Rect bounds = window->bounds();
+    view_->placeIn(bounds,
+                   bounds.maxY() - aboveBottom - _Utils::mainTabBarHeight() - ReconnectingView::height);
     if (view_->superviewPointer() != window.get())
         window->addSubview(view_);
     window->bringSubviewToFront(view_);
