@@ -1,5 +1,7 @@
 #include "ui/popup/ReconnectingIndicator.h"
 
+#include <algorithm>
+
 #include "core/LocalizedMessage.h"
 #include "core/_Utils.h"
 #include "frameworks/communication/CommHandler.h"
@@ -34,10 +36,11 @@ void ReconnectingIndicator::update() {
         view_ = std::make_shared<ReconnectingView>(localizedMessage("TOASTRECONNECTING"));
         view_->spinner->startAnimating();
     }
-    // Where toasts float, so it covers no title, name or tab of the screen below.
+    // Where toasts float, so it covers no title, name or tab of the screen below; without the main
+    // screen's tab bar, above the home-indicator area, clear of a bar at the foot of the screen.
     const ui::Rect bounds = window->bounds();
-    view_->placeIn(bounds,
-                   bounds.maxY() - aboveBottom - _Utils::mainTabBarHeight() - ReconnectingView::height);
+    const double below = std::max(_Utils::mainTabBarHeight(), window->safeAreaInsets().bottom);
+    view_->placeIn(bounds, bounds.maxY() - aboveBottom - below - ReconnectingView::height);
     if (view_->superviewPointer() != window.get())
         window->addSubview(view_);
     window->bringSubviewToFront(view_);

@@ -15,7 +15,7 @@ class ReconnectingView;
 // ended.
 class ReconnectingIndicator {
   public:
-    // As high above the bottom, or above the main screen's tab bar, as a toast.
+    // As high above the main screen's tab bar (or the bottom) as a toast.
     static constexpr double aboveBottom = 50;
 
     // `isReconnecting` is the framework's state unless a test gives its own.

@@ -59,8 +59,9 @@ TEST_F(ReconnectingIndicatorTest, APillWhereToastsFloatWhileReconnectingThatLeav
     EXPECT_EQ(pill->label->text(), localizedMessage("TOASTRECONNECTING"));
     EXPECT_TRUE(pill->spinner->isAnimating());
     const auto window = app.harness.appWindow();
-    // No main screen has loaded: 50 points above the bottom, as a toast.
-    EXPECT_EQ(pill->frame().maxY(), window->bounds().maxY() - ReconnectingIndicator::aboveBottom);
+    // No main screen has loaded: 50 points above the home-indicator area.
+    EXPECT_EQ(pill->frame().maxY(),
+              window->bounds().maxY() - ReconnectingIndicator::aboveBottom - window->safeAreaInsets().bottom);
     EXPECT_NEAR(pill->frame().midX(), window->bounds().midX(), 0.5);
     EXPECT_LT(pill->frame().size.width, window->bounds().size.width);
     EXPECT_TRUE(app.harness.findByText("즐겨찾기")) << "the screen stays";
