@@ -212,8 +212,9 @@ TEST_F(ChatListEndTest, AScrollingInputShowsWholeLinesInsideItsPadding) {
         ASSERT_NE(top, lines.end());
         EXPECT_NEAR(top->minY(), paddedTop, 0.01) << "the top line shown is cut or stands off the padding";
         EXPECT_LE(lines.back().maxY(), paddedBottom + 0.01) << "the last line is cut";
-        if (!c.scrolls)
+        if (!c.scrolls) {
             EXPECT_NEAR(shown.height(), std::ceil(layout.size().height) + 2 * ChatInputFit::margin, 0.01);
+        }
 
         // Nothing of the text is drawn in the paddings.
         const auto picture = harness->snapshot();
