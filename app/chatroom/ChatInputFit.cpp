@@ -9,7 +9,11 @@ double ChatInputFit::textHeight(const ui::TextView& field, double width) {
 }
 
 double ChatInputFit::height(const ui::TextView& field, double width) const {
-    return std::clamp(textHeight(field, width) + 2 * margin, least, most);
+    // At the most, whole lines of text between the margins, so none shows cut.
+    const double line = field.font().lineHeight();
+    const double lines = std::max(1.0, std::floor((most - 2 * margin) / line));
+    return std::clamp(textHeight(field, width) + 2 * margin, least,
+                      std::max(least, lines * line + 2 * margin));
 }
 
 void ChatInputFit::place(ui::TextView& field) const {

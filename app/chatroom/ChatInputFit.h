@@ -3,8 +3,9 @@
 #include "platform/uikit/TextView.h"
 
 // How the newer room's input shows what is in it: text shorter than the least height sits in the
-// middle of the field; taller text grows the field up to the most height, past which it scrolls to
-// the caret. A line of emoticons, twice the text's height, fills the least height.
+// middle of the field; taller text grows the field up to as many whole lines as the most height
+// holds, past which it scrolls to the caret. A line of emoticons, twice the text's height, fills the
+// least height.
 struct ChatInputFit {
     // The least room above and below the text.
     static constexpr double margin = 8;

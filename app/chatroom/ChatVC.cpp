@@ -47,7 +47,7 @@ constexpr double topHeight = 50;
 constexpr double bottomHeight = 50;
 // An emoticon in the input is drawn twice as tall as its 16-point text: with the input's insets of
 // 8 above and below, one line of them needs 48. Longer text grows the input up to four lines of text
-// (18.5 each), past which it scrolls.
+// (16 each), past which it scrolls inside the insets.
 constexpr double inputHeight = 48;
 constexpr ChatInputFit inputFit{inputHeight, 90};
 constexpr int firstPageSize = 70;
@@ -145,6 +145,7 @@ void ChatVC::viewDidLoad() {
     tv->imotiFont = ui::Font::named("Helvetica", 16);
     // Typed text and text set again after a send take the same font.
     tv->setFont(*tv->imotiFont);
+    tv->clipsTextToInsets = true;
     send->setEnabled(false);
     tableView->registerCellFactory("ChatDateCell", [] { return std::make_shared<ChatDateCell>(); });
     tableView->registerCellFactory("ChatNoticeCell", [] { return std::make_shared<ChatNoticeCell>(); });

@@ -1,5 +1,6 @@
 #include "chatroom/ImotiTextView.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "chatroom/ImotiText.h"
@@ -107,4 +108,18 @@ void ImotiTextView::touchesBegan(const ui::TouchSet& touches, const ui::Event* e
         setInputView(nullptr);
         becomeFirstResponder();
     }
+}
+
+void ImotiTextView::draw(ui::Canvas& canvas, const ui::Rect& dirty) {
+    if (!clipsTextToInsets) {
+        ui::TextView::draw(canvas, dirty);
+        return;
+    }
+    const ui::EdgeInsets inset = textContainerInset();
+    const ui::Rect shown = bounds();
+    canvas.save();
+    canvas.clip({shown.minX(), shown.minY() + inset.top, shown.width(),
+                 std::max(0.0, shown.height() - inset.top - inset.bottom)});
+    ui::TextView::draw(canvas, dirty);
+    canvas.restore();
 }

@@ -27,6 +27,9 @@ class ImotiTextView : public ui::TextView {
     // After setImotiText has replaced the text (typing tells the delegate instead), for an owner
     // whose layout follows the text's height.
     std::function<void()> onTextSet;
+    // Draws none of the text in the top and bottom insets, so an input that scrolls keeps them
+    // clear and its lines sit inside them.
+    bool clipsTextToInsets = false;
 
     // The shown text with each picture written back as its token.
     std::string imotiText() const;
@@ -42,4 +45,5 @@ class ImotiTextView : public ui::TextView {
     void key_return();
     void key_shift_return();
     void touchesBegan(const ui::TouchSet& touches, const ui::Event* event) override;
+    void draw(ui::Canvas& canvas, const ui::Rect& dirty) override;
 };

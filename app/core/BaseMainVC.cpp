@@ -5,6 +5,7 @@
 
 #include "core/MainVC.h"
 #include "core/ScreenFactory.h"
+#include "core/_Utils.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/render/Image.h"
@@ -48,6 +49,8 @@ BaseMainVC::BaseMainVC() : layer(std::make_shared<ui::GradientLayer>()) {}
 void BaseMainVC::viewDidLoad() {
     ui::TabBarController::viewDidLoad();
     currentTabs() = std::static_pointer_cast<BaseMainVC>(shared_from_this());
+    // Toasts float above this tab bar on every screen from now on.
+    _Utils::setMainTabBarController(currentTabs().lock());
     setupGradient();
     setupTabs();
     setupTabImages();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/LocalizedMessage.h"
+#include "core/_Utils.h"
 #include "frameworks/communication/CommHandler.h"
 #include "platform/uikit/Window.h"
 #include "ui/popup/ReconnectingView.h"
@@ -35,9 +36,11 @@ void ReconnectingIndicator::update() {
         view_ = std::make_shared<ReconnectingView>(localizedMessage("TOASTRECONNECTING"));
         view_->spinner->startAnimating();
     }
-    const double top =
-        std::max(window->statusBarHeight(), window->safeAreaInsets().top) + titleBarHeight + gap;
-    view_->placeIn(window->bounds(), top);
+    // Where toasts float, so it covers no title, name or tab of the screen below; without the main
+    // screen's tab bar, above the home-indicator area, clear of a bar at the foot of the screen.
+    const ui::Rect bounds = window->bounds();
+    const double below = std::max(_Utils::mainTabBarHeight(), window->safeAreaInsets().bottom);
+    view_->placeIn(bounds, bounds.maxY() - aboveBottom - below - ReconnectingView::height);
     if (view_->superviewPointer() != window.get())
         window->addSubview(view_);
     window->bringSubviewToFront(view_);

@@ -11,13 +11,12 @@ class Window;
 class ReconnectingView;
 
 // Shows ReconnectingView on the window while the communication framework makes a lost connection
-// again, under the title bar and above every screen, and takes it away once the session is back or
-// has ended.
+// again, above every screen where toasts float, and takes it away once the session is back or has
+// ended.
 class ReconnectingIndicator {
   public:
-    // Below the status bar, a title bar and a small gap.
-    static constexpr double titleBarHeight = 44;
-    static constexpr double gap = 8;
+    // As high above the main screen's tab bar (or the bottom) as a toast.
+    static constexpr double aboveBottom = 50;
 
     // `isReconnecting` is the framework's state unless a test gives its own.
     explicit ReconnectingIndicator(std::weak_ptr<ui::Window> window,

@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "chatroom/ChatInputFit.h"
 #include "chatroom/ChatVC.h"
 #include "chatroom/ImotiTextView.h"
 #include "platform/uikit/Keyboard.h"
@@ -167,6 +171,66 @@ TEST_F(ChatListEndTest, AfterTheKeypadClosesTheListEndsOnItsLastMessageAndScroll
     ui::test::ScrollDriver(*harness).drag(vc->tableView, {200, 100}, {200, 400}, 0.3, 0.2);
     harness->advance(1);
     EXPECT_LT(vc->tableView->contentOffset().y, offset - 200) << "a drag down shows older messages";
+}
+
+// Grown to its most height the input scrolls inside its padding: the top line it shows is whole and
+// starts where the top padding ends, and no text shows in the padding above or below. Three lines
+// fit without scrolling and sit as before.
+TEST_F(ChatListEndTest, AScrollingInputShowsWholeLinesInsideItsPadding) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool scrolls;
+    };
+    openAtTheEnd();
+    for (const Case& c :
+         {Case{"three lines", "1\n2\n3", false}, Case{"ten lines", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10", true}}) {
+        SCOPED_TRACE(c.name);
+        paste(c.text);
+        const ImotiTextView& field = *vc->tv;
+        const ui::EdgeInsets inset = field.textContainerInset();
+        EXPECT_EQ(inset.bottom, ChatInputFit::margin);
+        EXPECT_GE(inset.top, ChatInputFit::margin);
+        const ui::Rect shown = field.bounds();
+        const double paddedTop = shown.minY() + inset.top;
+        const double paddedBottom = shown.maxY() - inset.bottom;
+        EXPECT_EQ(shown.minY() > 0, c.scrolls) << "offset " << shown.minY();
+
+        // The lines that show between the paddings, in the field's bounds.
+        const double width = shown.width() - inset.left - inset.right - 2 * field.lineFragmentPadding();
+        const ui::TextLayout layout = field.layoutForWidth(width);
+        std::vector<ui::Rect> lines;
+        for (std::size_t at = 0;; ++at) {
+            lines.push_back(layout.caretRect(at).offset(field.textOrigin().x, field.textOrigin().y));
+            at = c.text.find('\n', at);
+            if (at == std::string::npos)
+                break;
+        }
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(layout.lineCount()));
+        auto top = std::find_if(lines.begin(), lines.end(),
+                                [&](const ui::Rect& line) { return line.maxY() > paddedTop + 0.01; });
+        ASSERT_NE(top, lines.end());
+        EXPECT_NEAR(top->minY(), paddedTop, 0.01) << "the top line shown is cut or stands off the padding";
+        EXPECT_LE(lines.back().maxY(), paddedBottom + 0.01) << "the last line is cut";
+        if (!c.scrolls) {
+            EXPECT_NEAR(shown.height(), std::ceil(layout.size().height) + 2 * ChatInputFit::margin, 0.01);
+        }
+
+        // Nothing of the text is drawn in the paddings.
+        const auto picture = harness->snapshot();
+        const ui::Rect frame = windowRect(vc->tv);
+        const auto inkIn = [&](double from, double to) {
+            int ink = 0;
+            for (int y = static_cast<int>(std::ceil(from)); y < static_cast<int>(std::floor(to)); ++y)
+                for (int x = static_cast<int>(frame.minX()); x < static_cast<int>(frame.maxX()); ++x)
+                    if (picture->pixel(x, y) != ui::Pixel{255, 255, 255, 255})
+                        ++ink;
+            return ink;
+        };
+        EXPECT_EQ(inkIn(frame.minY(), frame.minY() + inset.top), 0) << "text in the top padding";
+        EXPECT_EQ(inkIn(frame.maxY() - inset.bottom, frame.maxY()), 0) << "text in the bottom padding";
+        clearInput();
+    }
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ class ReconnectingIndicatorTest : public testing::Test {
         screen->setTitle("즐겨찾기");
         app.harness.show(std::make_shared<ui::NavigationController>(screen));
         // A control right where the pill appears.
-        button = std::make_shared<ui::Button>(ui::Rect{0, 0, 390, 200});
+        const ui::Rect window = app.harness.appWindow()->bounds();
+        button = std::make_shared<ui::Button>(ui::Rect{0, window.maxY() - 200, window.width(), 200});
         button->addAction([this](ui::Control&, const ui::Event*) { ++taps; },
                           ui::ControlEvent::touchUpInside);
         screen->view()->addSubview(button);
@@ -49,7 +50,7 @@ class ReconnectingIndicatorTest : public testing::Test {
     std::unique_ptr<ReconnectingIndicator> indicator;
 };
 
-TEST_F(ReconnectingIndicatorTest, APillUnderTheTitleBarWhileReconnectingThatLeavesTheScreenUsable) {
+TEST_F(ReconnectingIndicatorTest, APillWhereToastsFloatWhileReconnectingThatLeavesTheScreenUsable) {
     EXPECT_FALSE(indicator->shownView());
     setReconnecting(true);
     auto pill = indicator->shownView();
@@ -58,9 +59,9 @@ TEST_F(ReconnectingIndicatorTest, APillUnderTheTitleBarWhileReconnectingThatLeav
     EXPECT_EQ(pill->label->text(), localizedMessage("TOASTRECONNECTING"));
     EXPECT_TRUE(pill->spinner->isAnimating());
     const auto window = app.harness.appWindow();
-    const double top = std::max(window->statusBarHeight(), window->safeAreaInsets().top);
-    EXPECT_EQ(pill->frame().origin.y,
-              top + ReconnectingIndicator::titleBarHeight + ReconnectingIndicator::gap);
+    // No main screen has loaded: 50 points above the home-indicator area.
+    EXPECT_EQ(pill->frame().maxY(),
+              window->bounds().maxY() - ReconnectingIndicator::aboveBottom - window->safeAreaInsets().bottom);
     EXPECT_NEAR(pill->frame().midX(), window->bounds().midX(), 0.5);
     EXPECT_LT(pill->frame().size.width, window->bounds().size.width);
     EXPECT_TRUE(app.harness.findByText("즐겨찾기")) << "the screen stays";
