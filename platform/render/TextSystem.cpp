@@ -56,21 +56,19 @@ void drawAttachmentShape(cairo_t* cr, PangoAttrShape* attr, gboolean doPath, gpo
     canvas.drawImage(*attachment->image, logical.offset(x, y));
 }
 
-// The context and the device's language it lays text out in.
-struct TextContext {
+// A language's context: the language as Pango names it, and its face where our own families do
+// not cover it.
+struct LanguageText {
     PangoContext* context = nullptr;
-    std::string locale;    // the device's locale the language was taken from
-    std::string language;  // as Pango names it
-    std::string face;      // the language's face, where our own families do not cover it
-    // Each language's face as found once: asking fontconfig again would answer the same.
-    std::map<std::string, std::string> faces;
+    std::string language;
+    std::string face;
 };
 
 // Pango asks fontconfig for faces per run of text, with the run's language: a run in the device's
 // language takes that language's face first, so its characters do not mix faces that each cover some
 // of them. Runs in other scripts (Korean names under Japanese, Latin) keep the faces they have.
 void preferLanguageFace(FcPattern* pattern, gpointer data) {
-    const auto& text = *static_cast<const TextContext*>(data);
+    const auto& text = *static_cast<const LanguageText*>(data);
     FcChar8* language = nullptr;
     if (text.face.empty() || FcPatternGetString(pattern, FC_LANG, 0, &language) != FcResultMatch ||
         text.language != reinterpret_cast<const char*>(language)) {
@@ -82,7 +80,7 @@ void preferLanguageFace(FcPattern* pattern, gpointer data) {
     FcPatternAdd(pattern, FC_FAMILY, face, FcFalse);
 }
 
-PangoContext* makeContext(TextContext& text) {
+PangoContext* makeContext(LanguageText& text) {
     PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_default_substitute(PANGO_FC_FONT_MAP(map), preferLanguageFace, &text, nullptr);
     pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
@@ -100,45 +98,43 @@ PangoContext* makeContext(TextContext& text) {
     // the same way, where fractional advances snap unevenly and read as gaps between letters.
     pango_context_set_round_glyph_positions(context, TRUE);
     pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+    pango_context_set_language(context, pango_language_from_string(text.language.c_str()));
     pango_cairo_context_set_shape_renderer(context, drawAttachmentShape, nullptr, nullptr);
     return context;
 }
 
-// Lays text out in the device's locale's language from now on.
-void followLocale(TextContext& text, const std::string& locale) {
-    text.locale = locale;
-    const std::string language =
-        pango_language_to_string(pango_language_from_string(textLanguage(locale).c_str()));
-    if (language == text.language) {
-        return;
+// The device's language's context. Each language keeps a context and font map of its own, made
+// once: a font map's font sets hold the faces chosen for its language, and clearing them on a
+// switch would race Pango's own matching thread, which may still be finishing with them.
+struct TextContext {
+    std::string locale;  // the device's locale the language was taken from
+    LanguageText* current = nullptr;
+    std::map<std::string, std::unique_ptr<LanguageText>> languages;
+
+    void follow(const std::string& deviceLocale) {
+        locale = deviceLocale;
+        const std::string language =
+            pango_language_to_string(pango_language_from_string(textLanguage(deviceLocale).c_str()));
+        auto& text = languages[language];
+        if (!text) {
+            text = std::make_unique<LanguageText>();
+            text->language = language;
+            text->face = languageFace(language, Font::systemFont(1).families());
+            text->context = makeContext(*text);
+        }
+        current = text.get();
     }
-    auto face = text.faces.find(language);
-    if (face == text.faces.end()) {
-        face = text.faces.emplace(language, languageFace(language, Font::systemFont(1).families())).first;
-    }
-    // Font sets are kept per language with the faces chosen when they were made: those made while a
-    // language's face was put first are dropped.
-    const bool facesChange = !text.face.empty() || !face->second.empty();
-    text.language = language;
-    text.face = face->second;
-    pango_context_set_language(text.context, pango_language_from_string(text.language.c_str()));
-    if (facesChange) {
-        pango_fc_font_map_cache_clear(PANGO_FC_FONT_MAP(pango_context_get_font_map(text.context)));
-    }
-}
+};
 
 }  // namespace
 
 PangoContext* textContext() {
-    // Lives for the process: fonts stay loaded, and every layout shares one font set.
+    // Lives for the process: fonts stay loaded, and the layouts of a language share one font set.
     static TextContext text;
-    if (text.context == nullptr) {
-        text.context = makeContext(text);
+    if (std::string locale = Locale::current().identifier(); locale != text.locale || !text.current) {
+        text.follow(locale);
     }
-    if (std::string locale = Locale::current().identifier(); locale != text.locale || text.language.empty()) {
-        followLocale(text, locale);
-    }
-    return text.context;
+    return text.current->context;
 }
 
 int toPango(double points) {
