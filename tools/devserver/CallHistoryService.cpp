@@ -84,7 +84,7 @@ int secondsOfDay(const std::string& clock) {
 std::vector<ServerTime::Clock::time_point> datedBack(const std::vector<std::pair<int, std::string>>& seeded) {
     using namespace std::chrono;
     const auto now = ServerTime::Clock::now();
-    const int nowOfDay = secondsOfDay(ServerTime::now().substr(11));
+    const int nowOfDay = secondsOfDay(ServerTime::text(now).substr(11));
     std::vector<ServerTime::Clock::time_point> moments;
     for (const auto& [days, clock] : seeded)
         moments.push_back(now - std::chrono::days(days) - seconds(nowOfDay - secondsOfDay(clock)));

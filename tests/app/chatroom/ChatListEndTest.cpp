@@ -8,7 +8,6 @@
 #include "chatroom/ChatVC.h"
 #include "chatroom/ImotiTextView.h"
 #include "platform/uikit/Keyboard.h"
-#include "platform/uikit/Pasteboard.h"
 #include "tests/app/chatroom/ChatRoomFixture.h"
 #include "tests/app/ui/support/AppFixture.h"
 #include "tests/app/ui/support/ListShown.h"
@@ -53,33 +52,12 @@ class ChatListEndTest : public ChatRoomTest {
 
   public:
     // What takes room from the list and gives it back.
-    void paste(const std::string& text) {
-        ASSERT_TRUE(harness->tap(vc->tv));
-        ui::Pasteboard::general().setString(text);
-        ASSERT_TRUE(harness->pressKey("v", ui::keyModifierControl));
-        harness->advance(1);
-    }
-    void clearInput() {
-        ASSERT_TRUE(harness->pressKey("a", ui::keyModifierControl));
-        ASSERT_TRUE(harness->backspace());
-        harness->advance(1);
-    }
-    void toggleKeypad() {
-        ASSERT_TRUE(harness->tap(vc->emojiBtn));
-        harness->advance(1);
-    }
+    void paste(const std::string& text) { apptest::pasteInto(*harness, vc->tv, text); }
+    void clearInput() { apptest::clearInput(*harness); }
+    void toggleKeypad() { apptest::tapAndSettle(*harness, vc->emojiBtn); }
     // A phone's keyboard comes up for the input.
-    void showKeyboard() {
-        ui::Keyboard::shared().setHardwareKeyboardAttached(false);
-        ASSERT_TRUE(harness->tap(vc->tv));
-        harness->advance(1);
-    }
-    // The window is made taller or shorter by `by` points.
-    void resizeWindow(double by) {
-        const ui::Size size = harness->appWindow()->bounds().size;
-        harness->appWindow()->transitionToSize({size.width, size.height + by});
-        harness->advance(1);
-    }
+    void showKeyboard() { apptest::showKeyboardFor(*harness, vc->tv); }
+    void resizeWindow(double by) { apptest::resizeWindow(*harness, by); }
     void expectKept(apptest::ListKeeps keeps, double y, double height, const std::string& when) {
         if (keeps == apptest::ListKeeps::end)
             expectTheEndInView(when);

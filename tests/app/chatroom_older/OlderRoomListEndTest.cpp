@@ -2,7 +2,6 @@
 #include <string>
 
 #include "platform/uikit/Keyboard.h"
-#include "platform/uikit/Pasteboard.h"
 #include "tests/app/chatroom_older/OlderRoomFixture.h"
 #include "tests/app/ui/support/AppFixture.h"
 #include "tests/app/ui/support/ListShown.h"
@@ -47,33 +46,12 @@ class OlderRoomListEndTest : public OlderRoomTest {
 
   public:
     // What takes room from the list and gives it back.
-    void paste(const std::string& text) {
-        ASSERT_TRUE(harness->tap(vc->inputBar->inputEditText));
-        ui::Pasteboard::general().setString(text);
-        ASSERT_TRUE(harness->pressKey("v", ui::keyModifierControl));
-        harness->advance(1);
-    }
-    void clearInput() {
-        ASSERT_TRUE(harness->pressKey("a", ui::keyModifierControl));
-        ASSERT_TRUE(harness->backspace());
-        harness->advance(1);
-    }
-    void toggleKeypad() {
-        ASSERT_TRUE(harness->tap(vc->inputBar->imotiButton));
-        harness->advance(1);
-    }
+    void paste(const std::string& text) { apptest::pasteInto(*harness, vc->inputBar->inputEditText, text); }
+    void clearInput() { apptest::clearInput(*harness); }
+    void toggleKeypad() { apptest::tapAndSettle(*harness, vc->inputBar->imotiButton); }
     // A phone's keyboard comes up for the input.
-    void showKeyboard() {
-        ui::Keyboard::shared().setHardwareKeyboardAttached(false);
-        ASSERT_TRUE(harness->tap(vc->inputBar->inputEditText));
-        harness->advance(1);
-    }
-    // The window is made taller or shorter by `by` points.
-    void resizeWindow(double by) {
-        const ui::Size size = harness->appWindow()->bounds().size;
-        harness->appWindow()->transitionToSize({size.width, size.height + by});
-        harness->advance(1);
-    }
+    void showKeyboard() { apptest::showKeyboardFor(*harness, vc->inputBar->inputEditText); }
+    void resizeWindow(double by) { apptest::resizeWindow(*harness, by); }
     void expectKept(apptest::ListKeeps keeps, double y, double height, const std::string& when) {
         if (keeps == apptest::ListKeeps::end)
             expectTheEndInView(when);

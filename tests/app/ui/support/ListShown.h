@@ -6,8 +6,11 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
+#include "platform/uikit/Keyboard.h"
+#include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/ScrollView.h"
 
 namespace apptest {
@@ -70,6 +73,40 @@ std::vector<ListChange<Fixture>> roomListChanges() {
         {"up_input_grows", ListStart::scrolledUp, [](Fixture& t) { t.paste("1\n2\n3"); }, ListKeeps::foot},
         {"up_keypad", ListStart::scrolledUp, [](Fixture& t) { t.toggleKeypad(); }, ListKeeps::foot},
         {"up_keyboard", ListStart::scrolledUp, [](Fixture& t) { t.showKeyboard(); }, ListKeeps::foot}};
+}
+
+// What a person does to a room's input and window, on either room's harness.
+template <class Harness>
+void pasteInto(Harness& h, const std::shared_ptr<ui::View>& field, const std::string& text) {
+    ASSERT_TRUE(h.tap(field));
+    ui::Pasteboard::general().setString(text);
+    ASSERT_TRUE(h.pressKey("v", ui::keyModifierControl));
+    h.advance(1);
+}
+// Everything in the field with the keys goes.
+template <class Harness>
+void clearInput(Harness& h) {
+    ASSERT_TRUE(h.pressKey("a", ui::keyModifierControl));
+    ASSERT_TRUE(h.backspace());
+    h.advance(1);
+}
+template <class Harness>
+void tapAndSettle(Harness& h, const std::shared_ptr<ui::View>& view) {
+    ASSERT_TRUE(h.tap(view));
+    h.advance(1);
+}
+// A phone's keyboard comes up for the field.
+template <class Harness>
+void showKeyboardFor(Harness& h, const std::shared_ptr<ui::View>& field) {
+    ui::Keyboard::shared().setHardwareKeyboardAttached(false);
+    tapAndSettle(h, field);
+}
+// The window is made taller or shorter by `by` points.
+template <class Harness>
+void resizeWindow(Harness& h, double by) {
+    const ui::Size size = h.appWindow()->bounds().size;
+    h.appWindow()->transitionToSize({size.width, size.height + by});
+    h.advance(1);
 }
 
 // Scrolls a list at its end half way up, as a person reading older messages.
