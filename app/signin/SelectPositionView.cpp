@@ -10,6 +10,7 @@
 #include "platform/render/Image.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
+#include "platform/uikit/ModalKeys.h"
 #include "platform/uikit/ScrollView.h"
 #include "platform/uikit/Window.h"
 #include "signin/PositionView.h"
@@ -170,6 +171,19 @@ void SelectPositionView::onPositionLoginClick() {
 
 void SelectPositionView::onCloseThis() {
     removeLater();
+}
+
+void SelectPositionView::didMoveToWindow() {
+    UIRelativeLayout::didMoveToWindow();
+    if (!window()) {
+        ui::ModalKeys::layerDidDisappear(*this);
+        return;
+    }
+    std::weak_ptr<SelectPositionView> weak = std::static_pointer_cast<SelectPositionView>(shared_from_this());
+    ui::ModalKeys::layerDidAppear(std::static_pointer_cast<ui::View>(shared_from_this()), [weak] {
+        if (auto self = weak.lock())
+            self->onCloseThis();
+    });
 }
 
 void SelectPositionView::removeLater() {

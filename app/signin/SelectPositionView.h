@@ -44,6 +44,8 @@ class SelectPositionView : public UIRelativeLayout, public ui::ScrollViewDelegat
     void onPositionLoginClick();
     void onCloseThis();
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    // Over the window it holds the keys as a popup does: Escape closes it.
+    void didMoveToWindow() override;
     // The page nearest the page view's offset.
     int currentPage() const;
     // The main post of that page; none without pages.

@@ -8,6 +8,7 @@
 
 #include "core/AppFunc.h"
 #include "platform/render/Image.h"
+#include "platform/uikit/Keyboard.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/ScrollView.h"
 #include "tests/app/signin/SignInFixture.h"
@@ -111,6 +112,20 @@ TEST_F(PositionChooserTest, PagesAreTheMainPostsWithTheirAdditionalPostsListedUn
     EXPECT_EQ(chooser->pageDot->currentPage(), 1);
 
     ASSERT_TRUE(app->harness.tap(chooser->closeButton));
+    app->harness.settle();
+    EXPECT_FALSE(chooser->superview());
+    EXPECT_TRUE(delegate->starts.empty());
+}
+
+// On a desktop Escape closes the chooser as its ✕ does, and nothing signs in.
+TEST_F(PositionChooserTest, EscapeClosesTheChooser) {
+    ui::Keyboard::shared().setHardwareKeyboardAttached(true);
+    auto screen = presentLogin();
+    screen->onLoginPosition({post("a", "", "김민수", "팀장"), post("b", "", "김민수", "부장")});
+    app->harness.settle();
+    auto chooser = screen->positionChooser.lock();
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(app->harness.pressKey(ui::keyInputEscape));
     app->harness.settle();
     EXPECT_FALSE(chooser->superview());
     EXPECT_TRUE(delegate->starts.empty());
