@@ -43,6 +43,8 @@ constexpr double kSkipInterval = 0.01;
 
 SDL_threadID mainThread = 0;
 
+constexpr const char* kXModifiers = "XMODIFIERS";
+
 // SDL's drivers that show nothing (tests): no display to fit into, no input from one.
 bool isDisplayless() {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -116,8 +118,30 @@ void startSdlOffTheSessionBus() {
         } else {
             ::unsetenv(name);
         }
+        // XMODIFIERS is made to exist now, so that hiding it later only replaces its value.
+        if (!std::getenv(kXModifiers)) {
+            ::setenv(kXModifiers, "", 1);
+        }
     });
 }
+
+// SDL's video opens the display's XIM itself, on the main thread, and waits there for the server:
+// a hung one kept the window from opening, and the host speaks to it itself (XimInputMethod). SDL
+// starts with none named.
+class XimHiddenFromSdl {
+  public:
+    XimHiddenFromSdl() {
+        const char* value = std::getenv(kXModifiers);
+        saved_ = value ? value : "";
+        ::setenv(kXModifiers, "@im=none", 1);
+    }
+    ~XimHiddenFromSdl() { ::setenv(kXModifiers, saved_.c_str(), 1); }
+    XimHiddenFromSdl(const XimHiddenFromSdl&) = delete;
+    XimHiddenFromSdl& operator=(const XimHiddenFromSdl&) = delete;
+
+  private:
+    std::string saved_;
+};
 
 bool isPointerButton(const SDL_Event& event) {
     return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
@@ -167,7 +191,11 @@ bool DesktopHost::open() {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     // SDL's handlers only note a signal for its next look at the queue; ours also wake the loop.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const bool videoFailed = [] {
+        XimHiddenFromSdl hidden;
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) != 0;
+    }();
+    if (videoFailed) {
         error_ = std::string("no display: ") + SDL_GetError();
         return false;
     }
@@ -199,7 +227,8 @@ bool DesktopHost::open() {
     // starts later) they take the same way, in the order they came among clicks.
     if (const char* driver = SDL_GetCurrentVideoDriver();
         driver && std::string(driver) == "x11" && XKeys::tapKeys(window_)) {
-        inputMethod_ = std::make_unique<InputMethodKeys>(InputMethod::connect(), inputMethodTarget_);
+        inputMethod_ = std::make_unique<InputMethodKeys>(InputMethod::connect(XKeys::windowOf(window_)),
+                                                         inputMethodTarget_);
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         if (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) {
             inputMethod_->windowFocused();

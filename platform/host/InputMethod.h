@@ -58,10 +58,11 @@ class InputMethod {
 
     // The input method the desktop names for this program (SDL_IM_MODULE or XMODIFIERS say fcitx,
     // else IBus), found and connected off the main thread, and found again whenever it starts
-    // (again); not connected while none answers.
-    static std::unique_ptr<InputMethod> connect();
+    // (again); not connected while none answers. With the X window `xWindow`, where neither answers
+    // on the bus, the display's XIM server (one XMODIFIERS names, else the first it lists).
+    static std::unique_ptr<InputMethod> connect(unsigned long xWindow = 0);
 
-    // "ibus" or "fcitx".
+    // "ibus", "fcitx" or "xim".
     virtual std::string name() const = 0;
     virtual bool isConnected() const = 0;
 

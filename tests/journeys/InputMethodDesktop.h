@@ -18,14 +18,19 @@
 
 namespace journey {
 
-// A Korean employee's Linux desktop of their own: an X display, a session bus, and an input method
-// with its Hangul engine at its default settings (IBus with ibus-hangul, or fcitx 5 with
-// fcitx5-hangul), started as a desktop session starts them; a program started in it gets the
-// session's environment, as the desktop's launcher gives it. Keys are typed on the display's
-// keyboard through the X server's test extension, as a keyboard types them.
+// A Korean employee's Linux desktop of their own: an X display, a session bus, the ko_KR.UTF-8
+// locale, and an input method with its Hangul engine at its default settings (IBus with ibus-hangul
+// and its XIM server, fcitx 5 with fcitx5-hangul and its XIM frontend, or uim's XIM server with
+// byeoru, which reaches programs only through XIM), started as a desktop session starts them; a
+// program started in it gets the session's environment, as the desktop's launcher gives it. Keys
+// are typed on the display's keyboard through the X server's test extension, as a keyboard types
+// them.
 class InputMethodDesktop {
   public:
-    enum class Engine { ibus, fcitx };
+    enum class Engine { ibus, fcitx, uim };
+    // The desktop's locale, for its input method; the program takes its characters' (its texts stay
+    // the journeys' English).
+    static constexpr const char* locale = "ko_KR.UTF-8";
 
     // `home`: a private folder for the session's settings, caches and logs. Without the input method
     // the session starts it later (`startInputMethod`).
@@ -40,15 +45,17 @@ class InputMethodDesktop {
         const auto display = bus.startDisplay(home / "xvfb.log");
         if (!display)
             return fail("no display");
-        const char* module = engine == Engine::ibus ? "ibus" : "fcitx";
+        const char* module = engine == Engine::ibus ? "ibus" : engine == Engine::fcitx ? "fcitx" : "uim";
         session_ = {{"DISPLAY", *display},
                     {"XDG_CONFIG_HOME", (home / "config").string()},
                     {"XDG_CACHE_HOME", (home / "cache").string()},
                     {"XDG_RUNTIME_DIR", (home / "runtime").string()},
                     {"GTK_IM_MODULE", module},
                     {"QT_IM_MODULE", module},
-                    {"SDL_IM_MODULE", module},
                     {"XMODIFIERS", std::string("@im=") + module}};
+        // SDL knows only the two it speaks to over D-Bus.
+        if (engine != Engine::uim)
+            session_.emplace_back("SDL_IM_MODULE", module);
         // What the bus starts on demand (the settings store, IBus's portal) lives in the session too.
         std::vector<std::string> update{"dbus-update-activation-environment"};
         for (const auto& [name, value] : session_)
@@ -58,7 +65,17 @@ class InputMethodDesktop {
         return !withInputMethod || startInputMethod();
     }
 
-    bool startInputMethod() { return engine_ == Engine::ibus ? startIBus(home_) : startFcitx(home_); }
+    bool startInputMethod() {
+        switch (engine_) {
+            case Engine::ibus:
+                return startIBus(home_);
+            case Engine::fcitx:
+                return startFcitx(home_);
+            case Engine::uim:
+                return startUim(home_);
+        }
+        return false;
+    }
     // As `ibus restart` or `fcitx5 -r` (an update) restart it, Korean off again.
     bool restartInputMethod() {
         if (engine_ == Engine::ibus) {
@@ -68,7 +85,7 @@ class InputMethodDesktop {
             return waitFor([&] { return !ibusAddress().empty() && ibusAddress() != before; }) && takeHangul();
         }
         const auto before = owner("org.freedesktop.portal.Fcitx");
-        if (!bus.spawn({"fcitx5", "-r"}, session_, home_ / "fcitx5.log"))
+        if (!bus.spawn({"fcitx5", "-r"}, daemonEnvironment(), home_ / "fcitx5.log"))
             return fail("fcitx5 -r did not start");
         return waitFor([&] {
                    const auto now = owner("org.freedesktop.portal.Fcitx");
@@ -91,6 +108,8 @@ class InputMethodDesktop {
         auto environment = session_;
         environment.emplace_back("DBUS_SESSION_BUS_ADDRESS", bus.address());
         environment.emplace_back("SDL_VIDEODRIVER", "x11");
+        environment.emplace_back("LC_ALL", "");
+        environment.emplace_back("LC_CTYPE", locale);
         return environment;
     }
 
@@ -121,7 +140,7 @@ class InputMethodDesktop {
     // Characters typed on the keyboard, one key each.
     bool type(const std::string& text) { return xdotool({"type", "--delay", "40", text}); }
     // The keys that turn Korean on: the engine's default.
-    bool switchToKorean() { return keys({engine_ == Engine::ibus ? "shift+space" : "ctrl+space"}); }
+    bool switchToKorean() { return keys({engine_ == Engine::fcitx ? "ctrl+space" : "shift+space"}); }
 
     const std::string& error() const { return error_; }
     testsupport::SessionBus bus;
@@ -144,10 +163,18 @@ class InputMethodDesktop {
         return false;
     }
 
+    // The session's environment for its daemons, in the desktop's locale.
+    std::vector<std::pair<std::string, std::string>> daemonEnvironment() const {
+        auto environment = session_;
+        environment.emplace_back("LANG", locale);
+        environment.emplace_back("LC_ALL", locale);
+        return environment;
+    }
+
     bool startIBus(const std::filesystem::path& home) {
         // No panel: it shows nothing the program depends on.
         if (!bus.spawn({"ibus-daemon", "--xim", "--replace", "--panel=disable", "--emoji-extension=disable"},
-                       session_, home / "ibus.log"))
+                       daemonEnvironment(), home / "ibus.log"))
             return fail("ibus-daemon did not start");
         return takeHangul();
     }
@@ -177,7 +204,10 @@ class InputMethodDesktop {
     }
     bool signalInputMethod(int signal) {
         pid_t pid = 0;
-        if (engine_ == Engine::ibus) {
+        if (engine_ == Engine::uim) {
+            std::ifstream in(home_ / "uim-xim.pid");
+            in >> pid;
+        } else if (engine_ == Engine::ibus) {
             const auto file = ibusAddress();
             const auto at = file.find("IBUS_DAEMON_PID=");
             pid = at == std::string::npos ? 0 : std::atoi(file.c_str() + at + 16);
@@ -224,10 +254,28 @@ class InputMethodDesktop {
         std::filesystem::create_directories(home / "config" / "fcitx5" / "conf");
         std::ofstream(home / "config" / "fcitx5" / "conf" / "xcb.conf")
             << "Allow Overriding System XKB Settings=False\n";
-        if (!bus.spawn({"fcitx5", "--replace"}, session_, home / "fcitx5.log"))
+        if (!bus.spawn({"fcitx5", "--replace"}, daemonEnvironment(), home / "fcitx5.log"))
             return fail("fcitx5 did not start");
         return waitFor([&] { return bus.hasOwner("org.freedesktop.portal.Fcitx"); }) ||
                fail("fcitx5 did not come on the bus");
+    }
+
+    // uim's XIM server with byeoru as its engine, as a person who chose it in ~/.uim has it; it starts
+    // in Latin mode.
+    bool startUim(const std::filesystem::path& home) {
+        std::ofstream(home / ".uim") << "(define default-im-name 'byeoru)\n";
+        auto environment = daemonEnvironment();
+        environment.emplace_back("HOME", home.string());
+        const std::string pidFile = (home / "uim-xim.pid").string();
+        if (!bus.spawn({"sh", "-c", "echo $$ > \"$0\" && exec uim-xim", pidFile}, environment,
+                       home / "uim-xim.log"))
+            return fail("uim-xim did not start");
+        return waitFor([&] {
+                   return bus.run({"xprop", "-root", "XIM_SERVERS"}, session_)
+                              .value_or("")
+                              .find("@server=uim") != std::string::npos;
+               }) ||
+               fail("uim-xim did not take the display's XIM");
     }
 
     Engine engine_ = Engine::ibus;

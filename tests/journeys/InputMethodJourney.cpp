@@ -1,5 +1,6 @@
 // Korean typed as a Korean employee on Linux types it: through the desktop's input method (IBus or
-// fcitx 5, each with its Hangul engine at its default settings) on the display's keyboard. What the
+// fcitx 5 with their Hangul engines and their XIM servers beside them, or uim's XIM server with
+// byeoru, at their default settings, in the ko_KR.UTF-8 locale) on the display's keyboard. What the
 // person types is what the colleague gets: Return or a click on 전송 sends the syllable being
 // composed, BackSpace and the arrows edit, a key typed after a syllable comes after it, a click
 // elsewhere keeps the syllable in its field and acts after the keys typed before it, and an input
@@ -248,6 +249,28 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         ASSERT_NO_FATAL_FAILURE(sends("한글"));
     }
 
+    // The input method hangs (stopped) when the program starts: the window comes as it does without
+    // one, keys type as they are, and Korean types once it goes on.
+    void startedBesideAHungInputMethod(InputMethodDesktop::Engine engine) {
+        ASSERT_NO_FATAL_FAILURE(startDesktop(engine));
+        ASSERT_TRUE(desktop_.stopInputMethod()) << desktop_.error();
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_TRUE(jiwoo_->waitForText("User ID", true, 20)) << jiwoo_->describe();
+        ASSERT_TRUE(jiwoo_->tapText("User ID")) << jiwoo_->describe();
+        ASSERT_TRUE(desktop_.focus("Kavro"));
+        ASSERT_TRUE(desktop_.type("jiwoo"));
+        EXPECT_TRUE(jiwoo_->waitForText("jiwoo")) << jiwoo_->describe();
+        jiwoo_->picture("1-typed-while-it-hangs");
+        ASSERT_TRUE(desktop_.continueInputMethod()) << desktop_.error();
+        ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
+        ASSERT_NO_FATAL_FAILURE(switchToKorean());
+        ASSERT_TRUE(desktop_.type("gks"));
+        ASSERT_TRUE(composes("한")) << jiwoo_->describe();
+        ASSERT_TRUE(desktop_.keys({"Tab"}));
+        EXPECT_TRUE(jiwoo_->waitForText("jiwoo한")) << jiwoo_->describe();
+        jiwoo_->picture("2-korean-once-it-goes-on");
+    }
+
     InputMethodDesktop desktop_;
     std::filesystem::path home_;
     std::unique_ptr<WireColleague> colleague_;
@@ -280,51 +303,68 @@ TEST_F(KoreanOnTheDesktopKeyboard, DeadKeysAndComposeThroughFcitx) {
     ASSERT_NO_FATAL_FAILURE(deadKeysAndCompose(InputMethodDesktop::Engine::fcitx));
 }
 
+// uim speaks to X programs only through XIM: Latin typed as it is, then Korean composed in the field,
+// sent by Return and by a click on 전송, and kept by a click elsewhere, as with IBus.
+TEST_F(KoreanOnTheDesktopKeyboard, UimWithByeoruThroughXim) {
+    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::uim, Typing::latin));
+    ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
+    ASSERT_TRUE(desktop_.focus("Kavro"));
+    ASSERT_TRUE(desktop_.type("ab"));
+    ASSERT_TRUE(fieldShows("ab")) << jiwoo_->describe();
+    ASSERT_NO_FATAL_FAILURE(sends("ab"));
+    ASSERT_NO_FATAL_FAILURE(switchToKorean());
+    ASSERT_NO_FATAL_FAILURE(typeAndSend());
+    ASSERT_NO_FATAL_FAILURE(clickWhileComposing());
+}
+
+// uim's XIM server stops answering while a word is typed: the keys come as they are, and Korean
+// types again once it goes on.
+TEST_F(KoreanOnTheDesktopKeyboard, AHungUimTypesKeysAsTheyAre) {
+    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::uim, Typing::latin));
+    ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
+    ASSERT_NO_FATAL_FAILURE(switchToKorean());
+    ASSERT_NO_FATAL_FAILURE(inputMethodHangs());
+}
+
+TEST_F(KoreanOnTheDesktopKeyboard, DeadKeysAndComposeThroughUim) {
+    ASSERT_NO_FATAL_FAILURE(deadKeysAndCompose(InputMethodDesktop::Engine::uim));
+}
+
 // A desktop whose IBus daemon hangs (stopped) when the program starts: the window comes as it does
 // without one, keys type as they are, and Korean types once the daemon goes on.
 TEST_F(KoreanOnTheDesktopKeyboard, AProgramStartedBesideAHungIBusOpensAndTypes) {
-    ASSERT_NO_FATAL_FAILURE(startDesktop(InputMethodDesktop::Engine::ibus));
-    ASSERT_TRUE(desktop_.stopInputMethod()) << desktop_.error();
-    ASSERT_NO_FATAL_FAILURE(startProgram());
-    ASSERT_TRUE(jiwoo_->waitForText("User ID", true, 20)) << jiwoo_->describe();
-    ASSERT_TRUE(jiwoo_->tapText("User ID")) << jiwoo_->describe();
-    ASSERT_TRUE(desktop_.focus("Kavro"));
-    ASSERT_TRUE(desktop_.type("jiwoo"));
-    EXPECT_TRUE(jiwoo_->waitForText("jiwoo")) << jiwoo_->describe();
-    jiwoo_->picture("1-typed-while-ibus-hangs");
-    ASSERT_TRUE(desktop_.continueInputMethod()) << desktop_.error();
-    ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
-    ASSERT_NO_FATAL_FAILURE(switchToKorean());
-    ASSERT_TRUE(desktop_.type("gks"));
-    ASSERT_TRUE(composes("한")) << jiwoo_->describe();
-    ASSERT_TRUE(desktop_.keys({"Tab"}));
-    EXPECT_TRUE(jiwoo_->waitForText("jiwoo한")) << jiwoo_->describe();
-    jiwoo_->picture("2-korean-once-it-goes-on");
+    ASSERT_NO_FATAL_FAILURE(startedBesideAHungInputMethod(InputMethodDesktop::Engine::ibus));
+}
+
+// The same beside uim's XIM server, stopped.
+TEST_F(KoreanOnTheDesktopKeyboard, AProgramStartedBesideAHungUimOpensAndTypes) {
+    ASSERT_NO_FATAL_FAILURE(startedBesideAHungInputMethod(InputMethodDesktop::Engine::uim));
 }
 
 TEST_F(KoreanOnTheDesktopKeyboard, IBusStartedAfterTheProgram) {
-    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::ibus, Typing::beforeTheInputMethod));
-    ASSERT_NO_FATAL_FAILURE(inputMethodStartsLater());
-}
+    TEST_F(KoreanOnTheDesktopKeyboard, IBusStartedAfterTheProgram) {
+        ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::ibus, Typing::beforeTheInputMethod));
+        ASSERT_NO_FATAL_FAILURE(inputMethodStartsLater());
+    }
 
-TEST_F(KoreanOnTheDesktopKeyboard, FcitxStartedAfterTheProgram) {
-    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::fcitx, Typing::beforeTheInputMethod));
-    ASSERT_NO_FATAL_FAILURE(inputMethodStartsLater());
-}
+    TEST_F(KoreanOnTheDesktopKeyboard, FcitxStartedAfterTheProgram) {
+        ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::fcitx, Typing::beforeTheInputMethod));
+        ASSERT_NO_FATAL_FAILURE(inputMethodStartsLater());
+    }
 
-// Korean left on from the id: the password is still typed as its keys, and signs in.
-TEST_F(KoreanOnTheDesktopKeyboard, APasswordTypedWithKoreanOnIsThePassword) {
-    ASSERT_NO_FATAL_FAILURE(startDesktop(InputMethodDesktop::Engine::ibus));
-    ASSERT_NO_FATAL_FAILURE(startProgram());
-    ASSERT_TRUE(jiwoo_->tapText("User ID")) << jiwoo_->describe();
-    ASSERT_TRUE(jiwoo_->type("jiwoo.han"));
-    ASSERT_NO_FATAL_FAILURE(switchToKorean());
-    ASSERT_TRUE(jiwoo_->tapText("비밀번호를 입력해주세요.")) << jiwoo_->describe();
-    ASSERT_TRUE(desktop_.type(People::password));
-    ASSERT_TRUE(desktop_.keys({"Return"}));
-    EXPECT_TRUE(jiwoo_->waitForText("6-digit PIN")) << jiwoo_->describe();
-    jiwoo_->picture("signed-in-with-korean-on");
-}
+    // Korean left on from the id: the password is still typed as its keys, and signs in.
+    TEST_F(KoreanOnTheDesktopKeyboard, APasswordTypedWithKoreanOnIsThePassword) {
+        ASSERT_NO_FATAL_FAILURE(startDesktop(InputMethodDesktop::Engine::ibus));
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_TRUE(jiwoo_->tapText("User ID")) << jiwoo_->describe();
+        ASSERT_TRUE(jiwoo_->type("jiwoo.han"));
+        ASSERT_NO_FATAL_FAILURE(switchToKorean());
+        ASSERT_TRUE(jiwoo_->tapText("비밀번호를 입력해주세요.")) << jiwoo_->describe();
+        ASSERT_TRUE(desktop_.type(People::password));
+        ASSERT_TRUE(desktop_.keys({"Return"}));
+        EXPECT_TRUE(jiwoo_->waitForText("6-digit PIN")) << jiwoo_->describe();
+        jiwoo_->picture("signed-in-with-korean-on");
+    }
 
 }  // namespace
 }  // namespace journey
