@@ -342,29 +342,28 @@ TEST_F(KoreanOnTheDesktopKeyboard, AProgramStartedBesideAHungUimOpensAndTypes) {
 }
 
 TEST_F(KoreanOnTheDesktopKeyboard, IBusStartedAfterTheProgram) {
-    TEST_F(KoreanOnTheDesktopKeyboard, IBusStartedAfterTheProgram) {
-        ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::ibus, Typing::beforeTheInputMethod));
-        ASSERT_NO_FATAL_FAILURE(inputMethodStartsLater());
-    }
+    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::ibus, Typing::beforeTheInputMethod));
+    ASSERT_NO_FATAL_FAILURE(inputMethodStartsLater());
+}
 
-    TEST_F(KoreanOnTheDesktopKeyboard, FcitxStartedAfterTheProgram) {
-        ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::fcitx, Typing::beforeTheInputMethod));
-        ASSERT_NO_FATAL_FAILURE(inputMethodStartsLater());
-    }
+TEST_F(KoreanOnTheDesktopKeyboard, FcitxStartedAfterTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::fcitx, Typing::beforeTheInputMethod));
+    ASSERT_NO_FATAL_FAILURE(inputMethodStartsLater());
+}
 
-    // Korean left on from the id: the password is still typed as its keys, and signs in.
-    TEST_F(KoreanOnTheDesktopKeyboard, APasswordTypedWithKoreanOnIsThePassword) {
-        ASSERT_NO_FATAL_FAILURE(startDesktop(InputMethodDesktop::Engine::ibus));
-        ASSERT_NO_FATAL_FAILURE(startProgram());
-        ASSERT_TRUE(jiwoo_->tapText("User ID")) << jiwoo_->describe();
-        ASSERT_TRUE(jiwoo_->type("jiwoo.han"));
-        ASSERT_NO_FATAL_FAILURE(switchToKorean());
-        ASSERT_TRUE(jiwoo_->tapText("비밀번호를 입력해주세요.")) << jiwoo_->describe();
-        ASSERT_TRUE(desktop_.type(People::password));
-        ASSERT_TRUE(desktop_.keys({"Return"}));
-        EXPECT_TRUE(jiwoo_->waitForText("6-digit PIN")) << jiwoo_->describe();
-        jiwoo_->picture("signed-in-with-korean-on");
-    }
+// Korean left on from the id: the password is still typed as its keys, and signs in.
+TEST_F(KoreanOnTheDesktopKeyboard, APasswordTypedWithKoreanOnIsThePassword) {
+    ASSERT_NO_FATAL_FAILURE(startDesktop(InputMethodDesktop::Engine::ibus));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(jiwoo_->tapText("User ID")) << jiwoo_->describe();
+    ASSERT_TRUE(jiwoo_->type("jiwoo.han"));
+    ASSERT_NO_FATAL_FAILURE(switchToKorean());
+    ASSERT_TRUE(jiwoo_->tapText("비밀번호를 입력해주세요.")) << jiwoo_->describe();
+    ASSERT_TRUE(desktop_.type(People::password));
+    ASSERT_TRUE(desktop_.keys({"Return"}));
+    EXPECT_TRUE(jiwoo_->waitForText("6-digit PIN")) << jiwoo_->describe();
+    jiwoo_->picture("signed-in-with-korean-on");
+}
 
 }  // namespace
 }  // namespace journey

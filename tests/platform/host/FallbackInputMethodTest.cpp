@@ -7,7 +7,7 @@
 namespace ui::test {
 namespace {
 
-namespace Event = InputMethodEvent;
+namespace Sent = InputMethodEvent;
 
 // An input method that takes every key and commits its name for it.
 class Recording : public InputMethod {
@@ -23,8 +23,8 @@ class Recording : public InputMethod {
     void setCursorRect(int, int, int, int) override {}
     std::uint64_t processKey(const KeyStroke&) override {
         calls_.push_back(name_ + " key");
-        outbox.push_back(Event::Commit{name_});
-        outbox.push_back(Event::Answer{++keys_, true});
+        outbox.push_back(Sent::Commit{name_});
+        outbox.push_back(Sent::Answer{++keys_, true});
         return keys_;
     }
     std::vector<InputMethodMessage> takeMessages() override { return std::exchange(outbox, {}); }
@@ -40,13 +40,13 @@ class Recording : public InputMethod {
 std::vector<std::string> said(const std::vector<InputMethodMessage>& messages) {
     std::vector<std::string> out;
     for (const auto& message : messages) {
-        if (const auto* commit = std::get_if<Event::Commit>(&message)) {
+        if (const auto* commit = std::get_if<Sent::Commit>(&message)) {
             out.push_back("commit " + commit->text);
-        } else if (std::holds_alternative<Event::Answer>(message)) {
+        } else if (std::holds_alternative<Sent::Answer>(message)) {
             out.push_back("answer");
-        } else if (std::holds_alternative<Event::Connected>(message)) {
+        } else if (std::holds_alternative<Sent::Connected>(message)) {
             out.push_back("connected");
-        } else if (std::holds_alternative<Event::Lost>(message)) {
+        } else if (std::holds_alternative<Sent::Lost>(message)) {
             out.push_back("lost");
         }
     }
@@ -80,7 +80,7 @@ TEST_F(FallbackInputMethodTest, WithNoInputMethodOnTheBusTheFallbackTypes) {
 // what the other sends is dropped, so nothing types twice.
 TEST_F(FallbackInputMethodTest, WhereBothAnswerOnlyTheBusGetsTheKeys) {
     bus->connected = xim->connected = true;
-    xim->outbox.push_back(Event::Commit{"twice"});
+    xim->outbox.push_back(Sent::Commit{"twice"});
     EXPECT_EQ(said(method.takeMessages()), std::vector<std::string>{"connected"});
     EXPECT_EQ(method.name(), "bus");
     EXPECT_EQ(typeOneKey(), (std::vector<std::string>{"commit bus", "answer"}));
@@ -101,7 +101,7 @@ TEST_F(FallbackInputMethodTest, TheBusTakesOverWhenItComesAndGivesBackWhenItGoes
     EXPECT_EQ(calls, (std::vector<std::string>{"bus focus in", "bus key"}));
 
     bus->connected = false;
-    bus->outbox.push_back(Event::Lost{});
+    bus->outbox.push_back(Sent::Lost{});
     EXPECT_EQ(said(method.takeMessages()), (std::vector<std::string>{"lost", "connected"}));
     EXPECT_EQ(method.name(), "xim");
 }
