@@ -317,13 +317,19 @@ TEST_F(KoreanOnTheDesktopKeyboard, UimWithByeoruThroughXim) {
     ASSERT_NO_FATAL_FAILURE(clickWhileComposing());
 }
 
-// uim's XIM server stops answering while a word is typed: the keys come as they are, and Korean
-// types again once it goes on.
+// uim's XIM server stops answering while a word is typed: the window goes on and the keys come as
+// they are, after the syllable it showed.
 TEST_F(KoreanOnTheDesktopKeyboard, AHungUimTypesKeysAsTheyAre) {
     ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::uim, Typing::latin));
     ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
     ASSERT_NO_FATAL_FAILURE(switchToKorean());
-    ASSERT_NO_FATAL_FAILURE(inputMethodHangs());
+    ASSERT_TRUE(desktop_.type("gks"));
+    ASSERT_TRUE(composes("한")) << jiwoo_->describe();
+    ASSERT_TRUE(desktop_.stopInputMethod()) << desktop_.error();
+    ASSERT_TRUE(desktop_.type("rmf"));
+    const bool typed = fieldShows("한rmf");
+    ASSERT_TRUE(desktop_.continueInputMethod()) << desktop_.error();
+    ASSERT_TRUE(typed) << jiwoo_->describe();
 }
 
 TEST_F(KoreanOnTheDesktopKeyboard, DeadKeysAndComposeThroughUim) {
