@@ -424,7 +424,10 @@ std::optional<double> DesktopHost::waitLimit(std::optional<double> maxWait) {
     if (auto deadline = inputMethod_ ? inputMethod_->nextDeadline() : std::nullopt) {
         atMost(*deadline - realSeconds());
     }
-    if (DisplayTracker::isDirty() || needsPaint_ || (automation_ && automation_->hasWork())) {
+    // Input that waits behind keys the input method holds waits for its answer or its patience to
+    // end, both of which wake the loop, and the automation's answer waits with it.
+    if (DisplayTracker::isDirty() || needsPaint_ ||
+        (automation_ && automation_->hasWork() && !keysWaitForInputMethod())) {
         atMost(0);
     }
     // A driver with no display (tests) has no input but what the host pushes itself.
