@@ -45,6 +45,9 @@ SDL_threadID mainThread = 0;
 
 constexpr const char* kXModifiers = "XMODIFIERS";
 
+// SDL's modifier bits that are locks, not keys held down.
+constexpr int kLockModifiers = KMOD_NUM | KMOD_CAPS | KMOD_MODE | KMOD_SCROLL;
+
 // SDL's drivers that show nothing (tests): no display to fit into, no input from one.
 bool isDisplayless() {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -211,11 +214,6 @@ bool DesktopHost::open() {
         close();
         return false;
     }
-    fitToDisplay(size);
-    SDL_ShowWindow(window_);
-    // The window manager's frame is known once the window is shown.
-    fitToDisplay(size);
-    setXWindowTitle(window_, options_.title);
     // SDL starts with text input on; it follows the first responder instead.
     SDL_StopTextInput();
     textInputOn_ = false;
@@ -234,6 +232,13 @@ bool DesktopHost::open() {
             inputMethod_->windowFocused();
         }
     }
+    // Shown only once its keys are taken: Xlib converts each key as it reads it, and the wait for
+    // the map already reads the keys typed as the window appears.
+    fitToDisplay(size);
+    SDL_ShowWindow(window_);
+    // The window manager's frame is known once the window is shown.
+    fitToDisplay(size);
+    setXWindowTitle(window_, options_.title);
     displayConnection_ = XKeys::connectionOf(window_);
     quitSignals_ = std::make_unique<QuitSignals>();
     mainThread = SDL_ThreadID();
@@ -448,7 +453,10 @@ std::optional<double> DesktopHost::waitLimit(std::optional<double> maxWait) {
     if (auto deadline = inputMethod_ ? inputMethod_->nextDeadline() : std::nullopt) {
         atMost(*deadline - realSeconds());
     }
-    if (DisplayTracker::isDirty() || needsPaint_ || (automation_ && automation_->hasWork())) {
+    // Input that waits behind keys the input method holds waits for its answer or its patience to
+    // end, both of which wake the loop, and the automation's answer waits with it.
+    if (DisplayTracker::isDirty() || needsPaint_ ||
+        (automation_ && automation_->hasWork() && !keysWaitForInputMethod())) {
         atMost(0);
     }
     // A driver with no display (tests) has no input but what the host pushes itself.
@@ -524,6 +532,9 @@ void DesktopHost::followWindowState(const SDL_Event& event) {
                         inputMethod_->windowUnfocused();
                     }
                     showCarets(false);
+                    // SDL's modifiers follow only the keys this window takes: one released in the
+                    // other window would stay held here (Shift turning the wheel sideways).
+                    SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() & kLockModifiers));
                     application->simulateResignActive();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -636,7 +647,7 @@ void DesktopHost::takeSystemEvent(const SDL_Event& event) {
     }
     // SDL never sees the key: its modifier state (Shift with the wheel) follows from here, its locks
     // kept.
-    const int locks = SDL_GetModState() & (KMOD_NUM | KMOD_CAPS | KMOD_MODE | KMOD_SCROLL);
+    const int locks = SDL_GetModState() & kLockModifiers;
     SDL_SetModState(static_cast<SDL_Keymod>(
         locks | EventTranslator::sdlModifiers(XKeys::modifiers(XKeys::stateAfter(*key)))));
     if (!key->release && Application::shared()->applicationState() != ApplicationState::active) {

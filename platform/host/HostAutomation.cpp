@@ -150,6 +150,10 @@ void HostAutomation::answerHandledInput() {
     }
 }
 
+bool HostAutomation::hasWork() const {
+    return pendingAnswer_ ? !host_.isSkippingClock() : socket_.hasBufferedLine();
+}
+
 std::optional<std::string> HostAutomation::perform(const std::string& line) {
     const json ok{{"ok", true}};
     try {

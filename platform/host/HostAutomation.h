@@ -38,10 +38,12 @@ class HostAutomation {
     void takeCommands();
     // Answers that input once the host handled its events (or moved its clock all the way).
     void answerHandledInput();
-    // What the host waits on for the next command.
-    int descriptor() const { return socket_.descriptor(); }
-    // A command or an answer is waiting: the host must not sleep.
-    bool hasWork() const { return pendingAnswer_.has_value() || socket_.hasBufferedLine(); }
+    // What the host waits on for the next command; none while an answer is pending, as a command
+    // that comes meanwhile waits for it.
+    int descriptor() const { return pendingAnswer_ ? -1 : socket_.descriptor(); }
+    // It can go on at once, so the host must not sleep: a command to take, or an answer to send once
+    // its events are handled. An answer that waits for the moving clock does not count.
+    bool hasWork() const;
 
   private:
     // The answer, or none for input whose answer waits for its events.

@@ -210,5 +210,23 @@ TEST_F(HostAutomationTest, TheClockMovesOnWhenAllowedFiringTimersOnTheWay) {
     EXPECT_GE(fired[0] - start, 5);
 }
 
+// An answer that waits for the clock to get there keeps no turn of the loop busy: the loop sleeps
+// between the clock's moves.
+TEST_F(HostAutomationTest, WhileAnAnswerWaitsForTheClockTheLoopSleepsBetweenMoves) {
+    RunLoop::main().useRealClock();  // the virtual one never sleeps
+    open(true);
+    const double start = RunLoop::main().now();
+    const std::string line = json{{"do", "clock"}, {"forward", 60}}.dump() + "\n";
+    ASSERT_EQ(::write(client, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    const std::uint64_t from = host->stepCount();
+    pollfd answered{client, POLLIN, 0};
+    while (::poll(&answered, 1, 0) == 0) {
+        host->step(0.1);  // the last turn, the answer sent, has nothing to wake it
+    }
+    // Half a second at the skipping rate, the clock moving every hundredth of a second.
+    EXPECT_LE(host->stepCount() - from, 100u);
+    EXPECT_GE(RunLoop::main().now() - start, 60);
+}
+
 }  // namespace
 }  // namespace ui::test

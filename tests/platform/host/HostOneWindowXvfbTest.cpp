@@ -16,8 +16,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/uikit/Control.h"
+#include "platform/uikit/ScrollView.h"
 #include "platform/uikit/TextField.h"
 #include "tests/platform/host/HostTestWindow.h"
+#include "tests/platform/host/TypingWindowManager.h"
 
 namespace ui::test {
 namespace {
@@ -138,6 +140,84 @@ TEST(HostOneWindowUnderXvfb, KeysTypedAsSoonAsTheWindowShowsReachTheField) {
         for (const auto& call : recorder->calls) {
             EXPECT_NE(call, "background");
         }
+    }
+}
+
+// Keys typed the moment the window appears reach the field, every one: here the window manager
+// types them as it maps the window, so they come with the news that the window is shown.
+TEST(HostOneWindowUnderXvfb, NoKeyTypedAsTheWindowAppearsIsLost) {
+    if (!programInstalled("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    PrivateDisplay display;
+    ASSERT_TRUE(display.name()) << "Xvfb did not start";
+    UseDisplay use(*display.name());
+    HostTestWindow app;
+    Application::shared()->launch();
+    auto field = std::make_shared<TextField>(Rect{20, 100, 300, 40});
+    app.harness.show(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    TypingWindowManager manager(*display.name(), "jiwoo");
+    ASSERT_TRUE(manager.isManaging());
+
+    DesktopHost host;
+    ASSERT_TRUE(host.open()) << host.error();
+    for (int i = 0; i < 500 && field->text() != "jiwoo"; ++i) {
+        host.step(0.01);
+    }
+    EXPECT_EQ(field->text(), "jiwoo");
+}
+
+// Shift turns the wheel sideways only while it is held in this window: released here, or released
+// in another window the keyboard went to meanwhile, the wheel scrolls down again.
+TEST(HostOneWindowUnderXvfb, ShiftTurnsTheWheelSidewaysOnlyWhileHeldHere) {
+    if (!programInstalled("Xvfb") || !programInstalled("xdotool") || !programInstalled("xwininfo")) {
+        GTEST_SKIP() << "Xvfb, xdotool and xwininfo are not installed";
+    }
+    PrivateDisplay display;
+    ASSERT_TRUE(display.name()) << "Xvfb did not start";
+    UseDisplay use(*display.name());
+    HostTestWindow app;
+    Application::shared()->launch();
+    auto list = std::make_shared<ScrollView>(Rect{0, 0, 390, 400});
+    list->setContentSize({2000, 2000});
+    app.harness.show(list);
+    DesktopHost host;
+    ASSERT_TRUE(host.open()) << host.error();
+    for (int i = 0; i < 200 && host.paintCount() == 0; ++i) {
+        host.step(0.01);
+    }
+    const std::string xdotool = "DISPLAY=" + *display.name() + " xdotool ";
+    const std::string here = std::to_string(x11Window(host));
+    const std::string root = "$(DISPLAY=" + *display.name() +
+                             " xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p')";
+    const std::string wheelDown = " mousemove --window " + here + " 100 100 click 5";
+
+    struct Case {
+        const char* name;
+        std::string keys;  // xdotool's commands, the window having the keyboard
+        bool sideways;
+    };
+    const std::vector<Case> cases = {
+        {"held", "keydown shift" + wheelDown + " keyup shift", true},
+        {"released here", "keydown shift keyup shift" + wheelDown, false},
+        // Away from the window: the desktop's keys go where the pointer is within the focus window.
+        {"released in another window",
+         "keydown shift windowfocus --sync " + root + " mousemove 5 5 keyup shift windowfocus --sync " +
+             here + wheelDown,
+         false},
+        {"none", wheelDown, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->setContentOffset({0, 0});
+        const std::string command = xdotool + "windowfocus --sync " + here + " " + c.keys;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        for (int i = 0; i < 500 && list->contentOffset() == Point{0, 0}; ++i) {
+            host.step(0.01);
+        }
+        EXPECT_EQ(list->contentOffset().x > 0, c.sideways);
+        EXPECT_EQ(list->contentOffset().y > 0, !c.sideways);
     }
 }
 

@@ -555,16 +555,5 @@ TEST(XKeysTest, WhatAnXKeyIsToTheHost) {
     }
 }
 
-// SDL never sees the keys the host takes: the host keeps SDL's modifier state from them.
-TEST(XKeysTest, AModifierKeySetsItsBitAndItsReleaseClearsIt) {
-    KeyStroke shift = keyOf(XK_Shift_L);
-    EXPECT_EQ(XKeys::stateAfter(shift), kShift);
-    shift.state = kShift | kControl;
-    shift.release = true;
-    EXPECT_EQ(XKeys::stateAfter(shift), kControl);
-    EXPECT_EQ(XKeys::stateAfter(keyOf(XK_Control_R, kShift)), kShift | kControl);
-    EXPECT_EQ(XKeys::stateAfter(keyOf('a', kAlt)), kAlt);
-}
-
 }  // namespace
 }  // namespace ui::test
