@@ -9,11 +9,14 @@ double ChatInputFit::textHeight(const ui::TextView& field, double width) {
 }
 
 double ChatInputFit::height(const ui::TextView& field, double width) const {
-    // At the most, whole lines of text between the margins, so none shows cut.
-    const double line = field.font().lineHeight();
-    const double lines = std::max(1.0, std::floor((most - 2 * margin) / line));
-    return std::clamp(textHeight(field, width) + 2 * margin, least,
-                      std::max(least, lines * line + 2 * margin));
+    // At the most, whole lines of the text between the margins, so none shows cut. Its lines are
+    // measured as laid out: a Korean line, drawn in the fallback face, is taller than the font's.
+    const ui::EdgeInsets inset = field.textContainerInset();
+    ui::TextLayout lines = field.layoutForWidth(
+        std::max(0.0, width - inset.left - inset.right - 2 * field.lineFragmentPadding()));
+    lines.setMaxHeight(most - 2 * margin);
+    const double wholeLines = field.text().empty() ? field.font().lineHeight() : lines.size().height;
+    return std::clamp(textHeight(field, width) + 2 * margin, least, std::max(least, wholeLines + 2 * margin));
 }
 
 void ChatInputFit::place(ui::TextView& field) const {

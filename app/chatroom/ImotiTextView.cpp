@@ -101,6 +101,21 @@ void ImotiTextView::key_shift_return() {
         onKeyShiftReturn();
 }
 
+bool ImotiTextView::setMarkedText(const std::string& text) {
+    const bool was = isComposing();
+    const bool shown = ui::TextView::setMarkedText(text);
+    if ((was || isComposing()) && onCompositionChange)
+        onCompositionChange();
+    return shown;
+}
+
+void ImotiTextView::didResignFirstResponder() {
+    const bool was = isComposing();
+    ui::TextView::didResignFirstResponder();
+    if (was && onCompositionChange)
+        onCompositionChange();
+}
+
 void ImotiTextView::touchesBegan(const ui::TouchSet& touches, const ui::Event* event) {
     ui::TextView::touchesBegan(touches, event);
     if (inputView()) {

@@ -27,6 +27,9 @@ class ImotiTextView : public ui::TextView {
     // After setImotiText has replaced the text (typing tells the delegate instead), for an owner
     // whose layout follows the text's height.
     std::function<void()> onTextSet;
+    // When an input method's composition starts, changes or ends, which tells no delegate, for an
+    // owner that shows a hint while the input is empty.
+    std::function<void()> onCompositionChange;
     // Draws none of the text in the top and bottom insets, so an input that scrolls keeps them
     // clear and its lines sit inside them.
     bool clipsTextToInsets = false;
@@ -41,9 +44,16 @@ class ImotiTextView : public ui::TextView {
     // the new one.
     void insertImoticon(const std::string& name);
 
+    // An input method is composing a character here, not yet in the text.
+    bool isComposing() const { return !editor().markedText().empty(); }
+    bool setMarkedText(const std::string& text) override;
+
     std::vector<ui::KeyCommand> keyCommands() override;
     void key_return();
     void key_shift_return();
     void touchesBegan(const ui::TouchSet& touches, const ui::Event* event) override;
     void draw(ui::Canvas& canvas, const ui::Rect& dirty) override;
+
+  protected:
+    void didResignFirstResponder() override;
 };

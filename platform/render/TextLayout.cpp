@@ -1,6 +1,8 @@
 #include "platform/render/TextLayout.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
 
 #include <algorithm>
 #include <cmath>
@@ -903,6 +905,30 @@ int TextLayout::unknownGlyphCount() const {
     return count;
 }
 
+namespace {
+
+// The family by the name its face gives in English: Pango names it in the language of the
+// process's locale where the face has more names ("나눔고딕" under Korean).
+std::string familyName(PangoFont* font) {
+    if (PANGO_IS_FC_FONT(font)) {
+        FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+        FcChar8* name = nullptr;
+        FcChar8* language = nullptr;
+        for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+            if (FcPatternGetString(pattern, FC_FAMILYLANG, i, &language) == FcResultMatch &&
+                std::string_view(reinterpret_cast<const char*>(language)) == "en") {
+                return reinterpret_cast<const char*>(name);
+            }
+        }
+    }
+    PangoFontDescription* desc = pango_font_describe(font);
+    std::string family = pango_font_description_get_family(desc);
+    pango_font_description_free(desc);
+    return family;
+}
+
+}  // namespace
+
 std::vector<std::string> TextLayout::fontFamiliesUsed() const {
     layOut();
     std::vector<std::string> families;
@@ -913,9 +939,7 @@ std::vector<std::string> TextLayout::fontFamiliesUsed() const {
             if (run == nullptr || run->item->analysis.font == nullptr) {
                 continue;
             }
-            PangoFontDescription* desc = pango_font_describe(run->item->analysis.font);
-            std::string family = pango_font_description_get_family(desc);
-            pango_font_description_free(desc);
+            const std::string family = familyName(run->item->analysis.font);
             if (std::find(families.begin(), families.end(), family) == families.end()) {
                 families.push_back(family);
             }

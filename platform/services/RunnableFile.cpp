@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -98,33 +99,67 @@ bool startsAsRunnable(std::string_view head) {
     return false;
 }
 
-// A Windows program starts "MZ", as text may too ("MZ,Mozambique"): it is one when the DOS header's
-// e_lfanew points to the PE signature.
-constexpr std::size_t peOffsetField = 0x3C;
-constexpr std::string_view peSignature{"PE\0\0", 4};
+// A DOS or Windows program starts "MZ", as text may too ("MZ,Mozambique"). It is one when the DOS
+// header's e_lfanew points to the signature of a newer header (PE; NE of 16-bit Windows; LE and LX of
+// DOS extenders and OS/2), or when the header alone describes a DOS program: its last page is less than
+// a page, it has pages and a header of at least the fixed fields. A text's third and fourth bytes are
+// letters, which make the last page far longer than a page.
+constexpr std::size_t newHeaderOffsetField = 0x3C;
+constexpr std::array<std::string_view, 4> newHeaderSignatures{std::string_view{"PE\0\0", 4}, "NE", "LE",
+                                                              "LX"};
+constexpr std::size_t longestSignature = 4;
 
-// Where the header says the PE signature is; none where the start is no DOS header.
-std::optional<std::size_t> peSignatureOffset(std::string_view head) {
-    if (!head.starts_with("MZ") || head.size() < peOffsetField + 4) {
+std::uint32_t littleEndian(std::string_view head, std::size_t at, std::size_t bytes) {
+    std::uint32_t value = 0;
+    for (std::size_t i = bytes; i-- > 0;) {
+        value = value << 8 | static_cast<unsigned char>(head[at + i]);
+    }
+    return value;
+}
+
+// Where the header says the newer header is; none where the start is no DOS header.
+std::optional<std::size_t> newHeaderOffset(std::string_view head) {
+    if (!head.starts_with("MZ") || head.size() < newHeaderOffsetField + 4) {
         return std::nullopt;
     }
-    std::uint32_t offset = 0;
-    for (std::size_t i = 4; i-- > 0;) {
-        offset = offset << 8 | static_cast<unsigned char>(head[peOffsetField + i]);
+    return littleEndian(head, newHeaderOffsetField, 4);
+}
+
+bool startsWithNewHeaderSignature(std::string_view bytes) {
+    return std::any_of(newHeaderSignatures.begin(), newHeaderSignatures.end(),
+                       [bytes](std::string_view signature) { return bytes.starts_with(signature); });
+}
+
+bool isDosProgramHeader(std::string_view head) {
+    constexpr std::size_t fixedFields = 0x1C;
+    constexpr std::uint32_t page = 512;
+    constexpr std::uint32_t paragraph = 16;
+    if (!head.starts_with("MZ") || head.size() < fixedFields) {
+        return false;
     }
-    return offset;
+    const std::uint32_t lastPageBytes = littleEndian(head, 2, 2);
+    const std::uint32_t pages = littleEndian(head, 4, 2);
+    const std::uint32_t headerParagraphs = littleEndian(head, 8, 2);
+    return lastPageBytes < page && pages > 0 && headerParagraphs * paragraph >= fixedFields &&
+           headerParagraphs * paragraph <= pages * page;
 }
 
 bool isWindowsProgram(std::string_view head) {
-    const auto offset = peSignatureOffset(head);
-    return offset && *offset <= head.size() && head.substr(*offset).starts_with(peSignature);
+    if (isDosProgramHeader(head)) {
+        return true;
+    }
+    const auto offset = newHeaderOffset(head);
+    return offset && *offset <= head.size() && startsWithNewHeaderSignature(head.substr(*offset));
 }
 
 // The same for a header that points past the start read: the signature is read where it points.
-bool hasPeSignatureFurtherOn(const std::filesystem::path& path, std::string_view head) {
-    const auto offset = peSignatureOffset(head);
-    return offset && *offset + peSignature.size() > head.size() &&
-           RegularFile::read(path, peSignature.size(), *offset) == peSignature;
+bool hasNewHeaderFurtherOn(const std::filesystem::path& path, std::string_view head) {
+    const auto offset = newHeaderOffset(head);
+    if (!offset || *offset + longestSignature <= head.size()) {
+        return false;
+    }
+    const auto signature = RegularFile::read(path, longestSignature, *offset);
+    return signature && startsWithNewHeaderSignature(*signature);
 }
 
 }  // namespace
@@ -140,7 +175,7 @@ bool RunnableFile::canRunAProgram(std::string_view name, std::string_view head) 
 
 bool RunnableFile::canRunAProgram(const std::filesystem::path& path) {
     const std::string head = RegularFile::read(path, sniffedBytes).value_or(std::string());
-    return canRunAProgram(path.filename().string(), head) || hasPeSignatureFurtherOn(path, head);
+    return canRunAProgram(path.filename().string(), head) || hasNewHeaderFurtherOn(path, head);
 }
 
 }  // namespace ui

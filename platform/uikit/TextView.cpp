@@ -292,7 +292,10 @@ void TextView::draw(Canvas& canvas, const Rect&) {
         Rect rect = attributedText_.empty() && editor_.markedText().empty()
                         ? Rect{0, 0, 0, font_.lineHeight()}
                         : layout.caretRect(caret);
-        TextInputLook::drawCaret(canvas, rect.offset(origin.x, origin.y));
+        // After a composition the caret stands wholly beside it: centred on its end, it would cover
+        // the last stroke of a syllable still being written.
+        const double past = editor_.markedText().empty() ? 0 : TextInputLook::caretWidth / 2;
+        TextInputLook::drawCaret(canvas, rect.offset(origin.x + past, origin.y));
     }
     canvas.restore();
 }

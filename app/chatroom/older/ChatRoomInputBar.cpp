@@ -75,6 +75,11 @@ ChatRoomInputBar::ChatRoomInputBar(const ui::Rect& frame) : UIRelativeLayout(fra
         if (alive.lock() && inputEditText->isEditable())
             inputEditText->insertText("\n");
     };
+    // A syllable being composed is drawn where the hint is.
+    inputEditText->onCompositionChange = [this, alive] {
+        if (alive.lock())
+            inputPlaceHolder->setHidden(!inputEditText->imotiText().empty() || inputEditText->isComposing());
+    };
 }
 
 void ChatRoomInputBar::disableInput() {

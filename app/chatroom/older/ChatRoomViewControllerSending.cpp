@@ -39,7 +39,7 @@ void ChatRoomViewController::textViewDidChange(ui::TextView&) {
 void ChatRoomViewController::updateInputState() {
     adjustInputBarHeight();
     const bool typed = !inputBar->inputEditText->imotiText().empty();
-    inputBar->inputPlaceHolder->setHidden(typed);
+    inputBar->inputPlaceHolder->setHidden(typed || inputBar->inputEditText->isComposing());
     auto& button = *inputBar->sendButton;
     button.setImage(AppFunc::loadBundleImage(typed ? "icon_send_active.png" : "icon_send_dis.png"),
                     ui::ControlState::normal);

@@ -6,6 +6,7 @@
 #include "core/_Utils.h"
 #include "platform/render/Image.h"
 #include "platform/render/ImageCodec.h"
+#include "platform/render/TextIndex.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Keyboard.h"
@@ -443,6 +444,60 @@ TEST_F(ChatInputTest, TheInputCentresOneLineAndCutsNoLineOfAPaste) {
     ASSERT_TRUE(harness->pressReturn());
     EXPECT_EQ(vc->tv->imotiText(), "");
     EXPECT_EQ(inWindow(vc->bottomView), oneLineBar);
+}
+
+// At its tallest the input shows whole lines, whatever their script: Korean lines, drawn in the
+// fallback face, are taller than Latin ones, and none shows cut at the top of the field.
+TEST_F(ChatInputTest, AtItsTallestTheInputShowsOnlyWholeLines) {
+    DesktopKeyboard desktop;
+    openLoaded(10, 20, 1, 20);
+    constexpr double scale = 2;
+    struct Case {
+        const char* name;
+        const char* line;  // followed by its number
+    };
+    for (const Case& c : {Case{"ko", "열 줄 붙여넣기 "}, Case{"en", "Ten lines pasted, line "}}) {
+        SCOPED_TRACE(c.name);
+        std::string pasted;
+        std::vector<std::size_t> starts;
+        for (int i = 1; i <= 10; ++i) {
+            if (i > 1)
+                pasted += "\n";
+            starts.push_back(ui::utf16Length(pasted));
+            pasted += c.line + std::to_string(i) + (c.name == std::string("ko") ? "행" : "");
+        }
+        ui::Pasteboard::general().setString(pasted);
+        ASSERT_TRUE(harness->tap(vc->tv));
+        ASSERT_TRUE(harness->pressKey("v", ui::keyModifierControl));
+        ASSERT_EQ(vc->tv->imotiText(), pasted);
+        auto shot = harness->snapshot(scale);
+        ASSERT_TRUE(shot->writePng(uitest::screensFolder() /
+                                   (std::string("chatroom_input_ten_lines_") + c.name + "_phone.png")));
+        // The field's text area, inside the insets it keeps clear.
+        const ui::EdgeInsets inset = vc->tv->textContainerInset();
+        const ui::Rect field = vc->tv->convertRectTo(vc->tv->bounds(), nullptr);
+        const ui::Rect area{field.minX(), field.minY() + inset.top, field.width(),
+                            field.height() - inset.top - inset.bottom};
+        const auto layout = vc->tv->layoutForWidth(vc->tv->bounds().width() - inset.left - inset.right -
+                                                   2 * vc->tv->lineFragmentPadding());
+        const ui::Point origin = vc->tv->textOrigin();
+        std::size_t inside = 0;
+        for (std::size_t start : starts) {
+            const ui::Rect line =
+                vc->tv->convertRectTo(layout.caretRect(start).offset(origin.x, origin.y), nullptr);
+            const bool above = line.maxY() <= area.minY() + 0.5;
+            const bool below = line.minY() >= area.maxY() - 0.5;
+            const bool whole = line.minY() >= area.minY() - 0.5 && line.maxY() <= area.maxY() + 0.5;
+            EXPECT_TRUE(above || below || whole) << "line " << line.minY() << " to " << line.maxY() << " in "
+                                                 << area.minY() << " to " << area.maxY();
+            inside += whole ? 1 : 0;
+        }
+        EXPECT_GE(inside, 3u);
+        // As drawn: as many lines of ink as whole lines, none cut at the field's top.
+        EXPECT_EQ(inkIn(*shot, field, scale).lines.size(), inside);
+        ASSERT_TRUE(harness->pressKey("a", ui::keyModifierControl));
+        ASSERT_TRUE(harness->backspace());
+    }
 }
 
 TEST_F(ChatInputTest, NoCameraShowsTheDialogAndNoPicker) {

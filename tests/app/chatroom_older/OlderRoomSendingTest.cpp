@@ -1,6 +1,8 @@
 #include "core/LocalizedMessage.h"
+#include "platform/render/Image.h"
 #include "platform/uikit/Keyboard.h"
 #include "tests/app/chatroom_older/OlderRoomFixture.h"
+#include "tests/app/ui/support/AppFixture.h"
 #include "ui/popup/LoadingView.h"
 
 namespace {
@@ -309,6 +311,71 @@ TEST_F(OlderRoomSendingTest, OnADesktopWhatIsTypedAfterPickingAnEmoticonGoesInto
         vc->hideKeyboard();
         harness->advance(0.5);
     }
+}
+
+// The columns of a picture at `scale` in an area (points) that hold the caret's blue, and those
+// that hold the text's dark ink.
+struct Columns {
+    int firstCaret = -1, lastCaret = -1, firstInk = -1, lastInk = -1;
+};
+Columns columnsIn(const ui::Image& image, const ui::Rect& area, double scale) {
+    Columns found;
+    for (int x = static_cast<int>(area.minX() * scale); x < static_cast<int>(area.maxX() * scale); ++x)
+        for (int y = static_cast<int>(area.minY() * scale); y < static_cast<int>(area.maxY() * scale); ++y) {
+            const auto p = image.pixel(x, y);
+            if (p.b >= p.r + 60 && p.b >= 150) {
+                found.firstCaret = found.firstCaret < 0 ? x : found.firstCaret;
+                found.lastCaret = x;
+            } else if (p.r < 120 && p.g < 120 && p.b < 120) {
+                found.firstInk = found.firstInk < 0 ? x : found.firstInk;
+                found.lastInk = x;
+            }
+        }
+    return found;
+}
+
+// An input method's first syllable in the empty input is drawn where the hint was: the hint hides
+// while the syllable composes, and comes back when the composition is dropped. The caret stands
+// after the syllable, not over its last stroke.
+TEST_F(OlderRoomSendingTest, WhileASyllableComposesTheHintHidesAndTheCaretFollowsIt) {
+    constexpr double scale = 2;
+    auto& input = *vc->inputBar->inputEditText;
+    const auto& hint = *vc->inputBar->inputPlaceHolder;
+    ASSERT_TRUE(harness->tap(vc->inputBar->inputEditText));
+    auto keys = ui::Responder::currentFirstResponder();
+    ASSERT_EQ(keys.get(), &input);
+    EXPECT_FALSE(hint.isHidden());
+    for (const char* shown : {"ㄱ", "가"}) {
+        SCOPED_TRACE(shown);
+        keys->setMarkedText(shown);
+        harness->settle();
+        EXPECT_TRUE(hint.isHidden());
+        const auto shot = harness->snapshot(scale);
+        ASSERT_TRUE(shot->writePng(uitest::screensFolder() /
+                                   (std::string("chatroom_older_composing_") +
+                                    (std::string(shown) == "ㄱ" ? "first" : "second") + "_phone.png")));
+        const Columns drawn = columnsIn(*shot, input.convertRectTo(input.bounds(), nullptr), scale);
+        ASSERT_GE(drawn.firstInk, 0);
+        ASSERT_GE(drawn.firstCaret, 0);
+        EXPECT_GT(drawn.firstCaret, drawn.lastInk) << "the caret over the syllable";
+    }
+    // Dropped (Escape in the input method): the input is empty again and shows its hint.
+    keys->setMarkedText("");
+    harness->settle();
+    EXPECT_FALSE(hint.isHidden());
+    // Committed, the syllable is text; the input giving up the keys mid-syllable drops it.
+    keys->setMarkedText("가");
+    keys->insertText("가");
+    harness->settle();
+    EXPECT_TRUE(hint.isHidden());
+    ASSERT_TRUE(harness->backspace());
+    EXPECT_FALSE(hint.isHidden());
+    keys->setMarkedText("ㄴ");
+    EXPECT_TRUE(hint.isHidden());
+    vc->hideKeyboard();
+    harness->settle();
+    EXPECT_FALSE(input.isFirstResponder());
+    EXPECT_FALSE(hint.isHidden());
 }
 
 TEST_F(OlderRoomSendingTest, NoOneElseLeftDisablesTheInput) {

@@ -9,6 +9,7 @@
 #include "entity/models/SessionModels.h"
 #include "frameworks/communication/CommHandler.h"
 #include "frameworks/communication/LoginManager.h"
+#include "platform/render/TextLayout.h"
 #include "platform/uikit/Window.h"
 #include "tests/app/ui_popups/PopupFixture.h"
 #include "ui/popup/CommonActionSheetViewController.h"
@@ -117,12 +118,11 @@ TEST_F(ActionSheetTest, TapsOnTheDimmedAreaDoNothing) {
 }
 
 // A title longer than the bar's width wraps: every line is drawn, the bar grows to hold them and the
-// rows start below it.
+// rows start below it. How many lines it takes depends on the faces installed.
 struct LongTitleCase {
     const char* name;
     std::vector<const char*> languages;  // the title is the leave-room question in each, joined
     ui::UserInterfaceIdiom idiom;
-    int lines;
 };
 
 class LongTitleSheetTest : public ScreenFixture, public testing::WithParamInterface<LongTitleCase> {
@@ -147,15 +147,17 @@ TEST_P(LongTitleSheetTest, EveryLineOfTheTitleShowsAboveTheRows) {
     const auto& label = *sheet->titleTextView;
     const auto drawn = label.layoutForBounds(label.bounds());
     EXPECT_EQ(label.text(), title);
+    ASSERT_GT(ui::TextLayout::measure(title, label.font()).width, label.bounds().width())
+        << "one line holds it";
     EXPECT_FALSE(label.isTruncated());
-    EXPECT_EQ(drawn.lineCount(), c.lines);
+    EXPECT_GE(drawn.lineCount(), 2);
     EXPECT_EQ(label.frame().size.width, sheet->bodyLayout->frame().size.width - 30);
 
     const auto bar = sheet->titleBackView->frame();
     EXPECT_EQ(label.frame().minY(), bar.minY());
     EXPECT_EQ(label.frame().size.height, bar.size.height);
     EXPECT_GE(bar.size.height, drawn.size().height);
-    if (c.lines > 2) {
+    if (drawn.lineCount() > 2) {
         EXPECT_GT(bar.size.height, CommonActionSheetViewController::rowHeight);
     }
     EXPECT_EQ(sheet->scrollLayout->frame().minY(), bar.maxY());
@@ -168,10 +170,10 @@ TEST_P(LongTitleSheetTest, EveryLineOfTheTitleShowsAboveTheRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, LongTitleSheetTest,
-    testing::Values(LongTitleCase{"long_title_ko", {"ko"}, ui::UserInterfaceIdiom::phone, 2},
-                    LongTitleCase{"long_title_en", {"en"}, ui::UserInterfaceIdiom::phone, 2},
-                    LongTitleCase{"long_title_ko_en", {"ko", "en"}, ui::UserInterfaceIdiom::phone, 3},
-                    LongTitleCase{"long_title_ko_en", {"ko", "en"}, ui::UserInterfaceIdiom::pad, 2}),
+    testing::Values(LongTitleCase{"long_title_ko", {"ko"}, ui::UserInterfaceIdiom::phone},
+                    LongTitleCase{"long_title_en", {"en"}, ui::UserInterfaceIdiom::phone},
+                    LongTitleCase{"long_title_ko_en", {"ko", "en"}, ui::UserInterfaceIdiom::phone},
+                    LongTitleCase{"long_title_ko_en", {"ko", "en"}, ui::UserInterfaceIdiom::pad}),
     [](const testing::TestParamInfo<LongTitleCase>& info) {
         return std::string(info.param.name) + "_" + popuptest::idiomName(info.param.idiom);
     });

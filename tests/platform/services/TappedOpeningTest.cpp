@@ -311,6 +311,15 @@ std::string dosHeader(std::uint32_t peAt, std::size_t size, std::string_view sig
     return bytes;
 }
 
+// A DOS program as its linker writes it: no newer header, 0x1D0 bytes on the last of two pages and a
+// header of two paragraphs.
+std::string dosProgram() {
+    std::string bytes(0x400, '\0');
+    bytes.replace(0, 10, std::string("MZ\xD0\x01\x02\x00\x00\x00\x02\x00", 10));
+    bytes.replace(0x20, 4, "\xB4\x4C\xCD\x21");  // exit to DOS
+    return bytes;
+}
+
 TEST_F(TappedOpeningTest, AFileThatCouldRunAProgramIsNeverHandedOverAndThePersonIsToldWhereItIs) {
     const std::string elf = elfProgram();
     ASSERT_TRUE(
@@ -330,9 +339,14 @@ TEST_F(TappedOpeningTest, AFileThatCouldRunAProgramIsNeverHandedOverAndThePerson
         {"viewer.jar", zip + "META-INF/MANIFEST.MF", true},
         {"setup.exe", std::string("MZ\x90\x00\x03\x00\x00\x00", 8), true},
         {"setup.msi", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), true},
-        // "MZ" is a Windows program only where its header points to the PE signature.
+        // "MZ" is a Windows program only where its header points to a newer header's signature (PE,
+        // 16-bit Windows' NE, LE and LX of DOS extenders and OS/2), or describes a DOS program itself.
         {"invoice.pdf", dosHeader(0x80, 0x200, pe), true},
-        {"update", dosHeader(0x2000, 0x2100, pe), true},    // the signature past the start the desktop reads
+        {"update", dosHeader(0x2000, 0x2100, pe), true},  // the signature past the start the desktop reads
+        {"calendar", dosHeader(0x80, 0x200, "NE"), true},
+        {"game.dat", dosHeader(0x80, 0x200, "LE"), true},
+        {"viewer", dosHeader(0x2000, 0x2100, "LX"), true},
+        {"clock", dosProgram(), true},
         {"scan.dat", dosHeader(0x1000, 0x200, pe), false},  // pointing past the end
         {"scan.bin", dosHeader(0x80, 0x200, "PEAR"), false},
         {"countries.csv",
