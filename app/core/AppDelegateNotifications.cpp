@@ -192,6 +192,10 @@ void AppDelegate::handleNotificationResponse(const ui::NotificationResponse& res
         }
     } else if (action != cancelActionId) {
         // "Cancel" is the user turning the notification away: it opens nothing.
+        // A desktop has no push service: the click is how a push reaches the program behind its
+        // lock, so it waits there for the unlock as a push that arrives while the program runs.
+        if (apns && isLockScreenShown())
+            __apns = apns;
         launchScreenByAPNS(apns);
     }
     if (completion)

@@ -374,43 +374,63 @@ struct ClickCase {
     const char* opens;
 };
 
-class ClickTest : public AppDelegateTest, public ::testing::WithParamInterface<ClickCase> {};
+// Records what a delivered notification's click opens, in either screen generation.
+class ClickFixture : public AppDelegateTest {
+  protected:
+    void recordWhatOpens(bool isNew) {
+        _Server::shared().isNew = isNew;
+        auto& factory = ScreenFactory::shared();
+        factory.olderHub = [](const std::weak_ptr<LoginViewDelegate>&) {
+            return std::make_shared<FakeHub>();
+        };
+        navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        factory.chatListNavigation = [this] { return navigation; };
+        factory.chatRoom = [this](const std::string& roomId) {
+            opened = "room " + roomId;
+            return std::make_shared<ui::ViewController>();
+        };
+        factory.olderChatRoom = [this](const RP_CreateChatRoom_R& room) {
+            opened = "older room " + room.roomId().value_or("") + " " + room.roomName().value_or("");
+            return std::make_shared<ui::ViewController>();
+        };
+        factory.unifiedBox = [this](const std::shared_ptr<ui::NavigationController>&, int page) {
+            opened = "box " + std::to_string(page);
+        };
+        ui::NotificationCenter::defaultCenter().addObserver(
+            this, "TO_NOTE_DETAIL_BY_NOTI", [this](const ui::Notification& n) {
+                opened = "note " + std::to_string(n.userInfo.at("msgId").asInt64().value_or(-1));
+            });
+    }
+    void TearDown() override {
+        ui::NotificationCenter::defaultCenter().removeObserver(this);
+        AppDelegateTest::TearDown();
+    }
+    // A notification of the kind delivered to the desktop, as the push listeners raise one.
+    void deliver(const std::string& identifier, const char* kind, const std::string& roomId = "R000004",
+                 const std::string& msgId = "5") {
+        ui::NotificationRequest request;
+        request.identifier = identifier;
+        request.content.userInfo =
+            payload(kind, {{"roomId", roomId}, {"msgId", msgId}, {"inviteChatterId", "soyeon.kwon"}});
+        request.trigger = ui::TimeIntervalNotificationTrigger{0.01, false};
+        ui::UserNotificationCenter::current().addNotificationRequest(request);
+        ui::RunLoop::main().advance(0.02);
+    }
+
+    std::string opened;
+    std::shared_ptr<ui::NavigationController> navigation;
+};
+
+class ClickTest : public ClickFixture, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(ClickTest, ClickingADeliveredNotificationOpensTheScreenOfItsKind) {
     const ClickCase& c = GetParam();
-    _Server::shared().isNew = c.isNew;
-    std::string opened;
-    auto& factory = ScreenFactory::shared();
-    factory.olderHub = [](const std::weak_ptr<LoginViewDelegate>&) { return std::make_shared<FakeHub>(); };
-    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    factory.chatListNavigation = [&] { return navigation; };
-    factory.chatRoom = [&](const std::string& roomId) {
-        opened = "room " + roomId;
-        return std::make_shared<ui::ViewController>();
-    };
-    factory.olderChatRoom = [&](const RP_CreateChatRoom_R& room) {
-        opened = "older room " + room.roomId().value_or("") + " " + room.roomName().value_or("");
-        return std::make_shared<ui::ViewController>();
-    };
-    factory.unifiedBox = [&](const std::shared_ptr<ui::NavigationController>&, int page) {
-        opened = "box " + std::to_string(page);
-    };
-    ui::NotificationCenter::defaultCenter().addObserver(
-        this, "TO_NOTE_DETAIL_BY_NOTI", [&](const ui::Notification& n) {
-            opened = "note " + std::to_string(n.userInfo.at("msgId").asInt64().value_or(-1));
-        });
+    recordWhatOpens(c.isNew);
     launch();
     ASSERT_EQ(signIn("jiwoo.han"), "success");
 
-    ui::NotificationRequest request;
-    request.identifier = "clicked";
-    request.content.userInfo =
-        payload(c.kind, {{"roomId", "R000004"}, {"msgId", "5"}, {"inviteChatterId", "soyeon.kwon"}});
-    request.trigger = ui::TimeIntervalNotificationTrigger{0.01, false};
-    auto& center = ui::UserNotificationCenter::current();
-    center.addNotificationRequest(request);
-    ui::RunLoop::main().advance(0.02);
-    ASSERT_TRUE(center.respond("clicked"));
+    deliver("clicked", c.kind);
+    ASSERT_TRUE(ui::UserNotificationCenter::current().respond("clicked"));
     // The newer room is pushed a moment later; the older one after the room's description.
     ui::RunLoop::main().advance(0.3);
     if (std::string(c.kind) == "RP5") {
@@ -427,7 +447,6 @@ TEST_P(ClickTest, ClickingADeliveredNotificationOpensTheScreenOfItsKind) {
     if (std::string(c.opens).starts_with("older room")) {
         EXPECT_TRUE(app->rootVC->viewControllers().front()->presentedViewController());
     }
-    ui::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ClickTest,
@@ -435,6 +454,40 @@ INSTANTIATE_TEST_SUITE_P(Table, ClickTest,
                                            ClickCase{"RP1", false, "older room R000004 권소연"},
                                            ClickCase{"RP2", true, "note 5"}, ClickCase{"RP3", true, "box 1"},
                                            ClickCase{"RP4", false, "box 1"}, ClickCase{"RP5", true, ""}));
+
+class LockedClickTest : public ClickFixture, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(LockedClickTest, TheNotificationClickedUnderTheLockOpensAfterTheUnlock) {
+    const ClickCase& c = GetParam();
+    recordWhatOpens(c.isNew);
+    launch();
+    ASSERT_EQ(signIn("jiwoo.han"), "success");
+    CommonFunc::setData("Y", AppFunc::pinActiveKey);
+    CommonFunc::setData("2", AppFunc::lastPinTypeKey);
+    application->idleTimerExceeded();
+    settle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<FakeLock>(root()));
+
+    // Two arrive under the lock; the person clicks the first.
+    deliver("clicked", c.kind);
+    deliver("later", c.kind, "R000001", "6");
+    ASSERT_TRUE(ui::UserNotificationCenter::current().respond("clicked"));
+    ui::RunLoop::main().advance(0.3);
+    EXPECT_TRUE(std::dynamic_pointer_cast<FakeLock>(root()));
+    EXPECT_EQ(opened, "") << "nothing opens over the lock";
+
+    app->onAuthSuccess();
+    settle();
+    ui::RunLoop::main().advance(0.3);
+    EXPECT_TRUE(waitFor([&] { return !opened.empty(); })) << "the clicked notification was forgotten";
+    EXPECT_EQ(opened, c.opens);
+    EXPECT_FALSE(app->__apns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LockedClickTest,
+                         ::testing::Values(ClickCase{"RP1", true, "room R000004"},
+                                           ClickCase{"RP1", false, "older room R000004 권소연"},
+                                           ClickCase{"RP2", true, "note 5"}));
 
 namespace {
 
