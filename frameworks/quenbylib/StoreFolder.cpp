@@ -98,6 +98,7 @@ void StoreFolder::answered(std::uint64_t opening, std::optional<StoreKey::Key> k
         if (secrets_->hasKey())
             return;
         if (key) {
+            ui::log("quenbylib: the keyring handed over the store's key");
             useKey(std::move(*key));
         } else {
             ui::log("quenbylib: the keyring has not handed over the store's key; it is asked again in " +
