@@ -7,6 +7,7 @@
 #include "AppDelegateFixture.h"
 #include "core/AppFunc.h"
 #include "core/LaunchVC.h"
+#include "core/StartViewController.h"
 #include "frameworks/quenbylib/Keyring.h"
 #include "frameworks/quenbylib/StoreFolder.h"
 #include "platform/foundation/Locale.h"
