@@ -17,16 +17,18 @@ StoreFolder& StoreFolder::shared() {
 }
 
 StoreFolder::StoreFolder() : keyring_(std::make_shared<SecretServiceKey>()) {
-    // A keyring unlocked meanwhile is often unlocked from the desktop: coming back is a good time to ask.
     ui::NotificationCenter::defaultCenter().addObserver(this, ui::Application::didBecomeActiveNotification,
-                                                        [this](const ui::Notification&) {
-                                                            {
-                                                                std::lock_guard lock(mutex_);
-                                                                if (ready())
-                                                                    askForKey();
-                                                            }
-                                                            runWaiting();
-                                                        });
+                                                        [this](const ui::Notification&) { becameActive(); });
+}
+
+void StoreFolder::becameActive() {
+    // A keyring is often unlocked from the desktop, away from the window: coming back is a time to ask.
+    {
+        std::lock_guard lock(mutex_);
+        if (ready())
+            askForKey();
+    }
+    runWaiting();
 }
 
 void StoreFolder::reopen() {
@@ -85,6 +87,8 @@ void StoreFolder::askForKey() {
     if (key) {
         asking_ = false;
         useKey(std::move(*key));
+        // What waits for the key runs once the caller let go of the store.
+        ui::RunLoop::main().async([this] { runWaiting(); });
     }
 }
 

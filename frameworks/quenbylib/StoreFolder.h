@@ -65,6 +65,7 @@ class StoreFolder {
     void askForKey();
     void answered(std::uint64_t opening, std::optional<StoreKey::Key> key);
     void movedIntoKeyring(std::uint64_t opening);
+    void becameActive();
     // Holds mutex_.
     void useKey(StoreKey::Key key);
     void runWaiting();
