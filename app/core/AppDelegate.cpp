@@ -1,11 +1,15 @@
 #include "core/AppDelegate.h"
 
+#include "core/LocalizedMessage.h"
 #include "core/LockScreen.h"
 #include "core/_App.h"
+#include "core/_Utils.h"
+#include "frameworks/communication/CommHandler.h"
 #include "frameworks/communication/LoginManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Timer.h"
 #include "platform/uikit/AlertController.h"
+#include "platform/uikit/Control.h"
 #include "platform/uikit/Window.h"
 #include "ui/popup/LoadingView.h"
 
@@ -47,4 +51,25 @@ bool AppDelegate::isLockScreenShown() const {
     if (dynamic_cast<const SignInScreen*>(root.get()))
         ui::log("LoginVC!!!!!!!!!!!!!!! 떠있음");
     return dynamic_cast<const LockScreen*>(root.get()) != nullptr;
+}
+
+void AppDelegate::secretNotKept() {
+    if (secretsNotKeptTold)
+        return;
+    secretsNotKeptTold = true;
+    _Utils::shared().showToast(localizedMessage("TOASTSECRETSNOTKEPT"), ui::Color::fromRGBA(0, 0, 0, 0.8),
+                               ui::Color::whiteColor(), 0);
+}
+
+bool AppDelegate::signInBegun() const {
+    return signInTyped || CommHandler::isTcpStarted();
+}
+
+void AppDelegate::beginsSignInWhenTyped(ui::Control& field) {
+    field.addAction(
+        [](ui::Control&, const ui::Event*) {
+            if (auto app = shared())
+                app->signInTyped = true;
+        },
+        ui::ControlEvent::editingChanged);
 }

@@ -227,6 +227,15 @@ class AppDelegate : public ui::ApplicationDelegate,
     // Ends the launch's wait for the keyring.
     std::shared_ptr<ui::Timer> keyringWait;
     bool firstScreenShown = false;
+    // A secret written was not kept (the keyring has not handed over the store's key): the person
+    // is told once a run.
+    void secretNotKept();
+    bool secretsNotKeptTold = false;
+    // The start screen's sign-in was typed into or sent: a lock the keyring hands over late no
+    // longer takes its place. A sign-in screen's fields count as typed into once they change.
+    bool signInBegun() const;
+    bool signInTyped = false;
+    static void beginsSignInWhenTyped(ui::Control& field);
     // A pending chat-room invitation.
     std::optional<std::string> notiRoomId;
     std::optional<std::string> notiInviteChatterId;

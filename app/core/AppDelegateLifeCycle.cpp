@@ -156,7 +156,7 @@ void AppDelegate::secretsBecameReady() {
     }
     // The start screen came without the keyring's answer. While the person has not begun to sign in,
     // the lock kept from the last run still takes its place.
-    if (!window || !rootVC || window->rootViewController() != rootVC || CommHandler::isTcpStarted())
+    if (!window || !rootVC || window->rootViewController() != rootVC || signInBegun())
         return;
     if (auto session = CommonFunc::getAesPw1(); session && loginManager->isReLoginPossible())
         loginManager->setLastSessionId(*session);

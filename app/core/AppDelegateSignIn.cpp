@@ -69,11 +69,13 @@ void AppDelegate::onLogined() {
     // The sign-in screens offer it next time; the password re-check, the password change and the
     // office application's hand-off read it.
     if (const auto& loginId = loginManager->lastUserId(); loginId && !loginId->empty())
-        CommonFunc::saveUserId(*loginId);
+        if (!CommonFunc::saveUserId(*loginId))
+            secretNotKept();
     if (auto mode = loginManager->getChatMode())
         CommonFunc::setData(*mode, AppFunc::chatModeKey);
     if (auto aes = loginManager->getAesPw1())
-        CommonFunc::saveAesPw1(*aes);
+        if (!CommonFunc::saveAesPw1(*aes))
+            secretNotKept();
     if (AppFunc::isNotiActive()) {
         auto token = CommonFunc::getData(AppFunc::apnsPushKey);
         // Without a token there is nothing to register, but the presence still goes out.

@@ -42,7 +42,7 @@ bool flagDefaultOff(const std::string& key);
 void setFlag(bool value, const std::string& key);
 
 // Logs "pinActive = true" or "pinActive = false" on every call. False while the store's secrets
-// wait for the keyring.
+// wait for the keyring, unless the lock's secret was set during this run.
 bool isPinActive();
 bool isNotiActive();
 bool isNotiChatting();

@@ -231,6 +231,7 @@ const std::vector<std::string_view>& MessageKeys::all() {
         "TOASTDUPLICATEDLOGIN",
         "TOASTHOTLISTADD",
         "TOASTRECONNECTING",
+        "TOASTSECRETSNOTKEPT",
         "TOASTSIMPLEPASSWORDCHANGED",
         "TOASTWARNINGADDRESSFAILED",
         "TOASTWARNINGADDRESSSAVED",

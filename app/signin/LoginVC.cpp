@@ -69,6 +69,7 @@ void LoginVC::viewDidLoad() {
     id->traits().autocapitalizationType = ui::TextAutocapitalizationType::none;
     id->traits().autocorrectionType = ui::TextAutocorrectionType::no;
     id->traits().returnKeyType = ui::ReturnKeyType::next;
+    AppDelegate::beginsSignInWhenTyped(*id);
     frame->addSubview(id);
     pwView = std::make_shared<ui::View>();
     frame->addSubview(pwView);
@@ -130,6 +131,7 @@ void LoginVC::setupSecureKeypad() {
     pw->setDelegate(std::dynamic_pointer_cast<SecureKeypadFieldDelegate>(shared_from_this()));
     pw->setParentViewController(std::static_pointer_cast<ui::ViewController>(shared_from_this()));
     pw->setSecureKey(*secureKey);
+    AppDelegate::beginsSignInWhenTyped(*pw);
     SecureKeypadOptions options;
     options.showsCursor = true;
     options.showsDeleteAllKey = false;

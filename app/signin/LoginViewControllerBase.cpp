@@ -35,6 +35,7 @@ std::shared_ptr<InsetTextField> LoginViewControllerBase::addTextField(double top
     field->leftPadding = 40;
     field->traits().returnKeyType = ui::ReturnKeyType::next;
     field->setDelegate(std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this()));
+    AppDelegate::beginsSignInWhenTyped(*field);
     baseLayout->addSubview(field);
     return field;
 }
@@ -88,6 +89,7 @@ std::shared_ptr<SecureKeypadField> LoginViewControllerBase::addSecureField(
     field->setDelegate(std::dynamic_pointer_cast<SecureKeypadFieldDelegate>(shared_from_this()));
     field->setParentViewController(std::static_pointer_cast<ui::ViewController>(shared_from_this()));
     field->setSecureKey(key);
+    AppDelegate::beginsSignInWhenTyped(*field);
     SecureKeypadOptions options;
     options.showsCursor = true;
     options.showsDeleteAllKey = false;

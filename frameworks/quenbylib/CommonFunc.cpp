@@ -29,9 +29,11 @@ std::string withoutTrailingSeparator(std::string path) {
     return path;
 }
 
-void saveSecret(const char* name, const std::string& value) {
-    if (!StoreFolder::shared().setSecret(name, value))
-        ui::log("quenbylib: could not store a secret");
+bool saveSecret(const char* name, const std::string& value) {
+    if (StoreFolder::shared().setSecret(name, value))
+        return true;
+    ui::log("quenbylib: a secret was not kept");
+    return false;
 }
 
 }  // namespace
@@ -94,36 +96,36 @@ std::optional<std::string> CommonFunc::getPin() {
     return StoreFolder::shared().getSecret(pinItem);
 }
 
-void CommonFunc::savePin(const std::string& pin) {
-    saveSecret(pinItem, pin);
+bool CommonFunc::savePin(const std::string& pin) {
+    return saveSecret(pinItem, pin);
 }
 
 std::optional<std::string> CommonFunc::getPattern() {
     return StoreFolder::shared().getSecret(patternItem);
 }
 
-void CommonFunc::savePattern(const std::string& pattern) {
-    saveSecret(patternItem, pattern);
+bool CommonFunc::savePattern(const std::string& pattern) {
+    return saveSecret(patternItem, pattern);
 }
 
 std::optional<std::string> CommonFunc::getSavedUserId() {
     return StoreFolder::shared().getSecret(userIdItem);
 }
 
-void CommonFunc::saveUserId(const std::string& userId) {
-    saveSecret(userIdItem, userId);
+bool CommonFunc::saveUserId(const std::string& userId) {
+    return saveSecret(userIdItem, userId);
 }
 
 std::optional<std::string> CommonFunc::getSavedUserPw() {
     return StoreFolder::shared().getSecret(userPwItem);
 }
 
-void CommonFunc::saveUserPw(const std::string& password) {
-    saveSecret(userPwItem, password);
+bool CommonFunc::saveUserPw(const std::string& password) {
+    return saveSecret(userPwItem, password);
 }
 
-void CommonFunc::saveAesPw1(const std::string& value) {
-    saveSecret(aesPw1Item, value);
+bool CommonFunc::saveAesPw1(const std::string& value) {
+    return saveSecret(aesPw1Item, value);
 }
 
 std::optional<std::string> CommonFunc::getAesPw1() {

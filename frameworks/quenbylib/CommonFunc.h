@@ -40,17 +40,19 @@ class CommonFunc {
     // SHA-256 of the text's UTF-8 bytes as 64 lower-case hexadecimal digits.
     static std::string sha256(const std::string& text);
 
+    // A save answers false when the secret is not kept: while the keyring has not handed over the
+    // store's key it is only held for this run (and kept once the key comes).
     static std::optional<std::string> getPin();
-    static void savePin(const std::string& pin);
+    static bool savePin(const std::string& pin);
     static std::optional<std::string> getPattern();
-    static void savePattern(const std::string& pattern);
+    static bool savePattern(const std::string& pattern);
     // The last signed-in user id; written by the application after every sign-in.
     static std::optional<std::string> getSavedUserId();
-    static void saveUserId(const std::string& userId);
+    static bool saveUserId(const std::string& userId);
     // The password as the secure keypad's cipher text.
     static std::optional<std::string> getSavedUserPw();
-    static void saveUserPw(const std::string& password);
-    static void saveAesPw1(const std::string& value);
+    static bool saveUserPw(const std::string& password);
+    static bool saveAesPw1(const std::string& value);
     static std::optional<std::string> getAesPw1();
     // Removes what opens the local lock or resumes the session: the PIN, the pattern and the
     // session's key. The saved id and password and every setting stay.

@@ -70,10 +70,12 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::filesystem::path& 
         " (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
     const std::string remove = "DELETE FROM " + name + " WHERE key = ?1";
     const std::string any = "SELECT 1 FROM " + name + " LIMIT 1";
+    const std::string clear = "DELETE FROM " + name;
     if (sqlite3_prepare_v2(store->db_, select.c_str(), -1, &store->select_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(store->db_, upsert.c_str(), -1, &store->upsert_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(store->db_, remove.c_str(), -1, &store->delete_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(store->db_, any.c_str(), -1, &store->any_, nullptr) != SQLITE_OK)
+        sqlite3_prepare_v2(store->db_, any.c_str(), -1, &store->any_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(store->db_, clear.c_str(), -1, &store->clear_, nullptr) != SQLITE_OK)
         return nullptr;
     return store;
 }
@@ -83,6 +85,7 @@ KeyValueStore::~KeyValueStore() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
     sqlite3_finalize(any_);
+    sqlite3_finalize(clear_);
     sqlite3_close(db_);
 }
 
@@ -118,4 +121,10 @@ bool KeyValueStore::remove(std::string_view key) {
     if (!bindText(delete_, 1, key))
         return false;
     return sqlite3_step(delete_) == SQLITE_DONE;
+}
+
+bool KeyValueStore::clear() {
+    std::lock_guard lock(mutex_);
+    Reset reset{clear_};
+    return sqlite3_step(clear_) == SQLITE_DONE;
 }

@@ -27,6 +27,8 @@ class KeyValueStore {
     bool remove(std::string_view key);
     // True when the table holds nothing.
     bool isEmpty();
+    // Removes every pair.
+    bool clear();
 
   private:
     KeyValueStore() = default;
@@ -37,4 +39,5 @@ class KeyValueStore {
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* any_ = nullptr;
+    sqlite3_stmt* clear_ = nullptr;
 };

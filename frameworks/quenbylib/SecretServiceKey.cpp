@@ -145,7 +145,8 @@ Keyring::Lookup search(SecretService* service, const std::string& attribute) {
 
 // A locked collection hides what it keeps (gnome-keyring matches no item of a locked one by its
 // schema), so an empty search tells nothing until the default collection is open. It is asked to
-// unlock, which on a desktop prompts the person. False when it stays locked.
+// unlock, which on a desktop prompts the person. False when it stays locked, and when none is
+// reported: a keyring whose store is still closed may report none.
 bool defaultCollectionOpen(SecretService* service) {
     GError* error = nullptr;
     SecretCollection* collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
@@ -155,7 +156,7 @@ bool defaultCollectionOpen(SecretService* service) {
         return false;
     }
     if (!collection)
-        return true;  // none yet: nothing was ever kept in it
+        return false;
     bool open = !secret_collection_get_locked(collection);
     if (!open) {
         GList* locked = g_list_append(nullptr, collection);

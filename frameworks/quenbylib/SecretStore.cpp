@@ -15,12 +15,14 @@ void wipe(std::string& text) {
 
 std::unique_ptr<SecretStore> SecretStore::open(const std::filesystem::path& folder) {
     auto items = KeyValueStore::open(folder / storeFileName, "secrets");
-    if (!items)
+    auto home = KeyValueStore::open(folder / storeFileName, "secrets_key");
+    if (!items || !home)
         return nullptr;
-    return std::unique_ptr<SecretStore>(new SecretStore(std::move(items)));
+    return std::unique_ptr<SecretStore>(new SecretStore(std::move(items), std::move(home)));
 }
 
-SecretStore::SecretStore(std::unique_ptr<KeyValueStore> items) : items_(std::move(items)) {}
+SecretStore::SecretStore(std::unique_ptr<KeyValueStore> items, std::unique_ptr<KeyValueStore> home)
+    : items_(std::move(items)), home_(std::move(home)) {}
 
 SecretStore::~SecretStore() {
     if (key_)
@@ -34,6 +36,21 @@ SecretStore::~SecretStore() {
 
 bool SecretStore::isEmpty() {
     return items_->isEmpty();
+}
+
+SecretStore::KeyHome SecretStore::keyHome() {
+    const auto home = home_->get("home");
+    return home == "keyring" ? KeyHome::keyring : home == "file" ? KeyHome::file : KeyHome::unknown;
+}
+
+void SecretStore::setKeyHome(KeyHome home) {
+    if (home == KeyHome::unknown ? !home_->remove("home")
+                                 : !home_->set("home", home == KeyHome::keyring ? "keyring" : "file"))
+        ui::log("quenbylib: could not note where the store's key is kept");
+}
+
+bool SecretStore::forgetSealed() {
+    return items_->clear();
 }
 
 void SecretStore::useKey(std::string key) {
@@ -66,7 +83,7 @@ bool SecretStore::set(std::string_view name, std::string_view secret) {
         if (held)
             wipe(*held);
         held = std::string(secret);
-        return true;
+        return false;
     }
     auto sealed = AesGcm::seal(*key_, secret, name);
     return sealed && items_->set(name, *sealed);
@@ -78,7 +95,7 @@ bool SecretStore::remove(std::string_view name) {
         if (held)
             wipe(*held);
         held.reset();
-        return true;
+        return false;
     }
     return items_->remove(name);
 }

@@ -1,16 +1,35 @@
 #include "frameworks/quenbylib/StoreFolder.h"
 
+#include <algorithm>
+
 #include "frameworks/quenbylib/SecretServiceKey.h"
 #include "frameworks/quenbylib/StoreKey.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "platform/uikit/Application.h"
 
 StoreFolder& StoreFolder::shared() {
     static StoreFolder folder;
     return folder;
 }
 
-StoreFolder::StoreFolder() : keyring_(std::make_shared<SecretServiceKey>()) {}
+StoreFolder::StoreFolder() : keyring_(std::make_shared<SecretServiceKey>()) {
+    ui::NotificationCenter::defaultCenter().addObserver(this, ui::Application::didBecomeActiveNotification,
+                                                        [this](const ui::Notification&) { becameActive(); });
+}
+
+void StoreFolder::becameActive() {
+    // A keyring is often unlocked from the desktop, away from the window: coming back is a time to ask.
+    {
+        std::lock_guard lock(mutex_);
+        if (ready())
+            askForKey();
+    }
+    runWaiting();
+}
 
 void StoreFolder::reopen() {
     {
@@ -35,31 +54,91 @@ bool StoreFolder::ready() {
     secrets_.reset();
     settings_.reset();
     folder_ = folder;
-    const std::uint64_t opening = ++opening_;
+    ++opening_;
     settings_ = KeyValueStore::open(folder / SecretStore::storeFileName, "settings");
     secrets_ = SecretStore::open(folder);
     if (!settings_ || !secrets_) {
         ui::log("quenbylib: the store in the documents folder cannot be opened");
         return false;
     }
-    auto key = StoreKey::find(folder, keyring_, secrets_->isEmpty(),
-                              [this, opening](std::string found) { keyFound(opening, std::move(found)); });
-    if (key)
-        secrets_->useKey(std::move(*key));
-    else
+    asking_ = false;
+    pause_ = firstPause;
+    if (askAgain_)
+        askAgain_->invalidate();
+    askAgain_.reset();
+    askForKey();
+    if (!secrets_->hasKey())
         ui::log("quenbylib: the store's secrets wait for the keyring's answer");
     return true;
 }
 
-void StoreFolder::keyFound(std::uint64_t opening, std::string key) {
+void StoreFolder::askForKey() {
+    if (!folder_ || !secrets_ || secrets_->hasKey() || asking_)
+        return;
+    if (askAgain_)
+        askAgain_->invalidate();
+    askAgain_.reset();
+    const std::uint64_t opening = opening_;
+    asking_ = true;
+    auto key = StoreKey::find(
+        *folder_, keyring_, secrets_->isEmpty(), secrets_->keyHome(),
+        [this, opening](std::optional<StoreKey::Key> found) { answered(opening, std::move(found)); },
+        [this, opening] { movedIntoKeyring(opening); });
+    if (key) {
+        asking_ = false;
+        useKey(std::move(*key));
+        // What waits for the key runs once the caller let go of the store.
+        ui::RunLoop::main().async([this] { runWaiting(); });
+    }
+}
+
+void StoreFolder::answered(std::uint64_t opening, std::optional<StoreKey::Key> key) {
     {
         std::lock_guard lock(mutex_);
         // A key for a folder that is no longer open (or one whose key came another way) is dropped.
-        if (opening != opening_ || !secrets_ || secrets_->hasKey())
+        if (opening != opening_ || !secrets_)
             return;
-        secrets_->useKey(std::move(key));
+        asking_ = false;
+        if (secrets_->hasKey())
+            return;
+        if (key) {
+            ui::log("quenbylib: the keyring handed over the store's key");
+            useKey(std::move(*key));
+        } else {
+            ui::log("quenbylib: the keyring has not handed over the store's key; it is asked again in " +
+                    std::to_string(static_cast<int>(pause_)) + " s");
+            askAgain_ = ui::RunLoop::main().asyncAfter(pause_, [this, opening] {
+                {
+                    std::lock_guard lock(mutex_);
+                    if (opening == opening_)
+                        askForKey();
+                }
+                runWaiting();
+            });
+            pause_ = std::min(pause_ * 2, longestPause);
+        }
     }
     runWaiting();
+}
+
+void StoreFolder::useKey(StoreKey::Key key) {
+    if (key.made && !secrets_->isEmpty()) {
+        ui::log("quenbylib: the store's old key is gone for good; what was sealed under it is removed");
+        if (!secrets_->forgetSealed())
+            ui::log("quenbylib: could not remove what was sealed under the store's old key");
+    }
+    secrets_->setKeyHome(key.home);
+    secrets_->useKey(std::move(key.bytes));
+    pause_ = firstPause;
+}
+
+void StoreFolder::movedIntoKeyring(std::uint64_t opening) {
+    std::lock_guard lock(mutex_);
+    if (opening != opening_ || !secrets_ || !folder_)
+        return;
+    // Noted first: a store whose file is gone must not take its key for one kept in a file.
+    secrets_->setKeyHome(SecretStore::KeyHome::keyring);
+    StoreKey::removeKeyFile(*folder_);
 }
 
 void StoreFolder::runWaiting() {
@@ -107,10 +186,18 @@ std::optional<std::string> StoreFolder::getSecret(std::string_view name) {
 
 bool StoreFolder::setSecret(std::string_view name, std::string_view secret) {
     std::lock_guard lock(mutex_);
-    return ready() && secrets_->set(name, secret);
+    if (!ready())
+        return false;
+    const bool kept = secrets_->set(name, secret);
+    askForKey();
+    return kept;
 }
 
 bool StoreFolder::removeSecret(std::string_view name) {
     std::lock_guard lock(mutex_);
-    return ready() && secrets_->remove(name);
+    if (!ready())
+        return false;
+    const bool kept = secrets_->remove(name);
+    askForKey();
+    return kept;
 }

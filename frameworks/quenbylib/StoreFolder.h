@@ -12,15 +12,22 @@
 
 #include "frameworks/quenbylib/KeyValueStore.h"
 #include "frameworks/quenbylib/SecretStore.h"
+#include "frameworks/quenbylib/StoreKey.h"
 
 class Keyring;
+
+namespace ui {
+class Timer;
+}
 
 // The process's settings and secrets, opened in the current documents folder. Each use checks the
 // folder, so a moved documents folder (another user, a test) is followed without a restart. Used
 // from the main thread.
 //
 // Settings are there at once. The secrets' key may come later, when the desktop's keyring is asked
-// (see StoreKey); until then the secrets behave as SecretStore says.
+// (see StoreKey); until then the secrets behave as SecretStore says. A keyring that does not hand it
+// over is asked again: on the next secret written, when the application becomes active, and after a
+// pause that grows each time.
 class StoreFolder {
   public:
     static StoreFolder& shared();
@@ -31,6 +38,7 @@ class StoreFolder {
     std::optional<std::string> getSetting(std::string_view key);
     bool setSetting(std::string_view key, std::string_view value);
     std::optional<std::string> getSecret(std::string_view name);
+    // False when not kept (the key is not known yet; see SecretStore).
     bool setSecret(std::string_view name, std::string_view secret);
     bool removeSecret(std::string_view name);
 
@@ -43,12 +51,23 @@ class StoreFolder {
     // Secret Service.
     void setKeyring(std::shared_ptr<Keyring> keyring);
 
+    // The first pause before the keyring is asked again; each later one is twice the last, up to the
+    // longest.
+    static constexpr double firstPause = 5;
+    static constexpr double longestPause = 320;
+
   private:
     StoreFolder();
 
     // Opens for the current documents folder when it changed; false when the store is unusable.
     bool ready();
-    void keyFound(std::uint64_t opening, std::string key);
+    // Asks for the key of the open folder unless it is known or a question is out. Holds mutex_.
+    void askForKey();
+    void answered(std::uint64_t opening, std::optional<StoreKey::Key> key);
+    void movedIntoKeyring(std::uint64_t opening);
+    void becameActive();
+    // Holds mutex_.
+    void useKey(StoreKey::Key key);
     void runWaiting();
 
     std::mutex mutex_;
@@ -58,4 +77,7 @@ class StoreFolder {
     std::unique_ptr<KeyValueStore> settings_;
     std::unique_ptr<SecretStore> secrets_;
     std::vector<std::function<void()>> waiting_;
+    bool asking_ = false;
+    double pause_ = firstPause;
+    std::shared_ptr<ui::Timer> askAgain_;
 };

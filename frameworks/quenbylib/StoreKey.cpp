@@ -68,29 +68,36 @@ std::optional<std::string> makeKey(const std::filesystem::path& file) {
     return key;
 }
 
-// The key file's key; a missing or damaged file gets a new key, and what was sealed with the old
-// one no longer opens and reads as absent.
-std::optional<std::string> fileKey(const std::filesystem::path& file) {
-    auto key = readKey(file);
-    return key ? key : makeKey(file);
-}
-
 // One question to the keyring at a time: two lookups of one folder never both make a key.
 std::mutex& keyringTurn() {
     static auto* turn = new std::mutex;  // never destroyed: a lookup may still wait at exit
     return *turn;
 }
 
+using Key = StoreKey::Key;
+using Home = StoreKey::Home;
+
+std::optional<Key> newKeyFile(const std::filesystem::path& folder) {
+    auto key = makeKey(folder / SecretStore::keyFileName);
+    if (!key)
+        return std::nullopt;
+    return Key{std::move(*key), Home::file, true};
+}
+
+// Without a keyring's answer a new key may only be made where nothing sealed could need one it keeps.
+bool mayMakeKey(bool nothingSealed, Home sealedKeyHome) {
+    return nothingSealed || sealedKeyHome == Home::file;
+}
+
 // Off the main thread: the key file's key handed to a keyring that answers.
 void moveIntoKeyring(const std::filesystem::path& folder, const std::shared_ptr<Keyring>& keyring,
-                     std::string key) {
+                     std::string key, StoreKey::Moved moved) {
     std::lock_guard turn(keyringTurn());
-    const auto file = folder / SecretStore::keyFileName;
     auto kept = keyring->lookup(folder);
     if (kept.answer == Answer::noItem && keyring->store(folder, key))
         kept = {Answer::found, key};
     if (kept.answer == Answer::found && kept.key == key)
-        ::unlink(file.c_str());
+        ui::RunLoop::main().async(std::move(moved));
     else if (kept.answer == Answer::found)
         ui::log(
             "quenbylib: the keyring holds another key for the store; the key file beside it stays in use");
@@ -99,43 +106,38 @@ void moveIntoKeyring(const std::filesystem::path& folder, const std::shared_ptr<
     wipeKey(key);
 }
 
-// Off the main thread: the key the keyring keeps, or a new one it now keeps. None while it does not
-// answer and something sealed may need the key it holds.
-std::optional<std::string> askKeyring(const std::filesystem::path& folder,
-                                      const std::shared_ptr<Keyring>& keyring, bool nothingSealed) {
+// Off the main thread: the key the keyring keeps, or a new one. None while it does not answer and
+// something sealed may need the key it holds.
+std::optional<Key> askKeyring(const std::filesystem::path& folder, const std::shared_ptr<Keyring>& keyring,
+                              bool nothingSealed, Home sealedKeyHome) {
     std::lock_guard turn(keyringTurn());
-    const auto file = folder / SecretStore::keyFileName;
     auto kept = keyring->lookup(folder);
     if (kept.answer == Answer::found && kept.key && kept.key->size() == AesGcm::keySize)
-        return kept.key;
+        return Key{std::move(*kept.key), Home::keyring, false};
     if (kept.key)
         wipeKey(*kept.key);
     switch (kept.answer) {
         case Answer::found:  // an item holding no key of ours is replaced
         case Answer::noItem: {
+            // The keyring keeps no key that anything sealed could need.
             auto key = AesGcm::randomBytes(AesGcm::keySize);
             if (key && keyring->store(folder, *key))
-                return key;
+                return Key{std::move(*key), Home::keyring, true};
             if (key)
                 wipeKey(*key);
-            // The keyring keeps no key that anything sealed could need, but cannot keep one now.
             ui::log(
                 "quenbylib: the keyring cannot keep the store's key; it is kept in a file beside the store");
-            return fileKey(file);
+            return newKeyFile(folder);
         }
         case Answer::noService:
-            ui::log(
-                "quenbylib: no Secret Service answers on the session bus; the store's key is kept in a file "
-                "beside it, readable by the user only");
-            return fileKey(file);
         case Answer::noAnswer:
             break;
     }
-    if (nothingSealed) {
+    if (mayMakeKey(nothingSealed, sealedKeyHome)) {
         ui::log(
-            "quenbylib: the keyring does not answer and nothing is sealed yet; the store's key is kept in "
-            "a file beside it");
-        return fileKey(file);
+            "quenbylib: the keyring does not answer and no key it may keep is needed; the store's key is "
+            "kept in a file beside it, readable by the user only");
+        return newKeyFile(folder);
     }
     ui::log("quenbylib: the keyring does not answer; the store's secrets stay sealed until it does");
     return std::nullopt;
@@ -143,29 +145,39 @@ std::optional<std::string> askKeyring(const std::filesystem::path& folder,
 
 }  // namespace
 
-std::optional<std::string> StoreKey::find(const std::filesystem::path& folder,
-                                          const std::shared_ptr<Keyring>& keyring, bool nothingSealed,
-                                          Found found) {
-    const auto file = folder / SecretStore::keyFileName;
-    if (auto key = readKey(file)) {
+std::optional<Key> StoreKey::find(const std::filesystem::path& folder,
+                                  const std::shared_ptr<Keyring>& keyring, bool nothingSealed,
+                                  Home sealedKeyHome, Answered answered, Moved moved) {
+    if (auto key = readKey(folder / SecretStore::keyFileName)) {
         if (keyring->isOnTheBus())
-            std::thread(moveIntoKeyring, folder, keyring, *key).detach();
-        return key;
+            std::thread(moveIntoKeyring, folder, keyring, *key, std::move(moved)).detach();
+        return Key{std::move(*key), Home::file, false};
     }
     if (!keyring->isOnTheBus()) {
-        static std::once_flag said;
-        std::call_once(said, [] {
-            ui::log(
-                "quenbylib: no Secret Service on the session bus; the store's key is kept in a file beside "
-                "it, readable by the user only");
-        });
-        return makeKey(file);
+        if (mayMakeKey(nothingSealed, sealedKeyHome)) {
+            static std::once_flag said;
+            std::call_once(said, [] {
+                ui::log(
+                    "quenbylib: no Secret Service on the session bus; the store's key is kept in a file "
+                    "beside it, readable by the user only");
+            });
+            return newKeyFile(folder);
+        }
+        ui::log(
+            "quenbylib: no Secret Service on the session bus; the store's secrets stay sealed until one "
+            "answers");
+        ui::RunLoop::main().async([answered = std::move(answered)] { answered(std::nullopt); });
+        return std::nullopt;
     }
     // Detached: a keyring that never answers must not hold up the program's exit.
-    std::thread([folder, keyring, nothingSealed, found = std::move(found)]() mutable {
-        if (auto key = askKeyring(folder, keyring, nothingSealed))
-            ui::RunLoop::main().async(
-                [found = std::move(found), key = std::move(*key)]() mutable { found(std::move(key)); });
+    std::thread([folder, keyring, nothingSealed, sealedKeyHome, answered = std::move(answered)]() mutable {
+        auto key = askKeyring(folder, keyring, nothingSealed, sealedKeyHome);
+        ui::RunLoop::main().async(
+            [answered = std::move(answered), key = std::move(key)]() mutable { answered(std::move(key)); });
     }).detach();
     return std::nullopt;
+}
+
+void StoreKey::removeKeyFile(const std::filesystem::path& folder) {
+    ::unlink((folder / SecretStore::keyFileName).c_str());
 }

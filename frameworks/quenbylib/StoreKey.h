@@ -6,22 +6,39 @@
 #include <optional>
 #include <string>
 
+#include "frameworks/quenbylib/SecretStore.h"
+
 class Keyring;
 
 // Finds the key of a store folder without keeping the main thread waiting on the desktop's keyring.
 //  - A key file beside the store holds the key. A keyring that answers takes the key over off the
-//    main thread, and only then is the file removed; a keyring holding another key leaves it be.
-//  - With no keyring on the session bus, the key file is made, as for a store without a keyring.
-//  - Otherwise the keyring is asked off the main thread, one question at a time, and the key comes
-//    back through the main queue. A keyring that is slow or locked is waited for: no key is made
-//    while it may hold one. Only a store with nothing sealed yet gets a key file in its place.
+//    main thread, and only once the store notes that the keyring keeps it is the file removed; a
+//    keyring holding another key leaves it be.
+//  - Otherwise the keyring is asked off the main thread, one question at a time, and the answer comes
+//    back through the main queue.
+//  - No key is made while something sealed may need the one a keyring keeps: where no keyring is on
+//    the bus or it does not answer (slow, locked, restarting), a new key file is made only for a
+//    store with nothing sealed, or one whose key was kept in a file that is gone. A keyring that
+//    answers that it keeps no key for the folder gets a new one.
+// A new key opens nothing sealed before: the store removes what it orphans.
 class StoreKey {
   public:
-    using Found = std::function<void(std::string key)>;
+    using Home = SecretStore::KeyHome;
+    struct Key {
+        std::string bytes;
+        Home home = Home::unknown;
+        bool made = false;  // new: nothing sealed before opens with it
+    };
+    // On the main queue: the key, or none while the keyring does not hand it over.
+    using Answered = std::function<void(std::optional<Key> key)>;
+    // On the main queue: the keyring now keeps the key file's key (see removeKeyFile).
+    using Moved = std::function<void()>;
 
-    // The key when it is known at once; otherwise none, and `found` runs on the main queue once the
-    // keyring hands it over (never, when the keyring does not answer). Main thread.
-    static std::optional<std::string> find(const std::filesystem::path& folder,
-                                           const std::shared_ptr<Keyring>& keyring, bool nothingSealed,
-                                           Found found);
+    // The key when it is known at once; otherwise none, and `answered` runs once the keyring
+    // answers. `sealedKeyHome` is where the key of what is sealed lives. Main thread.
+    static std::optional<Key> find(const std::filesystem::path& folder,
+                                   const std::shared_ptr<Keyring>& keyring, bool nothingSealed,
+                                   Home sealedKeyHome, Answered answered, Moved moved);
+    // After the store noted that the keyring keeps its key.
+    static void removeKeyFile(const std::filesystem::path& folder);
 };

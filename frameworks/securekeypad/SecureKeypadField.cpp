@@ -243,12 +243,14 @@ void SecureKeypadField::deleteBackward() {
 void SecureKeypadField::keypadDidInput(SecureKeypadView& keypad, const std::string& character) {
     if (text_ && text_->insert(character)) {
         textChanged();
+        sendActions(ui::ControlEvent::editingChanged);
     }
 }
 
 void SecureKeypadField::keypadDidDelete(SecureKeypadView& keypad) {
     if (text_ && text_->deleteBackward()) {
         textChanged();
+        sendActions(ui::ControlEvent::editingChanged);
     }
 }
 
@@ -256,6 +258,7 @@ void SecureKeypadField::keypadDidDeleteAll(SecureKeypadView& keypad) {
     if (text_) {
         text_->clear();
         textChanged();
+        sendActions(ui::ControlEvent::editingChanged);
     }
 }
 

@@ -28,6 +28,7 @@
 // keypad: each character the keypad has becomes that key's tap (others are dropped), Backspace the
 // delete key and Return the completion key. Nothing typed is kept or shown in clear, nothing can be
 // copied out or pasted in, and losing the first responder (Escape, another input) closes the keypad.
+// A key typed or deleted sends editingChanged.
 class SecureKeypadField : public ui::Control, public SecureKeypadViewDelegate {
   public:
     // Keypad types as the screens give them.

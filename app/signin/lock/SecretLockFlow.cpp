@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/AppDelegate.h"
 #include "core/LocalizedMessage.h"
 #include "frameworks/communication/CommHandler.h"
 #include "frameworks/quenbylib/CommonFunc.h"
@@ -170,10 +171,10 @@ void SecretLockFlow::responseTcpData(std::int32_t status, std::int32_t,
     }
     if (SimpleLogin::isAccepted(status, responseCode) && pendingSecret_) {
         const std::string secret = *pendingSecret_;
-        if (kind_ == LockKind::pin)
-            CommonFunc::savePin(secret);
-        else
-            CommonFunc::savePattern(secret);
+        const bool kept =
+            kind_ == LockKind::pin ? CommonFunc::savePin(secret) : CommonFunc::savePattern(secret);
+        if (auto app = AppDelegate::shared(); app && !kept)
+            app->secretNotKept();
         SimpleLogin::storeAccepted(kind_, CommonFunc::sha256(secret), false);
         dismissScreen(true, [self = sharedFlow()] { self->reportSuccess(); });
     } else {

@@ -7,8 +7,12 @@
 #include "AppDelegateFixture.h"
 #include "core/AppFunc.h"
 #include "core/LaunchVC.h"
+#include "core/StartViewController.h"
 #include "frameworks/quenbylib/Keyring.h"
 #include "frameworks/quenbylib/StoreFolder.h"
+#include "platform/foundation/Locale.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/TextField.h"
 
 using namespace appdelegatetest;
 
@@ -46,19 +50,46 @@ class SlowKeyring : public Keyring {
     std::map<std::filesystem::path, std::string> keys_;
 };
 
+// A sign-in screen with one field, typed into as a person does.
+class TypedSignIn : public BaseVC {
+  public:
+    void viewDidLoad() override {
+        BaseVC::viewDidLoad();
+        field = std::make_shared<ui::TextField>();
+        AppDelegate::beginsSignInWhenTyped(*field);
+        view()->addSubview(field);
+    }
+    std::shared_ptr<ui::TextField> field;
+};
+
 struct LateKeyCase {
     const char* name;
     bool lockKept;
     bool patienceRunsOut;  // the start screen comes before the key
     bool signInBegun;      // and the person begins to sign in there
     bool lockShown;
+    bool signInTyped = false;  // the person types into the sign-in's field there
 };
+
+// The labels in the window that show the text.
+int labelsShowing(const ui::View& view, const std::string& text) {
+    int count = 0;
+    if (auto label = dynamic_cast<const ui::Label*>(&view); label && label->text() == text)
+        ++count;
+    for (const auto& sub : view.subviews())
+        count += labelsShowing(*sub, text);
+    return count;
+}
 
 class LateKeyTest : public AppDelegateTest, public ::testing::WithParamInterface<LateKeyCase> {
   protected:
     void SetUp() override {
         AppDelegateTest::SetUp();
         StoreFolder::shared().setKeyring(keyring);
+        ScreenFactory::shared().signInScreen = [this](const std::weak_ptr<LoginViewDelegate>&) {
+            signInScreen = std::make_shared<TypedSignIn>();
+            return signInScreen;
+        };
     }
     void TearDown() override {
         keyring->answer(true);
@@ -70,6 +101,7 @@ class LateKeyTest : public AppDelegateTest, public ::testing::WithParamInterface
     }
 
     std::shared_ptr<SlowKeyring> keyring = std::make_shared<SlowKeyring>();
+    std::shared_ptr<TypedSignIn> signInScreen;
 };
 
 }  // namespace
@@ -99,6 +131,10 @@ TEST_P(LateKeyTest, TheLaunchCoverComesAtOnceAndTheKeptLockOnceTheKeyringAnswers
         if (c.signInBegun) {
             ASSERT_EQ(signIn("jiwoo.han"), "success");
         }
+        if (c.signInTyped) {
+            ASSERT_TRUE(signInScreen && signInScreen->field) << "the sign-in is up";
+            signInScreen->field->insertText("yun");
+        }
     }
 
     keyring->answer(true);
@@ -118,6 +154,10 @@ TEST_P(LateKeyTest, TheLaunchCoverComesAtOnceAndTheKeptLockOnceTheKeyringAnswers
         EXPECT_EQ(CommonFunc::getSavedUserId(), "jiwoo.han")
             << "what the sign-in kept is sealed once the key came";
     }
+    if (c.signInTyped) {
+        EXPECT_EQ(signInScreen->field->window(), app->window) << "the sign-in stays";
+        EXPECT_EQ(signInScreen->field->text(), "yun");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LateKeyCase{"the key comes while the cover stands", true, false, false, true},
                       LateKeyCase{"the key comes to an untouched start screen", true, true, false, true},
                       LateKeyCase{"the key comes after the sign-in began", true, true, true, false},
+                      LateKeyCase{"the key comes after the sign-in was typed into", true, true, false, false,
+                                  true},
                       LateKeyCase{"no lock was kept", false, true, false, false}),
     [](const ::testing::TestParamInfo<LateKeyCase>& info) {
         std::string name;
@@ -132,3 +174,39 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     });
+
+namespace {
+
+using SilentKeyringTest = LateKeyTest;
+
+// The keyring says nothing for the whole run, in a fresh documents folder: the person signs in and
+// sets a PIN as usual, is told once that the lock and the saved sign-in are not kept, and the idle
+// lock comes with the PIN set.
+TEST_F(SilentKeyringTest, WhatIsNotKeptIsSaidOnceAndTheIdleLockStaysInForce) {
+    ui::Locale::setCurrent("ko_KR");
+    const std::string notKept = "키링이 응답할 때까지 잠금과 저장된 로그인 정보는 보관되지 않습니다.";
+    keyring->answer(false);
+    launch();
+    ui::RunLoop::main().advance(AppDelegate::keyringPatience);
+    ASSERT_EQ(root(), app->rootVC);
+    EXPECT_EQ(labelsShowing(*app->window, notKept), 0);
+
+    ASSERT_EQ(signIn("jiwoo.han"), "success");
+    settle();
+    EXPECT_EQ(labelsShowing(*app->window, notKept), 1) << "told once, for the id and the session";
+
+    // The lock's setup keeps its kind in the settings and its PIN among the secrets.
+    CommonFunc::setData("Y", AppFunc::pinActiveKey);
+    CommonFunc::setData("0", AppFunc::lastPinTypeKey);
+    EXPECT_FALSE(CommonFunc::savePin("123456")) << "the PIN is held for the run, not kept";
+    EXPECT_TRUE(AppFunc::isPinActive());
+
+    ui::RunLoop::main().advance(CheckIdleUIApplication::idleTime);
+    auto lock = std::dynamic_pointer_cast<FakeLock>(root());
+    ASSERT_TRUE(lock) << "the idle lock";
+    EXPECT_EQ(lock->kind, LockKind::pin);
+    EXPECT_EQ(CommonFunc::getPin(), "123456");
+    EXPECT_FALSE(CommonFunc::secretsReady());
+}
+
+}  // namespace
