@@ -50,6 +50,14 @@ bool ChatMessageRules::isOwn(const RP_ChatMessageItem_R& chat, const std::option
     return chat.chatterId() && userId && *chat.chatterId() == *userId;
 }
 
+std::optional<std::string> ChatMessageRules::rowIdentity(const RP_ChatMessageItem_R& chat) {
+    if (chat.chatId() && !chat.chatId()->empty())
+        return "chat:" + *chat.chatId();
+    if (chat.chatSequence() > 0)
+        return "sequence:" + std::to_string(chat.chatSequence());
+    return std::nullopt;
+}
+
 ChatCells ChatMessageRules::cellFor(const RP_ChatMessageItem_R& chat,
                                     const std::optional<std::string>& userId) {
     const bool own = isOwn(chat, userId);

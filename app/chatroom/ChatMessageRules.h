@@ -36,6 +36,9 @@ struct ChatMessageRules {
     // Own only with a sender id equal to the user's id.
     static bool isOwn(const RP_ChatMessageItem_R& chat, const std::optional<std::string>& userId);
     static ChatCells cellFor(const RP_ChatMessageItem_R& chat, const std::optional<std::string>& userId);
+    // What a room's row shows, named so that it stays with its message as messages arrive and the
+    // rows reload: its chat id, else its sequence; none for a row with neither.
+    static std::optional<std::string> rowIdentity(const RP_ChatMessageItem_R& chat);
     // Pushed types that are never shown.
     static bool isDropped(std::int32_t chatType) { return chatType == 8 || chatType == 9; }
 

@@ -392,6 +392,15 @@ long ChatVC::numberOfRowsInSection(ui::TableView&, long) {
     return static_cast<long>(chatList.size());
 }
 
+std::optional<std::string> ChatVC::itemIdentifierForRowAtIndexPath(ui::TableView&,
+                                                                   const ui::IndexPath& path) {
+    // Messages and read counts pushed in reload the rows: a press keeps its message through them.
+    if (path.row < 0 || path.row >= static_cast<long>(chatList.size()) ||
+        !chatList[static_cast<std::size_t>(path.row)])
+        return std::nullopt;
+    return ChatMessageRules::rowIdentity(*chatList[static_cast<std::size_t>(path.row)]);
+}
+
 std::shared_ptr<ui::TableViewCell> ChatVC::cellForRowAtIndexPath(ui::TableView& table,
                                                                  const ui::IndexPath& path) {
     const auto& chat = chatList.at(static_cast<std::size_t>(path.row));

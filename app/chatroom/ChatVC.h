@@ -214,6 +214,8 @@ class ChatVC : public BaseVC,
     long numberOfRowsInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                              const ui::IndexPath& indexPath) override;
+    std::optional<std::string> itemIdentifierForRowAtIndexPath(ui::TableView& tableView,
+                                                               const ui::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void willDisplayCell(ui::TableView& tableView, const std::shared_ptr<ui::TableViewCell>& cell,
                          const ui::IndexPath& indexPath) override;

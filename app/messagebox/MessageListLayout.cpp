@@ -327,6 +327,17 @@ std::shared_ptr<ui::TableViewCell> MessageListLayout::cellForRow(ui::TableView& 
     return cell;
 }
 
+std::optional<std::string> MessageListLayout::itemIdentifierForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath& indexPath) {
+    // A message pushed in reloads the rows: a press keeps its message through them.
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    const auto& rows = listOnScreen();
+    if (currentGroupId.value_or(0) < 1 || indexPath.row < 0 || !rows || row >= rows->size() ||
+        !isMessage((*rows)[row]))
+        return std::nullopt;
+    return std::to_string(messageAt(*rows, row)->messageId());
+}
+
 bool MessageListLayout::send(const std::string& key, const std::optional<std::string>& body,
                              std::vector<std::int64_t> deletedIds) {
     if (!parentVC.lock())

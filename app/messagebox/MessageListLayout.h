@@ -134,6 +134,8 @@ class MessageListLayout : public SearchTableViewBaseLayout,
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView,
                                                   const ui::IndexPath& indexPath) override;
     long numberOfRows(ui::TableView& tableView, long section) override;
+    std::optional<std::string> itemIdentifierForRowAtIndexPath(ui::TableView& tableView,
+                                                               const ui::IndexPath& indexPath) override;
 
     void didReadMessage(std::int64_t messageId) override;
     void onDialogResult(int buttonIndex, int tag) override;

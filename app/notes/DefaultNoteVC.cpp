@@ -623,6 +623,15 @@ long DefaultNoteVC::numberOfRowsInSection(ui::TableView&, long) {
     return static_cast<long>(data.size());
 }
 
+std::optional<std::string> DefaultNoteVC::itemIdentifierForRowAtIndexPath(ui::TableView&,
+                                                                          const ui::IndexPath& indexPath) {
+    // A note pushed in goes on top and reloads the rows: a press keeps its note through them.
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(data.size()) ||
+        !data[static_cast<std::size_t>(indexPath.row)])
+        return std::nullopt;
+    return std::to_string(data[static_cast<std::size_t>(indexPath.row)]->messageId());
+}
+
 std::shared_ptr<ui::TableViewCell> DefaultNoteVC::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                         const ui::IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCell<NoteTableViewCell>(NoteTableViewCell::identifier, indexPath);

@@ -97,6 +97,8 @@ class DefaultNoteVC : public BaseVC,
     long numberOfRowsInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                              const ui::IndexPath& indexPath) override;
+    std::optional<std::string> itemIdentifierForRowAtIndexPath(ui::TableView& tableView,
+                                                               const ui::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void panelDidEndDragging(SheetPanelController& panel, ui::Point velocity) override;

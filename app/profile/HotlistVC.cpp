@@ -23,6 +23,7 @@
 #include "frameworks/communication/CommHandler.h"
 #include "frameworks/communication/LoginManager.h"
 #include "notes/SendNoteViewController.h"
+#include "organisation/MemberRowIdentity.h"
 #include "organisation/chart/EmpSearchVC.h"
 #include "organisation/chart/OrgVC.h"
 #include "platform/foundation/Log.h"
@@ -512,6 +513,23 @@ std::shared_ptr<ui::TableViewCell> HotlistVC::cellForRowAtIndexPath(ui::TableVie
             return table.dequeueReusableCell<HotlistSpaceCell>("HotlistSpaceCell", indexPath);
         default:
             return std::make_shared<CommonCell>(ui::TableViewCellStyle::defaultStyle, "");
+    }
+}
+
+std::optional<std::string> HotlistVC::itemIdentifierForRowAtIndexPath(ui::TableView&,
+                                                                      const ui::IndexPath& indexPath) {
+    // Presence changes reload the list every few seconds: a press keeps its colleague through them.
+    switch (indexPath.section) {
+        case 0:
+            return "me";
+        case 1:
+            return "links";
+        case 2:
+            if (dataList && indexPath.row >= 0 && indexPath.row < static_cast<long>(dataList->size()))
+                return memberRowIdentity((*dataList)[static_cast<std::size_t>(indexPath.row)]);
+            return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 

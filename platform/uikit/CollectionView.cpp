@@ -93,6 +93,11 @@ void CollectionView::registerSupplementaryFactory(
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(
     const std::string& identifier, const IndexPath& indexPath) {
+    if (held_.cell && placing_ && placing_ == held_.item && held_.cell->reuseIdentifier() == identifier) {
+        auto cell = std::move(held_.cell);
+        cell->prepareForReuse();
+        return cell;
+    }
     auto cell = cellQueue_.dequeue(identifier);
     if (!cell) {
         throw std::logic_error("no cell class registered for the reuse identifier \"" + identifier + "\"");
@@ -163,24 +168,67 @@ void CollectionView::reloadData() {
     }
     auto keep = sharedView();
     pending_ = ListUpdates{};
-    dropAllVisible();
+    auto pressed = selection_.highlighted() ? cellForItemAtIndexPath(*selection_.highlighted()) : nullptr;
+    dropAllVisible(pressed.get());
     selection_.clear();
     firstVisible_.reset();
     countItems();
     ensureLayout();
     clampOffset();
+    // New data under a finger keeps its press only while the same item is under it: that item gets
+    // the pressed cell back, so what the cell does with the finger is still for its item.
+    if (pressed) {
+        held_ = {pressed, pressedItemIfSame()};
+    }
     tile();
-}
-
-void CollectionView::dropAllVisible() {
-    auto views = std::move(visible_);
-    visible_.clear();
-    for (auto& [key, view] : views) {
-        recycle(key, view);
+    if (pressed) {
+        const auto item = held_.item;
+        if (held_.cell) {
+            cellQueue_.enqueue(std::move(held_.cell));
+        }
+        held_ = {};
+        if (item && cellForItemAtIndexPath(*item) == pressed) {
+            selection_.highlight(item);
+        } else {
+            cancelPress(*pressed);
+        }
     }
 }
 
-void CollectionView::recycle(const Key& key, const std::shared_ptr<CollectionReusableView>& view) {
+std::optional<std::string> CollectionView::itemAt(const IndexPath& path) {
+    auto ds = dataSource();
+    return ds ? ds->itemIdentifierForItemAtIndexPath(*this, path) : std::nullopt;
+}
+
+std::optional<IndexPath> CollectionView::pressedItemIfSame() {
+    if (!pressedAt_ || !pressedItem_) {
+        return std::nullopt;
+    }
+    const Point offset = contentOffset();
+    auto item = indexPathForItemAtPoint({pressedAt_->x + offset.x, pressedAt_->y + offset.y});
+    if (!item || itemAt(*item) != pressedItem_) {
+        return std::nullopt;
+    }
+    return item;
+}
+
+void CollectionView::cancelPress(CollectionViewCell& pressedCell) {
+    pressedAt_.reset();
+    pressedItem_.reset();
+    takeTouchFromSubview();
+    // A cell that takes taps by a recogniser of its own lets go too.
+    releaseRecognizersOf(pressedCell);
+}
+
+void CollectionView::dropAllVisible(const CollectionViewCell* held) {
+    auto views = std::move(visible_);
+    visible_.clear();
+    for (auto& [key, view] : views) {
+        recycle(key, view, view.get() != held);
+    }
+}
+
+void CollectionView::recycle(const Key& key, const std::shared_ptr<CollectionReusableView>& view, bool pool) {
     view->removeFromSuperview();
     if (std::get<0>(key) == cellCategory) {
         auto cell = std::static_pointer_cast<CollectionViewCell>(view);
@@ -188,7 +236,9 @@ void CollectionView::recycle(const Key& key, const std::shared_ptr<CollectionReu
         if (auto d = collectionDelegate()) {
             d->didEndDisplayingCell(*this, cell, std::get<2>(key));
         }
-        cellQueue_.enqueue(cell);
+        if (pool) {
+            cellQueue_.enqueue(cell);
+        }
     } else {
         supplementQueues_[std::get<1>(key)].enqueue(view);
     }
@@ -440,15 +490,23 @@ void CollectionView::deselectItemAtIndexPath(const IndexPath& indexPath, bool an
 
 void CollectionView::trackingDidBegin(Point point) {
     if (allowsSelection_) {
-        selection_.highlight(indexPathForItemAtPoint(point));
+        const Point offset = contentOffset();
+        pressedAt_ = Point{point.x - offset.x, point.y - offset.y};
+        auto item = indexPathForItemAtPoint(point);
+        pressedItem_ = item ? itemAt(*item) : std::nullopt;
+        selection_.highlight(item);
     }
 }
 
 void CollectionView::trackingDidCancel() {
+    pressedAt_.reset();
+    pressedItem_.reset();
     selection_.unhighlight();
 }
 
 void CollectionView::trackingDidEndWithTap(Point point) {
+    pressedAt_.reset();
+    pressedItem_.reset();
     auto path = selection_.highlighted();
     selection_.unhighlight();
     if (!path || indexPathForItemAtPoint(point) != path) {
@@ -558,7 +616,9 @@ void CollectionView::tilePass() {
         std::shared_ptr<CollectionReusableView> view;
         std::shared_ptr<CollectionViewCell> cell;
         if (std::get<0>(key) == cellCategory) {
+            placing_ = a->indexPath;
             cell = ds->cellForItemAtIndexPath(*this, a->indexPath);
+            placing_.reset();
             view = cell;
         } else {
             view = ds->viewForSupplementaryElementOfKind(*this, a->representedElementKind, a->indexPath);

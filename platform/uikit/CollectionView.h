@@ -143,8 +143,15 @@ class CollectionView : public ScrollView {
     void ensureLayout();
     void tile();
     void tilePass();
-    void recycle(const Key& key, const std::shared_ptr<CollectionReusableView>& view);
-    void dropAllVisible();
+    // Lets a view go; a cell into the reuse pool unless `pool` is false.
+    void recycle(const Key& key, const std::shared_ptr<CollectionReusableView>& view, bool pool = true);
+    // Lets every shown view go; `held` (the pressed cell) is kept out of the reuse pool.
+    void dropAllVisible(const CollectionViewCell* held = nullptr);
+    std::optional<std::string> itemAt(const IndexPath& path);
+    // The item under the pressed finger when it is the item pressed.
+    std::optional<IndexPath> pressedItemIfSame();
+    // The finger stays down but presses nothing: nothing in the cell it began on acts on it.
+    void cancelPress(CollectionViewCell& pressedCell);
     void applyUpdates(ListUpdates updates);
     void clampOffset();
     bool isValid(const IndexPath& path) const;
@@ -164,6 +171,17 @@ class CollectionView : public ScrollView {
     std::optional<IndexPath> firstVisible_;
     ListSelection selection_;
     bool allowsSelection_ = true;
+    // The finger that highlighted an item: where it is on the view (off the content offset) and the
+    // item it pressed, when the data source tells.
+    std::optional<Point> pressedAt_;
+    std::optional<std::string> pressedItem_;
+    // While a reload places the items: the pressed cell, given back to the item it is held for.
+    struct HeldCell {
+        std::shared_ptr<CollectionViewCell> cell;
+        std::optional<IndexPath> item;
+    };
+    HeldCell held_;
+    std::optional<IndexPath> placing_;  // the item whose cell the data source is asked for
     int updateDepth_ = 0;
     ListUpdates pending_;
     TilePasses tiling_;

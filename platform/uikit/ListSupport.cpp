@@ -1,5 +1,11 @@
 #include "platform/uikit/ListSupport.h"
 
+#include <vector>
+
+#include "platform/uikit/Control.h"
+#include "platform/uikit/GestureRecognizer.h"
+#include "platform/uikit/View.h"
+
 namespace ui {
 
 ListSelection::ListSelection(ShowSelected showSelected, ShowHighlighted showHighlighted)
@@ -89,6 +95,54 @@ double alignedScrollOffset(double minEdge, double maxEdge, double length, double
             return maxEdge - length + insetEnd;
     }
     return minEdge - insetStart;
+}
+
+namespace {
+
+// Visits `root` and every view inside it until `visit` returns true; true when it did.
+bool anyViewIn(const View& root, const std::function<bool(View&)>& visit) {
+    std::vector<View*> views{const_cast<View*>(&root)};
+    while (!views.empty()) {
+        View* view = views.back();
+        views.pop_back();
+        if (visit(*view)) {
+            return true;
+        }
+        for (const auto& subview : view->subviews()) {
+            views.push_back(subview.get());
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void releaseRecognizersOf(View& cell) {
+    anyViewIn(cell, [](View& view) {
+        // Disabling a recogniser fails its gesture.
+        for (const auto& recognizer : view.gestureRecognizers()) {
+            if (recognizer->numberOfTouches() > 0 && recognizer->isEnabled()) {
+                recognizer->setEnabled(false);
+                recognizer->setEnabled(true);
+            }
+        }
+        if (auto* control = dynamic_cast<Control*>(&view); control && control->isTracking()) {
+            control->touchesCancelled({}, nullptr);
+        }
+        return false;
+    });
+}
+
+bool holdsAFinger(const View& cell) {
+    return anyViewIn(cell, [](View& view) {
+        for (const auto& recognizer : view.gestureRecognizers()) {
+            if (recognizer->numberOfTouches() > 0) {
+                return true;
+            }
+        }
+        auto* control = dynamic_cast<Control*>(&view);
+        return control && control->isTracking();
+    });
 }
 
 }  // namespace ui

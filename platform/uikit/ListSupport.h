@@ -8,6 +8,8 @@
 
 namespace ui {
 
+class View;
+
 // What the table and the collection view do alike: one selected and one touched row, the passes
 // of tiling, and where a row lands when scrolled to.
 
@@ -60,6 +62,13 @@ class TilePasses {
     bool again_ = false;
     bool reload_ = false;
 };
+
+// The finger stays down on a list but presses nothing in `cell` any more (it may show another item
+// by now): the cell's own recognisers and controls let go of it.
+void releaseRecognizersOf(View& cell);
+// Whether a control or a recogniser inside `cell` is following a finger: a press the cell took
+// for itself, which the list does not see.
+bool holdsAFinger(const View& cell);
 
 enum class ScrollAlignment { start, center, end };
 

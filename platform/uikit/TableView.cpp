@@ -4,7 +4,6 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/uikit/GestureRecognizer.h"
 
 namespace ui {
 
@@ -264,7 +263,17 @@ void TableView::reloadData() {
     }
     auto keep = sharedView();
     pending_ = ListUpdates{};
-    auto pressed = selection_.highlighted() ? cellForRowAtIndexPath(*selection_.highlighted()) : nullptr;
+    const bool tracked = selection_.highlighted().has_value();
+    auto pressed = pressedCell();
+    if (pressed && !tracked) {
+        // A control or recogniser of the row's own took the finger, so the table never saw it: the
+        // press is where that row is, on the item the row showed.
+        const Point offset = contentOffset();
+        const Rect frame = pressed->frame();
+        pressedAt_ = Point{frame.midX() - offset.x, frame.midY() - offset.y};
+        auto shown = shownItems_.find(pressed.get());
+        pressedItem_ = shown == shownItems_.end() ? std::nullopt : shown->second;
+    }
     dropAllVisible(pressed.get());
     selection_.clear();
     firstVisible_.reset();
@@ -284,11 +293,29 @@ void TableView::reloadData() {
         }
         held_ = {};
         if (row && cellForRowAtIndexPath(*row) == pressed) {
-            selection_.highlight(row);
+            if (tracked) {
+                selection_.highlight(row);
+            }
         } else {
             cancelPress(*pressed);
         }
+        if (!tracked) {
+            pressedAt_.reset();
+            pressedItem_.reset();
+        }
     }
+}
+
+std::shared_ptr<TableViewCell> TableView::pressedCell() const {
+    if (selection_.highlighted()) {
+        return cellForRowAtIndexPath(*selection_.highlighted());
+    }
+    for (const auto& [path, cell] : visible_) {
+        if (holdsAFinger(*cell)) {
+            return cell;
+        }
+    }
+    return nullptr;
 }
 
 std::shared_ptr<TableViewCell> TableView::takeCell(const std::string& identifier) {
@@ -321,22 +348,8 @@ void TableView::cancelPress(TableViewCell& pressedCell) {
     pressedAt_.reset();
     pressedItem_.reset();
     takeTouchFromSubview();
-    // The cell's own recognisers (a row that opens its item by a tap of its own) let go of the
-    // finger too: the cell may show another item by now. Disabling a recogniser fails its gesture.
-    std::vector<View*> views{&pressedCell};
-    while (!views.empty()) {
-        View* view = views.back();
-        views.pop_back();
-        for (const auto& recognizer : view->gestureRecognizers()) {
-            if (recognizer->numberOfTouches() > 0 && recognizer->isEnabled()) {
-                recognizer->setEnabled(false);
-                recognizer->setEnabled(true);
-            }
-        }
-        for (const auto& subview : view->subviews()) {
-            views.push_back(subview.get());
-        }
-    }
+    // The cell's own recognisers (a row that opens its item by a tap of its own) let go too.
+    releaseRecognizersOf(pressedCell);
 }
 
 void TableView::dropAllVisible(const TableViewCell* held) {
@@ -356,6 +369,7 @@ void TableView::dropAllVisible(const TableViewCell* held) {
 
 void TableView::recycle(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell, bool tell,
                         bool pool) {
+    shownItems_.erase(cell.get());
     cell->setHighlighted(false);
     cell->removeFromSuperview();
     if (tell) {
@@ -456,11 +470,21 @@ void TableView::applyUpdates(ListUpdates updates) {
     }
     auto keep = sharedView();
     auto oldCounts = rowCounts();
+    // A press on a row the update remakes or removes presses nothing any more.
+    auto pressed = pressedCell();
+    auto cancelIfGone = [&] {
+        const bool shown = std::any_of(visible_.begin(), visible_.end(),
+                                       [&](const auto& entry) { return entry.second == pressed; });
+        if (pressed && !shown) {
+            cancelPress(*pressed);
+        }
+    };
     measure();
     if (!updates.isConsistent(oldCounts, rowCounts())) {
         log("TableView: the row counts do not agree with the update; reloading all rows");
         dropAllVisible();
         selection_.clear();
+        cancelIfGone();
         clampOffset();
         tile();
         return;
@@ -486,6 +510,7 @@ void TableView::applyUpdates(ListUpdates updates) {
         }
     }
     selection_.follow(updates);
+    cancelIfGone();
     firstVisible_ = visible_.empty() ? std::nullopt : std::optional(visible_.begin()->first);
     clampOffset();
     tile();
@@ -799,6 +824,7 @@ void TableView::tilePass() {
         cell->setFrame(rectForRowAtIndexPath(path));
         cell->setSelected(selection_.selected() == path);
         cell->setHighlighted(selection_.highlighted() == path);
+        shownItems_[cell.get()] = itemAt(path);
         configureSeparator(*cell);
         if (cell->superviewPointer() != this) {
             insertSubview(cell, refreshControl() ? 1 : 0);

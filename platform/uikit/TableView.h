@@ -180,6 +180,8 @@ class TableView : public ScrollView {
     std::optional<IndexPath> pressedRowIfSameItem();
     // The finger stays down but presses nothing: nothing in the cell it began on acts on it.
     void cancelPress(TableViewCell& pressedCell);
+    // The highlighted row's cell, else a shown cell whose own control or recogniser follows a finger.
+    std::shared_ptr<TableViewCell> pressedCell() const;
     void applyUpdates(ListUpdates updates);
     void clampOffset();
     bool isValid(const IndexPath& path) const;
@@ -221,6 +223,8 @@ class TableView : public ScrollView {
     };
     HeldCell held_;
     std::optional<IndexPath> placing_;  // the row whose cell the data source is asked for
+    // The item each shown cell was placed for, when the data source tells.
+    std::map<const TableViewCell*, std::optional<std::string>> shownItems_;
     int updateDepth_ = 0;
     ListUpdates pending_;
     TilePasses tiling_;

@@ -207,6 +207,8 @@ class ChatRoomViewController : public TableBaseViewController,
     double rowHeight(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView,
                                                   const ui::IndexPath& indexPath) override;
+    std::optional<std::string> itemIdentifierForRowAtIndexPath(ui::TableView& tableView,
+                                                               const ui::IndexPath& indexPath) override;
 
   protected:
     std::shared_ptr<ChatRoomViewController> self();

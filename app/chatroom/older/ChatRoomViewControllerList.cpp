@@ -366,6 +366,13 @@ std::shared_ptr<ui::TableViewCell> ChatRoomViewController::cellForRow(ui::TableV
     return cell;
 }
 
+std::optional<std::string> ChatRoomViewController::itemIdentifierForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath& indexPath) {
+    // Messages and read counts pushed in reload the rows: a press keeps its message through them.
+    auto message = indexPath.row < 0 ? nullptr : messageAt(static_cast<std::size_t>(indexPath.row));
+    return message ? ChatMessageRules::rowIdentity(*message) : std::nullopt;
+}
+
 void ChatRoomViewController::onOverScroll(int direction) {
     auto giveUp = [this] {
         overScrollTableView->unlockListView();

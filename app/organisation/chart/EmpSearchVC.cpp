@@ -11,6 +11,7 @@
 #include "core/_Utils.h"
 #include "entity/EntityHandler.h"
 #include "entity/models/OrganisationModels.h"
+#include "organisation/MemberRowIdentity.h"
 #include "organisation/chart/EmpSearchUserCell.h"
 #include "organisation/chart/OrgSearchRules.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -289,6 +290,14 @@ std::shared_ptr<ui::TableViewCell> EmpSearchVC::cellForRowAtIndexPath(ui::TableV
         cell->data = (*searchList)[static_cast<std::size_t>(indexPath.row)];
     cell->configureCell();
     return cell;
+}
+
+std::optional<std::string> EmpSearchVC::itemIdentifierForRowAtIndexPath(ui::TableView&,
+                                                                        const ui::IndexPath& indexPath) {
+    // Presence pushes reload the rows: a press keeps its person through them.
+    if (!searchList || indexPath.row < 0 || indexPath.row >= static_cast<long>(searchList->size()))
+        return std::nullopt;
+    return memberRowIdentity((*searchList)[static_cast<std::size_t>(indexPath.row)]);
 }
 
 bool EmpSearchVC::shouldChangeCharactersInRange(ui::TextField& textField, ui::TextRange range,

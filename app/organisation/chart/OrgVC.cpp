@@ -13,6 +13,7 @@
 #include "entity/EntityHandler.h"
 #include "entity/models/OrganisationModels.h"
 #include "frameworks/communication/LoginManager.h"
+#include "organisation/MemberRowIdentity.h"
 #include "organisation/chart/OrgDptCell.h"
 #include "organisation/chart/OrgSearchRules.h"
 #include "organisation/chart/OrgUserCell.h"
@@ -592,6 +593,15 @@ std::shared_ptr<ui::TableViewCell> OrgVC::cellForRowAtIndexPath(ui::TableView& t
         return cell;
     }
     return std::make_shared<ui::TableViewCell>();
+}
+
+std::optional<std::string> OrgVC::itemIdentifierForRowAtIndexPath(ui::TableView&,
+                                                                  const ui::IndexPath& indexPath) {
+    // Presence pushes reload the rows: a press keeps its person or department through them.
+    const Items* list = currentList();
+    if (!list || indexPath.row < 0 || indexPath.row >= static_cast<long>(list->size()))
+        return std::nullopt;
+    return memberRowIdentity((*list)[static_cast<std::size_t>(indexPath.row)]);
 }
 
 // --- text field

@@ -3,6 +3,7 @@
 #include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
 #include "entity/models/OrganisationModels.h"
+#include "organisation/MemberRowIdentity.h"
 #include "organisation/tree/DptGroupView.h"
 #include "organisation/tree/DptUserView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -393,4 +394,16 @@ std::shared_ptr<ui::TableViewCell> BuddyListBaseLayout::cellForRow(ui::TableView
             return userCell(tableView, indexPath, user, isShowPresence.value_or(true));
     }
     return TableViewBaseLayout::cellForRow(tableView, indexPath);
+}
+
+std::optional<std::string> BuddyListBaseLayout::itemIdentifierForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath& indexPath) {
+    // Presence pushes reload the rows: a press keeps its person or group through them.
+    const auto& rows = shownRows();
+    if (indexPath.row < 0 || indexPath.row >= rowCount(rows))
+        return std::nullopt;
+    const auto& entry = (*rows)[static_cast<std::size_t>(indexPath.row)];
+    if (auto group = asGroup(entry))
+        return memberRowIdentity(group);
+    return memberRowIdentity(asUser(entry));
 }

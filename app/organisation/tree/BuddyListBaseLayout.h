@@ -137,8 +137,12 @@ class BuddyListBaseLayout : public TableViewBaseLayout {
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView,
                                                   const ui::IndexPath& indexPath) override;
     double rowHeight(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    std::optional<std::string> itemIdentifierForRowAtIndexPath(ui::TableView& tableView,
+                                                               const ui::IndexPath& indexPath) override;
 
   protected:
+    // The rows the table shows.
+    virtual const ListRowsPtr& shownRows() const { return dataList; }
     // A member row of the list's table for this entity, bound as the tree shows it.
     std::shared_ptr<ui::TableViewCell> userCell(ui::TableView& tableView, const ui::IndexPath& indexPath,
                                                 const std::shared_ptr<RP_DptUser_R>& user, bool showPresence);

@@ -30,6 +30,7 @@ class OrganogramBaseLayout : public BuddyListBaseLayout, public TcpReceiverDeleg
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView,
                                                   const ui::IndexPath& indexPath) override;
     long numberOfRows(ui::TableView& tableView, long section) override;
+    const ListRowsPtr& shownRows() const override { return isSearchMode ? searchList : dataList; }
 
     void updatePresence(const RP_NotifyStatusChanged_R& notice) override;
     std::shared_ptr<ui::Image> groupTitleImage(std::int32_t rgID) override;

@@ -1,5 +1,7 @@
 #include "ProfileTestSupport.h"
 
+#include <functional>
+
 #include "core/CommandTable.h"
 #include "core/DataManager.h"
 #include "core/LocalizedMessage.h"
@@ -276,6 +278,58 @@ TEST_F(ProfileScreenTest, AFavouritesDotFollowsTheColleaguesPresencePush) {
     presencePush(13);
     EXPECT_TRUE(shows(13));
     settleRequests();
+}
+
+// Presence pushes reload the favourites every few seconds. A press on a colleague that one of them
+// reaches still opens that colleague; a press whose row came to show another colleague opens nobody.
+TEST_F(ProfileScreenTest, APressOnAColleagueOpensThatColleagueThroughAReload) {
+    struct Case {
+        const char* what;
+        std::function<void()> reload;
+        const char* opens;  // none: nobody
+    };
+    // Listed by name at the top level: Ben in the second row.
+    const Json favourites = {{"users", {member("ann", "Ann"), member("ben", "Ben"), member("cho", "Cho")}}};
+    auto presence = [](const std::string& id, int sta) {
+        return [id, sta] {
+            auto status = std::make_shared<RP_NotifyStatusChanged_R>();
+            status->setUID(id);
+            status->setSta(sta);
+            ui::NotificationCenter::defaultCenter().post("NotifyStatusChanged", status);
+        };
+    };
+    const Case cases[] = {
+        {"the pressed colleague's presence changes", presence("ben", 3), "ben"},
+        {"another colleague's presence changes", presence("ann", 6), "ben"},
+        {"the user's own presence changes", presence("jiwoo.han", 6), "ben"},
+        {"the list comes again without the colleague, another one in the row",
+         [&] {
+             answerList(*hotlist,
+                        {{"users", {member("ann", "Ann"), member("bora", "Bora"), member("cho", "Cho")}}});
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        showHotlist();
+        answerList(*hotlist, favourites);
+        app->harness.settle();
+        ASSERT_EQ(itemCell(1)->__usrData->uID(), "ben");
+        auto button = itemCell(1)->cellButton;
+        auto touch = app->harness.touchDown(button->convertPointTo(button->bounds().center(), nullptr));
+        ASSERT_TRUE(button->isTracking());
+        c.reload();
+        app->harness.settle();
+        app->harness.touchUp(touch);
+        settleRequests();
+        auto profile = presentedProfile();
+        if (!c.opens) {
+            EXPECT_FALSE(profile) << "opened " << profile->uID.value_or("");
+        } else {
+            ASSERT_TRUE(profile);
+            EXPECT_EQ(profile->uID, std::optional<std::string>(c.opens));
+        }
+    }
 }
 
 TEST_F(ProfileScreenTest, PresenceChooserOpensClosesAndSetsThePresence) {

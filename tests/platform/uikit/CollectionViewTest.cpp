@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/uikit/CollectionViewDelegateFlowLayout.h"
 #include "platform/uikit/CollectionViewFlowLayout.h"
 #include "platform/uikit/Label.h"
+#include "platform/uikit/TapGestureRecognizer.h"
 #include "tests/support/Harness.h"
 #include "tests/support/ScrollDriver.h"
 
@@ -34,6 +36,12 @@ class Items : public CollectionViewDataSource, public CollectionViewDelegateFlow
     std::map<IndexPath, Size> sizes;
     std::optional<Size> common;  // every item's size, when set
     std::vector<IndexPath> selected;
+    // Whether the items tell who they are (by their texts).
+    bool tellsItems = true;
+    // Cells that act on a tap by a recogniser of their own, as picture and emoticon cells do; the
+    // texts of the cells so tapped.
+    bool cellsTakeTaps = false;
+    std::vector<std::string> tappedCells;
 
     void fill(int count) {
         sections.assign(1, {});
@@ -50,9 +58,24 @@ class Items : public CollectionViewDataSource, public CollectionViewDelegateFlow
     std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(CollectionView& view,
                                                                const IndexPath& path) override {
         auto cell = view.dequeueReusableCell<TextCell>("item", path);
-        cell->label->setText(
-            sections[static_cast<std::size_t>(path.section)][static_cast<std::size_t>(path.row)]);
+        cell->label->setText(text(path));
+        if (cellsTakeTaps && cell->gestureRecognizers().empty()) {
+            std::weak_ptr<TextCell> weak = cell;
+            cell->addGestureRecognizer(
+                std::make_shared<TapGestureRecognizer>([this, weak](GestureRecognizer&) {
+                    if (auto tapped = weak.lock()) {
+                        tappedCells.push_back(tapped->label->text());
+                    }
+                }));
+        }
         return cell;
+    }
+    std::optional<std::string> itemIdentifierForItemAtIndexPath(CollectionView&,
+                                                                const IndexPath& path) override {
+        return tellsItems ? std::optional(text(path)) : std::nullopt;
+    }
+    const std::string& text(const IndexPath& path) const {
+        return sections[static_cast<std::size_t>(path.section)][static_cast<std::size_t>(path.row)];
     }
     std::shared_ptr<CollectionReusableView> viewForSupplementaryElementOfKind(
         CollectionView& view, const std::string& kind, const IndexPath& path) override {
@@ -304,6 +327,67 @@ TEST(CollectionView, BuildsOnlyVisibleCellsReusesThemAndSelectsByTap) {
     expectVisibleItemsRight(*view, *items);
     EXPECT_EQ(view->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 2000}}));
     EXPECT_LE(TextCell::made, 15);
+}
+
+// A reload under the finger on "Item 4" (second line, middle) that may move the items: the press
+// survives only while the same item is under the finger, whether the view selects the item or the
+// item's cell takes the tap itself; otherwise it is cancelled, and the release acts on nothing.
+TEST(CollectionView, APressSurvivesAReloadOnlyWhileTheSameItemIsUnderTheFinger) {
+    using Texts = std::vector<std::string>;
+    auto moved = [](Texts items, std::size_t from, std::size_t to) {
+        auto item = items[from];
+        items.erase(items.begin() + static_cast<long>(from));
+        items.insert(items.begin() + static_cast<long>(to), item);
+        return items;
+    };
+    struct Case {
+        const char* what;
+        std::function<Texts(Texts)> reload;
+        bool tellsItems;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the same items", [](Texts t) { return t; }, true, true},
+        {"an item from below moves to the front, the pressed one moves on",
+         [&](Texts t) { return moved(t, 12, 0); }, true, false},
+        {"the pressed item moves to the front", [&](Texts t) { return moved(t, 4, 0); }, true, false},
+        {"items after the pressed one move", [&](Texts t) { return moved(t, 20, 5); }, true, true},
+        {"a view that does not tell its items, the same items", [](Texts t) { return t; }, false, false},
+    };
+    Harness harness;
+    for (const bool cellsTakeTaps : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (cellsTakeTaps ? ", the cell takes the tap" : ""));
+            auto items = std::make_shared<Items>();
+            items->fill(30);
+            items->tellsItems = c.tellsItems;
+            items->cellsTakeTaps = cellsTakeTaps;
+            auto layout = std::make_shared<CollectionViewFlowLayout>();
+            layout->setItemSize({100, 100});
+            layout->setMinimumInteritemSpacing(0);
+            layout->setMinimumLineSpacing(0);
+            auto view = makeCollection({0, 0, 300, 400}, layout, items);
+            harness.show(view);
+            auto cell = std::dynamic_pointer_cast<TextCell>(view->cellForItemAtIndexPath({0, 4}));
+            ASSERT_EQ(cell->label->text(), "Item 4");
+            auto touch = harness.touchDown(cell->convertPointTo({50, 50}, nullptr));
+            ASSERT_TRUE(cell->isHighlighted());
+            items->sections[0] = c.reload(items->sections[0]);
+            view->reloadData();
+            auto under = view->cellForItemAtIndexPath({0, 4});
+            ASSERT_TRUE(under);
+            EXPECT_EQ(under->isHighlighted(), c.kept);
+            harness.touchUp(touch);
+            harness.settle();
+            if (cellsTakeTaps) {
+                EXPECT_EQ(items->tappedCells, c.kept ? Texts{"Item 4"} : Texts{});
+            } else {
+                EXPECT_EQ(items->selected,
+                          c.kept ? std::vector<IndexPath>({{0, 4}}) : std::vector<IndexPath>());
+            }
+            view->removeFromSuperview();
+        }
+    }
 }
 
 namespace {
