@@ -98,7 +98,7 @@ const std::vector<PopupKind>& popupKinds() {
                  popup.onOk = [=] { answers->add("확인"); };
              });
          },
-         "", "확인"},
+         "확인", "확인"},
         {"a bottom menu",
          [](Desk& d) {
              auto* answers = d.answers.get();
