@@ -11,6 +11,7 @@
 
 #include "chatlist/older/ChatRoomNameEditViewController.h"
 #include "chatroom/AlbumViewController.h"
+#include "chatroom/photo/PhotoBucketViewController.h"
 #include "entity/models/ChatRoomModels.h"
 #include "notes/DefaultNoteVC.h"
 #include "notes/DialogAlertViewController.h"
@@ -247,6 +248,14 @@ const std::vector<PopupKind>& popupKinds() {
              album->files = entity::ModelList<RP_ChatType_Image_R>{};
              f.present(desk, album, false);
              return presentedBy(desk, album);
+         },
+         "", ""},
+        {"the photo albums",
+         [](Fixture& f) {
+             auto desk = f.deskScreen();
+             auto albums = std::make_shared<PhotoBucketViewController>();
+             f.present(desk, albums, false);
+             return presentedBy(desk, albums);
          },
          "", ""},
         {"a colleague's profile",
