@@ -35,6 +35,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/render/Image.h"
 #include "platform/uikit/ImageView.h"
+#include "platform/uikit/Keyboard.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/SwipeGestureRecognizer.h"
 #include "platform/uikit/TapGestureRecognizer.h"
@@ -375,6 +376,31 @@ void ChatVC::onClickBack() {
         return;
     }
     dismiss(false);
+}
+
+std::vector<ui::KeyCommand> ChatVC::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone, [weak = weakSelf()](ui::Responder&) {
+                 if (auto s = weak.lock())
+                     s->onEscape();
+             }}};
+}
+
+void ChatVC::onEscape() {
+    if (!emoticonPreviewAreaV->isHidden())
+        onCloseEmoticonPreview();
+    else if (!selectV->isHidden())
+        selectV->setHidden(true);
+    else if (!captureV->isHidden())
+        cancelCapture();
+    else if (!searchView->isHidden())
+        closeSearch();
+    else if (!emoticonAreaV->isHidden())
+        hideEmoticonView();
+    else
+        return;
+    // Closing a panel never leaves a desktop's keyboard typing into nothing.
+    if (ui::Keyboard::shared().isHardwareKeyboardAttached() && !ui::Responder::currentFirstResponder())
+        tv->becomeFirstResponder();
 }
 
 void ChatVC::dismissKeyboard() {

@@ -143,6 +143,10 @@ class ChatVC : public BaseVC,
     void onClickBack();
     void dismissKeyboard();
     void hideEmoticonView();
+    // Escape closes the panel that is open (the emoticon preview or keypad, the period chooser,
+    // capture, search); with none open it is taken and the input keeps its keys.
+    std::vector<ui::KeyCommand> keyCommands() override;
+    void onEscape();
     bool matchesSearch(const RP_ChatMessageItem_R& chat) const;
 
     // --- paging and live messages

@@ -234,8 +234,8 @@ void DefaultNoteVC::closeSubMenu() {
     if (!isViewLoaded())
         return;
     view()->endEditing(true);
-    views.typeFilterV->setHidden(true);
-    views.dateFilterV->setHidden(true);
+    NoteListViews::hideFilter(*views.typeFilterV);
+    NoteListViews::hideFilter(*views.dateFilterV);
 }
 
 void DefaultNoteVC::textFieldTouchDown() {
@@ -264,10 +264,10 @@ void DefaultNoteVC::onClickInitSearch() {
     moreDataPossible = true;
     selectedType = 0;
     views.selectedTypeL->setText(NoteListSupport::typeFilterData()[0]);
-    views.typeFilterV->setHidden(true);
+    NoteListViews::hideFilter(*views.typeFilterV);
     selectedDate = 2;
     views.selectedDateL->setText(NoteListSupport::dateFilterData()[2]);
-    views.dateFilterV->setHidden(true);
+    NoteListViews::hideFilter(*views.dateFilterV);
     views.keywordTF->setText("");
     updateKeywordView();
     reloadFromStart();
@@ -276,10 +276,16 @@ void DefaultNoteVC::onClickInitSearch() {
 void DefaultNoteVC::showFilterView(int tag) {
     if (tag == 1) {
         makeTypeFilterButtons();
-        views.typeFilterV->setHidden(false);
+        NoteListViews::showFilter(views.typeFilterV, [weak = std::weak_ptr<DefaultNoteVC>(self())] {
+            if (auto s = weak.lock())
+                s->closeSubMenu();
+        });
     } else if (tag == 2) {
         makeDateFilterButtons();
-        views.dateFilterV->setHidden(false);
+        NoteListViews::showFilter(views.dateFilterV, [weak = std::weak_ptr<DefaultNoteVC>(self())] {
+            if (auto s = weak.lock())
+                s->closeSubMenu();
+        });
     }
 }
 
@@ -289,7 +295,7 @@ void DefaultNoteVC::selectedTypeFilter(int tag) {
         return;
     selectedType = tag;
     views.selectedTypeL->setText(texts[static_cast<std::size_t>(tag)]);
-    views.typeFilterV->setHidden(true);
+    NoteListViews::hideFilter(*views.typeFilterV);
     reloadFromStart();
 }
 
@@ -299,7 +305,7 @@ void DefaultNoteVC::selectedDateFilter(int tag) {
         return;
     selectedDate = tag;
     views.selectedDateL->setText(texts[static_cast<std::size_t>(tag)]);
-    views.dateFilterV->setHidden(true);
+    NoteListViews::hideFilter(*views.dateFilterV);
     reloadFromStart();
 }
 
@@ -336,8 +342,8 @@ void DefaultNoteVC::selectNoteType(int id, const std::string& title) {
 
 void DefaultNoteVC::setFavoriteStatus(int tag) {
     view()->endEditing(true);
-    views.typeFilterV->setHidden(true);
-    views.dateFilterV->setHidden(true);
+    NoteListViews::hideFilter(*views.typeFilterV);
+    NoteListViews::hideFilter(*views.dateFilterV);
     if (tag < 0 || tag >= static_cast<int>(data.size()))
         return;
     selectedFavIdx = tag;

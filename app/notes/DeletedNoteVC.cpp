@@ -113,7 +113,7 @@ void DeletedNoteVC::onSelectTab(const ui::Notification& notification) {
 bool DeletedNoteVC::textFieldShouldReturn(ui::TextField& textField) {
     if (&textField == views.keywordTF.get()) {
         view()->endEditing(true);
-        views.dateFilterV->setHidden(true);
+        NoteListViews::hideFilter(*views.dateFilterV);
         freshSearch();
     }
     return true;
@@ -135,7 +135,7 @@ void DeletedNoteVC::updateKeywordView() {
 void DeletedNoteVC::onClickInitSearch() {
     selectedDate = 2;
     views.selectedDateL->setText(NoteListSupport::dateFilterData()[2]);
-    views.dateFilterV->setHidden(true);
+    NoteListViews::hideFilter(*views.dateFilterV);
     views.keywordTF->setText("");
     updateKeywordView();
     freshSearch();
@@ -147,7 +147,7 @@ void DeletedNoteVC::selectedDateFilter(int tag) {
         return;
     selectedDate = tag;
     views.selectedDateL->setText(texts[static_cast<std::size_t>(tag)]);
-    views.dateFilterV->setHidden(true);
+    NoteListViews::hideFilter(*views.dateFilterV);
     freshSearch();
 }
 
@@ -265,7 +265,7 @@ void DeletedNoteVC::textFieldTouchDown() {
 
 void DeletedNoteVC::closeSubMenu() {
     view()->endEditing(true);
-    views.dateFilterV->setHidden(true);
+    NoteListViews::hideFilter(*views.dateFilterV);
 }
 
 void DeletedNoteVC::removeKeyword() {
@@ -276,7 +276,10 @@ void DeletedNoteVC::removeKeyword() {
 
 void DeletedNoteVC::showFilterView() {
     makeDateFilterButtons();
-    views.dateFilterV->setHidden(false);
+    NoteListViews::showFilter(views.dateFilterV, [weak = std::weak_ptr<DeletedNoteVC>(self())] {
+        if (auto s = weak.lock())
+            s->closeSubMenu();
+    });
 }
 
 void DeletedNoteVC::goBackToDefaultNote() {

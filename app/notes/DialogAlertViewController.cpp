@@ -49,6 +49,11 @@ void DialogAlertViewController::viewDidLayoutSubviews() {
     deleteBtn->setFrame({width / 2, 80, width / 2, 50});
 }
 
+std::vector<ui::KeyCommand> DialogAlertViewController::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone,
+             [](ui::Responder& alert) { static_cast<DialogAlertViewController&>(alert).closeAlert(); }}};
+}
+
 void DialogAlertViewController::closeAlert() {
     dismiss(false);
 }

@@ -25,6 +25,8 @@ class DialogAlertViewController : public BaseVC, public CommonDialogDelegate {
 
     virtual void deleteMessage();
     void closeAlert();
+    // Escape answers as 취소 does.
+    std::vector<ui::KeyCommand> keyCommands() override;
     void handleResponse(std::int32_t status, const std::optional<std::string>& responseCode,
                         const std::optional<std::string>& data, const std::string& key);
     void onDialogResult(int buttonIndex, int tag) override {}

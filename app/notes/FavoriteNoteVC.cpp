@@ -78,8 +78,8 @@ void FavoriteNoteVC::viewDidLayoutSubviews() {
 void FavoriteNoteVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
     view()->endEditing(true);
-    views.dateFilterV->setHidden(true);
-    views.typeFilterV->setHidden(true);
+    NoteListViews::hideFilter(*views.dateFilterV);
+    NoteListViews::hideFilter(*views.typeFilterV);
     if (!observingTabs_) {
         observingTabs_ = true;
         std::weak_ptr<FavoriteNoteVC> weak = self();
@@ -132,8 +132,8 @@ void FavoriteNoteVC::textFieldDidChange() {
 
 void FavoriteNoteVC::closeSubMenu() {
     view()->endEditing(true);
-    views.typeFilterV->setHidden(true);
-    views.dateFilterV->setHidden(true);
+    NoteListViews::hideFilter(*views.typeFilterV);
+    NoteListViews::hideFilter(*views.dateFilterV);
 }
 
 void FavoriteNoteVC::updateKeywordView() {
@@ -143,10 +143,10 @@ void FavoriteNoteVC::updateKeywordView() {
 void FavoriteNoteVC::onClickInitSearch() {
     selectedType = 0;
     views.selectedTypeL->setText(NoteListSupport::typeFilterData()[0]);
-    views.typeFilterV->setHidden(true);
+    NoteListViews::hideFilter(*views.typeFilterV);
     selectedDate = 2;
     views.selectedDateL->setText(NoteListSupport::dateFilterData()[2]);
-    views.dateFilterV->setHidden(true);
+    NoteListViews::hideFilter(*views.dateFilterV);
     views.keywordTF->setText("");
     updateKeywordView();
     freshSearch();
@@ -221,7 +221,7 @@ void FavoriteNoteVC::selectedTypeFilter(int tag) {
         return;
     selectedType = tag;
     views.selectedTypeL->setText(texts[static_cast<std::size_t>(tag)]);
-    views.typeFilterV->setHidden(true);
+    NoteListViews::hideFilter(*views.typeFilterV);
     freshSearch();
 }
 
@@ -231,17 +231,23 @@ void FavoriteNoteVC::selectedDateFilter(int tag) {
         return;
     selectedDate = tag;
     views.selectedDateL->setText(texts[static_cast<std::size_t>(tag)]);
-    views.dateFilterV->setHidden(true);
+    NoteListViews::hideFilter(*views.dateFilterV);
     freshSearch();
 }
 
 void FavoriteNoteVC::showFilterView(int tag) {
     if (tag == 1) {
         makeTypeFilterButtons();
-        views.typeFilterV->setHidden(false);
+        NoteListViews::showFilter(views.typeFilterV, [weak = std::weak_ptr<FavoriteNoteVC>(self())] {
+            if (auto s = weak.lock())
+                s->closeSubMenu();
+        });
     } else if (tag == 2) {
         makeDateFilterButtons();
-        views.dateFilterV->setHidden(false);
+        NoteListViews::showFilter(views.dateFilterV, [weak = std::weak_ptr<FavoriteNoteVC>(self())] {
+            if (auto s = weak.lock())
+                s->closeSubMenu();
+        });
     }
 }
 

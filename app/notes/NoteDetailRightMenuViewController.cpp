@@ -186,6 +186,12 @@ void NoteDetailRightMenuViewController::startCaptureNote() {
     ui::NotificationCenter::defaultCenter().post("START_NOTE_CAPTURE");
 }
 
+std::vector<ui::KeyCommand> NoteDetailRightMenuViewController::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone, [](ui::Responder& menu) {
+                 static_cast<NoteDetailRightMenuViewController&>(menu).closeDrawer();
+             }}};
+}
+
 void NoteDetailRightMenuViewController::closeDrawer() {
     std::weak_ptr<NoteDetailRightMenuViewController> weak = self();
     ui::RunLoop::main().asyncAfter(slideDelay, [weak] {

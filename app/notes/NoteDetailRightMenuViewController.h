@@ -53,6 +53,8 @@ class NoteDetailRightMenuViewController : public BaseVC,
 
     virtual void startCaptureNote();
     virtual void closeDrawer();
+    // Escape closes the menu as its close button does.
+    std::vector<ui::KeyCommand> keyCommands() override;
     virtual void updateSortButton();
     virtual void toggleSortOrder();
     virtual void sortMembers();

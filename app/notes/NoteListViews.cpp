@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "notes/NoteListSupport.h"
+#include "platform/uikit/ModalKeys.h"
 
 namespace {
 
@@ -151,4 +152,14 @@ void NoteListViews::layout(const ui::Rect& bounds) {
     const double h = filterButtonHeight * static_cast<double>(NoteListSupport::dateFilterData().size());
     dateFilterV->setFrame({dateBtn->frame().minX(), panelTop, choiceWidth + 20, h});
     dateFilterStackV->setFrame({0, 0, choiceWidth + 20, h});
+}
+
+void NoteListViews::showFilter(const std::shared_ptr<ui::View>& filter, std::function<void()> close) {
+    filter->setHidden(false);
+    ui::ModalKeys::layerDidAppear(filter, std::move(close));
+}
+
+void NoteListViews::hideFilter(ui::View& filter) {
+    filter.setHidden(true);
+    ui::ModalKeys::layerDidDisappear(filter);
 }

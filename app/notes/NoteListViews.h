@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,11 @@ class NoteListViews {
     void build(ui::View& root, const Options& options);
     // Places them in `bounds`.
     void layout(const ui::Rect& bounds);
+
+    // A drop-down holds the keys while it is shown, so nothing typed reaches the keyword box beneath
+    // it; Escape runs `close`. Hidden, it gives them back.
+    static void showFilter(const std::shared_ptr<ui::View>& filter, std::function<void()> close);
+    static void hideFilter(ui::View& filter);
 
     static constexpr double titleBarHeight = 50;
     static constexpr double filterBarHeight = 44;

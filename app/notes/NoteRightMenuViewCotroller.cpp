@@ -68,6 +68,11 @@ void NoteRightMenuViewCotroller::viewDidLayoutSubviews() {
     rightMenuTV->setFrame({0, 50, panelWidth(), std::max(0.0, b.height() - 50)});
 }
 
+std::vector<ui::KeyCommand> NoteRightMenuViewCotroller::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone,
+             [](ui::Responder& menu) { static_cast<NoteRightMenuViewCotroller&>(menu).closeDrawer(); }}};
+}
+
 void NoteRightMenuViewCotroller::closeDrawer() {
     std::weak_ptr<NoteRightMenuViewCotroller> weak =
         std::static_pointer_cast<NoteRightMenuViewCotroller>(shared_from_this());

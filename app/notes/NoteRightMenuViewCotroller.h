@@ -30,6 +30,8 @@ class NoteRightMenuViewCotroller : public BaseVC,
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
     void closeDrawer();
+    // Escape closes the menu as a tap beside it does.
+    std::vector<ui::KeyCommand> keyCommands() override;
     void selectNoteType(int row);
 
     long numberOfRowsInSection(ui::TableView& tableView, long section) override;

@@ -305,6 +305,11 @@ void NoteSelectTargetViewController::doneSelectMember() {
     dismiss(true);
 }
 
+std::vector<ui::KeyCommand> NoteSelectTargetViewController::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone,
+             [](ui::Responder& picker) { static_cast<NoteSelectTargetViewController&>(picker).close(); }}};
+}
+
 void NoteSelectTargetViewController::close() {
     dismiss(true);
 }

@@ -68,6 +68,8 @@ class NoteSelectTargetViewController : public BaseVC,
     virtual void doneSelectMember();
     virtual void setupViews();
     void close();
+    // Escape closes the picker as its close button does, choosing nothing.
+    std::vector<ui::KeyCommand> keyCommands() override;
     void removeSearchText();
     void setSearchMemberChecked(int tag);
     void changeAddMemberType(int tag);

@@ -473,6 +473,11 @@ void SendNoteViewController::didSelectTargets(const entity::ModelList<RP_DptUser
     updateTargetNames();
 }
 
+std::vector<ui::KeyCommand> SendNoteViewController::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone,
+             [](ui::Responder& composer) { static_cast<SendNoteViewController&>(composer).close(); }}};
+}
+
 void SendNoteViewController::close() {
     removeCopies();
     dismiss(true);

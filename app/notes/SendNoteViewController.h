@@ -87,6 +87,8 @@ class SendNoteViewController : public BaseVC,
     virtual void updateTargetNames();
 
     void close();
+    // Escape closes the composer as its close button does.
+    std::vector<ui::KeyCommand> keyCommands() override;
     void setUrgent();
     void toCamera();
     void removeFile(int tag);

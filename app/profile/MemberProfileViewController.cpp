@@ -371,6 +371,13 @@ void MemberProfileViewController::didFinishWithResult(ui::MailComposeViewControl
     controller.dismiss(false);
 }
 
+std::vector<ui::KeyCommand> MemberProfileViewController::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone, [head = profileLayout](ui::Responder&) {
+                 if (head)
+                     head->onBackClick();
+             }}};
+}
+
 // --- memo
 
 void MemberProfileViewController::modifyMemo() {

@@ -85,6 +85,8 @@ class MemberProfileViewController : public TableBaseViewController,
     std::optional<std::string> uID;
     std::optional<std::int32_t> uTY;
 
+    // Escape goes back, as the back button does.
+    std::vector<ui::KeyCommand> keyCommands() override;
     virtual void openPrivateAddrEdit();
     virtual void onUserModified(const std::shared_ptr<RP_UserAddModify_S>& change);
     virtual void callTel2();

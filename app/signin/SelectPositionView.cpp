@@ -179,11 +179,16 @@ void SelectPositionView::didMoveToWindow() {
         ui::ModalKeys::layerDidDisappear(*this);
         return;
     }
-    std::weak_ptr<SelectPositionView> weak = std::static_pointer_cast<SelectPositionView>(shared_from_this());
-    ui::ModalKeys::layerDidAppear(std::static_pointer_cast<ui::View>(shared_from_this()), [weak] {
-        if (auto self = weak.lock())
-            self->onCloseThis();
-    });
+    auto self = std::static_pointer_cast<SelectPositionView>(shared_from_this());
+    ui::ModalKeys::layerDidAppear(self, self);
+}
+
+std::vector<ui::KeyCommand> SelectPositionView::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone,
+             [](ui::Responder& chooser) { static_cast<SelectPositionView&>(chooser).onCloseThis(); }},
+            {ui::keyInputReturn, ui::keyModifierNone, [](ui::Responder& chooser) {
+                 static_cast<SelectPositionView&>(chooser).onPositionLoginClick();
+             }}};
 }
 
 void SelectPositionView::removeLater() {

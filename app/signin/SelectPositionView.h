@@ -44,8 +44,11 @@ class SelectPositionView : public UIRelativeLayout, public ui::ScrollViewDelegat
     void onPositionLoginClick();
     void onCloseThis();
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
-    // Over the window it holds the keys as a popup does: Escape closes it.
+    // Over the window it holds the keys as a popup does: Escape closes it, Return presses its one
+    // button, 로그인.
     void didMoveToWindow() override;
+    bool canBecomeFirstResponder() const override { return true; }
+    std::vector<ui::KeyCommand> keyCommands() override;
     // The page nearest the page view's offset.
     int currentPage() const;
     // The main post of that page; none without pages.

@@ -32,6 +32,22 @@ void SheetPanelController::viewDidLoad() {
     place(false);
 }
 
+std::vector<ui::KeyCommand> SheetPanelController::keyCommands() {
+    if (!content_) {
+        return {};
+    }
+    auto commands = content_->keyCommands();
+    for (auto& command : commands) {
+        command.action = [content = std::weak_ptr<ui::ViewController>(content_),
+                          action = std::move(command.action)](ui::Responder&) {
+            if (auto c = content.lock()) {
+                action(*c);
+            }
+        };
+    }
+    return commands;
+}
+
 void SheetPanelController::setContentViewController(std::shared_ptr<ui::ViewController> controller) {
     if (content_) {
         content_->willMoveToParent(nullptr);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "frameworks/bottomsheet/SheetPanelLayout.h"
 #include "frameworks/bottomsheet/SheetSurfaceView.h"
@@ -62,6 +63,8 @@ class SheetPanelController : public ui::ViewController {
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    // The sheet answers keys as what it carries does, also while nothing in it has the keys.
+    std::vector<ui::KeyCommand> keyCommands() override;
 
   private:
     void didPan(ui::PanGestureRecognizer& pan);

@@ -138,8 +138,10 @@ std::shared_ptr<AlertAction> AlertController::escapeAction() const {
     if (auto cancel = cancelAction()) {
         return enabled(cancel);
     }
-    auto named = std::find_if(actions_.begin(), actions_.end(),
-                              [](const auto& a) { return isCancelTitle(a->title()); });
+    // A destructive answer is never taken for a cancel by its title.
+    auto named = std::find_if(actions_.begin(), actions_.end(), [](const auto& a) {
+        return isCancelTitle(a->title()) && a->style() != AlertActionStyle::destructive;
+    });
     if (named != actions_.end()) {
         return enabled(*named);
     }

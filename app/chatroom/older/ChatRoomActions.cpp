@@ -19,6 +19,7 @@
 #include "frameworks/communication/KavroDataBaseHelper.h"
 #include "frameworks/communication/LoginManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/uikit/ModalKeys.h"
 #include "platform/uikit/SwipeGestureRecognizer.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "profile/MemberProfileViewController.h"
@@ -77,6 +78,10 @@ void ChatRoomViewController::openSetupPanel() {
     view()->addSubview(chatRoomSetupLayout);
     view()->bringSubviewToFront(chatRoomSetupBackView);
     view()->bringSubviewToFront(chatRoomSetupLayout);
+    ui::ModalKeys::layerDidAppear(chatRoomSetupLayout, [weak] {
+        if (auto me = weak.lock())
+            me->closeSetupPanel();
+    });
     ui::View::animate(setupPanelAnimation, [weak] {
         if (auto me = weak.lock())
             me->layoutSetupPanel(true);
@@ -89,6 +94,7 @@ void ChatRoomViewController::closeSetupPanel() {
     layoutSetupPanel(true);
     auto back = chatRoomSetupBackView;
     auto panel = chatRoomSetupLayout;
+    ui::ModalKeys::layerDidDisappear(*panel);
     std::weak_ptr<ChatRoomViewController> weak = self();
     ui::View::animate(
         setupPanelAnimation,
@@ -104,6 +110,19 @@ void ChatRoomViewController::closeSetupPanel() {
                 me->chatRoomSetupLayout.reset();
             }
         });
+}
+
+std::vector<ui::KeyCommand> ChatRoomViewController::keyCommands() {
+    std::weak_ptr<ChatRoomViewController> weak = self();
+    return {{ui::keyInputEscape, ui::keyModifierNone, [weak](ui::Responder&) {
+                 auto me = weak.lock();
+                 if (!me)
+                     return;
+                 if (me->chatRoomSetupBackView)
+                     me->closeSetupPanel();
+                 else if (me->isImotiVisible == true)
+                     me->hideImotiPad();
+             }}};
 }
 
 void ChatRoomViewController::toggleFavorite() {

@@ -183,6 +183,9 @@ class ChatRoomViewController : public TableBaseViewController,
     void onChatBuddySelected(const ChosenGroups& groups, const ChosenUsers& users) override;
     virtual void openInvite();
     virtual void onInviteUsersSelected(const entity::ModelList<RP_DptUser_R>& users);
+    // Escape closes what is open over the field (the side panel, the emoticon keypad); with nothing
+    // open it is taken and the field keeps its keys.
+    std::vector<ui::KeyCommand> keyCommands() override;
 
     // --- answers
     void responseTcpData(std::int32_t status, std::int32_t requestType,

@@ -174,6 +174,11 @@ void PhotoBucketViewController::onDialogResult(int buttonIndex, int tag) {
     dismiss(true);
 }
 
+std::vector<ui::KeyCommand> PhotoBucketViewController::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone,
+             [](ui::Responder& picker) { static_cast<PhotoBucketViewController&>(picker).onBack(); }}};
+}
+
 void PhotoBucketViewController::onBack() {
     if (isBucket.value_or(true)) {
         dismiss(true);

@@ -67,6 +67,8 @@ class PhotoBucketViewController : public BaseViewController,
 
     virtual void loadBuckets();
     virtual void onBack();
+    // Escape goes back, as the back button does: from a folder's photos to the folders, then out.
+    std::vector<ui::KeyCommand> keyCommands() override;
     virtual void onConfirm();
     // From the view's size; done once, when the screen is built.
     virtual void computeColumns();

@@ -71,6 +71,15 @@ void EditBaseViewController::loadView() {
     viewIfLoaded()->addGestureRecognizer(tap);
 }
 
+std::vector<ui::KeyCommand> EditBaseViewController::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone,
+             [](ui::Responder& popup) { static_cast<EditBaseViewController&>(popup).hideKeyboard(); }},
+            {ui::keyInputReturn, ui::keyModifierNone, [](ui::Responder& popup) {
+                 static_cast<EditBaseViewController&>(popup).confirmButton->sendActions(
+                     ui::ControlEvent::touchUpInside);
+             }}};
+}
+
 void EditBaseViewController::hideKeyboard() {
     dismiss(true);
 }

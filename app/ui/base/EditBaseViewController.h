@@ -24,4 +24,6 @@ class EditBaseViewController : public BaseViewController {
     void loadView() override;
     // Closes the popup.
     void hideKeyboard() override;
+    // Escape closes the popup as a tap outside it does; Return presses its one button.
+    std::vector<ui::KeyCommand> keyCommands() override;
 };

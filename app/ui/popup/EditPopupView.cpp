@@ -5,6 +5,7 @@
 #include "core/LocalizedMessage.h"
 #include "platform/foundation/Text.h"
 #include "platform/render/Font.h"
+#include "platform/uikit/Keyboard.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/views/Palette.h"
 
@@ -54,6 +55,10 @@ void EditPopupView::show() {
     editTextField->setDelegate(std::shared_ptr<ui::TextFieldDelegate>(self, self.get()));
     setupView();
     UIPopup::show(nullptr);
+    // On a desktop the keys go straight to the field, as a person opening an editor expects.
+    if (ui::Keyboard::shared().isHardwareKeyboardAttached() && superview()) {
+        editTextField->becomeFirstResponder();
+    }
 }
 
 void EditPopupView::setupView() {
@@ -83,6 +88,11 @@ void EditPopupView::handleTap(ui::GestureRecognizer& recognizer) {
 }
 
 bool EditPopupView::textFieldShouldReturn(ui::TextField& textField) {
+    // A desktop's Return presses the popup's one button; a phone's keyboard only goes down.
+    if (ui::Keyboard::shared().isHardwareKeyboardAttached()) {
+        onClickConfirm();
+        return true;
+    }
     textField.resignFirstResponder();
     return true;
 }

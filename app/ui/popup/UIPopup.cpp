@@ -26,6 +26,14 @@ void collectPopupButtons(ui::View& view, std::vector<std::shared_ptr<ui::Button>
     }
 }
 
+bool holdsTextInput(const ui::View& view) {
+    if (view.showsKeyboard()) {
+        return true;
+    }
+    const auto& subviews = view.subviews();
+    return std::any_of(subviews.begin(), subviews.end(), [](const auto& v) { return holdsTextInput(*v); });
+}
+
 ui::KeyCommand pressOnKey(const char* input, const std::shared_ptr<ui::Button>& button) {
     return {input, ui::keyModifierNone, [weak = std::weak_ptr<ui::Button>(button)](ui::Responder&) {
                 if (auto b = weak.lock()) {
@@ -91,6 +99,10 @@ std::vector<ui::KeyCommand> UIPopup::keyCommands() {
     });
     if (cancel != buttons.end()) {
         commands.push_back(pressOnKey(ui::keyInputEscape, *cancel));
+    } else if (buttons.size() == 1 && !holdsTextInput(*this)) {
+        // A notice with one button closes with it, as an alert with one action does; an editor's
+        // one button would keep what Escape meant to drop.
+        commands.push_back(pressOnKey(ui::keyInputEscape, buttons.front()));
     } else {
         commands.push_back({ui::keyInputEscape, ui::keyModifierNone, [](ui::Responder& popup) {
                                 static_cast<UIPopup&>(popup).removeFromSuperview();

@@ -21,8 +21,8 @@ class PopupConstraint {
 // A view laid over the whole root view of a screen, dimming it and carrying a box. Its tag is its
 // kind: with a tag other than 0 only one popup of that kind is on a screen at a time. On a desktop
 // it has the keys while it is up (ui::ModalKeys): Escape answers as its button titled as the
-// platform's Cancel or No does, else only closes it; a popup with one button takes Return as that
-// button.
+// platform's Cancel or No does, else as the one button of a popup without a field, else only closes
+// it; a popup with one button takes Return as that button.
 class UIPopup : public ui::View {
   public:
     // The base's dimming, "#0000004C".

@@ -21,6 +21,13 @@ NewWebViewViewController::TopBarLayout::TopBarLayout(const ui::Rect& frame) : UI
                           ui::ControlEvent::touchUpInside);
 }
 
+std::vector<ui::KeyCommand> NewWebViewViewController::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone, [bar = topBarLayout](ui::Responder&) {
+                 if (bar)
+                     bar->onBackClick();
+             }}};
+}
+
 void NewWebViewViewController::TopBarLayout::onBackClick() {
     if (auto parent = parentVC.lock()) {
         parent->dismiss(true);

@@ -32,6 +32,8 @@ class NewWebViewViewController : public BaseViewController {
     NewWebViewViewController();
 
     void viewWillAppear(bool animated) override;
+    // Escape goes back, as the back button does.
+    std::vector<ui::KeyCommand> keyCommands() override;
 
     std::shared_ptr<TopBarLayout> topBarLayout;
     std::shared_ptr<ui::WebView> webView;

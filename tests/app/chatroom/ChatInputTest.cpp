@@ -1,3 +1,4 @@
+#include "chatlist/ChatSettingV.h"
 #include "chatroom/ChatVC.h"
 #include "chatroom/EmoticonCollectionViewCell.h"
 #include "chatroom/EmoticonPreviewView.h"
@@ -265,6 +266,60 @@ TEST_F(ChatInputTest, OnADesktopKeyboardTheBarStaysAndASendEmptiesTheInputOnce) 
     harness->settle();
     ASSERT_TRUE(
         harness->snapshot()->writePng(uitest::screensFolder() / "chatroom_input_composing_phone.png"));
+}
+
+// On a desktop Escape closes the open panel and the input keeps its keys; with none open the input
+// keeps them too, so what is typed next is sent.
+TEST_F(ChatInputTest, OnADesktopEscapeNeverLeavesThePersonTypingIntoNothing) {
+    DesktopKeyboard desktop;
+    openLoaded(10, 20, 1, 20);
+    // As the desktop host hands Escape on: a key nobody takes ends editing.
+    auto escape = [&] {
+        if (!ui::Responder::pressKey(ui::keyInputEscape))
+            harness->appWindow()->endEditing(true);
+        harness->settle();
+    };
+    ASSERT_TRUE(harness->tap(vc->tv));
+    ASSERT_TRUE(harness->type("draft"));
+    ASSERT_TRUE(harness->tap(vc->emojiBtn));
+    ASSERT_FALSE(vc->emoticonAreaV->isHidden());
+    escape();
+    EXPECT_TRUE(vc->emoticonAreaV->isHidden());
+    EXPECT_TRUE(vc->tv->isFirstResponder());
+    escape();
+    EXPECT_TRUE(vc->tv->isFirstResponder());
+    ASSERT_TRUE(harness->type("K"));
+    ASSERT_TRUE(harness->pressReturn());
+    ASSERT_EQ(sentChats().size(), 1u);
+    EXPECT_EQ(sentChats()[0]["chatContent"], "draftK");
+}
+
+// The side menu holds the keys: its leave question answered 아니오 by Escape gives them back to the
+// menu, not to the input beneath it; Escape then closes the menu and the input has them again.
+TEST_F(ChatInputTest, OnADesktopTheSideMenuKeepsTheKeysAfterItsLeaveQuestion) {
+    DesktopKeyboard desktop;
+    openLoaded(10, 20, 1, 20);
+    ASSERT_TRUE(harness->tap(vc->tv));
+    ASSERT_TRUE(harness->type("draft"));
+    ASSERT_TRUE(harness->tap(vc->menuBtn));
+    harness->advance(1);
+    auto menu = harness->findFirst<ChatSettingV>();
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(harness->tap(menu->outBtn));
+    harness->advance(1);
+    ASSERT_TRUE(ui::Responder::pressKey(ui::keyInputEscape));
+    harness->advance(1);
+    EXPECT_TRUE(menu->superview());
+    EXPECT_FALSE(vc->tv->isFirstResponder());
+    ui::Responder::pressKey("K");
+    ui::Responder::pressKey(ui::keyInputReturn);
+    harness->settle();
+    EXPECT_TRUE(sentChats().empty());
+    EXPECT_EQ(vc->tv->imotiText(), "draft");
+    ASSERT_TRUE(ui::Responder::pressKey(ui::keyInputEscape));
+    harness->advance(1);
+    EXPECT_FALSE(menu->superview());
+    EXPECT_TRUE(vc->tv->isFirstResponder());
 }
 
 // On a desktop the keypad stands where a phone's keyboard would be, but the person types on the

@@ -119,7 +119,11 @@ TEST_F(PositionChooserTest, PagesAreTheMainPostsWithTheirAdditionalPostsListedUn
 
 // On a desktop Escape closes the chooser as its ✕ does, and nothing signs in.
 TEST_F(PositionChooserTest, EscapeClosesTheChooser) {
-    ui::Keyboard::shared().setHardwareKeyboardAttached(true);
+    // A desktop's keyboard for this test only: later sign-in tests in the process run as on a phone.
+    struct HardwareKeyboard {
+        HardwareKeyboard() { ui::Keyboard::shared().setHardwareKeyboardAttached(true); }
+        ~HardwareKeyboard() { ui::Keyboard::shared().setHardwareKeyboardAttached(false); }
+    } keyboard;
     auto screen = presentLogin();
     screen->onLoginPosition({post("a", "", "김민수", "팀장"), post("b", "", "김민수", "부장")});
     app->harness.settle();

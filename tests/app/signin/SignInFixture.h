@@ -28,11 +28,12 @@
 #include "platform/services/LAContext.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Button.h"
+#include "platform/uikit/Keyboard.h"
 #include "signin/SignInRules.h"
 #include "tests/app/ui/support/AppFixture.h"
 #include "tests/support/DevServerProcess.h"
-#include "ui/popup/LoadingView.h"
 #include "tests/support/TemporaryFolder.h"
+#include "ui/popup/LoadingView.h"
 
 namespace signintest {
 
@@ -117,6 +118,8 @@ class SignInTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        // A test that turns a desktop's keyboard on turns it off again: the next one starts as a phone.
+        EXPECT_FALSE(ui::Keyboard::shared().isHardwareKeyboardAttached());
         CommHandler::disconnectTcp();
         pumpUntil([] { return !CommHandler::isTcpConnected(); }, 2);
         app->harness.application()->setDelegate(nullptr);

@@ -98,7 +98,7 @@ const std::vector<PopupKind>& popupKinds() {
                  popup.onOk = [=] { answers->add("확인"); };
              });
          },
-         "", "확인"},
+         "확인", "확인"},
         {"a bottom menu",
          [](Desk& d) {
              auto* answers = d.answers.get();
@@ -118,7 +118,7 @@ const std::vector<PopupKind>& popupKinds() {
              popup->delegate2 = d.answers;
              popup->show();
          },
-         "", "memo 팀장님"},
+         "", "memo 팀장님q"},
         {"a sub-menu",
          [](Desk& d) {
              auto menu = std::make_shared<SubMenuViewController>();
@@ -159,9 +159,10 @@ const std::vector<PopupKind>& popupKinds() {
     return kinds;
 }
 
-// Every popup and sheet has the keys while it is up: a letter typed reaches no field below it,
-// Escape answers as its Cancel or No does (or only closes it), Return answers a popup with one
-// button; and once it has gone the field has the keys again.
+// Every popup and sheet has the keys while it is up: a letter typed reaches no field below it (an
+// editor's own field has them), Escape answers as its Cancel or No does (a notice as its one button
+// does, else it only closes), Return answers a popup with one button; and once it has gone the field
+// has the keys again.
 TEST(PopupKeys, EscapeAndReturnAnswerThePopupAndTheKeysComeBackAfterIt) {
     popuptest::TempDocuments documents;
     for (const auto& kind : popupKinds()) {

@@ -280,6 +280,7 @@ TEST(Alert, EscapeAndReturnAnswerTheWayTheActionsAreNamed) {
         {"Chinese Cancel", alert, {{"取消"}, {"确定"}}, "取消", ""},
         {"no answer means no", alert, {{"삭제"}, {"보관"}}, "", ""},
         {"a disabled cancel", alert, {{"취소", defaultStyle, false}, {"확인"}}, "", ""},
+        {"a destructive answer titled No", alert, {{"아니오", destructive}, {"예"}}, "", ""},
         {"notice", alert, {{"확인"}}, "확인", "확인"},
         {"notice over a field", alert, {{"OK"}}, "OK", "OK", true},
         {"two answers over a field", alert, {{"취소"}, {"확인"}}, "취소", "", true},

@@ -1,0 +1,313 @@
+// The screens' own menus, questions, editors and "<" screens on a desktop: each holds the keys while
+// it is up, Escape closes it as its cancel or back does, Return presses a sole button, and afterwards
+// the field that had the keys has them again.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chatlist/older/ChatRoomNameEditViewController.h"
+#include "chatroom/AlbumViewController.h"
+#include "chatroom/photo/PhotoBucketViewController.h"
+#include "entity/models/ChatRoomModels.h"
+#include "notes/DefaultNoteVC.h"
+#include "notes/DialogAlertViewController.h"
+#include "notes/NoteDetailRightMenuViewController.h"
+#include "notes/NoteRightMenuViewCotroller.h"
+#include "notes/NoteSelectTargetViewController.h"
+#include "notes/SendNoteViewController.h"
+#include "platform/uikit/Keyboard.h"
+#include "platform/uikit/TextField.h"
+#include "profile/MemberProfileEditCellViewController.h"
+#include "profile/MemberProfileViewController.h"
+#include "signin/SelectPositionView.h"
+#include "tests/app/core/RecordingChannel.h"
+#include "ui/views/NewWebViewViewController.h"
+
+namespace {
+
+// Everything the screens' popups answer, in order.
+class Answers : public MemberProfileEditCellVCDelegate,
+                public ChatRoomNameEditVCDelegate,
+                public PositionLoginScreen {
+  public:
+    void onRoomNameChanged(const std::shared_ptr<RP_ChangeRoomName_S>& room) override {
+        add("renamed " + room->roomName().value_or(""));
+    }
+    void onProfileEdited(int, const std::string& text) override { add("memo " + text); }
+    void loginWithPosition(const RP_Login_AdditionalPosition_R& position) override {
+        add("sign in as " + position.userId().value_or(""));
+    }
+    void add(const std::string& answer) { said += (said.empty() ? "" : ", ") + answer; }
+    std::string said;
+};
+
+class ScreenPopupKeysTest : public coretest::ChannelTest {
+  protected:
+    void SetUp() override {
+        ChannelTest::SetUp();
+        ui::Keyboard::shared().setHardwareKeyboardAttached(true);
+    }
+    void TearDown() override {
+        ui::Keyboard::shared().setHardwareKeyboardAttached(false);
+        ChannelTest::TearDown();
+    }
+
+  public:
+    // A plain screen whose field holds a draft and has the keys.
+    std::shared_ptr<ui::ViewController> deskScreen() {
+        auto screen = std::make_shared<ui::ViewController>();
+        harness->show(screen);
+        auto f = std::make_shared<ui::TextField>(ui::Rect{20, 120, 250, 32});
+        screen->view()->addSubview(f);
+        holdDraft(f);
+        return screen;
+    }
+    // The notes tab, its keyword box holding a draft with the keys.
+    std::shared_ptr<DefaultNoteVC> notesScreen() {
+        auto notes = std::make_shared<DefaultNoteVC>();
+        harness->show(notes);
+        holdDraft(notes->views.keywordTF);
+        return notes;
+    }
+    void holdDraft(const std::shared_ptr<ui::TextField>& f) {
+        field = f;
+        ASSERT_TRUE(harness->tap(f));
+        ASSERT_TRUE(harness->type("draft"));
+        ASSERT_TRUE(f->isFirstResponder());
+    }
+    void present(const std::shared_ptr<ui::ViewController>& presenter,
+                 const std::shared_ptr<ui::ViewController>& screen, bool over = true) {
+        if (over) {
+            screen->setModalPresentationStyle(ui::ModalPresentationStyle::overCurrentContext);
+            screen->view()->setBackgroundColor(ui::Color::clearColor());
+        }
+        presenter->present(screen, false);
+        harness->finishTransitions();
+        harness->settle();
+    }
+    // A key as the desktop host hands it on: a letter is typed where a field has the keys, an
+    // Escape nobody takes ends editing.
+    void hostKey(const std::string& input) {
+        auto first = ui::Responder::currentFirstResponder();
+        if (input.size() == 1 && input != ui::keyInputReturn && first && first->showsKeyboard())
+            first->insertText(input);
+        else if (!ui::Responder::pressKey(input) && input == ui::keyInputEscape)
+            harness->appWindow()->endEditing(true);
+        harness->advance(1);
+    }
+    // The server accepts every request sent since `from`, answering with what it was asked.
+    void acceptSince(std::size_t from) {
+        for (std::size_t i = from; i < channel->sent.size(); ++i) {
+            const auto sent = channel->sent[i];
+            coretest::deliver(*sent.receiver, sent.key, sent.body());
+        }
+        harness->advance(1);
+    }
+
+    std::shared_ptr<ui::TextField> field;
+    std::shared_ptr<Answers> answers = std::make_shared<Answers>();
+};
+
+using Fixture = ScreenPopupKeysTest;
+
+struct PopupKind {
+    const char* name;
+    // Opens the popup over a screen whose field holds a draft; returns whether it is still up.
+    std::function<std::function<bool()>(Fixture&)> open;
+    // What it answers to the key ("" for nothing). Escape always closes it; Return closes it where
+    // it answers and leaves it up where it does not.
+    std::string onEscape;
+    std::string onReturn;
+};
+
+std::function<bool()> presentedBy(const std::shared_ptr<ui::ViewController>& presenter,
+                                  const std::shared_ptr<ui::ViewController>& screen) {
+    return [presenter, screen] { return presenter->presentedViewController() == screen; };
+}
+
+std::function<bool()> openFilter(Fixture& f, bool type) {
+    auto notes = f.notesScreen();
+    auto filter = type ? notes->views.typeFilterV : notes->views.dateFilterV;
+    EXPECT_TRUE(f.harness->tap(type ? notes->views.typeBtn : notes->views.dateBtn));
+    return [notes, filter] { return !filter->isHidden(); };
+}
+
+const std::vector<PopupKind>& popupKinds() {
+    static const std::vector<PopupKind> kinds{
+        {"the notes' type drop-down", [](Fixture& f) { return openFilter(f, true); }, "", ""},
+        {"the notes' period drop-down", [](Fixture& f) { return openFilter(f, false); }, "", ""},
+        {"the notes' category menu",
+         [](Fixture& f) {
+             auto notes = f.notesScreen();
+             auto menu = std::make_shared<NoteRightMenuViewCotroller>();
+             f.present(notes, menu);
+             return presentedBy(notes, menu);
+         },
+         "", ""},
+        {"the note's side menu",
+         [](Fixture& f) {
+             auto desk = f.deskScreen();
+             auto menu = std::make_shared<NoteDetailRightMenuViewController>();
+             f.present(desk, menu);
+             return presentedBy(desk, menu);
+         },
+         "", ""},
+        {"the note's delete question",
+         [](Fixture& f) {
+             auto desk = f.deskScreen();
+             auto menu = std::make_shared<NoteDetailRightMenuViewController>();
+             f.present(desk, menu);
+             menu->showDeleteDialog();
+             f.harness->finishTransitions();
+             auto question =
+                 std::dynamic_pointer_cast<DialogAlertViewController>(menu->presentedViewController());
+             EXPECT_TRUE(question);
+             return [desk, menu, question] {
+                 return menu->presentedViewController() == question || !desk->presentedViewController();
+             };
+         },
+         "", ""},
+        {"the note composer",
+         [](Fixture& f) {
+             auto notes = f.notesScreen();
+             notes->toSendNote();
+             f.harness->advance(1);
+             return [notes] { return notes->presentedViewController() != nullptr; };
+         },
+         "", ""},
+        {"the composer's receiver picker",
+         [](Fixture& f) {
+             auto notes = f.notesScreen();
+             notes->toSendNote();
+             f.harness->advance(1);
+             auto composer = std::dynamic_pointer_cast<SendNoteViewController>(
+                 notes->sheetPanel->contentViewController());
+             composer->toAddTarget();
+             f.harness->advance(1);
+             auto picker = std::dynamic_pointer_cast<NoteSelectTargetViewController>(
+                 composer->presentedViewController());
+             EXPECT_TRUE(picker);
+             return [notes, composer, picker] {
+                 return composer->presentedViewController() == picker || !notes->presentedViewController();
+             };
+         },
+         "", ""},
+        {"the room name editor",
+         [](Fixture& f) {
+             auto desk = f.deskScreen();
+             auto editor = std::make_shared<ChatRoomNameEditViewController>();
+             editor->roomId = "R1";
+             editor->roomName = "개발팀";
+             editor->delegate = f.answers;
+             f.present(desk, editor, false);
+             return presentedBy(desk, editor);
+         },
+         "", "renamed 개발팀q"},
+        {"the memo editor",
+         [](Fixture& f) {
+             auto desk = f.deskScreen();
+             auto editor = std::make_shared<MemberProfileEditCellViewController>();
+             editor->delegate = f.answers;
+             editor->currentContent = "팀장님";
+             f.present(desk, editor, false);
+             return presentedBy(desk, editor);
+         },
+         "", "memo 팀장님q"},
+        {"the position chooser",
+         [](Fixture& f) {
+             auto desk = f.deskScreen();
+             auto chooser = SelectPositionView::make();
+             chooser->parentVC = std::static_pointer_cast<PositionLoginScreen>(f.answers);
+             auto post = std::make_shared<RP_Login_AdditionalPosition_R>();
+             post->setUserId(std::string("a"));
+             post->setUserName(std::string("김민수"));
+             chooser->setPositions({post});
+             chooser->setFrame(desk->view()->bounds());
+             desk->view()->addSubview(chooser);
+             f.harness->settle();
+             return [chooser] { return chooser->superview() != nullptr; };
+         },
+         "", "sign in as a"},
+        {"a document's page",
+         [](Fixture& f) {
+             auto desk = f.deskScreen();
+             auto page = std::make_shared<NewWebViewViewController>();
+             page->titleStr = "회의록.pdf";
+             f.present(desk, page, false);
+             return presentedBy(desk, page);
+         },
+         "", ""},
+        {"the album",
+         [](Fixture& f) {
+             auto desk = f.deskScreen();
+             auto album = std::make_shared<AlbumViewController>();
+             album->files = entity::ModelList<RP_ChatType_Image_R>{};
+             f.present(desk, album, false);
+             return presentedBy(desk, album);
+         },
+         "", ""},
+        {"the photo albums",
+         [](Fixture& f) {
+             auto desk = f.deskScreen();
+             auto albums = std::make_shared<PhotoBucketViewController>();
+             f.present(desk, albums, false);
+             return presentedBy(desk, albums);
+         },
+         "", ""},
+        {"a colleague's profile",
+         [](Fixture& f) {
+             auto desk = f.deskScreen();
+             auto profile = std::make_shared<MemberProfileViewController>();
+             profile->uID = "minsu.kim";
+             profile->uTY = 1;
+             f.present(desk, profile, false);
+             return presentedBy(desk, profile);
+         },
+         "", ""},
+    };
+    return kinds;
+}
+
+TEST_F(ScreenPopupKeysTest, EscapeAndReturnAnswerThePopupAndTheKeysComeBackAfterIt) {
+    for (const auto& kind : popupKinds()) {
+        for (const char* key : {ui::keyInputEscape, ui::keyInputReturn}) {
+            const bool escape = std::string(key) == ui::keyInputEscape;
+            SCOPED_TRACE(std::string(kind.name) + (escape ? " / Escape" : " / Return"));
+            answers->said.clear();
+            auto shown = kind.open(*this);
+            harness->settle();
+            ASSERT_TRUE(shown());
+            ASSERT_TRUE(field);
+
+            hostKey("q");
+            EXPECT_EQ(field->text(), "draft");
+            EXPECT_FALSE(field->isFirstResponder());
+
+            const auto sentBefore = channel->sent.size();
+            hostKey(key);
+            acceptSince(sentBefore);
+            const bool stillShown = shown();
+            const std::string& expected = escape ? kind.onEscape : kind.onReturn;
+            EXPECT_EQ(answers->said, expected);
+            const bool closes = escape || !expected.empty();
+            EXPECT_EQ(stillShown, !closes);
+            if (closes) {
+                EXPECT_TRUE(field->isFirstResponder());
+                hostKey("!");
+                EXPECT_EQ(field->text(), "draft!");
+            }
+            // The next case starts on a screen of its own, without an overlay left waiting for an
+            // answer of this one.
+            hideLoading();
+            harness->show(std::make_shared<ui::ViewController>());
+            harness->advance(1);
+            field.reset();
+        }
+    }
+}
+
+}  // namespace
