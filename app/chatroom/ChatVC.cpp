@@ -40,6 +40,7 @@
 #include "platform/uikit/SwipeGestureRecognizer.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/layout/ViewExtensions.h"
+#include "ui/popup/ReconnectingIndicator.h"
 #include "ui/popup/UIPopup.h"
 
 namespace {
@@ -206,6 +207,12 @@ void ChatVC::viewDidLoad() {
             s->view()->setNeedsLayout();
     };
     wireSearchAndCapture();
+    ui::NotificationCenter::defaultCenter().addObserver(std::static_pointer_cast<const void>(self()),
+                                                        ReconnectingIndicator::placedNotification,
+                                                        [weak](const ui::Notification&) {
+                                                            if (auto s = weak.lock())
+                                                                ListFoot::keepClearOfPill(*s->tableView);
+                                                        });
 }
 
 void ChatVC::viewWillAppear(bool animated) {
@@ -264,6 +271,7 @@ void ChatVC::layoutScreen() {
     // The lock and down buttons have a strip of their own under the messages, so they cover none.
     tableView->setFrame({{0, top + topHeight}, {w, barY - top - topHeight - floatingStripHeight}});
     listFoot_.follow(*tableView);
+    ListFoot::keepClearOfPill(*tableView);
     lockB->setFrame({{w - 48, barY - floatingStripHeight + 4}, {36, 36}});
     downB->setFrame({{w - 92, barY - floatingStripHeight + 4}, {36, 36}});
     // The new-message banner shares the strip, left of the two buttons, so it covers neither.

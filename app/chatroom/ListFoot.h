@@ -23,6 +23,11 @@ class ListFoot {
     // first call only takes note.
     void follow(ui::TableView& list);
 
+    // While the reconnecting pill floats over the list, gives its foot room for the pill, so its last
+    // message can scroll clear of it: a list that showed its last message shows it above the pill,
+    // a list scrolled up to older messages stays where it is. Gives the room back once it has gone.
+    static void keepClearOfPill(ui::TableView& list);
+
   private:
     struct Place {
         double height;

@@ -56,6 +56,9 @@ class ChatRoomListLayout : public TableViewBaseLayout,
     class ChatRoomView : public UIRelativeTableViewCell, public ui::GestureRecognizerDelegate {
       public:
         static constexpr double checkStripWidth = 40;
+        // The time's place at the row's top right; the name ends where it begins.
+        static constexpr double dateWidth = 60;
+        static constexpr double dateRight = 10;
 
         ChatRoomView(ui::TableViewCellStyle style, std::string reuseIdentifier);
 
@@ -81,6 +84,10 @@ class ChatRoomListLayout : public TableViewBaseLayout,
         std::shared_ptr<ui::LongPressGestureRecognizer> captionLongPress;
 
       private:
+        void fitDate();
+
+        std::shared_ptr<RelativeLayoutParams> titleParams_;
+        std::shared_ptr<RelativeLayoutParams> dateParams_;
         std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     };
 

@@ -1,5 +1,7 @@
 #include "chatlist/older/ChatRoomListLayout.h"
 
+#include <algorithm>
+
 #include "core/AppFunc.h"
 #include "entity/models/ChatRoomModels.h"
 #include "platform/foundation/Log.h"
@@ -23,17 +25,19 @@ ChatRoomListLayout::ChatRoomView::ChatRoomView(ui::TableViewCellStyle style, std
         ControlHelper::createCellLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
                                        std::nullopt, 26, 16, 40, 64, 0, 0, 10);
     newChatTextView->setTextAlignment(ui::TextAlignment::center);
-    roomTitleTextView =
-        ControlHelper::createCellLabel(*this, false, false, false, false, true, ui::Color::blackColor(),
-                                       std::nullopt, matchParentSize, 25, 10, 90, 70, 0, 14);
+    roomTitleTextView = ControlHelper::createCellLabel(*this, false, false, false, false, true,
+                                                       ui::Color::blackColor(), std::nullopt, matchParentSize,
+                                                       25, 10, 90, dateRight + dateWidth, 0, 14);
+    titleParams_ = params.back();
     lastContentTextView = std::make_shared<ImotiLabel>();
     lastContentTextView->setFont(ui::Font::named("Helvetica", 11));
     lastContentTextView->setTextColor(ui::Color::fromRGB255(128, 128, 133));
     ControlHelper::addCellParams(*this, false, false, false, false, matchParentSize, 15, 35, 95, 70, 0)
         ->baseView = lastContentTextView;
     lastDateTextView = ControlHelper::createCellLabel(*this, false, false, false, true, false,
-                                                      ui::Color::fromRGB255(59, 89, 152), std::nullopt, 60,
-                                                      25, 5, 0, 10, 0, 11);
+                                                      ui::Color::fromRGB255(59, 89, 152), std::nullopt,
+                                                      dateWidth, 25, 5, 0, dateRight, 0, 11);
+    dateParams_ = params.back();
     lastDateTextView->setTextAlignment(ui::TextAlignment::right);
     bookmarkImageView = std::make_shared<ui::ImageView>();
     ControlHelper::addCellParams(*this, false, false, true, true, 24, 24, 0, 0, 10, 10)->baseView =
@@ -94,6 +98,7 @@ void ChatRoomListLayout::ChatRoomView::setData(const ChatRoomListLayout::Room& r
     roomTitleTextView->setText(room->roomName().value_or(""));
     lastContentTextView->setImotiText(room->lastChatContent().value_or(""));
     lastDateTextView->setText(AppFunc::listTimeText(AppFunc::parseServerDate(room->lastChatTime())));
+    fitDate();
     if (room->chatterCount() < 3) {
         std::optional<std::string> picture;
         if (auto layout = parentLayout.lock())
@@ -118,6 +123,17 @@ void ChatRoomListLayout::ChatRoomView::setData(const ChatRoomListLayout::Room& r
     newChatTextView->setHidden(!unread);
     newChatImageView->setHidden(!unread);
     newChatTextView->setText(std::to_string(room->newChatCount()));
+}
+
+void ChatRoomListLayout::ChatRoomView::fitDate() {
+    // A date drawn wider than its place (the digits in a wider face of the device's language) takes
+    // the room it needs from the name rather than showing cut.
+    const double width = std::max(dateWidth, lastDateTextView->intrinsicContentSize().width);
+    if (dateParams_->width == width)
+        return;
+    dateParams_->width = width;
+    titleParams_->rightMargin = dateRight + width;
+    setNeedsLayout();
 }
 
 void ChatRoomListLayout::ChatRoomView::toggleCheck(ui::GestureRecognizer& sender) {

@@ -15,6 +15,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/render/Color.h"
 #include "platform/uikit/TapGestureRecognizer.h"
+#include "ui/popup/ReconnectingIndicator.h"
 
 void ChatRoomViewController::registerFactory() {
     ScreenFactory::shared().olderChatRoom = [](const RP_CreateChatRoom_R& room) {
@@ -63,6 +64,10 @@ void ChatRoomViewController::build() {
     overScrollTableView->setShowsVerticalScrollIndicator(false);
     overScrollTableView->setShowsHorizontalScrollIndicator(false);
     enableRefreshControl();
+    // Observed while the room lives: alive_ goes with it.
+    ui::NotificationCenter::defaultCenter().addObserver(
+        alive_, ReconnectingIndicator::placedNotification,
+        [this](const ui::Notification&) { ListFoot::keepClearOfPill(*overScrollTableView); });
 
     auto titleParams = screenLayout->addParamsWithHeight(barHeight);
     titleBar = std::make_shared<ChatRoomTitleBar>();
@@ -190,6 +195,7 @@ void ChatRoomViewController::keyboardHidden(const ui::Notification&) {
 void ChatRoomViewController::keepListFoot() {
     screenLayout->layoutIfNeeded();
     listFoot_.follow(*overScrollTableView);
+    ListFoot::keepClearOfPill(*overScrollTableView);
 }
 
 void ChatRoomViewController::onDialogResult(int, int tag) {

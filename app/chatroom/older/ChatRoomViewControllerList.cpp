@@ -415,7 +415,8 @@ namespace {
 
 void scrollTableToEnd(ui::TableView& table) {
     table.layoutIfNeeded();
-    const double content = table.contentSize().height;
+    // The end lies above the room kept at the list's foot (for the reconnecting pill).
+    const double content = table.contentSize().height + table.contentInset().bottom;
     const double frame = table.frame().size.height;
     if (content > frame)
         table.setContentOffset({0, content - frame});

@@ -27,9 +27,11 @@ ReconnectingIndicator::~ReconnectingIndicator() {
 void ReconnectingIndicator::update() {
     auto window = window_.lock();
     if (!window || !isReconnecting_()) {
-        if (view_)
-            view_->removeFromSuperview();
+        if (!view_)
+            return;
+        view_->removeFromSuperview();
         view_.reset();
+        ui::NotificationCenter::defaultCenter().post(placedNotification);
         return;
     }
     if (!view_) {
@@ -44,6 +46,17 @@ void ReconnectingIndicator::update() {
     if (view_->superviewPointer() != window.get())
         window->addSubview(view_);
     window->bringSubviewToFront(view_);
+    ui::NotificationCenter::defaultCenter().post(placedNotification);
+}
+
+std::shared_ptr<ReconnectingView> ReconnectingIndicator::shownOver(const ui::View& view) {
+    const ui::View* root = &view;
+    while (const ui::View* up = root->superviewPointer())
+        root = up;
+    for (const auto& child : root->subviews())
+        if (auto pill = std::dynamic_pointer_cast<ReconnectingView>(child))
+            return pill;
+    return nullptr;
 }
 
 std::shared_ptr<ReconnectingView> ReconnectingIndicator::shownView() const {

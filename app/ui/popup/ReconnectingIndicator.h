@@ -6,8 +6,9 @@
 #include "platform/foundation/NotificationCenter.h"
 
 namespace ui {
+class View;
 class Window;
-}
+}  // namespace ui
 class ReconnectingView;
 
 // Shows ReconnectingView on the window while the communication framework makes a lost connection
@@ -17,6 +18,11 @@ class ReconnectingIndicator {
   public:
     // As high above the main screen's tab bar (or the bottom) as a toast.
     static constexpr double aboveBottom = 50;
+    // Posted after the pill came, moved or went, for screens that keep their content clear of it.
+    static constexpr const char* placedNotification = "ReconnectingIndicatorPlaced";
+
+    // The pill on the window that holds `view`, if it shows there.
+    static std::shared_ptr<ReconnectingView> shownOver(const ui::View& view);
 
     // `isReconnecting` is the framework's state unless a test gives its own.
     explicit ReconnectingIndicator(std::weak_ptr<ui::Window> window,

@@ -7,6 +7,7 @@
 #include "chatlist/older/ChatRoomNameEditViewController.h"
 #include "chatroom/older/ChatRoomViewController.h"
 #include "core/DataManager.h"
+#include "platform/foundation/Locale.h"
 #include "tests/support/ScrollDriver.h"
 #include "ui/popup/CommonActionSheetViewController.h"
 
@@ -130,6 +131,46 @@ TEST_F(ChatRoomListLayoutTest, RowTouchesCheckStarOrOpen) {
         }
         room->setIsCheck(false);
         page->overScrollTableView->reloadData();
+    }
+}
+
+// The time of the last message shows whole in every language: in its 60 points where it fits
+// there, wider (the name ending where it begins) where the language's face draws the digits wider.
+TEST_F(ChatRoomListLayoutTest, TheTimeShowsWholeBesideTheNameInEveryLanguage) {
+    struct Case {
+        const char* locale;
+        bool keepsItsPlace;
+    };
+    const Case cases[] = {{"ko_KR", true}, {"en_US", true}, {"ja_JP", false}};
+    struct LocaleBack {
+        ~LocaleBack() { ui::Locale::setCurrent(std::nullopt); }
+    } back;
+    showRoomPage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ui::Locale::setCurrent(c.locale);
+        page->overScrollTableView->reloadData();
+        bool widened = false;
+        // The first room's message is of today (its time of day), the others of days before.
+        for (long row = 0; row < 3; ++row) {
+            auto cell = cellAt(row);
+            ASSERT_TRUE(cell);
+            cell->layoutIfNeeded();
+            const auto& date = cell->lastDateTextView;
+            SCOPED_TRACE(date->text());
+            ASSERT_FALSE(date->text().empty());
+            EXPECT_FALSE(date->isTruncated());
+            EXPECT_NEAR(date->frame().maxX(), cell->bounds().width() - 10, 0.5);
+            EXPECT_LE(cell->roomTitleTextView->frame().maxX(), date->frame().minX() + 0.5);
+            if (c.keepsItsPlace)
+                EXPECT_EQ(date->frame().size.width, 60);
+            widened = widened || date->frame().size.width > 60;
+        }
+        if (!c.keepsItsPlace)
+            EXPECT_TRUE(widened) << "nothing here shows the wider face";
+        app->harness.settle();
+        ASSERT_TRUE(app->harness.snapshot()->writePng(
+            uitest::screensFolder() / ("chatlist_older_room_times_" + std::string(c.locale) + "_phone.png")));
     }
 }
 

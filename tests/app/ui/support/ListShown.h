@@ -9,9 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "core/_Utils.h"
+#include "frameworks/communication/CommHandler.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Keyboard.h"
 #include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/ScrollView.h"
+#include "platform/uikit/TabBarController.h"
+#include "ui/popup/ReconnectingIndicator.h"
+#include "ui/popup/ReconnectingView.h"
 
 namespace apptest {
 
@@ -126,6 +132,53 @@ inline void expectPlaceKept(const ui::ScrollView& list, ListKeeps keeps, double 
         EXPECT_NEAR(list.contentOffset().y + list.bounds().height(), y + height, 0.5)
             << "the messages at the foot moved";
     }
+}
+
+// The reconnecting pill over a room as the application shows it while the connection is made again:
+// over a room opened from the main tabs it floats above where their bar is.
+class ReconnectingPill {
+  public:
+    ReconnectingPill(std::weak_ptr<ui::Window> window, bool fromMainTabs)
+        : indicator_(std::move(window), [this] { return up_; }) {
+        if (!fromMainTabs)
+            return;
+        tabs_ = std::make_shared<ui::TabBarController>();
+        tabs_->setViewControllers({std::make_shared<ui::ViewController>()});
+        tabs_->view();
+        _Utils::setMainTabBarController(tabs_);
+    }
+    ~ReconnectingPill() {
+        if (tabs_)
+            _Utils::setMainTabBarController(nullptr);
+    }
+    ReconnectingPill(const ReconnectingPill&) = delete;
+    ReconnectingPill& operator=(const ReconnectingPill&) = delete;
+
+    // As the framework tells that the connection is lost or back.
+    void set(bool up) {
+        up_ = up;
+        ui::NotificationCenter::defaultCenter().post(CommHandler::reconnectingNotification);
+    }
+    std::shared_ptr<ReconnectingView> view() const { return indicator_.shownView(); }
+
+  private:
+    bool up_ = false;
+    std::shared_ptr<ui::TabBarController> tabs_;
+    ReconnectingIndicator indicator_;
+};
+
+// Where a room's list stands when the reconnecting pill comes, and whether the room was opened from
+// the main tabs.
+struct PillCase {
+    const char* name;
+    ListStart start;
+    bool fromMainTabs;
+    friend void PrintTo(const PillCase& c, std::ostream* out) { *out << c.name; }
+};
+inline std::vector<PillCase> pillCases() {
+    return {{"end", ListStart::atEnd, false},
+            {"end_from_tabs", ListStart::atEnd, true},
+            {"up_from_tabs", ListStart::scrolledUp, true}};
 }
 
 }  // namespace apptest
