@@ -212,8 +212,9 @@ class XimInputMethod::Worker {
         XFree(attributes);
     }
 
-    // Keys the server takes are answered once it has dealt with them: what it sends for one comes
-    // before its answer.
+    // Keys the server takes are answered once Xlib has handed them over (it waits for a server that
+    // asks for keys in step), with what has come back by then. No question is asked after the key:
+    // uim left a question asked right after a commit unanswered, and the keys after it with it.
     void key(std::uint64_t number, const KeyStroke& key) {
         if (!ic_) {
             channel_->send(InputMethodEvent::Answer{number, false});
@@ -233,11 +234,7 @@ class XimInputMethod::Worker {
             channel_->send(InputMethodEvent::Answer{number, false});
             return;
         }
-        // A question the server answers after the key: what it sent for the key is in by then.
-        if (ic_) {
-            XIMStyle style = 0;
-            XGetICValues(ic_, XNInputStyle, &style, nullptr);
-        }
+        XSync(display_, False);
         takeEvents();
         channel_->send(InputMethodEvent::Answer{number, true});
     }

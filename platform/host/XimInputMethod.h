@@ -14,8 +14,9 @@ namespace ui {
 // server that hangs holds whoever waits: a thread of its own does all of it on a connection to the
 // display of its own, and the main thread only posts to it and takes what it handed back. The server
 // is opened when it answers and again whenever it comes back after it went; until then it is not
-// connected. Keys the server takes are answered once it has dealt with them, after its commits,
-// its composition and the keys it hands back. Main thread only, as every InputMethod.
+// connected. Keys the server takes are answered once they are handed over, after what it sent back
+// by then; its commits, composition and keys handed back come in the order it sent them. Main
+// thread only, as every InputMethod.
 class XimInputMethod : public InputMethod {
   public:
     // The XIM server this desktop names for its programs (XMODIFIERS' "@im=NAME", else the first the
