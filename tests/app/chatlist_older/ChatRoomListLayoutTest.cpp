@@ -162,12 +162,14 @@ TEST_F(ChatRoomListLayoutTest, TheTimeShowsWholeBesideTheNameInEveryLanguage) {
             EXPECT_FALSE(date->isTruncated());
             EXPECT_NEAR(date->frame().maxX(), cell->bounds().width() - 10, 0.5);
             EXPECT_LE(cell->roomTitleTextView->frame().maxX(), date->frame().minX() + 0.5);
-            if (c.keepsItsPlace)
+            if (c.keepsItsPlace) {
                 EXPECT_EQ(date->frame().size.width, 60);
+            }
             widened = widened || date->frame().size.width > 60;
         }
-        if (!c.keepsItsPlace)
+        if (!c.keepsItsPlace) {
             EXPECT_TRUE(widened) << "nothing here shows the wider face";
+        }
         app->harness.settle();
         ASSERT_TRUE(app->harness.snapshot()->writePng(
             uitest::screensFolder() / ("chatlist_older_room_times_" + std::string(c.locale) + "_phone.png")));
