@@ -1,6 +1,8 @@
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,14 @@ class InputMethodDesktop {
     // The desktop's locale, for its input method; the program takes its characters' (its texts stay
     // the journeys' English).
     static constexpr const char* locale = "ko_KR.UTF-8";
+
+    InputMethodDesktop() = default;
+    InputMethodDesktop(const InputMethodDesktop&) = delete;
+    InputMethodDesktop& operator=(const InputMethodDesktop&) = delete;
+    ~InputMethodDesktop() {
+        if (uimTurn_ >= 0)
+            ::close(uimTurn_);
+    }
 
     // `home`: a private folder for the session's settings, caches and logs. Without the input method
     // the session starts it later (`startInputMethod`).
@@ -232,6 +242,10 @@ class InputMethodDesktop {
                fail("the input method (" + std::to_string(pid) + ") is not " +
                     (wanted == 'T' ? "stopped" : "going on"));
     }
+    static std::string contents(const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     // The state letter of a process ("R", "S", "T" ...); 0 when it is gone.
     static char processState(pid_t pid) {
         std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -263,6 +277,14 @@ class InputMethodDesktop {
     // uim's XIM server with byeoru as its engine, as a person who chose it in ~/.uim has it; it starts
     // in Latin mode.
     bool startUim(const std::filesystem::path& home) {
+        // A uim server started beside another desktop's stopped one once never took its display's
+        // XIM: the desktops with uim take turns.
+        if (uimTurn_ < 0) {
+            uimTurn_ = ::open((std::filesystem::temp_directory_path() / "kavro-journeys-uim.lock").c_str(),
+                              O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+            if (uimTurn_ < 0 || ::flock(uimTurn_, LOCK_EX) != 0)
+                return fail("no turn for uim");
+        }
         std::ofstream(home / ".uim") << "(define default-im-name 'byeoru)\n";
         auto environment = daemonEnvironment();
         environment.emplace_back("HOME", home.string());
@@ -275,13 +297,14 @@ class InputMethodDesktop {
                               .value_or("")
                               .find("@server=uim") != std::string::npos;
                }) ||
-               fail("uim-xim did not take the display's XIM");
+               fail("uim-xim did not take the display's XIM: " + contents(home / "uim-xim.log"));
     }
 
     Engine engine_ = Engine::ibus;
     std::filesystem::path home_;
     std::vector<std::pair<std::string, std::string>> session_;
     std::string error_;
+    int uimTurn_ = -1;  // held while this desktop has uim
 };
 
 }  // namespace journey
