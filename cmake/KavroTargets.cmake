@@ -56,17 +56,15 @@ function(kavro_test name)
   endif()
   find_package(GTest REQUIRED)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # Tests expect the device's language to be English and face names in English, as on a machine with
-  # only C.UTF-8; a developer's own locale (ko_KR.UTF-8) would give them Korean. A test that wants
-  # another language sets the device's locale itself.
-  set(environment "KAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "LANGUAGE=")
+  # The locale the tests expect, whatever the developer's own is.
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestLocale.cpp)
   if(KAVRO_TEST_EACH_CASE OR ARG_EACH_CASE)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "${environment}"
+                         PROPERTIES ENVIRONMENT "KAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                                     LABELS "${ARG_LABELS}")
   else()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}"
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "KAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                                             TIMEOUT 1500 LABELS "${ARG_LABELS}")
   endif()
 endfunction()
