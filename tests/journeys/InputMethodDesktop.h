@@ -277,8 +277,7 @@ class InputMethodDesktop {
     // uim's XIM server with byeoru as its engine, as a person who chose it in ~/.uim has it; it starts
     // in Latin mode.
     bool startUim(const std::filesystem::path& home) {
-        // A uim server started beside another desktop's stopped one once never took its display's
-        // XIM: the desktops with uim take turns.
+        // The desktops with uim take turns: one uim server at a time on this machine.
         if (uimTurn_ < 0) {
             uimTurn_ = ::open((std::filesystem::temp_directory_path() / "kavro-journeys-uim.lock").c_str(),
                               O_CREAT | O_RDWR | O_CLOEXEC, 0600);
@@ -289,13 +288,29 @@ class InputMethodDesktop {
         auto environment = daemonEnvironment();
         environment.emplace_back("HOME", home.string());
         const std::string pidFile = (home / "uim-xim.pid").string();
-        if (!bus.spawn({"sh", "-c", "echo $$ > \"$0\" && exec uim-xim", pidFile}, environment,
-                       home / "uim-xim.log"))
+        const auto spawn = [&] {
+            return bus.spawn({"sh", "-c", "echo $$ > \"$0\" && exec uim-xim", pidFile}, environment,
+                             home / "uim-xim.log");
+        };
+        if (!spawn())
             return fail("uim-xim did not start");
+        int starts = 1;
         return waitFor([&] {
-                   return bus.run({"xprop", "-root", "XIM_SERVERS"}, session_)
-                              .value_or("")
-                              .find("@server=uim") != std::string::npos;
+                   if (bus.run({"xprop", "-root", "XIM_SERVERS"}, session_)
+                           .value_or("")
+                           .find("@server=uim") != std::string::npos)
+                       return true;
+                   // uim-xim has been seen to leave at once, not opening a display that had just
+                   // come up: it is started again, as a session would.
+                   pid_t pid = 0;
+                   std::ifstream(pidFile) >> pid;
+                   const char state = pid > 0 ? processState(pid) : 'S';
+                   if ((state == 0 || state == 'Z') && starts < 5) {
+                       ++starts;
+                       std::filesystem::remove(pidFile);
+                       spawn();
+                   }
+                   return false;
                }) ||
                fail("uim-xim did not take the display's XIM: " + contents(home / "uim-xim.log"));
     }
