@@ -7,29 +7,12 @@
 #include <vector>
 
 #include "platform/render/Image.h"
+#include "tests/platform/host/XvfbDisplay.h"
 
-namespace ui {
+namespace ui::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<fs::path> findProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(':', start);
-        fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return std::nullopt;
-}
 
 std::string quoted(const std::string& text) {
     std::string out = "'";
@@ -50,12 +33,10 @@ int darkPixels(const Image& image, int x0, int y0, int x1, int y1) {
     return dark;
 }
 
+using HostDemoUnderXvfb = XvfbTest;
+
 // The demo program in a real X server: its window's content written as a PNG on request.
-TEST(HostDemoUnderXvfb, WritesAPictureOfItsWindow) {
-    auto xvfb = findProgram("xvfb-run");
-    if (!xvfb || !findProgram("Xvfb") || !findProgram("xauth")) {
-        GTEST_SKIP() << "Xvfb is not installed (packages xvfb and xauth)";
-    }
+TEST_F(HostDemoUnderXvfb, WritesAPictureOfItsWindow) {
     struct Case {
         const char* device;
         int width, height;
@@ -66,10 +47,8 @@ TEST(HostDemoUnderXvfb, WritesAPictureOfItsWindow) {
     for (const Case& c : std::vector<Case>{{"phone", 390, 844, 91}, {"tablet", 820, 1180, 68}}) {
         SCOPED_TRACE(c.device);
         fs::path png = folder / (std::string(c.device) + ".png");
-        std::string command = "KAVRO_DEVICE=" + std::string(c.device) +
-                              " KAVRO_SNAPSHOT=" + quoted(png.string()) + " KAVRO_EXIT_AFTER_SNAPSHOT=1 " +
-                              quoted(xvfb->string()) + " -a " + quoted(KAVRO_HOST_DEMO);
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_TRUE(run("KAVRO_DEVICE=" + std::string(c.device) + " KAVRO_SNAPSHOT=" + quoted(png.string()) +
+                        " KAVRO_EXIT_AFTER_SNAPSHOT=1 " + quoted(KAVRO_HOST_DEMO)));
 
         auto image = Image::fromFile(png);
         ASSERT_NE(image, nullptr);
@@ -88,4 +67,4 @@ TEST(HostDemoUnderXvfb, WritesAPictureOfItsWindow) {
 }
 
 }  // namespace
-}  // namespace ui
+}  // namespace ui::test

@@ -20,71 +20,22 @@
 #include "platform/uikit/TextField.h"
 #include "tests/platform/host/HostTestWindow.h"
 #include "tests/platform/host/TypingWindowManager.h"
+#include "tests/platform/host/XvfbDisplay.h"
 
 namespace ui::test {
 namespace {
-
-bool programInstalled(const char* program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// An X server of its own (no window manager) for one test, on the display it found free.
-class PrivateDisplay {
-  public:
-    PrivateDisplay() {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) {
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(pipeFds[0]);
-            const std::string fd = std::to_string(pipeFds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                     "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(pipeFds[1]);
-        std::string digits;
-        char c;
-        while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') {
-            digits += c;
-        }
-        ::close(pipeFds[0]);
-        if (!digits.empty()) {
-            name_ = ":" + digits;
-        }
-    }
-    ~PrivateDisplay() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::optional<std::string>& name() const { return name_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::optional<std::string> name_;
-};
-
-// Points SDL at the display for one test, whatever ends it.
-struct UseDisplay {
-    explicit UseDisplay(const std::string& name) {
-        ::setenv("DISPLAY", name.c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    }
-    ~UseDisplay() {
-        ::unsetenv("SDL_VIDEODRIVER");
-        ::unsetenv("DISPLAY");
-    }
-};
 
 struct StateRecorder : ApplicationDelegate {
     std::vector<std::string> calls;
     void applicationWillResignActive(Application&) override { calls.push_back("resign"); }
     void applicationDidEnterBackground(Application&) override { calls.push_back("background"); }
     void applicationDidBecomeActive(Application&) override { calls.push_back("active"); }
+};
+
+// A window of the program's own on the test's display.
+class HostOneWindowUnderXvfb : public XvfbTest {
+  protected:
+    HostTestWindow app;
 };
 
 unsigned long x11Window(DesktopHost& host) {
@@ -99,14 +50,7 @@ unsigned long x11Window(DesktopHost& host) {
 
 // The program's window on a real X server: the one window made at the start is the one that takes
 // the first keys.
-TEST(HostOneWindowUnderXvfb, KeysTypedAsSoonAsTheWindowShowsReachTheField) {
-    if (!programInstalled("Xvfb") || !programInstalled("xdotool")) {
-        GTEST_SKIP() << "Xvfb and xdotool are not installed";
-    }
-    PrivateDisplay display;
-    ASSERT_TRUE(display.name()) << "Xvfb did not start";
-    UseDisplay use(*display.name());
-    HostTestWindow app;
+TEST_F(HostOneWindowUnderXvfb, KeysTypedAsSoonAsTheWindowShowsReachTheField) {
     auto recorder = std::make_shared<StateRecorder>();
     Application::shared()->setDelegate(recorder);
     Application::shared()->launch();
@@ -128,9 +72,8 @@ TEST(HostOneWindowUnderXvfb, KeysTypedAsSoonAsTheWindowShowsReachTheField) {
         EXPECT_EQ(x11Window(host), shown) << "the window was made again";
 
         const std::string id = std::to_string(shown);
-        const std::string type =
-            "DISPLAY=" + *display.name() + " xdotool windowfocus --sync " + id + " type --delay 1 jiwoo.han";
-        ASSERT_EQ(std::system(type.c_str()), 0) << type;
+        const std::string type = "xdotool windowfocus --sync " + id + " type --delay 1 jiwoo.han";
+        ASSERT_TRUE(run(type));
         for (int i = 0; i < 1000 && field->text() != "jiwoo.han"; ++i) {
             host.step(0.01);
         }
@@ -145,19 +88,12 @@ TEST(HostOneWindowUnderXvfb, KeysTypedAsSoonAsTheWindowShowsReachTheField) {
 
 // Keys typed the moment the window appears reach the field, every one: here the window manager
 // types them as it maps the window, so they come with the news that the window is shown.
-TEST(HostOneWindowUnderXvfb, NoKeyTypedAsTheWindowAppearsIsLost) {
-    if (!programInstalled("Xvfb")) {
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-    PrivateDisplay display;
-    ASSERT_TRUE(display.name()) << "Xvfb did not start";
-    UseDisplay use(*display.name());
-    HostTestWindow app;
+TEST_F(HostOneWindowUnderXvfb, NoKeyTypedAsTheWindowAppearsIsLost) {
     Application::shared()->launch();
     auto field = std::make_shared<TextField>(Rect{20, 100, 300, 40});
     app.harness.show(field);
     ASSERT_TRUE(field->becomeFirstResponder());
-    TypingWindowManager manager(*display.name(), "jiwoo");
+    TypingWindowManager manager(display(), "jiwoo");
     ASSERT_TRUE(manager.isManaging());
 
     DesktopHost host;
@@ -170,14 +106,7 @@ TEST(HostOneWindowUnderXvfb, NoKeyTypedAsTheWindowAppearsIsLost) {
 
 // Shift turns the wheel sideways only while it is held in this window: released here, or released
 // in another window the keyboard went to meanwhile, the wheel scrolls down again.
-TEST(HostOneWindowUnderXvfb, ShiftTurnsTheWheelSidewaysOnlyWhileHeldHere) {
-    if (!programInstalled("Xvfb") || !programInstalled("xdotool") || !programInstalled("xwininfo")) {
-        GTEST_SKIP() << "Xvfb, xdotool and xwininfo are not installed";
-    }
-    PrivateDisplay display;
-    ASSERT_TRUE(display.name()) << "Xvfb did not start";
-    UseDisplay use(*display.name());
-    HostTestWindow app;
+TEST_F(HostOneWindowUnderXvfb, ShiftTurnsTheWheelSidewaysOnlyWhileHeldHere) {
     Application::shared()->launch();
     auto list = std::make_shared<ScrollView>(Rect{0, 0, 390, 400});
     list->setContentSize({2000, 2000});
@@ -187,10 +116,9 @@ TEST(HostOneWindowUnderXvfb, ShiftTurnsTheWheelSidewaysOnlyWhileHeldHere) {
     for (int i = 0; i < 200 && host.paintCount() == 0; ++i) {
         host.step(0.01);
     }
-    const std::string xdotool = "DISPLAY=" + *display.name() + " xdotool ";
+    const std::string xdotool = "xdotool ";
     const std::string here = std::to_string(x11Window(host));
-    const std::string root = "$(DISPLAY=" + *display.name() +
-                             " xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p')";
+    const std::string root = rootWindow();
     const std::string wheelDown = " mousemove --window " + here + " 100 100 click 5";
 
     struct Case {
@@ -212,7 +140,7 @@ TEST(HostOneWindowUnderXvfb, ShiftTurnsTheWheelSidewaysOnlyWhileHeldHere) {
         SCOPED_TRACE(c.name);
         list->setContentOffset({0, 0});
         const std::string command = xdotool + "windowfocus --sync " + here + " " + c.keys;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_TRUE(run(command));
         for (int i = 0; i < 500 && list->contentOffset() == Point{0, 0}; ++i) {
             host.step(0.01);
         }
@@ -223,14 +151,7 @@ TEST(HostOneWindowUnderXvfb, ShiftTurnsTheWheelSidewaysOnlyWhileHeldHere) {
 
 // The tablet's window (820 x 1180 points) on a 1280 x 1024 display: drawn smaller, all of it on the
 // screen, a touch at its bottom edge the bottom of the tablet's screen.
-TEST(HostOneWindowUnderXvfb, AWindowTallerThanTheDisplayIsScaledToFitIt) {
-    if (!programInstalled("Xvfb")) {
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-    PrivateDisplay display;
-    ASSERT_TRUE(display.name()) << "Xvfb did not start";
-    UseDisplay use(*display.name());
-    HostTestWindow app;
+TEST_F(HostOneWindowUnderXvfb, AWindowTallerThanTheDisplayIsScaledToFitIt) {
     app.window->setFrame({0, 0, 820, 1180});
     HostOptions options;
     options.device = HostDevice::tablet;
@@ -272,14 +193,7 @@ TEST(HostOneWindowUnderXvfb, AWindowTallerThanTheDisplayIsScaledToFitIt) {
 
 // The click that gives the window the keyboard is a tap on what it lands on, as in every program of
 // a Linux desktop: the person does not click twice.
-TEST(HostOneWindowUnderXvfb, TheClickThatFocusesTheWindowTapsToo) {
-    if (!programInstalled("Xvfb") || !programInstalled("xdotool")) {
-        GTEST_SKIP() << "Xvfb and xdotool are not installed";
-    }
-    PrivateDisplay display;
-    ASSERT_TRUE(display.name()) << "Xvfb did not start";
-    UseDisplay use(*display.name());
-    HostTestWindow app;
+TEST_F(HostOneWindowUnderXvfb, TheClickThatFocusesTheWindowTapsToo) {
     auto button = std::make_shared<Control>(Rect{20, 100, 300, 60});
     int pressed = 0;
     button->addAction([&](Control&, const Event*) { ++pressed; }, ControlEvent::touchUpInside);
@@ -290,10 +204,9 @@ TEST(HostOneWindowUnderXvfb, TheClickThatFocusesTheWindowTapsToo) {
         host.step(0.01);
     }
     // Another window has the keyboard (here the desktop's root window).
-    const std::string xdotool = "DISPLAY=" + *display.name() + " xdotool ";
-    const std::string away = xdotool + "windowfocus --sync $(DISPLAY=" + *display.name() +
-                             " xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p')";
-    ASSERT_EQ(std::system(away.c_str()), 0) << away;
+    const std::string xdotool = "xdotool ";
+    const std::string away = xdotool + "windowfocus --sync " + rootWindow();
+    ASSERT_TRUE(run(away));
     for (int i = 0; i < 20; ++i) {
         host.step(0.01);
     }
@@ -301,7 +214,7 @@ TEST(HostOneWindowUnderXvfb, TheClickThatFocusesTheWindowTapsToo) {
     const std::string id = std::to_string(x11Window(host));
     const std::string click =
         xdotool + "windowfocus " + id + " mousemove --window " + id + " 170 130 click 1";
-    ASSERT_EQ(std::system(click.c_str()), 0) << click;
+    ASSERT_TRUE(run(click));
     for (int i = 0; i < 500 && pressed == 0; ++i) {
         host.step(0.01);
     }
@@ -310,14 +223,7 @@ TEST(HostOneWindowUnderXvfb, TheClickThatFocusesTheWindowTapsToo) {
 
 // A key typed right after the click that gives a field the keys reaches that field, though both came
 // in one batch from the display.
-TEST(HostOneWindowUnderXvfb, AKeyRightAfterAClickReachesTheFieldTheClickGaveTheKeysTo) {
-    if (!programInstalled("Xvfb") || !programInstalled("xdotool")) {
-        GTEST_SKIP() << "Xvfb and xdotool are not installed";
-    }
-    PrivateDisplay display;
-    ASSERT_TRUE(display.name()) << "Xvfb did not start";
-    UseDisplay use(*display.name());
-    HostTestWindow app;
+TEST_F(HostOneWindowUnderXvfb, AKeyRightAfterAClickReachesTheFieldTheClickGaveTheKeysTo) {
     auto field = std::make_shared<TextField>(Rect{20, 100, 300, 40});
     app.harness.show(field);
     DesktopHost host;
@@ -326,9 +232,9 @@ TEST(HostOneWindowUnderXvfb, AKeyRightAfterAClickReachesTheFieldTheClickGaveTheK
         host.step(0.01);
     }
     const std::string id = std::to_string(x11Window(host));
-    const std::string clickAndType = "DISPLAY=" + *display.name() + " xdotool windowfocus --sync " + id +
-                                     " mousemove --window " + id + " 60 120 click 1 type --delay 0 ab";
-    ASSERT_EQ(std::system(clickAndType.c_str()), 0) << clickAndType;
+    const std::string clickAndType = "xdotool windowfocus --sync " + id + " mousemove --window " + id +
+                                     " 60 120 click 1 type --delay 0 ab";
+    ASSERT_TRUE(run(clickAndType));
     for (int i = 0; i < 500 && field->text() != "ab"; ++i) {
         host.step(0.01);
     }
@@ -338,14 +244,7 @@ TEST(HostOneWindowUnderXvfb, AKeyRightAfterAClickReachesTheFieldTheClickGaveTheK
 
 // A window manager puts its frame around the window only after the window is shown, then moves it:
 // the host fits the window again, so that frame and window together stay on the display.
-TEST(HostOneWindowUnderXvfb, TheWindowIsFittedAgainOnceTheWindowManagersFrameIsKnown) {
-    if (!programInstalled("Xvfb") || !programInstalled("xprop") || !programInstalled("xdotool")) {
-        GTEST_SKIP() << "Xvfb, xprop and xdotool are not installed";
-    }
-    PrivateDisplay display;
-    ASSERT_TRUE(display.name()) << "Xvfb did not start";
-    UseDisplay use(*display.name());
-    HostTestWindow app;
+TEST_F(HostOneWindowUnderXvfb, TheWindowIsFittedAgainOnceTheWindowManagersFrameIsKnown) {
     app.window->setFrame({0, 0, 820, 1180});
     HostOptions options;
     options.device = HostDevice::tablet;
@@ -359,11 +258,11 @@ TEST(HostOneWindowUnderXvfb, TheWindowIsFittedAgainOnceTheWindowManagersFrameIsK
 
     // The window manager's frame: a 25-pixel title bar; then it places the window.
     const std::string id = std::to_string(x11Window(host));
-    const std::string frame = "DISPLAY=" + *display.name() + " xprop -id " + id +
-                              " -f _NET_FRAME_EXTENTS 32c -set _NET_FRAME_EXTENTS 0,0,25,0";
-    ASSERT_EQ(std::system(frame.c_str()), 0) << frame;
-    const std::string move = "DISPLAY=" + *display.name() + " xdotool windowmove --sync " + id + " 100 25";
-    ASSERT_EQ(std::system(move.c_str()), 0) << move;
+    const std::string frame =
+        "xprop -id " + id + " -f _NET_FRAME_EXTENTS 32c -set _NET_FRAME_EXTENTS 0,0,25,0";
+    ASSERT_TRUE(run(frame));
+    const std::string move = "xdotool windowmove --sync " + id + " 100 25";
+    ASSERT_TRUE(run(move));
     for (int i = 0; i < 500 && height == 1023; ++i) {
         host.step(0.01);
         SDL_GetWindowSize(window, &width, &height);
@@ -378,14 +277,7 @@ TEST(HostOneWindowUnderXvfb, TheWindowIsFittedAgainOnceTheWindowManagersFrameIsK
 
 // Left alone, the window sleeps: no turn of the loop until something happens. Keys typed on the
 // display still wake it at once, and so does the desktop asking the program to quit (SIGTERM).
-TEST(HostOneWindowUnderXvfb, AnIdleWindowSleepsUntilKeysOrASignalCome) {
-    if (!programInstalled("Xvfb") || !programInstalled("xdotool")) {
-        GTEST_SKIP() << "Xvfb and xdotool are not installed";
-    }
-    PrivateDisplay display;
-    ASSERT_TRUE(display.name()) << "Xvfb did not start";
-    UseDisplay use(*display.name());
-    HostTestWindow app;
+TEST_F(HostOneWindowUnderXvfb, AnIdleWindowSleepsUntilKeysOrASignalCome) {
     Application::shared()->launch();
     auto field = std::make_shared<TextField>(Rect{20, 100, 300, 40});
     app.harness.show(field);
@@ -416,8 +308,7 @@ TEST(HostOneWindowUnderXvfb, AnIdleWindowSleepsUntilKeysOrASignalCome) {
     RunLoop::main().asyncAfter(1.0, [&] {
         idleSteps = host.stepCount() - idleFrom;
         person = std::thread([&, id = std::to_string(x11Window(host))] {
-            const std::string type =
-                "DISPLAY=" + *display.name() + " xdotool windowfocus --sync " + id + " type --delay 20 abc";
+            const std::string type = "xdotool windowfocus --sync " + id + " type --delay 20 abc";
             std::system(type.c_str());
             for (int i = 0; i < 3000 && !typed; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
