@@ -225,12 +225,8 @@ bool DesktopHost::open() {
     // starts later) they take the same way, in the order they came among clicks.
     if (const char* driver = SDL_GetCurrentVideoDriver();
         driver && std::string(driver) == "x11" && XKeys::tapKeys(window_)) {
-        inputMethod_ = std::make_unique<InputMethodKeys>(InputMethod::connect(XKeys::windowOf(window_)),
-                                                         inputMethodTarget_);
+        useInputMethod(InputMethod::connect(XKeys::windowOf(window_)));
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) {
-            inputMethod_->windowFocused();
-        }
     }
     // Shown only once its keys are taken: Xlib converts each key as it reads it, and the wait for
     // the map already reads the keys typed as the window appears.
@@ -275,6 +271,13 @@ bool DesktopHost::open() {
         snapshotDue_ = RunLoop::main().now() + options_.snapshotAfter;
     }
     return true;
+}
+
+void DesktopHost::useInputMethod(std::unique_ptr<InputMethod> method) {
+    inputMethod_ = std::make_unique<InputMethodKeys>(std::move(method), inputMethodTarget_);
+    if (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) {
+        inputMethod_->windowFocused();
+    }
 }
 
 void DesktopHost::fitToDisplay(Size points) {

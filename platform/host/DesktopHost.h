@@ -101,6 +101,9 @@ class DesktopHost {
     // The keys' way through the desktop's input method (X only, connected or not); null off X, where
     // SDL's own text input is used.
     InputMethodKeys* inputMethod() { return inputMethod_.get(); }
+    // The keys' way through `method` from now on, in place of the desktop's, on any driver (a test's
+    // input method).
+    void useInputMethod(std::unique_ptr<InputMethod> method);
 
   private:
     void close();
@@ -151,10 +154,10 @@ class DesktopHost {
     std::unique_ptr<QuitSignals> quitSignals_;
     int displayConnection_ = -1;  // the X server's, where SDL has one
     std::unique_ptr<InputMethodKeys> inputMethod_;
-    std::optional<Rect> textInputRect_;          // in window pixels, as last told
-    std::optional<double> skipTarget_;           // on the run loop's clock
-    double skipStartedAt_ = 0;                   // real seconds
-    double skipStartedFrom_ = 0;                 // the run loop's clock then
+    std::optional<Rect> textInputRect_;  // in window pixels, as last told
+    std::optional<double> skipTarget_;   // on the run loop's clock
+    double skipStartedAt_ = 0;           // real seconds
+    double skipStartedFrom_ = 0;         // the run loop's clock then
     std::optional<double> snapshotDue_;
     std::uint64_t paintCount_ = 0;
     std::uint64_t stepCount_ = 0;

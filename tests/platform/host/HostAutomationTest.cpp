@@ -26,6 +26,22 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// An input method that takes every key and never answers, as a hung one does.
+class SilentInputMethod : public InputMethod {
+  public:
+    std::string name() const override { return "silent"; }
+    bool isConnected() const override { return true; }
+    void focusIn() override {}
+    void focusOut() override {}
+    void reset() override {}
+    void setCursorRect(int, int, int, int) override {}
+    std::uint64_t processKey(const KeyStroke&) override { return ++asked_; }
+    std::vector<InputMethodMessage> takeMessages() override { return {}; }
+
+  private:
+    std::uint64_t asked_ = 0;
+};
+
 // A host with an automation socket on the dummy video driver, and a test client of it. The host
 // turns its loop while the client waits for an answer, as the program does between commands.
 class HostAutomationTest : public ::testing::Test {
@@ -226,6 +242,33 @@ TEST_F(HostAutomationTest, WhileAnAnswerWaitsForTheClockTheLoopSleepsBetweenMove
     // Half a second at the skipping rate, the clock moving every hundredth of a second.
     EXPECT_LE(host->stepCount() - from, 100u);
     EXPECT_GE(RunLoop::main().now() - start, 60);
+}
+
+// Input typed after a key the input method holds unanswered waits for it, and so does the
+// automation's answer to that input: the loop sleeps meanwhile, until the input method's patience
+// ends and the key is typed as it is, then the input after it.
+TEST_F(HostAutomationTest, WhileAnAnswerWaitsBehindAKeyTheInputMethodHoldsTheLoopSleeps) {
+    RunLoop::main().useRealClock();  // the input method's patience is real time
+    open();
+    host->useInputMethod(std::make_unique<SilentInputMethod>());
+    ASSERT_TRUE(field->becomeFirstResponder());
+    host->step(0);
+    // "a" typed on the display: the input method takes it and says nothing.
+    host->inputMethod()->press(KeyStroke{'a', 38, 0, false, 0});
+    host->step(0);
+    ASSERT_FALSE(host->inputMethod()->isIdle());
+
+    const std::string line = json{{"do", "type"}, {"text", "b"}}.dump() + "\n";
+    ASSERT_EQ(::write(client, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    const std::uint64_t from = host->stepCount();
+    pollfd answered{client, POLLIN, 0};
+    while (::poll(&answered, 1, 0) == 0) {
+        host->step(0.1);  // the last turn, the answer sent, has nothing to wake it
+    }
+    // The input method's patience (a second and a half), the loop waking every tenth of a second:
+    // fifteen turns, and room for a slow machine's.
+    EXPECT_LE(host->stepCount() - from, 30u);
+    EXPECT_EQ(field->text(), "ab");
 }
 
 }  // namespace
