@@ -405,6 +405,11 @@ bool DesktopHost::step(std::optional<double> maxWait) {
 }
 
 bool DesktopHost::takeEvents() {
+    // Work queued before these events came (the first screen a launch puts up, what a layout set
+    // going) is done before them: a key goes where that work put the keys.
+    if (RunLoop::main().pendingWorkCount() > 0) {
+        RunLoop::main().runOnce(0);
+    }
     SDL_Event event;
     while (!quit_) {
         // What comes after keys still waiting for the input method waits for them: a click acts on

@@ -104,6 +104,26 @@ TEST_F(HostOneWindowUnderXvfb, NoKeyTypedAsTheWindowAppearsIsLost) {
     EXPECT_EQ(field->text(), "jiwoo");
 }
 
+// A real window manager maps the window and gives it the keyboard afterwards, and the person types
+// the moment it has it, before the program's first turn. The field takes the keys through work the
+// launch queued (its first screen): the keys reach it all the same.
+TEST_F(HostOneWindowUnderXvfb, KeysTypedOnceTheWindowManagerGivesTheFocusReachTheFirstScreensField) {
+    Application::shared()->launch();
+    auto field = std::make_shared<TextField>(Rect{20, 100, 300, 40});
+    app.harness.show(field);
+    RunLoop::main().async([field] { field->becomeFirstResponder(); });
+    TypingWindowManager manager(display(), "jiwoo", TypingWindowManager::Typing::whenAsked);
+    ASSERT_TRUE(manager.isManaging());
+
+    DesktopHost host;
+    ASSERT_TRUE(host.open()) << host.error();
+    ASSERT_TRUE(manager.focusAndType());
+    for (int i = 0; i < 500 && field->text() != "jiwoo"; ++i) {
+        host.step(0.01);
+    }
+    EXPECT_EQ(field->text(), "jiwoo");
+}
+
 // Shift turns the wheel sideways only while it is held in this window: released here, or released
 // in another window the keyboard went to meanwhile, the wheel scrolls down again.
 TEST_F(HostOneWindowUnderXvfb, ShiftTurnsTheWheelSidewaysOnlyWhileHeldHere) {

@@ -17,7 +17,9 @@ int noteRefusal(Display*, XErrorEvent* error) {
 
 }  // namespace
 
-TypingWindowManager::TypingWindowManager(const std::string& display, const std::string& letters) {
+TypingWindowManager::TypingWindowManager(const std::string& display, const std::string& letters,
+                                         Typing typing)
+    : typing_(typing) {
     display_ = XOpenDisplay(display.c_str());
     if (!display_) {
         return;
@@ -40,7 +42,7 @@ TypingWindowManager::TypingWindowManager(const std::string& display, const std::
 
 TypingWindowManager::~TypingWindowManager() {
     if (thread_.joinable()) {
-        const char stop = 1;
+        const char stop = 0;
         [[maybe_unused]] const auto written = ::write(stop_[1], &stop, 1);
         thread_.join();
     }
@@ -77,17 +79,48 @@ void TypingWindowManager::run() {
         }
         XFlush(display_);
         pollfd ready[2] = {{ConnectionNumber(display_), POLLIN, 0}, {stop_[0], POLLIN, 0}};
-        if (::poll(ready, 2, -1) < 0 || ready[1].revents) {
+        if (::poll(ready, 2, -1) < 0) {
             return;
+        }
+        char request = 0;
+        if (ready[1].revents && (::read(stop_[0], &request, 1) != 1 || request == 0)) {
+            return;
+        }
+        if (request == 1) {
+            if (mapped_) {
+                focusAndTypeInto(mapped_);
+                // The server has the keys: it hands them to the program's connection as it flushes.
+                XSync(display_, False);
+            }
+            std::lock_guard lock(mutex_);
+            typedWhenAsked_ = mapped_ != 0;
+            answered_.notify_all();
         }
     }
 }
 
+bool TypingWindowManager::focusAndType() {
+    std::unique_lock lock(mutex_);
+    typedWhenAsked_.reset();
+    const char request = 1;
+    if (!thread_.joinable() || ::write(stop_[1], &request, 1) != 1) {
+        return false;
+    }
+    answered_.wait(lock, [this] { return typedWhenAsked_.has_value(); });
+    return *typedWhenAsked_;
+}
+
 void TypingWindowManager::map(unsigned long window) {
     XMapWindow(display_, window);
-    if (typed_) {
-        return;
+    mapped_ = window;
+    if (typing_ == Typing::asItMaps && !typed_) {
+        focusAndTypeInto(window);
+        // Map, focus and keys leave together.
+        XFlush(display_);
     }
+}
+
+void TypingWindowManager::focusAndTypeInto(unsigned long window) {
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     for (unsigned keycode : keycodes_) {
         for (int type : {KeyPress, KeyRelease}) {
@@ -103,8 +136,6 @@ void TypingWindowManager::map(unsigned long window) {
         }
     }
     typed_ = true;
-    // Map, focus and keys leave together.
-    XFlush(display_);
 }
 
 }  // namespace ui::test
