@@ -7,6 +7,7 @@
 #include "core/AppDelegate.h"
 #include "core/CheckIdleUIApplication.h"
 #include "core/DesktopNotificationPresenter.h"
+#include "core/LaunchVC.h"
 #include "core/LocalizedMessage.h"
 #include "messagebox/SendMessageViewController.h"
 #include "messagebox/UnifiedBoxViewController.h"
@@ -44,6 +45,12 @@ int main() {
     // The application's name in the desktop's language.
     defaults.title = localizedMessage("APPNAME");
     ui::DesktopHost host(ui::HostOptions::fromEnvironment(defaults));
+    // The launch cover stands until the keyring answers: keys typed as the window appears are meant
+    // for the screen that follows it (the sign-in's id, the lock).
+    host.holdKeysWhile([] {
+        auto window = ui::Application::shared()->keyWindow();
+        return window && std::dynamic_pointer_cast<LaunchVC>(window->rootViewController()) != nullptr;
+    });
 
     registerSignInScreen();
     registerLockScreens();

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <mutex>
 #include <utility>
+#include <variant>
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
@@ -150,6 +151,19 @@ bool isPointerButton(const SDL_Event& event) {
     return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
 }
 
+// SDL's own keys and text (where the host does not take the X keys itself).
+bool isKeyOrText(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING:
+            return true;
+        default:
+            return false;
+    }
+}
+
 double realSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -164,6 +178,12 @@ std::string timestampForFileName() {
 }
 
 }  // namespace
+
+// A key typed while keys are held: an X key on its way to the input method, or SDL's own key or
+// text event.
+struct DesktopHost::HeldKey {
+    std::variant<KeyStroke, SDL_Event> key;
+};
 
 DesktopHost::DesktopHost(HostOptions options) : options_(std::move(options)) {
     if (!(options_.scale > 0) || !std::isfinite(options_.scale)) {
@@ -335,6 +355,7 @@ void DesktopHost::close() {
         translator_.cancelTouch();
     }
     automation_.reset();
+    heldKeys_.clear();
     if (window_) {
         inputMethod_.reset();
         XKeys::untapKeys();
@@ -385,7 +406,7 @@ bool DesktopHost::step(std::optional<double> maxWait) {
     if (inputMethod_) {
         inputMethod_->pump(realSeconds());
     }
-    const bool handledAll = takeEvents();
+    const bool handledAll = takeEvents() && !keysWait();
     if (automation_ && handledAll) {
         automation_->answerHandledInput();
     }
@@ -410,6 +431,7 @@ bool DesktopHost::takeEvents() {
     if (RunLoop::main().pendingWorkCount() > 0) {
         RunLoop::main().runOnce(0);
     }
+    releaseHeldKeys();
     SDL_Event event;
     while (!quit_) {
         // What comes after keys still waiting for the input method waits for them: a click acts on
@@ -419,6 +441,10 @@ bool DesktopHost::takeEvents() {
         }
         if (event.type == SDL_SYSWMEVENT) {
             takeSystemEvent(event);
+            continue;
+        }
+        if (isKeyOrText(event)) {
+            holdsKeys() ? heldKeys_.push_back({event}) : takeKey(event);
             continue;
         }
         followWindowState(event);
@@ -443,6 +469,45 @@ bool DesktopHost::keysWaitForInputMethod() const {
     return inputMethod_ && !inputMethod_->isIdle();
 }
 
+bool DesktopHost::keysWait() const {
+    return !heldKeys_.empty() || keysWaitForInputMethod();
+}
+
+bool DesktopHost::showsStandIn() const {
+    return holdKeys_ && holdKeys_();
+}
+
+bool DesktopHost::holdsKeys() const {
+    return !heldKeys_.empty() || showsStandIn();
+}
+
+void DesktopHost::takeKey(const SDL_Event& event) {
+    followWindowState(event);
+    handle(translator_.handle(event));
+}
+
+void DesktopHost::pressKey(const KeyStroke& key) {
+    // The key goes where the keys are now, the field a click just gave them to included. Every key
+    // takes the one queue, a secret's and those with no field too, so that it comes after the keys
+    // still waiting for the input method's answer.
+    updateTextInput();
+    inputMethod_->press(key);
+    inputMethod_->pump(realSeconds());
+}
+
+void DesktopHost::releaseHeldKeys() {
+    if (heldKeys_.empty() || showsStandIn()) {
+        return;
+    }
+    for (const HeldKey& held : std::exchange(heldKeys_, {})) {
+        if (const auto* key = std::get_if<KeyStroke>(&held.key)) {
+            pressKey(*key);
+        } else {
+            takeKey(std::get<SDL_Event>(held.key));
+        }
+    }
+}
+
 std::optional<double> DesktopHost::waitLimit(std::optional<double> maxWait) {
     std::optional<double> wait;
     const auto atMost = [&wait](double seconds) {
@@ -462,9 +527,9 @@ std::optional<double> DesktopHost::waitLimit(std::optional<double> maxWait) {
         atMost(*deadline - realSeconds());
     }
     // Input that waits behind keys the input method holds waits for its answer or its patience to
-    // end, both of which wake the loop, and the automation's answer waits with it.
-    if (DisplayTracker::isDirty() || needsPaint_ ||
-        (automation_ && automation_->hasWork() && !keysWaitForInputMethod())) {
+    // end, both of which wake the loop, as keys held for the screen to come wait for the work that
+    // brings it; the automation's answer waits with them.
+    if (DisplayTracker::isDirty() || needsPaint_ || (automation_ && automation_->hasWork() && !keysWait())) {
         atMost(0);
     }
     // A driver with no display (tests) has no input but what the host pushes itself.
@@ -661,12 +726,7 @@ void DesktopHost::takeSystemEvent(const SDL_Event& event) {
     if (!key->release && Application::shared()->applicationState() != ApplicationState::active) {
         becomeActive();
     }
-    // The key goes where the keys are now, the field a click just gave them to included. Every key
-    // takes the one queue, a secret's and those with no field too, so that it comes after the keys
-    // still waiting for the input method's answer.
-    updateTextInput();
-    inputMethod_->press(*key);
-    inputMethod_->pump(realSeconds());
+    holdsKeys() ? heldKeys_.push_back({*key}) : pressKey(*key);
 }
 
 std::shared_ptr<Image> DesktopHost::renderFrame(double scale) const {

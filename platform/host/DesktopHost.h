@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,6 +93,10 @@ class DesktopHost {
     static constexpr double clockSkipRate = 120;
     void skipClock(double seconds);
     bool isSkippingClock() const { return skipTarget_.has_value(); }
+    // While `standingIn` answers true the window shows a screen that only stands in for the one to
+    // come (a launch cover): the keys typed meanwhile wait for that screen, in their order, while
+    // clicks act on what is shown.
+    void holdKeysWhile(std::function<bool()> standingIn) { holdKeys_ = std::move(standingIn); }
     // Minimised by the person or by the application going to the background, not yet restored.
     bool isMinimized() const { return minimized_; }
     // Frames painted so far.
@@ -126,6 +131,19 @@ class DesktopHost {
     // field has the keys).
     void takeSystemEvent(const SDL_Event& event);
     bool keysWaitForInputMethod() const;
+    // Keys typed are not all handled yet: held for the screen to come, or waiting for the input
+    // method.
+    bool keysWait() const;
+    // The window shows a stand-in for the screen to come (holdKeysWhile).
+    bool showsStandIn() const;
+    // A key typed now waits: the window shows a stand-in, or keys typed before still wait for the
+    // screen to come.
+    bool holdsKeys() const;
+    // A key handled: into the input method's queue (every X key), or SDL's own key and text events.
+    void pressKey(const KeyStroke& key);
+    void takeKey(const SDL_Event& event);
+    // Once the screen to come is there, the keys held for it, in their order.
+    void releaseHeldKeys();
     bool usingInputMethod() const { return inputMethod_ != nullptr; }
     // Tells the input method, or SDL's, where the field is, when it moved.
     void placeTextInput();
@@ -154,6 +172,9 @@ class DesktopHost {
     std::unique_ptr<QuitSignals> quitSignals_;
     int displayConnection_ = -1;  // the X server's, where SDL has one
     std::unique_ptr<InputMethodKeys> inputMethod_;
+    std::function<bool()> holdKeys_;
+    struct HeldKey;
+    std::vector<HeldKey> heldKeys_;
     std::optional<Rect> textInputRect_;  // in window pixels, as last told
     std::optional<double> skipTarget_;   // on the run loop's clock
     double skipStartedAt_ = 0;           // real seconds

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/render/Image.h"
+#include "platform/uikit/Control.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TextField.h"
 #include "tests/platform/host/HostTestWindow.h"
@@ -181,6 +182,60 @@ TEST_F(DesktopHostTest, TheCaretShowsOnlyWhileTheWindowHasTheKeyboard) {
     EXPECT_GT(host.paintCount(), painted) << "the window still shows the caret";
     windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_GT(caretPixels(), 0);
+}
+
+// While the window shows a stand-in for the screen to come (a launch cover), keys and text typed
+// wait for that screen, in their order; a click acts at once on what is shown.
+TEST_F(DesktopHostTest, WhileAStandInShowsKeysWaitForTheScreenThatFollowsAndClicksActAtOnce) {
+    auto field = std::make_shared<TextField>(Rect{20, 200, 300, 36});
+    auto button = std::make_shared<Control>(Rect{20, 300, 300, 44});
+    int pressed = 0;
+    button->addAction([&](Control&, const Event*) { ++pressed; }, ControlEvent::touchUpInside);
+    app.harness.show(field);
+    app.harness.show(button);
+    bool standingIn = true;
+    DesktopHost host(options());
+    host.holdKeysWhile([&] { return standingIn; });
+    ASSERT_TRUE(host.open()) << host.error();
+    const auto type = [&](char letter) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = host.windowId();
+        key.key.keysym.sym = letter;
+        SDL_PushEvent(&key);
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        text.text.windowID = host.windowId();
+        text.text.text[0] = letter;
+        SDL_PushEvent(&text);
+        key.type = SDL_KEYUP;
+        SDL_PushEvent(&key);
+    };
+    const auto click = [&](int x, int y) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = host.windowId();
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+            SDL_PushEvent(&event);
+        }
+    };
+    type('j');
+    click(100, 320);
+    type('i');
+    for (int i = 0; i < 10 && pressed == 0; ++i) {
+        host.step(0);
+    }
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(field->text(), "");
+
+    // The screen that follows: its field takes the keys.
+    standingIn = false;
+    ASSERT_TRUE(field->becomeFirstResponder());
+    host.step(0);
+    EXPECT_EQ(field->text(), "ji");
 }
 
 TEST_F(DesktopHostTest, RequestedSnapshotIsWrittenThenTheApplicationEnds) {

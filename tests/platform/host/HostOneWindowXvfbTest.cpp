@@ -124,6 +124,33 @@ TEST_F(HostOneWindowUnderXvfb, KeysTypedOnceTheWindowManagerGivesTheFocusReachTh
     EXPECT_EQ(field->text(), "jiwoo");
 }
 
+// While the window shows a stand-in for the screen to come (a launch cover), the keys typed wait
+// for that screen and reach its field, in their order.
+TEST_F(HostOneWindowUnderXvfb, KeysTypedWhileAStandInShowsReachTheScreenThatFollowsIt) {
+    Application::shared()->launch();
+    auto field = std::make_shared<TextField>(Rect{20, 100, 300, 40});
+    app.harness.show(field);
+    bool standingIn = true;
+    TypingWindowManager manager(display(), "jiwoo", TypingWindowManager::Typing::whenAsked);
+    ASSERT_TRUE(manager.isManaging());
+
+    DesktopHost host;
+    host.holdKeysWhile([&] { return standingIn; });
+    ASSERT_TRUE(host.open()) << host.error();
+    ASSERT_TRUE(manager.focusAndType());
+    host.step(0);
+    EXPECT_EQ(field->text(), "");
+    // The screen that follows (the keyring answered, say): its field takes the keys.
+    RunLoop::main().async([&] {
+        standingIn = false;
+        field->becomeFirstResponder();
+    });
+    for (int i = 0; i < 500 && field->text() != "jiwoo"; ++i) {
+        host.step(0.01);
+    }
+    EXPECT_EQ(field->text(), "jiwoo");
+}
+
 // Shift turns the wheel sideways only while it is held in this window: released here, or released
 // in another window the keyboard went to meanwhile, the wheel scrolls down again.
 TEST_F(HostOneWindowUnderXvfb, ShiftTurnsTheWheelSidewaysOnlyWhileHeldHere) {
