@@ -1,10 +1,12 @@
 // The program on a real X display, as on a person's desktop. A window left alone costs nothing: the
 // program sleeps until there is something to do, on the sign-in screen, the main screen, in a room
 // and minimised (the process's CPU time while nobody touches it). Keys typed on the display's
-// keyboard type what the layout composes.
+// keyboard type what the layout composes, from the moment a window manager gives the window the
+// keyboard.
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -46,17 +48,69 @@ class OnAnXDisplay : public Journey {
     }
 
     KavroProgram& startOnADisplay() {
+        startDisplay();
+        return startProgram();
+    }
+
+    // The session bus and the display, for what a desktop runs before the program starts.
+    void startDisplay() {
         EXPECT_TRUE(bus_.start()) << bus_.error();
         std::filesystem::create_directories(pictures());
         const auto display = bus_.startDisplay(pictures() / "xvfb.log");
         EXPECT_TRUE(display) << "no display";
         display_ = display.value_or("");
+    }
+
+    KavroProgram& startProgram() {
         KavroProgram::Options options;
         options.name = "jiwoo";
-        options.environment = {{"DISPLAY", display.value_or("")},
-                               {"SDL_VIDEODRIVER", "x11"},
-                               {"DBUS_SESSION_BUS_ADDRESS", bus_.address()}};
+        options.environment = {
+            {"DISPLAY", display_}, {"SDL_VIDEODRIVER", "x11"}, {"DBUS_SESSION_BUS_ADDRESS", bus_.address()}};
         return person(options);
+    }
+
+    // openbox manages the display: it gives each window it shows the keyboard, after the map.
+    bool startWindowManager() {
+        if (!bus_.spawn({"openbox"}, {{"DISPLAY", display_}}, pictures() / "openbox.log"))
+            return false;
+        for (int i = 0; i < 1000; ++i) {
+            const auto check =
+                bus_.run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, {{"DISPLAY", display_}});
+            if (check && check->find("window id") != std::string::npos)
+                return true;
+            ::usleep(10'000);
+        }
+        return false;
+    }
+
+    // A keyring on the bus that never answers (one waiting on an unlock prompt): the program's launch
+    // cover stands for as long as it waits for it.
+    bool startSilentKeyring() {
+        if (!bus_.spawn({"/usr/bin/python3", "-c",
+                         "import dbus, time\n"
+                         "dbus.SessionBus().request_name('org.freedesktop.secrets')\n"
+                         "time.sleep(3600)\n"},
+                        {}, pictures() / "keyring.log"))
+            return false;
+        for (int i = 0; i < 1000 && !bus_.hasOwner("org.freedesktop.secrets"); ++i)
+            ::usleep(10'000);
+        return bus_.hasOwner("org.freedesktop.secrets");
+    }
+
+    // Types `text` on the display's keyboard from the moment the program's window shows and has the
+    // keyboard, while the program starts.
+    bool typeAsTheWindowGetsTheKeyboard(const std::string& text) {
+        // Looked for again and again rather than with xdotool's --sync, which looks twice a second.
+        return bus_.spawn(
+            {"bash", "-c",
+             "w=\n"
+             "while [ -z \"$w\" ] && ((SECONDS < 90)); do\n"
+             "    w=$(xdotool search --onlyvisible --name Kavro | head -n 1)\n"
+             "done\n"
+             "while [ \"$(xdotool getwindowfocus)\" != \"$w\" ] && ((SECONDS < 90)); do :; done\n"
+             "exec xdotool type --delay 12 \"$0\"\n",
+             text},
+            {{"DISPLAY", display_}}, pictures() / "typing.log");
     }
 
     // The share of one core the program spends while nobody touches it for a few seconds. The
@@ -117,6 +171,20 @@ TEST_F(OnAnXDisplay, DeadKeysTypeWhatTheyCompose) {
     ASSERT_TRUE(onTheDisplay(
         {"xdotool", "key", "--delay", "40", "a", "dead_acute", "e", "dead_diaeresis", "u", "b"}));
     EXPECT_TRUE(jiwoo.waitForText("a\u00e9\u00fcb")) << jiwoo.describe();
+}
+
+// A real window manager gives the window the keyboard once it is shown, and the person types at
+// once: every key reaches the sign-in's id, though a silent keyring keeps the launch cover up then.
+TEST_F(OnAnXDisplay, KeysTypedAsTheWindowGetsTheKeyboardReachTheSignInId) {
+    if (std::system("command -v openbox >/dev/null") != 0)
+        GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
+    startDisplay();
+    ASSERT_TRUE(startWindowManager());
+    ASSERT_TRUE(startSilentKeyring());
+    ASSERT_TRUE(typeAsTheWindowGetsTheKeyboard("jiwoo.han"));
+    auto& jiwoo = startProgram();
+    EXPECT_TRUE(jiwoo.waitForText("jiwoo.han")) << jiwoo.describe();
+    jiwoo.picture("1-sign-in");
 }
 
 }  // namespace
