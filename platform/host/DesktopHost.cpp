@@ -225,8 +225,8 @@ bool DesktopHost::open() {
     // starts later) they take the same way, in the order they came among clicks.
     if (const char* driver = SDL_GetCurrentVideoDriver();
         driver && std::string(driver) == "x11" && XKeys::tapKeys(window_)) {
-        inputMethod_ = std::make_unique<InputMethodKeys>(InputMethod::connect(XKeys::windowOf(window_)),
-                                                         inputMethodTarget_);
+        inputMethod_ = std::make_unique<InputMethodKeys>(
+            InputMethod::connect(XKeys::windowOf(window_), XKeys::keysymOf), inputMethodTarget_);
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         if (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) {
             inputMethod_->windowFocused();
