@@ -245,7 +245,7 @@ bool DesktopHost::open() {
     // starts later) they take the same way, in the order they came among clicks.
     if (const char* driver = SDL_GetCurrentVideoDriver();
         driver && std::string(driver) == "x11" && XKeys::tapKeys(window_)) {
-        useInputMethod(InputMethod::connect(XKeys::windowOf(window_)));
+        useInputMethod(InputMethod::connect(XKeys::windowOf(window_), XKeys::keysymOf));
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     // Shown only once its keys are taken: Xlib converts each key as it reads it, and the wait for

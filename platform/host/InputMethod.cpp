@@ -13,33 +13,80 @@ namespace {
 
 constexpr const char* kClientName = "kavro6";
 
-std::string_view environmentValue(const char* name) {
+std::string environmentValue(const char* name) {
     const char* value = std::getenv(name);
-    return value ? value : std::string_view();
+    return value ? value : "";
+}
+
+// "NAME" of XMODIFIERS' "@im=NAME"; empty when it names none.
+std::string modifierServer() {
+    const std::string modifiers = environmentValue("XMODIFIERS");
+    const auto at = modifiers.find("@im=");
+    if (at == std::string::npos) {
+        return {};
+    }
+    const auto end = modifiers.find('@', at + 4);
+    return modifiers.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
+}
+
+bool isFcitx(std::string_view name) {
+    return name == "fcitx" || name == "fcitx5";
+}
+
+// The XIM server of an input method the desktop names: XMODIFIERS' where it names one that speaks
+// XIM alone, else the name given ("xim": the display's first).
+std::string ximServerOf(const std::string& named, const std::string& display) {
+    const std::string modifier = modifierServer();
+    if (!modifier.empty() && modifier != "ibus" && !isFcitx(modifier) && modifier != "none" &&
+        modifier != "local") {
+        return modifier;
+    }
+    return named == "xim" ? XimInputMethod::serverName(display).value_or("") : named;
+}
+
+std::unique_ptr<InputMethod> busInputMethod(bool fcitx) {
+    return std::make_unique<InputMethodWatch>(
+        fcitx ? InputMethodWatch::Kind::fcitx : InputMethodWatch::Kind::ibus, kClientName);
 }
 
 }  // namespace
 
-std::unique_ptr<InputMethod> InputMethod::connect(unsigned long xWindow) {
-    // The same choice SDL and the toolkits make from the desktop's settings.
-    const auto module = environmentValue("SDL_IM_MODULE");
-    const bool wantsFcitx =
-        module == "fcitx" ||
-        (module.empty() && environmentValue("XMODIFIERS").find("@im=fcitx") != std::string_view::npos);
-    auto bus = std::make_unique<InputMethodWatch>(
-        wantsFcitx ? InputMethodWatch::Kind::fcitx : InputMethodWatch::Kind::ibus, kClientName);
-    if (!xWindow || module == "ibus" || module == "fcitx") {
+std::string InputMethod::namedByDesktop() {
+    // In the order SDL and the toolkits read them.
+    for (const char* variable : {"SDL_IM_MODULE", "GTK_IM_MODULE", "QT_IM_MODULE"}) {
+        if (auto named = environmentValue(variable); !named.empty()) {
+            return named;
+        }
+    }
+    return modifierServer();
+}
+
+std::unique_ptr<InputMethod> InputMethod::connect(unsigned long xWindow, KeyLookup lookUp) {
+    const std::string named = namedByDesktop();
+    if (named == "ibus" || isFcitx(named)) {
+        return busInputMethod(isFcitx(named));
+    }
+    const std::string display = environmentValue("DISPLAY");
+    if (!named.empty()) {
+        // Any other input method the desktop names reaches X programs through its XIM server: the
+        // one XMODIFIERS names, else the one of the name given. Nothing else takes its place.
+        const auto server = ximServerOf(named, display);
+        if (xWindow && !server.empty() && XimInputMethod::useUtf8CharacterType()) {
+            return std::make_unique<XimInputMethod>(display, server, xWindow, std::move(lookUp));
+        }
+    }
+    // Named by none: IBus while it answers on the bus, else an input method that speaks only XIM
+    // (uim, kime, nimf, fcitx 4), the first the display lists.
+    auto bus = busInputMethod(false);
+    if (!xWindow) {
         return bus;
     }
-    // Input methods that reach X programs only through XIM (uim, kime, nimf, fcitx 4), where IBus and
-    // fcitx do not answer on the bus.
-    const std::string display(environmentValue("DISPLAY"));
     const auto server = XimInputMethod::serverName(display);
     if (!server || !XimInputMethod::useUtf8CharacterType()) {
         return bus;
     }
-    return std::make_unique<FallbackInputMethod>(std::move(bus),
-                                                 std::make_unique<XimInputMethod>(display, *server, xWindow));
+    return std::make_unique<FallbackInputMethod>(
+        std::move(bus), std::make_unique<XimInputMethod>(display, *server, xWindow, std::move(lookUp)));
 }
 
 }  // namespace ui

@@ -46,6 +46,8 @@ class InputMethodKeys {
     InputMethod& method() { return *method_; }
     bool isConnected() const { return method_->isConnected() && !lost_; }
     bool isActive() const { return active_; }
+    // Keys go to the input method: it answers (again), and none of its answers is overdue.
+    bool takesKeys() const { return isConnected() && !awaitingLate_; }
 
     // A field takes the keys (focus in), or none does any more: what was composing is typed into
     // the field that had it.

@@ -154,6 +154,24 @@ std::optional<KeyStroke> keyStroke(const SDL_SysWMmsg& message) {
     return key;
 }
 
+std::uint32_t keysymOf(const KeyStroke& key) {
+    if (!tap.display) {
+        return 0;
+    }
+    XKeyEvent event{};
+    event.type = key.release ? KeyRelease : KeyPress;
+    event.display = tap.display;
+    event.window = tap.window;
+    event.root = DefaultRootWindow(tap.display);
+    event.keycode = key.keycode;
+    event.state = key.state;
+    event.same_screen = True;
+    KeySym keysym = NoSymbol;
+    char ignored[32];
+    XLookupString(&event, ignored, sizeof ignored, &keysym, nullptr);
+    return static_cast<std::uint32_t>(keysym);
+}
+
 std::uint32_t stateAfter(const KeyStroke& key) {
     const std::uint32_t bit = modifierBit(key.keysym);
     return key.release ? key.state & ~bit : key.state | bit;

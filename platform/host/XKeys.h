@@ -27,6 +27,9 @@ bool tapKeys(SDL_Window* window);
 void untapKeys();
 // The key of a tapped X key event that SDL passed on; none for other events.
 std::optional<KeyStroke> keyStroke(const SDL_SysWMmsg& message);
+// The symbol of a key by its code and state (an input method's key handed back), in the keyboard's
+// layout of now, as `keyStroke` looks up the window's keys; 0 while no window's keys are taken.
+std::uint32_t keysymOf(const KeyStroke& key);
 // The X modifier state once the key went: a modifier key's own bit set by its press, cleared by its
 // release.
 std::uint32_t stateAfter(const KeyStroke& key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,13 +11,12 @@
 namespace ui {
 
 // An input method that reaches X programs only through XIM (uim-xim, kime, nimf, fcitx 4), for one
-// window. Xlib's XIM waits for the server in places (opening, every key it takes, a reset), and a
-// server that hangs holds whoever waits: a thread of its own does all of it on a connection to the
-// display of its own, and the main thread only posts to it and takes what it handed back. The server
-// is opened when it answers and again whenever it comes back after it went; until then it is not
-// connected. Keys the server takes are answered once they are handed over, after what it sent back
-// by then; its commits, composition and keys handed back come in the order it sent them. Main
-// thread only, as every InputMethod.
+// window. A thread of its own speaks to the server (XimConnection) on a connection to the display of
+// its own, and the main thread only posts to it and takes what it handed back; errors on that
+// connection are logged and survived. The server is connected when it answers and again whenever it
+// comes back or is replaced; until then it is not connected. A key is answered once its whole
+// outcome came back, before it: its commits, its composition, and its own copy handed back last.
+// Main thread only, as every InputMethod.
 class XimInputMethod : public InputMethod {
   public:
     // The XIM server this desktop names for its programs (XMODIFIERS' "@im=NAME", else the first the
@@ -28,8 +28,11 @@ class XimInputMethod : public InputMethod {
     // when Xlib takes no UTF-8 locale.
     static bool useUtf8CharacterType();
 
+    // The key symbol of a key handed back, by its code and state, as the window's own keys are.
+    using KeyLookup = std::function<std::uint32_t(const KeyStroke&)>;
+
     // The server named `server` on `display`, for the X window `window`.
-    XimInputMethod(std::string display, std::string server, unsigned long window);
+    XimInputMethod(std::string display, std::string server, unsigned long window, KeyLookup lookUp);
     ~XimInputMethod() override;
     XimInputMethod(const XimInputMethod&) = delete;
     XimInputMethod& operator=(const XimInputMethod&) = delete;
@@ -49,6 +52,7 @@ class XimInputMethod : public InputMethod {
     struct Channel;
 
     std::shared_ptr<Channel> channel_;
+    KeyLookup lookUp_;
     std::uint64_t lastKey_ = 0;
     bool connected_ = false;
 };

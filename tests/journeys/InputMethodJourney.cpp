@@ -11,14 +11,17 @@
 
 #include <random>
 
-#include "tests/journeys/InputMethodDesktop.h"
 #include "tests/journeys/Journey.h"
 #include "tests/journeys/People.h"
 #include "tests/journeys/RoomSteps.h"
+#include "tests/journeys/SessionSteps.h"
 #include "tests/journeys/WireColleague.h"
+#include "tests/support/InputMethodDesktop.h"
 
 namespace journey {
 namespace {
+
+using testsupport::InputMethodDesktop;
 
 class KoreanOnTheDesktopKeyboard : public Journey {
   protected:
@@ -312,24 +315,83 @@ TEST_F(KoreanOnTheDesktopKeyboard, UimWithByeoruThroughXim) {
     ASSERT_TRUE(desktop_.type("ab"));
     ASSERT_TRUE(fieldShows("ab")) << jiwoo_->describe();
     ASSERT_NO_FATAL_FAILURE(sends("ab"));
+    // The keys uim hands back type the keyboard's layout of now: German swaps y and z.
+    ASSERT_TRUE(desktop_.keyboardLayout({"de"})) << desktop_.error();
+    ASSERT_TRUE(desktop_.type("zy"));
+    ASSERT_TRUE(fieldShows("zy")) << jiwoo_->describe();
+    ASSERT_NO_FATAL_FAILURE(sends("zy"));
+    ASSERT_TRUE(desktop_.keyboardLayout({"us"})) << desktop_.error();
     ASSERT_NO_FATAL_FAILURE(switchToKorean());
     ASSERT_NO_FATAL_FAILURE(typeAndSend());
     ASSERT_NO_FATAL_FAILURE(clickWhileComposing());
+    ASSERT_NO_FATAL_FAILURE(inputMethodHangs());
+    ASSERT_NO_FATAL_FAILURE(clickAfterAKeyTheInputMethodHolds());
 }
 
-// uim's XIM server stops answering while a word is typed: the window goes on and the keys come as
-// they are, after the syllable it showed.
-TEST_F(KoreanOnTheDesktopKeyboard, AHungUimTypesKeysAsTheyAre) {
-    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::uim, Typing::latin));
+// The older room with uim: each word and Return sends the word whole, twenty times at a person's
+// pace and twenty at 15 ms a key. uim killed while a key waits on it and started again types Korean
+// again, without the program started again.
+TEST_F(KoreanOnTheDesktopKeyboard, UimInTheOlderRoom) {
+    ASSERT_NO_FATAL_FAILURE(startDesktop(InputMethodDesktop::Engine::uim));
+    colleague_ = std::make_unique<WireColleague>("jiwoo.han");
+    ASSERT_TRUE(colleague_->signedIn);
+    ASSERT_TRUE(colleague_->say("안녕하세요"));
+    ASSERT_TRUE(colleague_->hears("안녕하세요"));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_NO_FATAL_FAILURE(SessionSteps::signInOlderWithPinLock(*jiwoo_, "jiwoo.han", "246135", "한지우"));
+    ASSERT_TRUE(jiwoo_->tapText("Communication")) << jiwoo_->describe();
+    ASSERT_TRUE(jiwoo_->tapText("Chats")) << jiwoo_->describe();
+    // The list has its answer and the busy overlay is gone once the tabs take taps again.
+    ASSERT_TRUE(jiwoo_->waitForText("안녕하세요", false)) << jiwoo_->describe();
+    ASSERT_TRUE(jiwoo_->waitForText("Chats")) << jiwoo_->describe();
+    ASSERT_NO_FATAL_FAILURE(SessionSteps::tapShownText(*jiwoo_, WireColleague::name));
+    auto field = jiwoo_->waitForText(RoomSteps::olderInputHint, false);
+    ASSERT_TRUE(field) << jiwoo_->describe();
+    ASSERT_TRUE(jiwoo_->tap(field->midX(), field->midY()));
+    ASSERT_TRUE(jiwoo_->waitUntil([&] { return jiwoo_->state()->textInput; })) << jiwoo_->describe();
+    ASSERT_NO_FATAL_FAILURE(switchToKorean());
+
+    for (int delay : {100, 15}) {
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(desktop_.typeThenKey("gksrmf", "Return", delay));
+        }
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), "한글")
+                << "message " << i << " at " << delay;
+    }
+    jiwoo_->picture("1-forty-words");
+
+    // Killed while a key waits on it, then started again.
+    const auto before = connections();
+    ASSERT_TRUE(desktop_.stopInputMethod()) << desktop_.error();
+    ASSERT_TRUE(desktop_.type("x"));
+    ASSERT_TRUE(jiwoo_->waitForText("x", false)) << jiwoo_->describe();
+    ASSERT_TRUE(desktop_.killInputMethod()) << desktop_.error();
+    ASSERT_TRUE(desktop_.startInputMethod()) << desktop_.error();
+    ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > before; })) << jiwoo_->log();
+    ASSERT_NO_FATAL_FAILURE(switchToKorean());
+    ASSERT_TRUE(desktop_.typeThenKey("rk", "Return", 40));
+    ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), "x가");
+    jiwoo_->picture("2-korean-after-a-start-again");
+}
+
+// A Korean person who chose uim on a desktop that starts IBus whatever was chosen (GNOME), in a
+// Korean session: the program takes the input method the desktop names, as GTK and Qt programs do.
+TEST_F(KoreanOnTheDesktopKeyboard, UimNamedBesideARunningIBus) {
+    ASSERT_NO_FATAL_FAILURE(startDesktop(InputMethodDesktop::Engine::uim));
+    ASSERT_TRUE(desktop_.startIBusBeside()) << desktop_.error();
+    KavroProgram::Options options;
+    options.name = "jiwoo";
+    options.environment = desktop_.environment();
+    options.environment.emplace_back("LANG", InputMethodDesktop::locale);
+    options.unset = {"LC_ALL", "LC_CTYPE"};
+    jiwoo_ = &person(options);
+    ASSERT_TRUE(jiwoo_->tapText("아이디")) << jiwoo_->describe();
     ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
     ASSERT_NO_FATAL_FAILURE(switchToKorean());
-    ASSERT_TRUE(desktop_.type("gks"));
-    ASSERT_TRUE(composes("한")) << jiwoo_->describe();
-    ASSERT_TRUE(desktop_.stopInputMethod()) << desktop_.error();
-    ASSERT_TRUE(desktop_.type("rmf"));
-    const bool typed = fieldShows("한rmf");
-    ASSERT_TRUE(desktop_.continueInputMethod()) << desktop_.error();
-    ASSERT_TRUE(typed) << jiwoo_->describe();
+    ASSERT_TRUE(desktop_.type("gksrmfrk1"));
+    EXPECT_TRUE(jiwoo_->waitForText("한글가1")) << jiwoo_->describe();
+    jiwoo_->picture("uim-beside-ibus");
 }
 
 TEST_F(KoreanOnTheDesktopKeyboard, DeadKeysAndComposeThroughUim) {

@@ -89,6 +89,8 @@ bool KavroProgram::start(const DevServerProcess& server, const Options& options)
         ::unsetenv("WAYLAND_DISPLAY");
         for (const auto& [name, value] : environment)
             ::setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& name : options.unset)
+            ::unsetenv(name.c_str());
         const std::string path = program.string();
         ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);

@@ -26,6 +26,7 @@ class KavroProgram {
         std::filesystem::path documents;  // kept across a restart when given; else a fresh one
         std::filesystem::path pictures;   // where pictures and the console log go
         std::vector<std::pair<std::string, std::string>> environment;
+        std::vector<std::string> unset;  // variables the program starts without (after `environment`)
     };
     struct Shown {
         std::string text;

@@ -18,7 +18,7 @@
 
 #include "tests/support/SessionBus.h"
 
-namespace journey {
+namespace testsupport {
 
 // A Korean employee's Linux desktop of their own: an X display, a session bus, the ko_KR.UTF-8
 // locale, and an input method with its Hangul engine at its default settings (IBus with ibus-hangul
@@ -86,6 +86,15 @@ class InputMethodDesktop {
         }
         return false;
     }
+    // IBus as GNOME starts it whatever the person chose, with its XIM server and the English engine
+    // it starts with, beside the input method of the desktop.
+    bool startIBusBeside() {
+        if (!bus.spawn({"ibus-daemon", "--xim", "--replace", "--panel=disable", "--emoji-extension=disable"},
+                       daemonEnvironment(), home_ / "ibus.log"))
+            return fail("ibus-daemon did not start");
+        return waitFor([&] { return !ibusAddress().empty(); }) || fail("IBus did not come on its bus");
+    }
+
     // As `ibus restart` or `fcitx5 -r` (an update) restart it, Korean off again.
     bool restartInputMethod() {
         if (engine_ == Engine::ibus) {
@@ -106,6 +115,9 @@ class InputMethodDesktop {
     // The input method stops (SIGSTOP), as a hung daemon, and goes on.
     bool stopInputMethod() { return signalInputMethod(SIGSTOP); }
     bool continueInputMethod() { return signalInputMethod(SIGCONT); }
+    // The person kills it (a hung one among them), as `kill -9` does; `startInputMethod` starts it
+    // again.
+    bool killInputMethod() { return signalInputMethod(SIGKILL); }
 
     // The keyboard's layout and options, as `setxkbmap` takes them ("-layout", "us", "-variant", "intl").
     bool keyboardLayout(std::vector<std::string> args) {
@@ -147,13 +159,23 @@ class InputMethodDesktop {
         const auto at = shell ? shell->find("WIDTH=") : std::string::npos;
         return at == std::string::npos ? 0 : std::atof(shell->c_str() + at + 6);
     }
-    // Characters typed on the keyboard, one key each.
-    bool type(const std::string& text) { return xdotool({"type", "--delay", "40", text}); }
+    // Characters typed on the keyboard, one key each, `delay` milliseconds apart.
+    bool type(const std::string& text, int delay = 40) {
+        return xdotool({"type", "--delay", std::to_string(delay), text});
+    }
+    // Letters typed, then a key pressed, all at the same pace ("gksrmf" and "Return").
+    bool typeThenKey(const std::string& letters, const std::string& key, int delay) {
+        std::vector<std::string> args{"key", "--delay", std::to_string(delay)};
+        for (char letter : letters)
+            args.emplace_back(1, letter);
+        args.push_back(key);
+        return xdotool(args);
+    }
     // The keys that turn Korean on: the engine's default.
     bool switchToKorean() { return keys({engine_ == Engine::fcitx ? "ctrl+space" : "shift+space"}); }
 
     const std::string& error() const { return error_; }
-    testsupport::SessionBus bus;
+    SessionBus bus;
 
   private:
     bool fail(std::string why) {
@@ -234,13 +256,19 @@ class InputMethodDesktop {
         if (pid <= 0 || ::kill(pid, signal) != 0)
             return fail("no input method to signal");
         // The signal takes effect once the daemon is scheduled: wait until it has.
-        const char wanted = signal == SIGSTOP ? 'T' : 'S';
         return waitFor([&] {
                    const char state = processState(pid);
-                   return wanted == 'T' ? state == 'T' : state != 'T';
+                   switch (signal) {
+                       case SIGSTOP:
+                           return state == 'T';
+                       case SIGKILL:
+                           return state == 0 || state == 'Z';
+                       default:
+                           return state != 'T';
+                   }
                }) ||
-               fail("the input method (" + std::to_string(pid) + ") is not " +
-                    (wanted == 'T' ? "stopped" : "going on"));
+               fail("the input method (" + std::to_string(pid) + ") did not take signal " +
+                    std::to_string(signal));
     }
     static std::string contents(const std::filesystem::path& file) {
         std::ifstream in(file);
@@ -322,4 +350,4 @@ class InputMethodDesktop {
     int uimTurn_ = -1;  // held while this desktop has uim
 };
 
-}  // namespace journey
+}  // namespace testsupport
