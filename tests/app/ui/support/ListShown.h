@@ -101,9 +101,11 @@ void tapAndSettle(Harness& h, const std::shared_ptr<ui::View>& view) {
     ASSERT_TRUE(h.tap(view));
     h.advance(1);
 }
-// A phone's keyboard comes up for the field.
+// A phone's keyboard comes up for the field, tapped as a phone's field is: a room opened with a
+// desktop's keyboard has given its input the keys already.
 template <class Harness>
 void showKeyboardFor(Harness& h, const std::shared_ptr<ui::View>& field) {
+    h.appWindow()->endEditing(true);
     ui::Keyboard::shared().setHardwareKeyboardAttached(false);
     tapAndSettle(h, field);
 }
