@@ -15,6 +15,7 @@
 #include "entity/models/OrganisationModels.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/CollectionViewFlowLayout.h"
+#include "platform/uikit/Keyboard.h"
 #include "platform/uikit/NavigationController.h"
 #include "ui/layout/ViewExtensions.h"
 
@@ -164,6 +165,10 @@ void ChatEditVC::setupView() {
     }
     reloadJoinList();
     tableView->reloadData();
+    // On a desktop the name takes the keys once it shows, so typing at once types into it and
+    // nothing typed is overwritten by the name loaded; a phone keeps its tap-to-type.
+    if (ui::Keyboard::shared().isHardwareKeyboardAttached())
+        nameField->becomeFirstResponder();
 }
 
 void ChatEditVC::reloadJoinList() {
@@ -348,6 +353,11 @@ void ChatEditVC::inviteUsers() {
                                                if (s && answer)
                                                    s->close();
                                            });
+}
+
+std::vector<ui::KeyCommand> ChatEditVC::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone,
+             [](ui::Responder& editor) { static_cast<ChatEditVC&>(editor).close(); }}};
 }
 
 void ChatEditVC::close() {

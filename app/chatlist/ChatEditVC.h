@@ -82,6 +82,8 @@ class ChatEditVC : public BaseVC,
     virtual void openChatRoom();
     void onClickNameClear();
     void close();
+    // Escape goes back, as the back button does.
+    std::vector<ui::KeyCommand> keyCommands() override;
     bool textFieldShouldReturn(ui::TextField& textField) override;
     // The room's members by their ids (each once, in the room's order).
     std::vector<std::string> memberIds() const;

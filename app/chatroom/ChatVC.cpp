@@ -1,6 +1,7 @@
 #include "chatroom/ChatVC.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "chatlist/ChatSettingV.h"
 #include "chatroom/AlbumVC.h"
@@ -36,6 +37,7 @@
 #include "platform/render/Image.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Keyboard.h"
+#include "platform/uikit/ModalKeys.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/SwipeGestureRecognizer.h"
 #include "platform/uikit/TapGestureRecognizer.h"
@@ -226,6 +228,7 @@ void ChatVC::viewWillAppear(bool animated) {
     for (auto key : {CommandKey::notiChat, CommandKey::notiInvite, CommandKey::notiUnread})
         TcpChannel::current().registerTcpListener(receiver, CommandTable::code(key), 0,
                                                   RequestKey(std::string(key)));
+    takeKeys();
 }
 
 void ChatVC::viewWillDisappear(bool animated) {
@@ -233,6 +236,29 @@ void ChatVC::viewWillDisappear(bool animated) {
     if (auto app = AppDelegate::shared())
         app->currentRoomId.reset();
     TcpChannel::current().resetTcpRequestWithReceiver(this);
+    // What holds the keys over the room lets them go as the room leaves; it takes them again if the
+    // room comes back with it still up.
+    ui::ModalKeys::layerDidDisappear(*captureV);
+    ui::ModalKeys::layerDidDisappear(*selectV);
+}
+
+void ChatVC::takeKeys() {
+    if (!ui::Keyboard::shared().isHardwareKeyboardAttached())
+        return;
+    const bool opening = !std::exchange(opened_, true);
+    if (!captureV->isHidden())
+        holdKeys(captureV, &ChatVC::cancelCapture);
+    else if (!selectV->isHidden())
+        holdKeys(selectV, &ChatVC::closePeriodChooser);
+    else if (opening && !bottomView->isHidden())
+        tv->becomeFirstResponder();
+}
+
+void ChatVC::holdKeys(const std::shared_ptr<ui::View>& layer, void (ChatVC::*close)()) {
+    ui::ModalKeys::layerDidAppear(layer, [weak = weakSelf(), close] {
+        if (auto s = weak.lock())
+            ((*s).*close)();
+    });
 }
 
 void ChatVC::viewDidLayoutSubviews() {
@@ -397,13 +423,15 @@ void ChatVC::onEscape() {
     if (!emoticonPreviewAreaV->isHidden())
         onCloseEmoticonPreview();
     else if (!selectV->isHidden())
-        selectV->setHidden(true);
+        closePeriodChooser();
     else if (!captureV->isHidden())
         cancelCapture();
     else if (!searchView->isHidden())
         closeSearch();
     else if (!emoticonAreaV->isHidden())
         hideEmoticonView();
+    else if (!notiV->isHidden())
+        notiV->setHidden(true);
     else
         return;
     // Closing a panel never leaves a desktop's keyboard typing into nothing.
@@ -413,7 +441,7 @@ void ChatVC::onEscape() {
 
 void ChatVC::dismissKeyboard() {
     view()->endEditing(true);
-    selectV->setHidden(true);
+    closePeriodChooser();
 }
 
 bool ChatVC::matchesSearch(const RP_ChatMessageItem_R& chat) const {

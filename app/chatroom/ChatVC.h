@@ -144,7 +144,8 @@ class ChatVC : public BaseVC,
     void dismissKeyboard();
     void hideEmoticonView();
     // Escape closes the panel that is open (the emoticon preview or keypad, the period chooser,
-    // capture, search); with none open it is taken and the input keeps its keys.
+    // capture, search, the new-message preview); with none open it is taken and the input keeps its
+    // keys.
     std::vector<ui::KeyCommand> keyCommands() override;
     void onEscape();
     bool matchesSearch(const RP_ChatMessageItem_R& chat) const;
@@ -192,6 +193,7 @@ class ChatVC : public BaseVC,
     void openSearch();
     void closeSearch();
     void showPeriodChooser();
+    void closePeriodChooser();
     // Tag 4 one year back, 5 the whole room.
     void selectSearchPeriod(int tag);
     void search(bool up);
@@ -238,6 +240,12 @@ class ChatVC : public BaseVC,
     void scrollRow(long row, ui::TableViewScrollPosition position);
     void scrollLastRowToBottom();
     void layoutScreen();
+    // On a desktop the room takes the keys as it shows: the capture bar or the period chooser that is
+    // up holds them, and a room just opened gives them to its input, so typing at once types there.
+    void takeKeys();
+    // While `layer` is up it holds the keys, as a panel does: nothing typed reaches a field beneath
+    // it, and Escape runs `close`.
+    void holdKeys(const std::shared_ptr<ui::View>& layer, void (ChatVC::*close)());
     void updateDownButton();
     // Reports a failed answer as the room does for every answer; true when it succeeded.
     bool answerSucceeded(std::int32_t status, const std::optional<std::string>& responseCode);
@@ -263,5 +271,6 @@ class ChatVC : public BaseVC,
     ChatUnreadCounts unreadCounts_;
     std::optional<std::string> rowUser_;
     long rowUserRow_ = -1;
+    bool opened_ = false;
     std::optional<std::string> userId() const { return ChatMessageRules::currentUserId(); }
 };

@@ -3,6 +3,7 @@
 #include "chatroom/ChatVC.h"
 #include "core/AppFunc.h"
 #include "platform/render/Image.h"
+#include "platform/uikit/ModalKeys.h"
 #include "ui/layout/ViewExtensions.h"
 
 namespace {
@@ -19,6 +20,7 @@ void ChatVC::startCapture() {
     captureRoomSelect->setEnabled(false);
     captureLB->setText(chooseFirstText);
     view()->setNeedsLayout();
+    holdKeys(captureV, &ChatVC::cancelCapture);
 }
 
 void ChatVC::selectCaptureRow(long r) {
@@ -45,6 +47,7 @@ void ChatVC::clearCaptureChoice() {
 
 void ChatVC::cancelCapture() {
     captureV->setHidden(true);
+    ui::ModalKeys::layerDidDisappear(*captureV);
     lockB->setHidden(false);
     updateDownButton();
     clearCaptureChoice();
@@ -80,10 +83,8 @@ void ChatVC::captureAndChooseRoom() {
     if (!picture)
         return;
     captureImage = picture;
-    captureV->setHidden(true);
-    lockB->setHidden(false);
-    updateDownButton();
-    clearCaptureChoice();
+    // Capture mode ends; the picture goes on to the room chosen for it.
+    cancelCapture();
     auto weak = weakSelf();
     auto onSelect = [weak](const std::string& chosen) {
         if (auto s = weak.lock())

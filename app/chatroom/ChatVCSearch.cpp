@@ -7,6 +7,7 @@
 #include "entity/models/ChatMessageModels.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Text.h"
+#include "platform/uikit/ModalKeys.h"
 #include "ui/popup/MessagePopup.h"
 
 namespace {
@@ -41,10 +42,16 @@ void ChatVC::closeSearch() {
 
 void ChatVC::showPeriodChooser() {
     selectV->setHidden(false);
+    holdKeys(selectV, &ChatVC::closePeriodChooser);
+}
+
+void ChatVC::closePeriodChooser() {
+    selectV->setHidden(true);
+    ui::ModalKeys::layerDidDisappear(*selectV);
 }
 
 void ChatVC::selectSearchPeriod(int tag) {
-    selectV->setHidden(true);
+    closePeriodChooser();
     if (tag == 4) {
         dateL->setText("1년");
         searchDate = ui::Calendar::current().dateByAdding(ui::CalendarUnit::Year, -1, ui::now());

@@ -93,7 +93,7 @@ void ChatVC::onCloseEmoticonPreview() {
 void ChatVC::hideEmoticonView() {
     hideEmoticonViewBtn->setHidden(true);
     view()->endEditing(true);
-    selectV->setHidden(true);
+    closePeriodChooser();
     emoticonAreaV->setHidden(true);
     emoticonPreviewAreaV->setHidden(true);
     view()->setNeedsLayout();

@@ -14,6 +14,7 @@
 #include "frameworks/communication/FileUpLoadManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/render/Color.h"
+#include "platform/uikit/Keyboard.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/popup/ReconnectingIndicator.h"
 
@@ -129,6 +130,10 @@ void ChatRoomViewController::viewWillAppear(bool animated) {
         RP_ChatRoomInfo_S info;
         info.setRoomId(roomId);
         send(CommandKey::roomInfo, EntityHandler::forClass<RP_ChatRoomInfo_S>().convertToJson(info));
+        // Opened on a desktop, the input takes the keys at once, so typing at once types into it; a
+        // phone keeps its tap-to-type.
+        if (ui::Keyboard::shared().isHardwareKeyboardAttached())
+            inputBar->inputEditText->becomeFirstResponder();
     }
     // Every appearance listens again: leaving the screen drops its listeners with its requests, and
     // what came meanwhile is fetched by the gap fill of the next pushed message.

@@ -35,6 +35,9 @@ class ChatListEndTest : public ChatRoomTest {
         openLoaded(40, 40, 1, 40);
         ASSERT_EQ(lastVisibleRow(), 39);
     }
+    std::shared_ptr<ui::ScrollView> list() const { return vc->tableView; }
+    // Without the main tabs the pill sits in the strip of the lock and down buttons, below the list.
+    static constexpr bool pillOverTheList = false;
     ListShown shown() const { return {firstVisibleRow(), lastVisibleRow()}; }
     ui::Rect lastRowInWindow() {
         auto& table = *vc->tableView;
@@ -211,41 +214,11 @@ TEST_F(ChatListEndTest, AScrollingInputShowsWholeLinesInsideItsPadding) {
     }
 }
 
-class ChatListPillCases : public ChatListEndTest, public ::testing::WithParamInterface<apptest::PillCase> {};
+using ChatListPillCases = apptest::RoomPillTest<ChatListEndTest>;
 
-// While the reconnecting pill floats over the room, the last message (its time with it) shows above
-// the pill; a list scrolled up to older messages stays where it is. Once the pill goes, the list
-// shows what it showed before.
 TEST_P(ChatListPillCases, TheLastMessageShowsAboveTheReconnectingPill) {
     openAtTheEnd();
-    auto& list = *vc->tableView;
-    if (GetParam().start == ListStart::scrolledUp) {
-        ASSERT_NO_FATAL_FAILURE(apptest::scrollHalfUp(list));
-        harness->settle();
-    }
-    const ListShown before = shown();
-    const double y = list.contentOffset().y;
-    apptest::ReconnectingPill pill(harness->appWindow(), GetParam().fromMainTabs);
-    pill.set(true);
-    harness->settle();
-    ASSERT_TRUE(pill.view());
-    const ui::Rect covered = windowRect(pill.view());
-    if (GetParam().start == ListStart::atEnd) {
-        expectTheEndInView("with the pill");
-        EXPECT_LE(lastRowInWindow().maxY(), covered.minY()) << "the pill covers the last message";
-    } else {
-        EXPECT_NEAR(list.contentOffset().y, y, 0.5) << "the list scrolled up moved";
-    }
-    ASSERT_TRUE(harness->snapshot()->writePng(
-        uitest::screensFolder() / (std::string("chatroom_pill_") + GetParam().name + "_phone.png")));
-    pill.set(false);
-    harness->settle();
-    EXPECT_FALSE(pill.view());
-    EXPECT_EQ(shown(), before);
-    if (GetParam().start == ListStart::atEnd)
-        expectTheEndInView("the pill gone");
-    else
-        EXPECT_NEAR(list.contentOffset().y, y, 0.5) << "the list scrolled up moved";
+    expectTheLastMessageClearOfThePill("chatroom_pill_");
 }
 
 INSTANTIATE_TEST_SUITE_P(Pill, ChatListPillCases, ::testing::ValuesIn(apptest::pillCases()),

@@ -33,11 +33,16 @@ class OlderRoomListEndTest : public OlderRoomTest {
         }
         return {first, last};
     }
+    std::shared_ptr<ui::ScrollView> list() const { return vc->overScrollTableView; }
+    static constexpr bool pillOverTheList = true;
+    ui::Rect lastRowInWindow() const {
+        auto& table = *vc->overScrollTableView;
+        return table.convertRectTo(
+            table.rectForRowAtIndexPath(ui::IndexPath::forRow(vc->messageCount() - 1, 0)), nullptr);
+    }
     // The last row shows whole, above the input bar.
     void expectTheEndInView(const std::string& when) {
-        auto& table = *vc->overScrollTableView;
-        const ui::Rect row = table.convertRectTo(
-            table.rectForRowAtIndexPath(ui::IndexPath::forRow(vc->messageCount() - 1, 0)), nullptr);
+        const ui::Rect row = lastRowInWindow();
         const ui::Rect list = windowRect(vc->overScrollTableView);
         EXPECT_GE(row.minY(), list.minY()) << when;
         EXPECT_LE(row.maxY(), list.maxY() + 0.5) << when;
@@ -121,44 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Changes, OlderRoomListChangeCases,
                          ::testing::ValuesIn(apptest::roomListChanges<OlderRoomListEndTest>()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class OlderRoomPillCases : public OlderRoomListEndTest,
-                           public ::testing::WithParamInterface<apptest::PillCase> {};
+using OlderRoomPillCases = apptest::RoomPillTest<OlderRoomListEndTest>;
 
-// While the reconnecting pill floats over the room, the last message (its time with it) shows above
-// the pill; a list scrolled up to older messages stays where it is. Once the pill goes, the list
-// shows what it showed before.
 TEST_P(OlderRoomPillCases, TheLastMessageShowsAboveTheReconnectingPill) {
-    auto& list = *vc->overScrollTableView;
-    if (GetParam().start == ListStart::scrolledUp) {
-        ASSERT_NO_FATAL_FAILURE(apptest::scrollHalfUp(list));
-        harness->settle();
-    }
-    const ListShown before = shown();
-    const double y = list.contentOffset().y;
-    apptest::ReconnectingPill pill(harness->appWindow(), GetParam().fromMainTabs);
-    pill.set(true);
-    harness->settle();
-    ASSERT_TRUE(pill.view());
-    const ui::Rect covered = windowRect(pill.view());
-    ASSERT_TRUE(covered.intersects(windowRect(vc->overScrollTableView))) << "the pill is not over the list";
-    if (GetParam().start == ListStart::atEnd) {
-        expectTheEndInView("with the pill");
-        const ui::Rect last = list.convertRectTo(
-            list.rectForRowAtIndexPath(ui::IndexPath::forRow(vc->messageCount() - 1, 0)), nullptr);
-        EXPECT_LE(last.maxY(), covered.minY()) << "the pill covers the last message";
-    } else {
-        EXPECT_NEAR(list.contentOffset().y, y, 0.5) << "the list scrolled up moved";
-    }
-    ASSERT_TRUE(harness->snapshot()->writePng(
-        uitest::screensFolder() / (std::string("chatroom_older_pill_") + GetParam().name + "_phone.png")));
-    pill.set(false);
-    harness->settle();
-    EXPECT_FALSE(pill.view());
-    EXPECT_EQ(shown(), before);
-    if (GetParam().start == ListStart::atEnd)
-        expectTheEndInView("the pill gone");
-    else
-        EXPECT_NEAR(list.contentOffset().y, y, 0.5) << "the list scrolled up moved";
+    expectTheLastMessageClearOfThePill("chatroom_older_pill_");
 }
 
 INSTANTIATE_TEST_SUITE_P(Pill, OlderRoomPillCases, ::testing::ValuesIn(apptest::pillCases()),

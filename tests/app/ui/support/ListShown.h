@@ -16,6 +16,7 @@
 #include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/ScrollView.h"
 #include "platform/uikit/TabBarController.h"
+#include "tests/app/ui/support/AppFixture.h"
 #include "ui/popup/ReconnectingIndicator.h"
 #include "ui/popup/ReconnectingView.h"
 
@@ -101,9 +102,11 @@ void tapAndSettle(Harness& h, const std::shared_ptr<ui::View>& view) {
     ASSERT_TRUE(h.tap(view));
     h.advance(1);
 }
-// A phone's keyboard comes up for the field.
+// A phone's keyboard comes up for the field, tapped as a phone's field is: a room opened with a
+// desktop's keyboard has given its input the keys already.
 template <class Harness>
 void showKeyboardFor(Harness& h, const std::shared_ptr<ui::View>& field) {
+    h.appWindow()->endEditing(true);
     ui::Keyboard::shared().setHardwareKeyboardAttached(false);
     tapAndSettle(h, field);
 }
@@ -180,5 +183,51 @@ inline std::vector<PillCase> pillCases() {
             {"end_from_tabs", ListStart::atEnd, true},
             {"up_from_tabs", ListStart::scrolledUp, true}};
 }
+
+// The reconnecting pill over either room, for each of pillCases(). `Room` is the room's list
+// fixture with the room open: its list(), shown(), lastRowInWindow() and expectTheEndInView(when),
+// and pillOverTheList, whether the pill lies over the list (a room with a strip below its list may
+// hold the pill there instead).
+template <class Room>
+class RoomPillTest : public Room, public ::testing::WithParamInterface<PillCase> {
+  protected:
+    // While the pill floats over the room, the last message (its time with it) shows above the pill;
+    // a list scrolled up to older messages stays where it is. Once the pill goes, the list shows what
+    // it showed before. The picture is named `picture` and the case.
+    void expectTheLastMessageClearOfThePill(const std::string& picture) {
+        const PillCase& c = this->GetParam();
+        const std::shared_ptr<ui::ScrollView> list = this->list();
+        if (c.start == ListStart::scrolledUp) {
+            ASSERT_NO_FATAL_FAILURE(scrollHalfUp(*list));
+            this->harness->settle();
+        }
+        const ListShown before = this->shown();
+        const double y = list->contentOffset().y;
+        ReconnectingPill pill(this->harness->appWindow(), c.fromMainTabs);
+        pill.set(true);
+        this->harness->settle();
+        ASSERT_TRUE(pill.view());
+        const ui::Rect covered = windowRect(pill.view());
+        if (Room::pillOverTheList) {
+            ASSERT_TRUE(covered.intersects(windowRect(list))) << "the pill is not over the list";
+        }
+        if (c.start == ListStart::atEnd) {
+            this->expectTheEndInView("with the pill");
+            EXPECT_LE(this->lastRowInWindow().maxY(), covered.minY()) << "the pill covers the last message";
+        } else {
+            EXPECT_NEAR(list->contentOffset().y, y, 0.5) << "the list scrolled up moved";
+        }
+        ASSERT_TRUE(
+            this->harness->snapshot()->writePng(uitest::screensFolder() / (picture + c.name + "_phone.png")));
+        pill.set(false);
+        this->harness->settle();
+        EXPECT_FALSE(pill.view());
+        EXPECT_EQ(this->shown(), before);
+        if (c.start == ListStart::atEnd)
+            this->expectTheEndInView("the pill gone");
+        else
+            EXPECT_NEAR(list->contentOffset().y, y, 0.5) << "the list scrolled up moved";
+    }
+};
 
 }  // namespace apptest
