@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DeskKeysFixture.h"
 #include "chatlist/older/ChatRoomNameEditViewController.h"
 #include "chatroom/AlbumViewController.h"
 #include "chatroom/photo/PhotoBucketViewController.h"
@@ -19,14 +20,12 @@
 #include "notes/NoteRightMenuViewCotroller.h"
 #include "notes/NoteSelectTargetViewController.h"
 #include "notes/SendNoteViewController.h"
-#include "platform/uikit/Keyboard.h"
-#include "platform/uikit/TextField.h"
 #include "profile/MemberProfileEditCellViewController.h"
 #include "profile/MemberProfileViewController.h"
 #include "signin/SelectPositionView.h"
-#include "tests/app/core/RecordingChannel.h"
 #include "ui/views/NewWebViewViewController.h"
 
+namespace screenpopups {
 namespace {
 
 // Everything the screens' popups answer, in order.
@@ -45,70 +44,8 @@ class Answers : public MemberProfileEditCellVCDelegate,
     std::string said;
 };
 
-class ScreenPopupKeysTest : public coretest::ChannelTest {
-  protected:
-    void SetUp() override {
-        ChannelTest::SetUp();
-        ui::Keyboard::shared().setHardwareKeyboardAttached(true);
-    }
-    void TearDown() override {
-        ui::Keyboard::shared().setHardwareKeyboardAttached(false);
-        ChannelTest::TearDown();
-    }
-
+class ScreenPopupKeysTest : public deskkeys::DeskKeysTest {
   public:
-    // A plain screen whose field holds a draft and has the keys.
-    std::shared_ptr<ui::ViewController> deskScreen() {
-        auto screen = std::make_shared<ui::ViewController>();
-        harness->show(screen);
-        auto f = std::make_shared<ui::TextField>(ui::Rect{20, 120, 250, 32});
-        screen->view()->addSubview(f);
-        holdDraft(f);
-        return screen;
-    }
-    // The notes tab, its keyword box holding a draft with the keys.
-    std::shared_ptr<DefaultNoteVC> notesScreen() {
-        auto notes = std::make_shared<DefaultNoteVC>();
-        harness->show(notes);
-        holdDraft(notes->views.keywordTF);
-        return notes;
-    }
-    void holdDraft(const std::shared_ptr<ui::TextField>& f) {
-        field = f;
-        ASSERT_TRUE(harness->tap(f));
-        ASSERT_TRUE(harness->type("draft"));
-        ASSERT_TRUE(f->isFirstResponder());
-    }
-    void present(const std::shared_ptr<ui::ViewController>& presenter,
-                 const std::shared_ptr<ui::ViewController>& screen, bool over = true) {
-        if (over) {
-            screen->setModalPresentationStyle(ui::ModalPresentationStyle::overCurrentContext);
-            screen->view()->setBackgroundColor(ui::Color::clearColor());
-        }
-        presenter->present(screen, false);
-        harness->finishTransitions();
-        harness->settle();
-    }
-    // A key as the desktop host hands it on: a letter is typed where a field has the keys, an
-    // Escape nobody takes ends editing.
-    void hostKey(const std::string& input) {
-        auto first = ui::Responder::currentFirstResponder();
-        if (input.size() == 1 && input != ui::keyInputReturn && first && first->showsKeyboard())
-            first->insertText(input);
-        else if (!ui::Responder::pressKey(input) && input == ui::keyInputEscape)
-            harness->appWindow()->endEditing(true);
-        harness->advance(1);
-    }
-    // The server accepts every request sent since `from`, answering with what it was asked.
-    void acceptSince(std::size_t from) {
-        for (std::size_t i = from; i < channel->sent.size(); ++i) {
-            const auto sent = channel->sent[i];
-            coretest::deliver(*sent.receiver, sent.key, sent.body());
-        }
-        harness->advance(1);
-    }
-
-    std::shared_ptr<ui::TextField> field;
     std::shared_ptr<Answers> answers = std::make_shared<Answers>();
 };
 
@@ -300,14 +237,10 @@ TEST_F(ScreenPopupKeysTest, EscapeAndReturnAnswerThePopupAndTheKeysComeBackAfter
                 hostKey("!");
                 EXPECT_EQ(field->text(), "draft!");
             }
-            // The next case starts on a screen of its own, without an overlay left waiting for an
-            // answer of this one.
-            hideLoading();
-            harness->show(std::make_shared<ui::ViewController>());
-            harness->advance(1);
-            field.reset();
+            startAfresh();
         }
     }
 }
 
 }  // namespace
+}  // namespace screenpopups

@@ -1,0 +1,17 @@
+#include "ui/base/Composer.h"
+
+#include "platform/uikit/ViewController.h"
+
+ui::KeyCommand Composer::escapeCommand() {
+    return {ui::keyInputEscape, ui::keyModifierNone, [](ui::Responder& responder) {
+                auto* composer = dynamic_cast<Composer*>(&responder);
+                auto* screen = dynamic_cast<ui::ViewController*>(&responder);
+                if (!composer || !screen)
+                    return;
+                if (!composer->holdsTypedText()) {
+                    composer->close();
+                } else if (auto root = screen->viewIfLoaded()) {
+                    root->endEditing(true);
+                }
+            }};
+}
