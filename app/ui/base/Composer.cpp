@@ -6,7 +6,9 @@ ui::KeyCommand Composer::escapeCommand() {
     return {ui::keyInputEscape, ui::keyModifierNone, [](ui::Responder& responder) {
                 auto* composer = dynamic_cast<Composer*>(&responder);
                 auto* screen = dynamic_cast<ui::ViewController*>(&responder);
-                if (!composer || !screen)
+                // An Escape that reached the composer from a screen over it, which leaves the key
+                // unanswered, is not the composer's.
+                if (!composer || !screen || screen->presentedViewController())
                     return;
                 if (!composer->holdsTypedText()) {
                     composer->close();

@@ -31,11 +31,12 @@ using Fixture = ComposerEscapeTest;
 
 // A composer as its screen opened it.
 struct Opened {
+    std::shared_ptr<ui::ViewController> screen;
     std::function<bool()> isOpen;
     // Where the person types.
     std::shared_ptr<ui::TextView> body;
-    // Opens the receiver picker as its button does and tells whether it is up; none where the
-    // composer has no picker.
+    // Opens the receivers (a picker, or the short message's list) as their button does and tells
+    // whether they are up.
     std::function<std::function<bool()>()> openPicker;
 };
 
@@ -56,8 +57,8 @@ Opened noteComposer(Fixture& f, const std::function<void(DefaultNoteVC&)>& ask) 
         notes->sheetPanel ? notes->sheetPanel->contentViewController() : nullptr);
     EXPECT_TRUE(composer);
     if (!composer)
-        return {[] { return false; }, nullptr, nullptr};
-    return {[notes] { return notes->presentedViewController() != nullptr; }, composer->messageTV,
+        return {};
+    return {composer, [notes] { return notes->presentedViewController() != nullptr; }, composer->messageTV,
             [f = &f, composer] {
                 EXPECT_TRUE(f->harness->tap(composer->addTargetBtn));
                 f->harness->advance(1);
@@ -77,8 +78,8 @@ Opened messageComposer(Fixture& f, const std::shared_ptr<ui::ViewController>& ho
     auto composer = std::dynamic_pointer_cast<SendMessageViewController>(host->presentedViewController());
     EXPECT_TRUE(composer);
     if (!composer)
-        return {[] { return false; }, nullptr, nullptr};
-    return {[host, composer] { return host->presentedViewController() == composer; },
+        return {};
+    return {composer, [host, composer] { return host->presentedViewController() == composer; },
             composer->messageEditText,
             [f = &f, composer] {
                 EXPECT_TRUE(f->harness->tap(composer->tabBar->detailButton));
@@ -148,8 +149,14 @@ const std::vector<ComposerKind>& composerKinds() {
              host->present(composer, true);
              f.harness->finishTransitions();
              f.harness->settle();
-             return Opened{[host, composer] { return host->presentedViewController() == composer; },
-                           composer->messageEditText, nullptr};
+             return Opened{composer, [host, composer] { return host->presentedViewController() == composer; },
+                           composer->messageEditText,
+                           [f = &f, composer] {
+                               EXPECT_TRUE(f->harness->tap(composer->tabBar->detailButton));
+                               f->harness->finishTransitions();
+                               f->harness->settle();
+                               return [composer] { return composer->presentedViewController() != nullptr; };
+                           }};
          }},
     };
     return kinds;
@@ -167,7 +174,7 @@ TEST_F(ComposerEscapeTest, EscapeOnceOrTwiceKeepsTheComposerAndWhatWasTyped) {
     for (const auto& kind : composerKinds()) {
         SCOPED_TRACE(kind.name);
         auto composer = kind.open(*this);
-        ASSERT_TRUE(composer.isOpen());
+        ASSERT_TRUE(composer.screen && composer.isOpen());
         const auto typed = typeInto(*this, composer);
 
         hostKey(ui::keyInputEscape);
@@ -188,9 +195,7 @@ TEST_F(ComposerEscapeTest, TheSecondEscapeMeantForTheReceiverPickerKeepsTheCompo
     for (const auto& kind : composerKinds()) {
         SCOPED_TRACE(kind.name);
         auto composer = kind.open(*this);
-        if (!composer.openPicker)
-            continue;
-        ASSERT_TRUE(composer.isOpen());
+        ASSERT_TRUE(composer.screen && composer.isOpen());
         const auto typed = typeInto(*this, composer);
         const auto pickerUp = composer.openPicker();
         ASSERT_TRUE(pickerUp());
@@ -208,10 +213,29 @@ TEST_F(ComposerEscapeTest, AComposerHoldingNothingTypedClosesOnEscape) {
     for (const auto& kind : composerKinds()) {
         SCOPED_TRACE(kind.name);
         auto composer = kind.open(*this);
-        ASSERT_TRUE(composer.isOpen());
+        ASSERT_TRUE(composer.screen && composer.isOpen());
         hostKey(ui::keyInputEscape);
         harness->finishTransitions();
         EXPECT_FALSE(composer.isOpen());
+        startAfresh();
+    }
+}
+
+// A screen over the composer that leaves Escape unanswered passes the key on to the composer, whose
+// Escape it is not: the composer neither closes nor closes that screen in its stead.
+TEST_F(ComposerEscapeTest, AnEscapeFromAScreenOverTheComposerIsNotTheComposers) {
+    for (const auto& kind : composerKinds()) {
+        SCOPED_TRACE(kind.name);
+        auto composer = kind.open(*this);
+        ASSERT_TRUE(composer.screen && composer.isOpen());
+        auto over = std::make_shared<ui::ViewController>();
+        composer.screen->present(over, false);
+        harness->finishTransitions();
+
+        hostKey(ui::keyInputEscape);
+        harness->finishTransitions();
+        EXPECT_TRUE(composer.isOpen());
+        EXPECT_EQ(composer.screen->presentedViewController(), over);
         startAfresh();
     }
 }
