@@ -11,6 +11,7 @@
 #include "entity/models/ChatRoomModels.h"
 #include "frameworks/communication/LoginManager.h"
 #include "frameworks/quenbylib/CommonFunc.h"
+#include "platform/uikit/ModalKeys.h"
 #include "platform/uikit/SwipeGestureRecognizer.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/layout/ControlHelper.h"
@@ -227,6 +228,13 @@ void MenuBaseViewController::openMenu(bool animated) {
     menuBackView->setAlpha(0);
     menuListLayout->setHidden(false);
     menuListLayout->setFrame({-panelWidth, 0, panelWidth, height});
+    // The open panel holds the keys; Escape closes it, as a tap beside it does.
+    std::weak_ptr<MenuBaseViewController> weak =
+        std::static_pointer_cast<MenuBaseViewController>(shared_from_this());
+    ui::ModalKeys::layerDidAppear(menuListLayout, [weak] {
+        if (auto self = weak.lock())
+            self->closeMenu();
+    });
     auto open = [this, height] {
         menuBackView->setAlpha(backAlphaOpen);
         menuListLayout->setFrame({0, 0, panelWidth, height});
@@ -236,8 +244,6 @@ void MenuBaseViewController::openMenu(bool animated) {
         isOpening = false;
         return;
     }
-    std::weak_ptr<MenuBaseViewController> weak =
-        std::static_pointer_cast<MenuBaseViewController>(shared_from_this());
     ui::View::animate(animationDuration, open, [weak](bool) {
         if (auto self = weak.lock())
             self->isOpening = false;
@@ -268,6 +274,7 @@ void MenuBaseViewController::closeMenu() {
             self->menuBackView->setHidden(true);
             self->menuListLayout->setHidden(true);
             self->isClosing = false;
+            ui::ModalKeys::layerDidDisappear(*self->menuListLayout);
         });
 }
 

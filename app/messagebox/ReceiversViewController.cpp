@@ -192,6 +192,12 @@ void ReceiversViewController::ReceiversTitleBar::onBackClick() {
         parent->dismiss(true);
 }
 
+std::vector<ui::KeyCommand> ReceiversViewController::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone, [](ui::Responder& list) {
+                 static_cast<ReceiversViewController&>(list).titleBar->onBackClick();
+             }}};
+}
+
 void ReceiversViewController::ReceiversTitleBar::onConfirmClick() {
     auto parent = parentVC.lock();
     if (!parent)

@@ -98,6 +98,8 @@ class ReceiversViewController : public TableBaseViewController, public TcpReceiv
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Escape goes back as the title bar's "<" does, reporting nothing.
+    std::vector<ui::KeyCommand> keyCommands() override;
     double rowHeight(ui::TableView& tableView, const ui::IndexPath& indexPath) override { return rowHeight_; }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView,
                                                   const ui::IndexPath& indexPath) override;

@@ -126,7 +126,8 @@ void SendMessageViewController::viewDidAppear(bool animated) {
     // The quote fills the text once: coming back from the camera or a picker keeps what was typed.
     if (originMsg && !quoted_) {
         quoted_ = true;
-        messageEditText->setText("\n\n" + localizedMessage("TEXTREFMESSAGESIGNSTART") + "\n" + *originMsg);
+        openingText_ = "\n\n" + localizedMessage("TEXTREFMESSAGESIGNSTART") + "\n" + *originMsg;
+        messageEditText->setText(openingText_);
         messageEditText->becomeFirstResponder();
         std::weak_ptr<ui::TextView> text = messageEditText;
         ui::RunLoop::main().async([text] {
@@ -430,4 +431,12 @@ bool SendMessageViewController::isEmergency() const {
 void SendMessageViewController::close() {
     removeCopies();
     dismiss(true);
+}
+
+bool SendMessageViewController::holdsTypedText() const {
+    return messageEditText->text() != openingText_;
+}
+
+std::vector<ui::KeyCommand> SendMessageViewController::keyCommands() {
+    return {escapeCommand()};
 }

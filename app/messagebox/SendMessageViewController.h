@@ -16,6 +16,7 @@
 #include "platform/services/ImagePickerController.h"
 #include "platform/uikit/TextView.h"
 #include "ui/base/BaseViewController.h"
+#include "ui/base/Composer.h"
 
 class FileUpLoadManager;
 
@@ -27,7 +28,8 @@ class SendMessageViewController : public BaseViewController,
                                   public ChatBuddyTODelegate,
                                   public ChatBuddyCCDelegate,
                                   public ui::ImagePickerControllerDelegate,
-                                  public TcpReceiverDelegate {
+                                  public TcpReceiverDelegate,
+                                  public Composer {
   public:
     class SendMessageTitleBar;
     class SendMessageTabBar;
@@ -112,7 +114,10 @@ class SendMessageViewController : public BaseViewController,
                          const std::optional<std::string>& cacheKey, const RequestKey& requestKey) override;
 
     // Back: the picture copies go with the screen.
-    void close();
+    void close() override;
+    // Typed text: the body differs from what it opened with (empty, or a reply's or forward's quote).
+    bool holdsTypedText() const override;
+    std::vector<ui::KeyCommand> keyCommands() override;
     void toggleEmergency();
     bool isEmergency() const;
     bool isSending() const { return sending_; }
@@ -149,6 +154,8 @@ class SendMessageViewController : public BaseViewController,
 
     bool sending_ = false;
     bool quoted_ = false;
+    // The body as the composer filled it, before anything was typed.
+    std::string openingText_;
     // Part of this composer's copy names, so two composers never share a file.
     const std::string copyPrefix_;
     // The pictures of the send under way, uploaded once the message exists.

@@ -623,6 +623,16 @@ void NoteDetailViewController::close() {
         navigation->popViewController(true);
 }
 
+std::vector<ui::KeyCommand> NoteDetailViewController::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone, [](ui::Responder& responder) {
+                 auto& note = static_cast<NoteDetailViewController&>(responder);
+                 if (!note.captureButtonV->isHidden())
+                     note.cancelCapture();
+                 else
+                     note.close();
+             }}};
+}
+
 void NoteDetailViewController::handleSwipe() {
     if (auto navigation = navigationController())
         navigation->popViewController(true);

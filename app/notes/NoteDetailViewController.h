@@ -93,6 +93,8 @@ class NoteDetailViewController : public BaseVC,
     virtual std::string quotedNoteContent();
 
     void close();
+    // Escape ends the capture as its 취소 does, else goes back as "<" does.
+    std::vector<ui::KeyCommand> keyCommands() override;
     void handleSwipe();
     void onClickMenu() { openDetailMenu(3); }
     void onClickToMember();

@@ -474,8 +474,11 @@ void SendNoteViewController::didSelectTargets(const entity::ModelList<RP_DptUser
 }
 
 std::vector<ui::KeyCommand> SendNoteViewController::keyCommands() {
-    return {{ui::keyInputEscape, ui::keyModifierNone,
-             [](ui::Responder& composer) { static_cast<SendNoteViewController&>(composer).close(); }}};
+    return {escapeCommand()};
+}
+
+bool SendNoteViewController::holdsTypedText() const {
+    return messageTV && !messageTV->text().empty();
 }
 
 void SendNoteViewController::close() {

@@ -18,6 +18,7 @@
 #include "platform/uikit/StackView.h"
 #include "platform/uikit/TextView.h"
 #include "ui/base/BaseVC.h"
+#include "ui/base/Composer.h"
 
 class SendNoteFileItemView;
 
@@ -27,7 +28,8 @@ class SendNoteFileItemView;
 class SendNoteViewController : public BaseVC,
                                public ui::ImagePickerControllerDelegate,
                                public ui::WebViewNavigationDelegate,
-                               public NoteSelectTargetViewControllerDelegate {
+                               public NoteSelectTargetViewControllerDelegate,
+                               public Composer {
   public:
     static constexpr const char* messageTVPlaceholder = "쪽지 작성";
 
@@ -86,8 +88,10 @@ class SendNoteViewController : public BaseVC,
     virtual void reSendMessage();
     virtual void updateTargetNames();
 
-    void close();
-    // Escape closes the composer as its close button does.
+    // The ✕: what was typed and the photo copies go with the composer.
+    void close() override;
+    // Typed text: the body is empty when the composer opens (a quoted note is shown beside it).
+    bool holdsTypedText() const override;
     std::vector<ui::KeyCommand> keyCommands() override;
     void setUrgent();
     void toCamera();

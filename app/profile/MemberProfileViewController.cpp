@@ -372,10 +372,7 @@ void MemberProfileViewController::didFinishWithResult(ui::MailComposeViewControl
 }
 
 std::vector<ui::KeyCommand> MemberProfileViewController::keyCommands() {
-    return {{ui::keyInputEscape, ui::keyModifierNone, [head = profileLayout](ui::Responder&) {
-                 if (head)
-                     head->onBackClick();
-             }}};
+    return {profileLayout->escapeGoesBack()};
 }
 
 // --- memo

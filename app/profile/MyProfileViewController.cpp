@@ -90,6 +90,10 @@ void MyProfileViewController::openMyProfileEdit() {
     present(edit, true);
 }
 
+std::vector<ui::KeyCommand> MyProfileViewController::keyCommands() {
+    return {profileLayout->escapeGoesBack()};
+}
+
 void MyProfileViewController::onProfileEdited(int index, const std::string& content) {
     if (index < 0 || index >= rowCount(dataList))
         return;

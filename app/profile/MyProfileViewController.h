@@ -33,6 +33,8 @@ class MyProfileViewController : public TableBaseViewController,
     std::shared_ptr<MyProfileTopLayout> profileLayout;
 
     virtual void openMyProfileEdit();
+    // Escape goes back, as the back button does.
+    std::vector<ui::KeyCommand> keyCommands() override;
     void onProfileEdited(int index, const std::string& content) override;
 
     void responseTcpData(std::int32_t status, std::int32_t requestType,

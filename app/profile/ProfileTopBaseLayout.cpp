@@ -51,6 +51,14 @@ void ProfileTopBaseLayout::onBackClick() {
         parent->dismiss(true);
 }
 
+ui::KeyCommand ProfileTopBaseLayout::escapeGoesBack() {
+    std::weak_ptr<ProfileTopBaseLayout> head = std::static_pointer_cast<ProfileTopBaseLayout>(sharedView());
+    return {ui::keyInputEscape, ui::keyModifierNone, [head](ui::Responder&) {
+                if (auto h = head.lock())
+                    h->onBackClick();
+            }};
+}
+
 bool ProfileTopBaseLayout::hasPhoto(const std::optional<std::string>& descriptor) {
     if (!descriptor)
         return false;

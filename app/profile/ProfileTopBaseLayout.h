@@ -25,6 +25,8 @@ class ProfileTopBaseLayout : public UIRelativeLayout {
     std::shared_ptr<ui::Label> userNameTextView;
 
     void onBackClick();
+    // Escape as a tap on the back button, for the key commands of the screen this heads.
+    ui::KeyCommand escapeGoesBack();
     void onProfileImageViewClick();
     // Whether the descriptor names a photo of its own (three parts, not the no-photo file).
     static bool hasPhoto(const std::optional<std::string>& descriptor);

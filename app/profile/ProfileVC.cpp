@@ -170,6 +170,11 @@ void ProfileVC::onClickBack() {
     close();
 }
 
+std::vector<ui::KeyCommand> ProfileVC::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone,
+             [](ui::Responder& profile) { static_cast<ProfileVC&>(profile).onClickBack(); }}};
+}
+
 void ProfileVC::close() {
     if (auto navigation = navigationController())
         navigation->popViewController(true);

@@ -68,6 +68,8 @@ class ProfileVC : public BaseVC,
     void sendNote() override;
 
     void onClickBack();
+    // Escape goes back, as the back button does.
+    std::vector<ui::KeyCommand> keyCommands() override;
     // The note sheet: a backdrop tap closes it; a fast downward fling lowers it.
     void dismissSheetPanel();
     void panelDidEndDragging(SheetPanelController& panel, ui::Point velocity) override;

@@ -116,6 +116,41 @@ void addLayer(const std::shared_ptr<View>& layer, const std::shared_ptr<Responde
     }
 }
 
+// Up and not hidden within `container` (a child's view within its parent's).
+bool isShownWithin(const View& view, const View& container) {
+    for (const View* v = &view; v; v = v->superviewPointer()) {
+        if (v == &container) {
+            return true;
+        }
+        if (v->isHidden() || v->alpha() <= 0.01) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// The screen shown innermost in `view`: a navigation's top screen, a tab's page, a sheet's content,
+// followed down from the controller that owns `view` as long as a child has appeared within it.
+std::shared_ptr<View> shownScreen(const std::shared_ptr<View>& view) {
+    auto controller = std::dynamic_pointer_cast<ViewController>(view->owningResponder());
+    auto shown = view;
+    while (controller) {
+        std::shared_ptr<ViewController> inner;
+        for (const auto& child : controller->children()) {
+            auto childView = child->viewIfLoaded();
+            if (childView && child->isVisible() && isShownWithin(*childView, *shown)) {
+                inner = child;
+            }
+        }
+        if (!inner) {
+            break;
+        }
+        controller = inner;
+        shown = inner->viewIfLoaded();
+    }
+    return shown;
+}
+
 }  // namespace
 
 void ModalKeys::layerDidAppear(const std::shared_ptr<View>& layer, const std::shared_ptr<Responder>& holder) {
@@ -179,15 +214,21 @@ ModalKeys::Front ModalKeys::front() {
     if (screen == views.rend()) {
         return {};
     }
+    // While nobody has the keys, the screen shown innermost answers them, as a pushed "<" screen
+    // would if a field of its own had them; a field elsewhere keeps its own Escape.
+    const bool keysFree = !Responder::currentFirstResponder();
+    const auto answering = [keysFree](const std::shared_ptr<View>& view) -> std::shared_ptr<Responder> {
+        return keysFree ? shownScreen(view) : view;
+    };
     const auto& all = modalLayers();
     for (auto l = all.rbegin(); l != all.rend(); ++l) {
         auto view = l->view.lock();
         if (view && !view->isHidden() && view->isDescendantOf(screen->get())) {
             auto holder = l->holder.lock();
-            return {view, holder ? holder : view};
+            return {view, holder ? holder : answering(view)};
         }
     }
-    return {*screen, *screen};
+    return {*screen, answering(*screen)};
 }
 
 }  // namespace ui

@@ -32,7 +32,9 @@ class ModalKeys {
     // overlays, banners and pills above it let the keys pass), or the topmost layer up within it.
     struct Front {
         std::shared_ptr<View> view;
-        // The layer's holder where it has one, else the view.
+        // The layer's holder where it has one, else the view; while nobody has the keys, the view
+        // of the screen shown innermost in it (a navigation's top screen, a tab's page), whose
+        // chain of responders leads back through the view.
         std::shared_ptr<Responder> responder;
     };
     static Front front();

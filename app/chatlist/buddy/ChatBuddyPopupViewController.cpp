@@ -141,6 +141,16 @@ void ChatBuddyPopupViewController::selectTab(int tab) {
     searchTitleBar->searchTextView->resignFirstResponder();
 }
 
+std::vector<ui::KeyCommand> ChatBuddyPopupViewController::keyCommands() {
+    return {{ui::keyInputEscape, ui::keyModifierNone, [](ui::Responder& responder) {
+                 auto& picker = static_cast<ChatBuddyPopupViewController&>(responder);
+                 if (!picker.searchTitleBar->isHidden())
+                     picker.searchTitleBar->onBackClick();
+                 else
+                     picker.titleBar->onBackClick();
+             }}};
+}
+
 void ChatBuddyPopupViewController::setSearchMode(bool on) {
     auto field = searchTitleBar->searchTextView;
     if (on) {

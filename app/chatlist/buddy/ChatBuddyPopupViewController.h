@@ -128,6 +128,9 @@ class ChatBuddyPopupViewController : public AddingLayoutPopupBaseViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    // Escape leaves the search as the search bar's "<" does, else closes the picker as the title
+    // bar's "<" does, choosing nothing.
+    std::vector<ui::KeyCommand> keyCommands() override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
     // The height of the pages: the window less the status bar, the bars and the chips when shown.

@@ -40,7 +40,7 @@ SendIPTMsgViewController::SendIPTMsgTitleBar::SendIPTMsgTitleBar() {
 
 void SendIPTMsgViewController::SendIPTMsgTitleBar::onBackClick() {
     if (auto parent = parentVC.lock())
-        parent->dismiss(true);
+        parent->close();
 }
 
 void SendIPTMsgViewController::SendIPTMsgTitleBar::onSendClick() {
@@ -115,6 +115,18 @@ void SendIPTMsgViewController::setReceivers(const entity::ModelList<RP_DptUser_R
         names += (names.empty() ? "" : ", ") + name;
     }
     dispUserNames = names;
+}
+
+void SendIPTMsgViewController::close() {
+    dismiss(true);
+}
+
+bool SendIPTMsgViewController::holdsTypedText() const {
+    return !messageEditText->text().empty();
+}
+
+std::vector<ui::KeyCommand> SendIPTMsgViewController::keyCommands() {
+    return {escapeCommand()};
 }
 
 void SendIPTMsgViewController::viewDidLoad() {

@@ -13,10 +13,11 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TextView.h"
 #include "ui/base/BaseViewController.h"
+#include "ui/base/Composer.h"
 #include "ui/layout/UIRelativeLayout.h"
 
 // A short message of the IP-phone system to receivers chosen before the screen opened.
-class SendIPTMsgViewController : public BaseViewController, public TcpReceiverDelegate {
+class SendIPTMsgViewController : public BaseViewController, public TcpReceiverDelegate, public Composer {
   public:
     class SendIPTMsgTitleBar : public UIRelativeLayout {
       public:
@@ -52,6 +53,11 @@ class SendIPTMsgViewController : public BaseViewController, public TcpReceiverDe
 
     virtual void sendShortMessage();
     virtual void openReceiverList();
+    // Back.
+    void close() override;
+    // Typed text: the body opens empty.
+    bool holdsTypedText() const override;
+    std::vector<ui::KeyCommand> keyCommands() override;
 
     // Now as the server reads it, "yyyy-MM-dd HH:mm:ss" in the device's zone.
     static std::string sendingTime();

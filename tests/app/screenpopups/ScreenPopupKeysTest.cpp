@@ -1,6 +1,6 @@
 // The screens' own menus, questions, editors and "<" screens on a desktop: each holds the keys while
 // it is up, Escape closes it as its cancel or back does, Return presses a sole button, and afterwards
-// the field that had the keys has them again.
+// the field that had the keys has them again (where it stayed in the window meanwhile).
 
 #include <gtest/gtest.h>
 
@@ -9,25 +9,36 @@
 #include <string>
 #include <vector>
 
+#include "DeskKeysFixture.h"
+#include "chatlist/buddy/ChatBuddyPopupViewController.h"
 #include "chatlist/older/ChatRoomNameEditViewController.h"
 #include "chatroom/AlbumViewController.h"
 #include "chatroom/photo/PhotoBucketViewController.h"
+#include "core/LocalizedMessage.h"
+#include "core/MenuBaseViewController.h"
+#include "core/MenuProfileLayout.h"
 #include "entity/models/ChatRoomModels.h"
 #include "notes/DefaultNoteVC.h"
 #include "notes/DialogAlertViewController.h"
 #include "notes/NoteDetailRightMenuViewController.h"
+#include "notes/NoteDetailViewController.h"
 #include "notes/NoteRightMenuViewCotroller.h"
 #include "notes/NoteSelectTargetViewController.h"
 #include "notes/SendNoteViewController.h"
-#include "platform/uikit/Keyboard.h"
-#include "platform/uikit/TextField.h"
+#include "organisation/tree/OrganogramBaseLayout.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/uikit/NavigationController.h"
 #include "profile/MemberProfileEditCellViewController.h"
 #include "profile/MemberProfileViewController.h"
+#include "profile/MyProfileViewController.h"
+#include "profile/ProfileVC.h"
 #include "signin/SelectPositionView.h"
-#include "tests/app/core/RecordingChannel.h"
 #include "ui/views/NewWebViewViewController.h"
 
+namespace screenpopups {
 namespace {
+
+using deskkeys::colleague;
 
 // Everything the screens' popups answer, in order.
 class Answers : public MemberProfileEditCellVCDelegate,
@@ -45,70 +56,8 @@ class Answers : public MemberProfileEditCellVCDelegate,
     std::string said;
 };
 
-class ScreenPopupKeysTest : public coretest::ChannelTest {
-  protected:
-    void SetUp() override {
-        ChannelTest::SetUp();
-        ui::Keyboard::shared().setHardwareKeyboardAttached(true);
-    }
-    void TearDown() override {
-        ui::Keyboard::shared().setHardwareKeyboardAttached(false);
-        ChannelTest::TearDown();
-    }
-
+class ScreenPopupKeysTest : public deskkeys::DeskKeysTest {
   public:
-    // A plain screen whose field holds a draft and has the keys.
-    std::shared_ptr<ui::ViewController> deskScreen() {
-        auto screen = std::make_shared<ui::ViewController>();
-        harness->show(screen);
-        auto f = std::make_shared<ui::TextField>(ui::Rect{20, 120, 250, 32});
-        screen->view()->addSubview(f);
-        holdDraft(f);
-        return screen;
-    }
-    // The notes tab, its keyword box holding a draft with the keys.
-    std::shared_ptr<DefaultNoteVC> notesScreen() {
-        auto notes = std::make_shared<DefaultNoteVC>();
-        harness->show(notes);
-        holdDraft(notes->views.keywordTF);
-        return notes;
-    }
-    void holdDraft(const std::shared_ptr<ui::TextField>& f) {
-        field = f;
-        ASSERT_TRUE(harness->tap(f));
-        ASSERT_TRUE(harness->type("draft"));
-        ASSERT_TRUE(f->isFirstResponder());
-    }
-    void present(const std::shared_ptr<ui::ViewController>& presenter,
-                 const std::shared_ptr<ui::ViewController>& screen, bool over = true) {
-        if (over) {
-            screen->setModalPresentationStyle(ui::ModalPresentationStyle::overCurrentContext);
-            screen->view()->setBackgroundColor(ui::Color::clearColor());
-        }
-        presenter->present(screen, false);
-        harness->finishTransitions();
-        harness->settle();
-    }
-    // A key as the desktop host hands it on: a letter is typed where a field has the keys, an
-    // Escape nobody takes ends editing.
-    void hostKey(const std::string& input) {
-        auto first = ui::Responder::currentFirstResponder();
-        if (input.size() == 1 && input != ui::keyInputReturn && first && first->showsKeyboard())
-            first->insertText(input);
-        else if (!ui::Responder::pressKey(input) && input == ui::keyInputEscape)
-            harness->appWindow()->endEditing(true);
-        harness->advance(1);
-    }
-    // The server accepts every request sent since `from`, answering with what it was asked.
-    void acceptSince(std::size_t from) {
-        for (std::size_t i = from; i < channel->sent.size(); ++i) {
-            const auto sent = channel->sent[i];
-            coretest::deliver(*sent.receiver, sent.key, sent.body());
-        }
-        harness->advance(1);
-    }
-
-    std::shared_ptr<ui::TextField> field;
     std::shared_ptr<Answers> answers = std::make_shared<Answers>();
 };
 
@@ -122,11 +71,39 @@ struct PopupKind {
     // it answers and leaves it up where it does not.
     std::string onEscape;
     std::string onReturn;
+    // A screen pushed over the field's takes it out of the window: nothing gives it the keys back.
+    bool keysComeBack = true;
 };
 
 std::function<bool()> presentedBy(const std::shared_ptr<ui::ViewController>& presenter,
                                   const std::shared_ptr<ui::ViewController>& screen) {
     return [presenter, screen] { return presenter->presentedViewController() == screen; };
+}
+
+// The older hub's drawer over a field holding a draft, opened as its button opens it.
+std::shared_ptr<MenuBaseViewController> openDrawer(Fixture& f) {
+    auto hub = f.deskScreen<MenuBaseViewController>();
+    hub->openMenu(true);
+    f.harness->advance(1);
+    EXPECT_FALSE(hub->menuListLayout->isHidden());
+    return hub;
+}
+
+struct PushedNote {
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<NoteDetailViewController> note;
+};
+
+// A note pushed over a screen whose field holds a draft, as the notes tab opens it.
+PushedNote pushNote(Fixture& f) {
+    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    f.harness->show(navigation);
+    f.holdDraft(*navigation->topViewController()->view());
+    auto note = std::make_shared<NoteDetailViewController>();
+    note->messageItem = {{"messageId", ui::Value(std::int64_t{7})}, {"recvType", ui::Value(1)}};
+    f.harness->push(*navigation, note, true);
+    f.harness->settle();
+    return {navigation, note};
 }
 
 std::function<bool()> openFilter(Fixture& f, bool type) {
@@ -268,6 +245,75 @@ const std::vector<PopupKind>& popupKinds() {
              return presentedBy(desk, profile);
          },
          "", ""},
+        {"the older 대화상대 초대",
+         [](Fixture& f) {
+             auto desk = f.deskScreen();
+             auto picker = std::make_shared<ChatBuddyPopupViewController>();
+             picker->canGroupSelect = false;
+             picker->titleBase = localizedMessage("TEXTINVITECHATROOM");
+             f.present(desk, picker, false);
+             return presentedBy(desk, picker);
+         },
+         "", ""},
+        {"the older drawer",
+         [](Fixture& f) {
+             auto hub = openDrawer(f);
+             return [hub] { return !hub->menuListLayout->isHidden(); };
+         },
+         "", ""},
+        {"the own profile from the drawer",
+         [](Fixture& f) {
+             MyProfileViewController::registerFactory();
+             auto hub = openDrawer(f);
+             // The name is part of the profile block the tap opens.
+             f.harness->tap(hub->profileLayout->userNameTextView);
+             f.harness->finishTransitions();
+             f.harness->advance(1);
+             auto profile =
+                 std::dynamic_pointer_cast<MyProfileViewController>(hub->presentedViewController());
+             EXPECT_TRUE(profile);
+             return presentedBy(hub, profile);
+         },
+         "", ""},
+        {"a colleague's profile from the older 조직도",
+         [](Fixture& f) {
+             auto desk = f.deskScreen<BaseViewController>();
+             auto tree = std::make_shared<OrganogramBaseLayout>(ui::Rect{});
+             tree->parentVC = desk;
+             tree->openProfile(colleague());
+             f.harness->finishTransitions();
+             f.harness->settle();
+             auto profile = std::dynamic_pointer_cast<ProfileVC>(desk->presentedViewController());
+             EXPECT_TRUE(profile);
+             return [desk, profile, tree] { return desk->presentedViewController() == profile; };
+         },
+         "", ""},
+        {"the own newer profile",
+         [](Fixture& f) {
+             auto desk = f.deskScreen();
+             auto profile = std::make_shared<ProfileVC>();
+             profile->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+             profile->uID = std::string(coretest::ChannelTest::me);
+             profile->uTY = 1;
+             profile->isMyProfile = true;
+             f.present(desk, profile, false);
+             return presentedBy(desk, profile);
+         },
+         "", ""},
+        {"the newer note screen",
+         [](Fixture& f) {
+             auto pushed = pushNote(f);
+             return [pushed] { return pushed.navigation->topViewController() == pushed.note; };
+         },
+         "", "", false},
+        {"the newer note screen's capture",
+         [](Fixture& f) {
+             auto pushed = pushNote(f);
+             ui::NotificationCenter::defaultCenter().post("START_NOTE_CAPTURE");
+             f.harness->settle();
+             return [pushed] { return !pushed.note->captureButtonV->isHidden(); };
+         },
+         "", "", false},
     };
     return kinds;
 }
@@ -295,19 +341,44 @@ TEST_F(ScreenPopupKeysTest, EscapeAndReturnAnswerThePopupAndTheKeysComeBackAfter
             EXPECT_EQ(answers->said, expected);
             const bool closes = escape || !expected.empty();
             EXPECT_EQ(stillShown, !closes);
-            if (closes) {
+            if (closes && kind.keysComeBack) {
                 EXPECT_TRUE(field->isFirstResponder());
                 hostKey("!");
                 EXPECT_EQ(field->text(), "draft!");
             }
-            // The next case starts on a screen of its own, without an overlay left waiting for an
-            // answer of this one.
-            hideLoading();
-            harness->show(std::make_shared<ui::ViewController>());
-            harness->advance(1);
-            field.reset();
+            startAfresh();
         }
     }
 }
 
+// The 대화상대 picker's search bar has a "<" of its own: Escape leaves the search first, with the
+// picker still up, and then closes the picker; the field below has the keys again.
+TEST_F(ScreenPopupKeysTest, EscapeLeavesTheBuddyPickersSearchBeforeThePicker) {
+    auto desk = deskScreen();
+    auto picker = std::make_shared<ChatBuddyPopupViewController>();
+    picker->canGroupSelect = false;
+    picker->titleBase = localizedMessage("TEXTINVITECHATROOM");
+    const auto sentBefore = channel->sent.size();
+    present(desk, picker, false);
+    acceptSince(sentBefore);
+    // The search is the organisation page's.
+    ASSERT_TRUE(harness->tap(picker->tabBar->button2));
+    harness->advance(1);
+    ASSERT_TRUE(harness->tap(picker->titleBar->searchButton));
+    ASSERT_FALSE(picker->searchTitleBar->isHidden());
+    ASSERT_TRUE(harness->type("김"));
+
+    hostKey(ui::keyInputEscape);
+    EXPECT_TRUE(picker->searchTitleBar->isHidden());
+    EXPECT_FALSE(picker->titleBar->isHidden());
+    EXPECT_EQ(desk->presentedViewController(), picker);
+
+    hostKey(ui::keyInputEscape);
+    harness->finishTransitions();
+    EXPECT_FALSE(desk->presentedViewController());
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(field->text(), "draft");
+}
+
 }  // namespace
+}  // namespace screenpopups

@@ -9,6 +9,7 @@
 
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Keyboard.h"
+#include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TextField.h"
 #include "tests/support/ControllerHarness.h"
 
@@ -65,7 +66,51 @@ struct Desk {
     std::vector<std::shared_ptr<TextField>> fields;
 };
 
+// A "<" screen that counts its Escapes.
+class BackScreen : public ViewController {
+  public:
+    std::vector<KeyCommand> keyCommands() override {
+        return {
+            {keyInputEscape, keyModifierNone, [](Responder& r) { ++static_cast<BackScreen&>(r).escapes; }}};
+    }
+    int escapes = 0;
+};
+
 }  // namespace
+
+// A screen pushed in a navigation that sits in a screen with a search field of its own: while
+// nobody has the keys, the pushed screen answers them, as it would if a field of its own had them;
+// while the search field has them, its Escape is left to the host, which ends editing.
+TEST(ModalKeys, WhileNobodyHasTheKeysTheScreenShownInAContainerAnswersThem) {
+    Keyboard::shared().setHardwareKeyboardAttached(true);
+    ControllerHarness h;
+    auto outer = std::make_shared<ViewController>();
+    h.show(outer);
+    auto search = std::make_shared<TextField>(Rect{20, 40, 250, 32});
+    outer->view()->addSubview(search);
+    auto navigation = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    outer->addChild(navigation);
+    navigation->view()->setFrame({0, 100, 390, 600});
+    outer->view()->addSubview(navigation->view());
+    navigation->didMoveToParent(outer.get());
+    auto pushed = std::make_shared<BackScreen>();
+    h.push(*navigation, pushed);
+    h.settle();
+
+    ASSERT_TRUE(h.tap(search));
+    EXPECT_FALSE(Responder::pressKey(keyInputEscape));
+    EXPECT_EQ(pushed->escapes, 0);
+
+    search->resignFirstResponder();
+    EXPECT_TRUE(Responder::pressKey(keyInputEscape));
+    EXPECT_EQ(pushed->escapes, 1);
+
+    // Once it is popped, the screen below is shown and the pushed one hears no more.
+    h.pop(*navigation);
+    EXPECT_FALSE(Responder::pressKey(keyInputEscape));
+    EXPECT_EQ(pushed->escapes, 1);
+    Keyboard::shared().setHardwareKeyboardAttached(false);
+}
 
 // The keys go back to the field that had them when the notice goes, unless it can no longer take
 // them or someone took them meanwhile.
