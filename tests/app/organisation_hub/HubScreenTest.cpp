@@ -95,7 +95,7 @@ TEST_F(HubTest, SelectionMarkFollowsTheOffsetUpToTheFourthTab) {
 }
 
 // On each page the dark mark and its white underline stand under the bold tab's label, in Korean
-// and Japanese, whatever the page width.
+// and Japanese, on a phone wider than the 320 points the tabs take.
 TEST_F(HubTest, TheSelectionMarkStandsUnderTheCurrentTabsLabel) {
     struct LocaleBack {
         ~LocaleBack() { ui::Locale::setCurrent(std::nullopt); }
