@@ -92,13 +92,21 @@ MessageDetailViewController::MessageSenderTabBar::MessageSenderTabBar() {
     senderTextView =
         ControlHelper::createLabel(*this, true, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, matchParentSize, 16, 0, 50, 100, 0, 12);
+    auto senderParams = params.back();
     datetimeTextView =
         ControlHelper::createLabel(*this, true, false, false, true, false, ui::Color::whiteColor(),
                                    std::nullopt, 100, 16, 0, 0, 10, 0, 12);
+    dateFit_.emplace(params.back(), senderParams);
     datetimeTextView->setTextAlignment(ui::TextAlignment::right);
     addSubview(sendTitleTextView);
     addSubview(senderTextView);
     addSubview(datetimeTextView);
+}
+
+void MessageDetailViewController::MessageSenderTabBar::showDate(const std::string& text) {
+    datetimeTextView->setText(text);
+    if (dateFit_->fit(*datetimeTextView))
+        layoutRelativeChildren();
 }
 
 MessageDetailViewController::NamesTabBar::NamesTabBar(const std::string& captionKey, double captionWidth,
@@ -272,7 +280,7 @@ void MessageDetailViewController::showReadMessage() {
     senderTabBar->senderTextView->setText(readMsg->sndNM().value_or("") + " " +
                                           readMsg->sndPoz().value_or(""));
     auto date = readMsg->date() ? AppFunc::parseServerDate(readMsg->date()) : std::nullopt;
-    senderTabBar->datetimeTextView->setText(date ? AppFunc::dateTimeText(date) : std::string());
+    senderTabBar->showDate(date ? AppFunc::dateTimeText(date) : std::string());
     messageEditText->loadHTMLString(pageOf(readMsg->contentMsg().value_or("")), std::nullopt);
     imgBar->attachsTextView->setText("");
     stackBars();

@@ -13,6 +13,7 @@
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
 #include "ui/base/BaseViewController.h"
+#include "ui/layout/TrailingLabelFit.h"
 #include "ui/layout/UIRelativeLayout.h"
 
 // Told by the message detail once the message it shows has been marked read.
@@ -57,10 +58,15 @@ class MessageDetailViewController : public BaseViewController,
     class MessageSenderTabBar : public UIRelativeLayout {
       public:
         MessageSenderTabBar();
+        // The date at the bar's right, whole in every language's face.
+        void showDate(const std::string& text);
         std::weak_ptr<MessageDetailViewController> parentVC;
         std::shared_ptr<ui::Label> sendTitleTextView;
         std::shared_ptr<ui::Label> senderTextView;
         std::shared_ptr<ui::Label> datetimeTextView;
+
+      private:
+        std::optional<TrailingLabelFit> dateFit_;
     };
     // A bar of names with a detail button at the right; `whole` makes a tap anywhere on it count.
     class NamesTabBar : public UIRelativeLayout {

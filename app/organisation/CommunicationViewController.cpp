@@ -185,7 +185,7 @@ std::int64_t CommunicationViewController::currentPage() const {
 void CommunicationViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (&scrollView != pageLayout.get())
         return;
-    tabBar->moveSelectionMark(scrollView.contentOffset().x);
+    tabBar->moveSelectionMark(scrollView.contentOffset().x, scrollView.bounds().size.width);
     const std::int64_t page = currentPage();
     if (page != previousPage) {
         onPageChanged(page);

@@ -164,10 +164,12 @@ class CommunicationViewController : public MenuBaseViewController,
     class CommnicationTabBar : public UIRelativeLayout {
       public:
         static constexpr double tabWidth = 79.25;
-        static constexpr double maxMarkOffset = 960;
+        static constexpr double separatorWidth = 1;
         CommnicationTabBar();
         void moveToTab(const ui::Control& sender);
-        void moveSelectionMark(double x);
+        // The mark under the tab of the page at offset `x` of pages `pageWidth` wide, between two
+        // tabs while the pages scroll; it stops under the fourth.
+        void moveSelectionMark(double x, double pageWidth);
         void selectTab(std::int64_t tab);
         std::weak_ptr<CommunicationViewController> parentVC;
         std::shared_ptr<UILinearLayout> buttonsLayout;

@@ -1,5 +1,7 @@
 // The hub's title bars and tab strip.
 
+#include <algorithm>
+
 #include "chatlist/buddy/ChatBuddyListLayout.h"
 #include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
@@ -316,7 +318,7 @@ Hub::CommnicationTabBar::CommnicationTabBar() {
                                                  matchParentSize, 0, 0, 0, 0, 12, localizedMessage(key));
     };
     auto separator = [this, markColour] {
-        return ControlHelper::createLinearView(*buttonsLayout, markColour, 1, 15, 15, 0, 0, 0);
+        return ControlHelper::createLinearView(*buttonsLayout, markColour, separatorWidth, 15, 15, 0, 0, 0);
     };
     button1 = tab("CHAT_TITLE_SECTION2");
     bar1 = separator();
@@ -360,8 +362,10 @@ void Hub::CommnicationTabBar::moveToTab(const ui::Control& sender) {
         hub->moveToPage(tab);
 }
 
-void Hub::CommnicationTabBar::moveSelectionMark(double x) {
-    const double margin = (x > maxMarkOffset ? maxMarkOffset : x) / 4;
+void Hub::CommnicationTabBar::moveSelectionMark(double x, double pageWidth) {
+    // The tabs keep their widths on wider pages, so the mark steps by a tab, not by a share of the page.
+    const double pages = pageWidth > 0 ? std::min(x / pageWidth, 3.0) : 0;
+    const double margin = pages * (tabWidth + separatorWidth);
     for (const auto& view : {backButtonView, backButtonLineView})
         if (auto params = findLayoutParams(this, view.get()))
             params->leftMargin = margin;

@@ -22,6 +22,7 @@
 #include "ui/base/OverScrollDelegate.h"
 #include "ui/base/ScrollUpDownDelegate.h"
 #include "ui/base/TableViewBaseLayout.h"
+#include "ui/layout/TrailingLabelFit.h"
 #include "ui/layout/UIRelativeTableViewCell.h"
 #include "ui/popup/CommonActionSheetViewController.h"
 #include "ui/views/ProfileImageView.h"
@@ -86,8 +87,7 @@ class ChatRoomListLayout : public TableViewBaseLayout,
       private:
         void fitDate();
 
-        std::shared_ptr<RelativeLayoutParams> titleParams_;
-        std::shared_ptr<RelativeLayoutParams> dateParams_;
+        std::optional<TrailingLabelFit> dateFit_;
         std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     };
 

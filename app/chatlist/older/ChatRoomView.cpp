@@ -1,7 +1,5 @@
 #include "chatlist/older/ChatRoomListLayout.h"
 
-#include <algorithm>
-
 #include "core/AppFunc.h"
 #include "entity/models/ChatRoomModels.h"
 #include "platform/foundation/Log.h"
@@ -28,7 +26,7 @@ ChatRoomListLayout::ChatRoomView::ChatRoomView(ui::TableViewCellStyle style, std
     roomTitleTextView = ControlHelper::createCellLabel(*this, false, false, false, false, true,
                                                        ui::Color::blackColor(), std::nullopt, matchParentSize,
                                                        25, 10, 90, dateRight + dateWidth, 0, 14);
-    titleParams_ = params.back();
+    auto titleParams = params.back();
     lastContentTextView = std::make_shared<ImotiLabel>();
     lastContentTextView->setFont(ui::Font::named("Helvetica", 11));
     lastContentTextView->setTextColor(ui::Color::fromRGB255(128, 128, 133));
@@ -37,7 +35,7 @@ ChatRoomListLayout::ChatRoomView::ChatRoomView(ui::TableViewCellStyle style, std
     lastDateTextView = ControlHelper::createCellLabel(*this, false, false, false, true, false,
                                                       ui::Color::fromRGB255(59, 89, 152), std::nullopt,
                                                       dateWidth, 25, 5, 0, dateRight, 0, 11);
-    dateParams_ = params.back();
+    dateFit_.emplace(params.back(), titleParams);
     lastDateTextView->setTextAlignment(ui::TextAlignment::right);
     bookmarkImageView = std::make_shared<ui::ImageView>();
     ControlHelper::addCellParams(*this, false, false, true, true, 24, 24, 0, 0, 10, 10)->baseView =
@@ -128,12 +126,8 @@ void ChatRoomListLayout::ChatRoomView::setData(const ChatRoomListLayout::Room& r
 void ChatRoomListLayout::ChatRoomView::fitDate() {
     // A date drawn wider than its place (the digits in a wider face of the device's language) takes
     // the room it needs from the name rather than showing cut.
-    const double width = std::max(dateWidth, lastDateTextView->intrinsicContentSize().width);
-    if (dateParams_->width == width)
-        return;
-    dateParams_->width = width;
-    titleParams_->rightMargin = dateRight + width;
-    setNeedsLayout();
+    if (dateFit_->fit(*lastDateTextView))
+        setNeedsLayout();
 }
 
 void ChatRoomListLayout::ChatRoomView::toggleCheck(ui::GestureRecognizer& sender) {

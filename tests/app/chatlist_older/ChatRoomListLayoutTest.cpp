@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "OlderListFixture.h"
 #include "chatlist/older/ChatRoomNameEditViewController.h"
 #include "chatroom/older/ChatRoomViewController.h"
 #include "core/DataManager.h"
 #include "platform/foundation/Locale.h"
+#include "platform/render/TextLayout.h"
 #include "tests/support/ScrollDriver.h"
 #include "ui/popup/CommonActionSheetViewController.h"
 
@@ -134,23 +138,17 @@ TEST_F(ChatRoomListLayoutTest, RowTouchesCheckStarOrOpen) {
     }
 }
 
-// The time of the last message shows whole in every language: in its 60 points where it fits
-// there, wider (the name ending where it begins) where the language's face draws the digits wider.
+// The time of the last message shows whole in every language: in its 60 points where the language's
+// face draws it that narrow, as wide as the face draws it where wider, the name ending where it begins.
 TEST_F(ChatRoomListLayoutTest, TheTimeShowsWholeBesideTheNameInEveryLanguage) {
-    struct Case {
-        const char* locale;
-        bool keepsItsPlace;
-    };
-    const Case cases[] = {{"ko_KR", true}, {"en_US", true}, {"ja_JP", false}};
     struct LocaleBack {
         ~LocaleBack() { ui::Locale::setCurrent(std::nullopt); }
     } back;
     showRoomPage();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.locale);
-        ui::Locale::setCurrent(c.locale);
+    for (const char* locale : {"ko_KR", "en_US", "ja_JP"}) {
+        SCOPED_TRACE(locale);
+        ui::Locale::setCurrent(locale);
         page->overScrollTableView->reloadData();
-        bool widened = false;
         // The first room's message is of today (its time of day), the others of days before.
         for (long row = 0; row < 3; ++row) {
             auto cell = cellAt(row);
@@ -159,20 +157,15 @@ TEST_F(ChatRoomListLayoutTest, TheTimeShowsWholeBesideTheNameInEveryLanguage) {
             const auto& date = cell->lastDateTextView;
             SCOPED_TRACE(date->text());
             ASSERT_FALSE(date->text().empty());
+            const double textWidth = std::ceil(ui::TextLayout::measure(date->text(), date->font()).width);
             EXPECT_FALSE(date->isTruncated());
+            EXPECT_DOUBLE_EQ(date->frame().size.width, std::max(60.0, textWidth));
             EXPECT_NEAR(date->frame().maxX(), cell->bounds().width() - 10, 0.5);
-            EXPECT_LE(cell->roomTitleTextView->frame().maxX(), date->frame().minX() + 0.5);
-            if (c.keepsItsPlace) {
-                EXPECT_EQ(date->frame().size.width, 60);
-            }
-            widened = widened || date->frame().size.width > 60;
-        }
-        if (!c.keepsItsPlace) {
-            EXPECT_TRUE(widened) << "nothing here shows the wider face";
+            EXPECT_LE(cell->roomTitleTextView->frame().maxX(), date->frame().maxX() - textWidth + 0.5);
         }
         app->harness.settle();
         ASSERT_TRUE(app->harness.snapshot()->writePng(
-            uitest::screensFolder() / ("chatlist_older_room_times_" + std::string(c.locale) + "_phone.png")));
+            uitest::screensFolder() / ("chatlist_older_room_times_" + std::string(locale) + "_phone.png")));
     }
 }
 

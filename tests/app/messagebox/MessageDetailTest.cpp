@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <cmath>
+
 #include "messagebox/MessageDetailViewController.h"
 #include "messagebox/ReceiversViewController.h"
 #include "messagebox/SendMessageViewController.h"
 #include "platform/foundation/Locale.h"
+#include "platform/render/TextLayout.h"
 #include "tests/app/messagebox/MessageBoxFixture.h"
 
 namespace msgboxtest {
@@ -116,6 +120,41 @@ TEST_F(MessageDetailTest, KoreanCaptionsEndBeforeTheNames) {
     };
     for (const auto& b : bars)
         expectCaptionClearOfNames(harness(), b);
+}
+
+// The date in the sender's bar shows whole at the bar's right in every language: in its 100 points
+// where the face draws it that narrow, wider where it draws it wider, the sender's name ending where
+// its text begins.
+TEST_F(MessageDetailTest, TheSendersDateShowsWholeInKoreanAndJapanese) {
+    struct LocaleBack {
+        ~LocaleBack() { ui::Locale::setCurrent(std::nullopt); }
+    } back;
+    for (const char* locale : {"ko_KR", "ja_JP"}) {
+        SCOPED_TRACE(locale);
+        ui::Locale::setCurrent(locale);
+        open(2, 1);
+        auto answer = readAnswer("한지우", "");
+        answer["sndPoz"] = "수석연구원 겸 플랫폼팀 서버파트장";
+        answer["date"] = "2026-12-17 09:30:00";
+        ASSERT_TRUE(channel->answer("readMessage", answer));
+        settle();
+        harness().layout();
+        const auto& bar = *detail->senderTabBar;
+        const auto& date = *bar.datetimeTextView;
+        SCOPED_TRACE(date.text());
+        ASSERT_EQ(date.text().rfind("2026-12-17 ", 0), 0u);
+        const double textWidth = std::ceil(ui::TextLayout::measure(date.text(), date.font()).width);
+        EXPECT_FALSE(date.isTruncated());
+        EXPECT_DOUBLE_EQ(date.frame().width(), std::max(100.0, textWidth));
+        EXPECT_DOUBLE_EQ(date.frame().maxX(), bar.bounds().width() - 10);
+        EXPECT_LE(bar.senderTextView->frame().maxX(), date.frame().maxX() - textWidth + 0.5)
+            << "the name runs into the date";
+        ASSERT_TRUE(
+            harness().snapshot()->writePng(uitest::screensFolder() / ("messagebox_detail_sender_date_" +
+                                                                      std::string(locale) + "_phone.png")));
+        host->dismiss(false);
+        harness().settle();
+    }
 }
 
 TEST_F(MessageDetailTest, ReadingShowsTheMessageAndMarksItRead) {

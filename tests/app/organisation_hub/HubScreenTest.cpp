@@ -7,12 +7,17 @@
 #include "messagebox/SendMessageViewController.h"
 #include "messagebox/shortmessage/SendIPTMsgViewController.h"
 #include "organisation/SearchViewController.h"
+#include "platform/foundation/Locale.h"
 #include "profile/MemberProfileViewController.h"
 #include "profile/MyProfileEditViewController.h"
 #include "signin/LoginViewController.h"
 
 namespace hubtest {
 namespace {
+
+// Where one tab starts after the one before: a tab and its separator.
+constexpr double tabPitch = CommunicationViewController::CommnicationTabBar::tabWidth +
+                            CommunicationViewController::CommnicationTabBar::separatorWidth;
 
 TEST_F(HubTest, TabsAndDragsChangePageLoadNeighboursAndClearChecksAndSearch) {
     showHub();
@@ -27,7 +32,7 @@ TEST_F(HubTest, TabsAndDragsChangePageLoadNeighboursAndClearChecksAndSearch) {
     EXPECT_EQ(boldTab(), 3);
     auto markParams = findLayoutParams(hub->tabBar.get(), hub->tabBar->backButtonView.get());
     ASSERT_TRUE(markParams);
-    EXPECT_DOUBLE_EQ(markParams->leftMargin, 2 * pageWidth() / 4);
+    EXPECT_DOUBLE_EQ(markParams->leftMargin, 2 * tabPitch);
     EXPECT_EQ(roomPage->count("queryData"), 2);
     organisationLoaded();
     EXPECT_FALSE(hub->titleBar->searchButton->isHidden());
@@ -56,7 +61,7 @@ TEST_F(HubTest, TabsAndDragsChangePageLoadNeighboursAndClearChecksAndSearch) {
     ASSERT_TRUE(waitForAnswer());
     EXPECT_EQ(boldTab(), 3);
     EXPECT_DOUBLE_EQ(findLayoutParams(hub->tabBar.get(), hub->tabBar->backButtonView.get())->leftMargin,
-                     2.4 * pageWidth() / 4);
+                     2.4 * tabPitch);
     EXPECT_FALSE(hub->titleBar->searchButton->isHidden());
     hub->moveToPage(3);
     app->harness.settle();
@@ -72,16 +77,52 @@ TEST_F(HubTest, SelectionMarkFollowsTheOffsetUpToTheFourthTab) {
     showHub();
     struct Case {
         double offset;
+        double pageWidth;
         double mark;
     };
-    for (const Case& c : {Case{375, 93.75}, Case{480, 120}, Case{1125, 240}, Case{0, 0}}) {
-        hub->tabBar->moveSelectionMark(c.offset);
+    const Case cases[] = {{320, 320, 80.25},  {480, 320, 120.375}, {960, 320, 240.75},  {1125, 320, 240.75},
+                          {780, 390, 160.5},  {585, 390, 120.375}, {1170, 390, 240.75}, {1500, 390, 240.75},
+                          {1536, 768, 160.5}, {0, 390, 0},         {100, 0, 0}};
+    for (const Case& c : cases) {
+        hub->tabBar->moveSelectionMark(c.offset, c.pageWidth);
         for (const auto& view : {hub->tabBar->backButtonView, hub->tabBar->backButtonLineView})
-            EXPECT_DOUBLE_EQ(findLayoutParams(hub->tabBar.get(), view.get())->leftMargin, c.mark) << c.offset;
+            EXPECT_DOUBLE_EQ(findLayoutParams(hub->tabBar.get(), view.get())->leftMargin, c.mark)
+                << c.offset << " of pages " << c.pageWidth;
     }
     hub->tabBar->selectTab(5);
     EXPECT_EQ(boldTab(), 0);
     EXPECT_TRUE(logged("default"));
+}
+
+// On each page the dark mark and its white underline stand under the bold tab's label, in Korean
+// and Japanese, on a phone wider than the 320 points the tabs take.
+TEST_F(HubTest, TheSelectionMarkStandsUnderTheCurrentTabsLabel) {
+    struct LocaleBack {
+        ~LocaleBack() { ui::Locale::setCurrent(std::nullopt); }
+    } back;
+    for (const char* locale : {"ko_KR", "ja_JP"}) {
+        SCOPED_TRACE(locale);
+        ui::Locale::setCurrent(locale);
+        showHub();
+        const std::shared_ptr<ui::Button> buttons[] = {hub->tabBar->button1, hub->tabBar->button2,
+                                                       hub->tabBar->button3, hub->tabBar->button4};
+        for (int tab : {2, 4, 1, 3}) {  // 조직도 last, for the picture
+            SCOPED_TRACE(tab);
+            tapTab(tab);
+            app->harness.settle();
+            const auto& label = *buttons[tab - 1]->titleLabel();
+            const ui::Rect text = label.convertRectTo(label.bounds(), nullptr);
+            for (const auto& mark : {hub->tabBar->backButtonView, hub->tabBar->backButtonLineView}) {
+                const ui::Rect frame = mark->convertRectTo(mark->bounds(), nullptr);
+                EXPECT_LE(frame.minX(), text.minX());
+                EXPECT_GE(frame.maxX(), text.maxX());
+                EXPECT_NEAR(frame.midX(), text.midX(), 1);
+            }
+        }
+        app->harness.settle();
+        ASSERT_TRUE(app->harness.snapshot()->writePng(
+            uitest::screensFolder() / ("organisation_hub_mark_" + std::string(locale) + "_phone.png")));
+    }
 }
 
 TEST_F(HubTest, TheBarFollowsPageSearchModeAndCounts) {
