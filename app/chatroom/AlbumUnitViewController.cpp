@@ -60,6 +60,17 @@ void AlbumUnitViewController::loadImage(const std::shared_ptr<RP_ChatType_Image_
                                                           RequestKey(std::string("requestImage")));
 }
 
+void AlbumUnitViewController::removeCachedImage(const std::shared_ptr<RP_ChatType_Image_R>& image) {
+    imageData = image;
+    showProgress();
+    if (!image)
+        return;
+    auto self = std::dynamic_pointer_cast<TcpReceiverDelegate>(shared_from_this());
+    std::make_shared<FileDownLoadManager>()->deleteImage(self, image->uniqueFileName(), image->fileSize(),
+                                                         std::nullopt,
+                                                         RequestKey(std::string("deleteImage")));
+}
+
 void AlbumUnitViewController::showExpiredImage() {
     loadViewIfNeeded();
     showsPicture = false;
@@ -90,7 +101,7 @@ void AlbumUnitViewController::responseTcpData(std::int32_t status, std::int32_t,
         scrollView->setSavable(false);
     }
     hideProgress();
-    // Only the page on screen decides the pager's close button.
+    // Only the page on screen decides the pager's delete button.
     if (auto pager = parentVC.lock())
         pager->pageAnswered(*this);
 }

@@ -29,6 +29,7 @@ class AlbumUnitViewController : public ui::ViewController, public TcpReceiverDel
     bool showsPicture = false;
 
     void loadImage(const std::shared_ptr<RP_ChatType_Image_R>& image, std::int32_t dest, std::int64_t msgId);
+    void removeCachedImage(const std::shared_ptr<RP_ChatType_Image_R>& image);
     void showExpiredImage();
 
     void loadView() override;

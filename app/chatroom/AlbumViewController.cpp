@@ -36,17 +36,25 @@ void AlbumViewController::TopBarLayout::onBackClick() {
 }
 
 AlbumViewController::BottomBarLayout::BottomBarLayout() : UIRelativeLayout(ui::Rect{}) {
-    closeButton = barButton(*this, true, "navigation_delete.png");
+    deleteButton = barButton(*this, true, "navigation_delete.png");
     auto* raw = this;
-    closeButton->addAction([raw](ui::Control&, const ui::Event*) { raw->onCloseClick(); },
-                           ui::ControlEvent::touchUpInside);
+    deleteButton->addAction([raw](ui::Control&, const ui::Event*) { raw->onDeleteClick(); },
+                            ui::ControlEvent::touchUpInside);
 }
 
-// Its picture is an ✕, which people read as closing: it leaves the pager as the back button does,
-// and the downloaded copy stays.
-void AlbumViewController::BottomBarLayout::onCloseClick() {
-    if (auto parent = parentVC.lock())
-        parent->dismiss(true);
+void AlbumViewController::BottomBarLayout::onDeleteClick() {
+    deleteCurrentImage();
+}
+
+void AlbumViewController::BottomBarLayout::deleteCurrentImage() {
+    auto pager = parentVC.lock();
+    if (!pager || pager->currentIdx < 0 || pager->currentIdx >= static_cast<long>(pager->count()))
+        return;
+    auto page = pager->albumUnitVCForPageIndex(pager->currentIdx);
+    page->parentVC = pager;
+    page->removeCachedImage((*pager->files)[static_cast<std::size_t>(pager->currentIdx)]);
+    page->showExpiredImage();
+    pager->pageViewController->setViewControllers({page}, ui::PageNavigationDirection::forward, false);
 }
 
 AlbumViewController::AlbumViewController() {
@@ -100,7 +108,7 @@ std::vector<ui::KeyCommand> AlbumViewController::keyCommands() {
 
 void AlbumViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
-    bottomBarLayout->closeButton->setHidden(count() == 0);
+    bottomBarLayout->deleteButton->setHidden(count() == 0);
     const long start = startPage.value_or(0);
     auto page = albumUnitVCForPageIndex(start);
     page->parentVC = self();
@@ -149,13 +157,13 @@ void AlbumViewController::didFinishAnimating(ui::PageViewController& pager, bool
     if (!page || !page->pageIndex)
         return;
     currentIdx = static_cast<long>(*page->pageIndex);
-    // The page now on screen decides the close button, whatever a neighbour answered before.
-    bottomBarLayout->closeButton->setHidden(!page->showsPicture);
+    // The page now on screen decides the delete button, whatever a neighbour answered before.
+    bottomBarLayout->deleteButton->setHidden(!page->showsPicture);
 }
 
 void AlbumViewController::pageAnswered(AlbumUnitViewController& page) {
     const auto& shown = pageViewController->viewControllers();
     if (shown.empty() || shown.front().get() != &page)
         return;
-    bottomBarLayout->closeButton->setHidden(!page.showsPicture);
+    bottomBarLayout->deleteButton->setHidden(!page.showsPicture);
 }

@@ -14,7 +14,7 @@ class AlbumUnitViewController;
 class RP_ChatType_Image_R;
 
 // The picture pager: one picture at a time on black, swiped sideways, each downloaded in full; a
-// back button on top and, over a picture, a close button (an ✕) at the bottom right.
+// back button on top and a delete button (of the cached copy) at the bottom right.
 class AlbumViewController : public BaseViewController,
                             public ui::PageViewControllerDataSource,
                             public ui::PageViewControllerDelegate {
@@ -33,8 +33,9 @@ class AlbumViewController : public BaseViewController,
       public:
         BottomBarLayout();
         std::weak_ptr<AlbumViewController> parentVC;
-        std::shared_ptr<ui::Button> closeButton;
-        void onCloseClick();
+        std::shared_ptr<ui::Button> deleteButton;
+        void onDeleteClick();
+        void deleteCurrentImage();
     };
 
     AlbumViewController();
@@ -49,7 +50,7 @@ class AlbumViewController : public BaseViewController,
     long currentIdx = 0;
 
     std::shared_ptr<AlbumUnitViewController> albumUnitVCForPageIndex(long index);
-    // A page's download was answered; only the page on screen moves the close button.
+    // A page's download was answered; only the page on screen moves the delete button.
     void pageAnswered(AlbumUnitViewController& page);
 
     void viewDidLoad() override;

@@ -122,11 +122,11 @@ TEST_F(AlbumTest, NoPageBeforeTheFirstOrAfterTheLast) {
     EXPECT_EQ(next->pageIndex, 1u);
     auto lastPage = pager->albumUnitVCForPageIndex(2);
     EXPECT_FALSE(pager->viewControllerAfterViewController(pvc, *lastPage));
-    EXPECT_FALSE(pager->bottomBarLayout->closeButton->isHidden());
+    EXPECT_FALSE(pager->bottomBarLayout->deleteButton->isHidden());
     EXPECT_EQ(picture(*pager)->size(), (ui::Size{300, 200}));
 }
 
-TEST_F(AlbumTest, AnEmptyListShowsTheToastAndNoCloseButton) {
+TEST_F(AlbumTest, AnEmptyListShowsTheToastAndNoDeleteButton) {
     auto pager = std::make_shared<AlbumViewController>();
     pager->files = entity::ModelList<RP_ChatType_Image_R>{};
     pager->startPage = 0;
@@ -136,45 +136,39 @@ TEST_F(AlbumTest, AnEmptyListShowsTheToastAndNoCloseButton) {
     for (const auto& popup : harness->findAll<_Utils::MessagePopup>())
         toast = popup->messageTextView->text();
     EXPECT_EQ(toast, "업로드, 다운로드한 사진이 없습니다.");
-    EXPECT_TRUE(pager->bottomBarLayout->closeButton->isHidden());
+    EXPECT_TRUE(pager->bottomBarLayout->deleteButton->isHidden());
     EXPECT_FALSE(pager->topBarLayout->backButton->isHidden());
     EXPECT_FALSE(pager->viewControllerAfterViewController(*pager->pageViewController, *shown(*pager)));
 }
 
-TEST_F(AlbumTest, AMissingFileShowsTheExpiredPictureWithoutClose) {
+TEST_F(AlbumTest, AMissingFileShowsTheExpiredPictureWithoutDelete) {
     auto pager = openPager(pictures(2, {1}), 0);
     ASSERT_TRUE(picture(*pager));
     EXPECT_EQ(picture(*pager)->size(), (ui::Size{256, 256}));
-    EXPECT_TRUE(pager->bottomBarLayout->closeButton->isHidden());
+    EXPECT_TRUE(pager->bottomBarLayout->deleteButton->isHidden());
     EXPECT_FALSE(shown(*pager)->scrollView->isSavable());
 }
 
-// The ✕ at the bottom right reads as closing: it leaves the pager and every picture stays cached.
-TEST_F(AlbumTest, TheCrossClosesThePagerAndKeepsThePictures) {
+TEST_F(AlbumTest, DeleteOnThePageOnScreen) {
     auto files = pictures(5, {0, 1, 2, 3, 4});
-    auto root = std::make_shared<ui::ViewController>();
-    harness->show(root);
-    auto pager = std::make_shared<AlbumViewController>();
-    pager->files = files;
-    pager->startPage = 2;
-    pager->imageType = FileDownLoadManager::destChat;
-    root->present(pager, false);
-    harness->finishTransitions();
-    waitForPages(pager);
+    auto pager = openPager(files, 2);
     EXPECT_EQ(picture(*pager)->size(), (ui::Size{300, 200}));
-    ASSERT_TRUE(harness->tap(pager->bottomBarLayout->closeButton));
-    harness->finishTransitions();
-    EXPECT_FALSE(root->presentedViewController());
+    ASSERT_TRUE(harness->tap(pager->bottomBarLayout->deleteButton));
+    harness->settle();
+    EXPECT_EQ(shown(*pager)->pageIndex, 2u);
+    EXPECT_EQ(picture(*pager)->size(), (ui::Size{256, 256}));
+    // Only the third picture left the cache.
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(std::filesystem::exists(*FileDownLoadManager::cachedFilePath(
-            files[static_cast<std::size_t>(i)]->uniqueFileName(), std::nullopt, 5, std::nullopt)))
+        EXPECT_EQ(std::filesystem::exists(*FileDownLoadManager::cachedFilePath(
+                      files[static_cast<std::size_t>(i)]->uniqueFileName(), std::nullopt, 5, std::nullopt)),
+                  i != 2)
             << i;
 }
 
 TEST_F(AlbumTest, ANeighboursAnswerLeavesTheVisibleButtonAlone) {
     auto files = pictures(3, {1});
     auto pager = openPager(files, 1);
-    EXPECT_FALSE(pager->bottomBarLayout->closeButton->isHidden());
+    EXPECT_FALSE(pager->bottomBarLayout->deleteButton->isHidden());
     // The next page (its file gone) is fetched before it is shown; its failure is not the screen's.
     auto next = pager->viewControllerAfterViewController(*pager->pageViewController, *shown(*pager));
     next->loadViewIfNeeded();
@@ -183,7 +177,7 @@ TEST_F(AlbumTest, ANeighboursAnswerLeavesTheVisibleButtonAlone) {
         harness->advance(0.05);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_FALSE(pager->bottomBarLayout->closeButton->isHidden());
+    EXPECT_FALSE(pager->bottomBarLayout->deleteButton->isHidden());
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ TEST_F(ChatRoomServerTest, TheAlbumDownloadsOwnPicturesAndShowsAMissingOneExpire
     };
     ASSERT_TRUE(pumpUntil([&] { return shown()->progressBar->isHidden(); }));
     EXPECT_EQ(shown()->scrollView->image()->size(), (ui::Size{480, 640}));
-    EXPECT_FALSE(pager->bottomBarLayout->closeButton->isHidden());
+    EXPECT_FALSE(pager->bottomBarLayout->deleteButton->isHidden());
     // The page before it holds the picture that is gone.
     auto before1 = std::dynamic_pointer_cast<AlbumUnitViewController>(
         pager->viewControllerBeforeViewController(*pager->pageViewController, *shown()));
@@ -246,7 +246,7 @@ TEST_F(ChatRoomServerTest, TheAlbumDownloadsOwnPicturesAndShowsAMissingOneExpire
     pager->didFinishAnimating(*pager->pageViewController, true, {}, true);
     ASSERT_TRUE(pumpUntil([&] { return before1->progressBar->isHidden(); }));
     EXPECT_EQ(before1->scrollView->image()->size(), (ui::Size{256, 256}));
-    EXPECT_TRUE(pager->bottomBarLayout->closeButton->isHidden());
+    EXPECT_TRUE(pager->bottomBarLayout->deleteButton->isHidden());
     EXPECT_EQ(pager->currentIdx, newest - 1);
 }
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "chatroom/AlbumUnitViewController.h"
 #include "chatroom/AlbumViewController.h"
 #include "chatroom/files/FileListViewController.h"
 #include "core/LocalizedMessage.h"
@@ -12,7 +11,6 @@
 #include "entity/models/NoteMessageModels.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/render/Image.h"
-#include "platform/render/ImageCodec.h"
 #include "platform/services/ServiceLog.h"
 #include "platform/uikit/AlertController.h"
 #include "tests/app/signin_lock/LockTestSupport.h"
@@ -156,34 +154,6 @@ TEST_F(FileListTest, EscapeLeavesThePicture) {
     app->harness.finishTransitions();
     EXPECT_FALSE(list->presentedViewController());
     EXPECT_TRUE(list->view()->window());
-}
-
-// A colleague's picture: the pager's ✕ closes it, back to the list, and the downloaded copy stays.
-TEST_F(FileListTest, TheCrossClosesAColleaguesPicture) {
-    const auto png =
-        ui::ImageCodec::encodePng(*ui::Image::filled(ui::Color::fromRGB255(200, 120, 40), {300, 200}));
-    ASSERT_TRUE(png);
-    serverHas("동료 사진.png", std::string(png->begin(), png->end()));
-    open({file("동료 사진.png", true, static_cast<std::int64_t>(png->size()))});
-    tapName(0);
-    app->harness.finishTransitions();
-    auto album = std::dynamic_pointer_cast<AlbumViewController>(list->presentedViewController());
-    ASSERT_TRUE(album);
-    ASSERT_TRUE(pumpUntil([&] {
-        const auto& pages = album->pageViewController->viewControllers();
-        auto page =
-            pages.empty() ? nullptr : std::dynamic_pointer_cast<AlbumUnitViewController>(pages.front());
-        return page && page->showsPicture;
-    }));
-    app->harness.settle();
-    ASSERT_TRUE(app->harness.snapshot()->writePng(uitest::screensFolder() / "file_list_picture_phone.png"));
-    ASSERT_TRUE(app->harness.tap(album->bottomBarLayout->closeButton));
-    app->harness.finishTransitions();
-    ASSERT_TRUE(
-        app->harness.snapshot()->writePng(uitest::screensFolder() / "file_list_picture_closed_phone.png"));
-    EXPECT_FALSE(list->presentedViewController());
-    EXPECT_TRUE(list->view()->window());
-    EXPECT_TRUE(fs::exists(local("동료 사진.png")));
 }
 
 TEST_F(FileListTest, MissingDocumentDownloadsLandsAndOpensTheMenu) {
