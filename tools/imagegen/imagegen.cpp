@@ -152,6 +152,25 @@ void cross(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
+// A waste bin: what a delete button does, unlike the cross of a close or clear.
+void bin(cairo_t* cr) {
+    cairo_move_to(cr, 0.28, 0.32);
+    cairo_line_to(cr, 0.72, 0.32);
+    cairo_move_to(cr, 0.43, 0.32);
+    cairo_line_to(cr, 0.43, 0.26);
+    cairo_line_to(cr, 0.57, 0.26);
+    cairo_line_to(cr, 0.57, 0.32);
+    cairo_move_to(cr, 0.33, 0.38);
+    cairo_line_to(cr, 0.36, 0.74);
+    cairo_line_to(cr, 0.64, 0.74);
+    cairo_line_to(cr, 0.67, 0.38);
+    cairo_move_to(cr, 0.45, 0.44);
+    cairo_line_to(cr, 0.45, 0.67);
+    cairo_move_to(cr, 0.55, 0.44);
+    cairo_line_to(cr, 0.55, 0.67);
+    cairo_stroke(cr);
+}
+
 void plus(cairo_t* cr) {
     cairo_move_to(cr, 0.5, 0.25);
     cairo_line_to(cr, 0.5, 0.75);
@@ -303,8 +322,9 @@ void arrow(cairo_t* cr, bool down) {
 bool glyph(cairo_t* cr, std::string_view n) {
     if (has(n, "search"))
         magnifier(cr);
-    else if (has(n, "delete") || has(n, "clear") || has(n, "quit") || has(n, "termination") ||
-             has(n, "deselect"))
+    else if (has(n, "delete"))
+        bin(cr);
+    else if (has(n, "clear") || has(n, "quit") || has(n, "termination") || has(n, "deselect"))
         cross(cr);
     else if (has(n, "confirm") || has(n, "check"))
         check(cr);
