@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,8 +59,11 @@ class DeskKeysTest : public coretest::ChannelTest {
         screen.addSubview(f);
         holdDraft(f);
     }
-    void holdDraft(const std::shared_ptr<ui::TextField>& f) {
+    // A one-line field, or a room's input.
+    template <class Field>
+    void holdDraft(const std::shared_ptr<Field>& f) {
         field = f;
+        fieldText = [f = f.get()] { return std::string(f->text()); };
         ASSERT_TRUE(harness->tap(f));
         ASSERT_TRUE(harness->type("draft"));
         ASSERT_TRUE(f->isFirstResponder());
@@ -99,9 +103,12 @@ class DeskKeysTest : public coretest::ChannelTest {
         harness->show(std::make_shared<ui::ViewController>());
         harness->advance(1);
         field.reset();
+        fieldText = nullptr;
     }
 
-    std::shared_ptr<ui::TextField> field;
+    // The field holding the draft, and what it holds.
+    std::shared_ptr<ui::View> field;
+    std::function<std::string()> fieldText;
 };
 
 }  // namespace deskkeys

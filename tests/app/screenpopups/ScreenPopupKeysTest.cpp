@@ -1,19 +1,25 @@
 // The screens' own menus, questions, editors and "<" screens on a desktop: each holds the keys while
 // it is up, Escape closes it as its cancel or back does, Return presses a sole button, and afterwards
-// the field that had the keys has them again (where it stayed in the window meanwhile).
+// the field that had the keys has them again (where it stayed in the window meanwhile). A notice
+// beside the field (the room's new-message preview) leaves the keys with it and closes on Escape.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DeskKeysFixture.h"
+#include "chatlist/ChatEditVC.h"
 #include "chatlist/buddy/ChatBuddyPopupViewController.h"
 #include "chatlist/older/ChatRoomNameEditViewController.h"
 #include "chatroom/AlbumViewController.h"
+#include "chatroom/ChatVC.h"
+#include "chatroom/ImotiTextView.h"
 #include "chatroom/photo/PhotoBucketViewController.h"
+#include "core/ChatData.h"
 #include "core/LocalizedMessage.h"
 #include "core/MenuBaseViewController.h"
 #include "core/MenuProfileLayout.h"
@@ -33,6 +39,7 @@
 #include "profile/MyProfileViewController.h"
 #include "profile/ProfileVC.h"
 #include "signin/SelectPositionView.h"
+#include "tests/app/chatroom/ChatRoomFixture.h"
 #include "ui/views/NewWebViewViewController.h"
 
 namespace screenpopups {
@@ -57,6 +64,12 @@ class Answers : public MemberProfileEditCellVCDelegate,
 };
 
 class ScreenPopupKeysTest : public deskkeys::DeskKeysTest {
+  protected:
+    void TearDown() override {
+        ChatData::shared().clear();
+        DeskKeysTest::TearDown();
+    }
+
   public:
     std::shared_ptr<Answers> answers = std::make_shared<Answers>();
 };
@@ -73,6 +86,9 @@ struct PopupKind {
     std::string onReturn;
     // A screen pushed over the field's takes it out of the window: nothing gives it the keys back.
     bool keysComeBack = true;
+    // It holds the keys while it is up. A notice beside the field leaves them with it instead: what
+    // is typed goes on into the field, and Return is the field's.
+    bool holdsKeys = true;
 };
 
 std::function<bool()> presentedBy(const std::shared_ptr<ui::ViewController>& presenter,
@@ -89,6 +105,22 @@ std::shared_ptr<MenuBaseViewController> openDrawer(Fixture& f) {
     return hub;
 }
 
+// `screen` pushed over a screen whose field holds a draft, as a list pushes what it opens.
+std::shared_ptr<ui::NavigationController> pushOverDraft(Fixture& f,
+                                                        const std::shared_ptr<ui::ViewController>& screen) {
+    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    f.harness->show(navigation);
+    f.holdDraft(*navigation->topViewController()->view());
+    f.harness->push(*navigation, screen, true);
+    f.harness->settle();
+    return navigation;
+}
+
+std::function<bool()> onTop(const std::shared_ptr<ui::NavigationController>& navigation,
+                            const std::shared_ptr<ui::ViewController>& screen) {
+    return [navigation, screen] { return navigation->topViewController() == screen; };
+}
+
 struct PushedNote {
     std::shared_ptr<ui::NavigationController> navigation;
     std::shared_ptr<NoteDetailViewController> note;
@@ -96,14 +128,69 @@ struct PushedNote {
 
 // A note pushed over a screen whose field holds a draft, as the notes tab opens it.
 PushedNote pushNote(Fixture& f) {
-    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    f.harness->show(navigation);
-    f.holdDraft(*navigation->topViewController()->view());
     auto note = std::make_shared<NoteDetailViewController>();
     note->messageItem = {{"messageId", ui::Value(std::int64_t{7})}, {"recvType", ui::Value(1)}};
-    f.harness->push(*navigation, note, true);
+    return {pushOverDraft(f, note), note};
+}
+
+// The server answers the last request under `key` with `body`.
+void answer(Fixture& f, const std::string& key, const entity::Json& body) {
+    for (auto it = f.channel->sent.rbegin(); it != f.channel->sent.rend(); ++it)
+        if (it->key == key) {
+            coretest::deliver(*it->receiver, key, body);
+            f.harness->advance(1);
+            return;
+        }
+    ADD_FAILURE() << "no " << key << " was asked";
+}
+
+// The server takes the read marks sent since `from`.
+void acceptReads(Fixture& f, std::size_t from) {
+    for (auto i = from; i < f.channel->sent.size(); ++i)
+        if (const auto& sent = f.channel->sent[i]; sent.key == "readChat")
+            coretest::deliver(*sent.receiver, sent.key, sent.body());
+    f.harness->advance(1);
+}
+
+// The newer room with "draft" in its input, scrolled up to its older messages when a colleague's
+// message comes: the preview shows above the input.
+std::shared_ptr<ChatVC> openRoomWithPreview(Fixture& f) {
+    // Each case's room loads its messages from the server.
+    ChatData::shared().clear();
+    // The preview names the sender from the colleagues known.
+    auto& people = *f.manager().userDataList;
+    if (std::none_of(people.begin(), people.end(),
+                     [](const auto& user) { return user->uID() == "minsu.kim"; }))
+        people.push_back(colleague());
+    const auto sentBefore = f.channel->sent.size();
+    auto room = std::make_shared<ChatVC>();
+    room->roomId = "R1";
+    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    f.harness->show(navigation);
+    f.harness->push(*navigation, room, false);
     f.harness->settle();
-    return {navigation, note};
+    answer(f, "roomInfo",
+           {{"roomId", "R1"},
+            {"roomName", "개발팀"},
+            {"readSequence", 81},
+            {"enteredSquence", 1},
+            {"totalChatCount", 150},
+            {"chatterIdList",
+             {{{"chatterId", coretest::ChannelTest::me}, {"readSequence", 81}, {"isExited", 0}},
+              {{"chatterId", "minsu.kim"}, {"readSequence", 150}, {"isExited", 0}}}}});
+    answer(f, "tinyUserInfoList", {{"users", entity::Json::array()}});
+    entity::Json page = entity::Json::array();
+    for (int sequence = 81; sequence <= 150; ++sequence)
+        page.push_back(chatroomtest::message(sequence));
+    answer(f, "chatList", {{"chatList", page}});
+    acceptReads(f, sentBefore);
+    f.holdDraft(room->tv);
+    room->tableView->setContentOffset({0, 0});
+    const auto sentBeforeMessage = f.channel->sent.size();
+    coretest::deliver(*room, "notiChat", chatroomtest::message(151, "minsu.kim", 1, "새 메시지"));
+    f.harness->settle();
+    acceptReads(f, sentBeforeMessage);
+    return room;
 }
 
 std::function<bool()> openFilter(Fixture& f, bool type) {
@@ -314,6 +401,31 @@ const std::vector<PopupKind>& popupKinds() {
              return [pushed] { return !pushed.note->captureButtonV->isHidden(); };
          },
          "", "", false},
+        {"the newer room's new-message preview",
+         [](Fixture& f) {
+             auto room = openRoomWithPreview(f);
+             return [room] { return !room->notiV->isHidden(); };
+         },
+         // Return sends what the input holds; the preview stays.
+         "", "", true, false},
+        {"the newer 대화방 편집",
+         [](Fixture& f) {
+             auto editor = std::make_shared<ChatEditVC>();
+             editor->roomId = "R1";
+             auto navigation = pushOverDraft(f, editor);
+             // Under its own bar, as the chat tab shows it.
+             navigation->setNavigationBarHidden(true);
+             answer(f, "roomInfo",
+                    {{"roomId", "R1"},
+                     {"roomName", "주간 회의"},
+                     {"chatterIdList",
+                      {{{"chatterId", coretest::ChannelTest::me}}, {{"chatterId", "minsu.kim"}}}}});
+             answer(f, "tinyUserInfoList", {{"users", entity::Json::array()}});
+             // Its name takes the keys.
+             EXPECT_TRUE(editor->nameField->isFirstResponder());
+             return onTop(navigation, editor);
+         },
+         "", "", false},
     };
     return kinds;
 }
@@ -329,9 +441,12 @@ TEST_F(ScreenPopupKeysTest, EscapeAndReturnAnswerThePopupAndTheKeysComeBackAfter
             ASSERT_TRUE(shown());
             ASSERT_TRUE(field);
 
+            std::string draft = "draft";
             hostKey("q");
-            EXPECT_EQ(field->text(), "draft");
-            EXPECT_FALSE(field->isFirstResponder());
+            if (!kind.holdsKeys)
+                draft += "q";
+            EXPECT_EQ(fieldText(), draft);
+            EXPECT_EQ(field->isFirstResponder(), !kind.holdsKeys);
 
             const auto sentBefore = channel->sent.size();
             hostKey(key);
@@ -344,7 +459,7 @@ TEST_F(ScreenPopupKeysTest, EscapeAndReturnAnswerThePopupAndTheKeysComeBackAfter
             if (closes && kind.keysComeBack) {
                 EXPECT_TRUE(field->isFirstResponder());
                 hostKey("!");
-                EXPECT_EQ(field->text(), "draft!");
+                EXPECT_EQ(fieldText(), draft + "!");
             }
             startAfresh();
         }
@@ -377,7 +492,7 @@ TEST_F(ScreenPopupKeysTest, EscapeLeavesTheBuddyPickersSearchBeforeThePicker) {
     harness->finishTransitions();
     EXPECT_FALSE(desk->presentedViewController());
     EXPECT_TRUE(field->isFirstResponder());
-    EXPECT_EQ(field->text(), "draft");
+    EXPECT_EQ(fieldText(), "draft");
 }
 
 }  // namespace
