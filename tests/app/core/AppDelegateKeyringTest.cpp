@@ -22,7 +22,7 @@ namespace {
 class SlowKeyring : public Keyring {
   public:
     bool isOnTheBus() override { return true; }
-    Lookup lookup(const std::filesystem::path& folder) override {
+    Lookup lookup(const std::filesystem::path& folder, Prompt) override {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [this] { return answering_; });
         auto kept = keys_.find(folder);
