@@ -9,6 +9,7 @@
 #include "platform/render/Color.h"
 
 class AppDelegate;
+class DayLoginVCDelegate;
 class LoginManager;
 class LoginScreenDelegate;
 class TcpReceiverDelegate;
@@ -93,5 +94,8 @@ std::shared_ptr<ui::ViewController> topPresentedController();
 void alertRegisteredElsewhere();
 // A stored PIN of fewer than six digits (older versions) leads back to the password sign-in.
 void checkStoredPinLength();
+// Over a lock screen whose secret cannot be read: the signed-in person's password, checked by the
+// server, opens the lock (the daily password sign-in, reporting to the lock screen).
+void presentPasswordCheck(ui::ViewController& lock, const std::shared_ptr<DayLoginVCDelegate>& delegate);
 
 }  // namespace SimpleLogin
