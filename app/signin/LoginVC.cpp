@@ -350,8 +350,10 @@ void LoginVC::presentSimpleLoginSetup(int type) {
 }
 
 void LoginVC::onAuthSuccess() {
+    // The lock screen has played its own dismissal: the sign-in goes at once, never shown between
+    // it and the main screen.
     std::weak_ptr<LoginViewDelegate> delegate = loginDelegate;
-    dismiss(true, [delegate] {
+    dismiss(false, [delegate] {
         if (auto target = delegate.lock())
             target->onLoginFinished();
     });

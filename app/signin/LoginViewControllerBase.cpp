@@ -190,16 +190,16 @@ void LoginViewControllerBase::presentSimpleLoginSetup(int type) {
         present(screen, true);
 }
 
-void LoginViewControllerBase::finishAndReport() {
+void LoginViewControllerBase::finishAndReport(bool animated) {
     std::weak_ptr<LoginViewDelegate> delegate = loginDelegate;
-    dismiss(true, [delegate] {
+    dismiss(animated, [delegate] {
         if (auto target = delegate.lock())
             target->onLoginFinished();
     });
 }
 
 void LoginViewControllerBase::onAuthSuccess() {
-    finishAndReport();
+    finishAndReport(false);
 }
 
 void LoginViewControllerBase::onAuthCancel() {
