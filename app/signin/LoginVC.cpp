@@ -22,6 +22,7 @@
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "signin/SelectPositionView.h"
 #include "signin/SignInRules.h"
+#include "signin/lock/SimpleLogin.h"
 #include "ui/popup/LoadingView.h"
 
 namespace {
@@ -248,6 +249,16 @@ void LoginVC::finishSignIn() {
 
 void LoginVC::onLoginSuccess() {
     hideLoading();
+    // The lock registered before stays while the store cannot keep a new one.
+    if (SimpleLogin::lockCannotChange()) {
+        finishSignIn();
+        std::weak_ptr<LoginViewDelegate> delegate = loginDelegate;
+        dismiss(true, [delegate] {
+            if (auto target = delegate.lock())
+                target->onLoginFinished();
+        });
+        return;
+    }
     presentLoginSelect();
     finishSignIn();
 }

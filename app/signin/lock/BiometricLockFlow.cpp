@@ -111,8 +111,7 @@ void BiometricLockFlow::showBiometricsUnsupported() {
 }
 
 void BiometricLockFlow::registerBiometricLogin() {
-    // As for a PIN: while the store cannot keep a lock, the lock is not changed at the server either.
-    if (!CommonFunc::secretsReady()) {
+    if (SimpleLogin::lockCannotChange()) {
         CommonFunc::askForSecrets();
         CommonDialog::showDialog(presenter(), std::dynamic_pointer_cast<CommonDialogDelegate>(sharedFlow()),
                                  std::nullopt, localizedMessage("ALERT_LOCK_NOT_KEPT"),

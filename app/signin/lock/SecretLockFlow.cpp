@@ -66,9 +66,8 @@ void SecretLockFlow::askPasswordInstead() {
 void SecretLockFlow::handleRegistration(const std::string& entry) {
     if (!step)
         return;
-    // A lock the store cannot keep would reach the server alone: the next start would know neither
-    // the new lock nor the server the old one. The keyring may ask to be unlocked for another try.
-    if (!CommonFunc::secretsReady()) {
+    // The person is told why; the keyring may ask to be unlocked for another try.
+    if (SimpleLogin::lockCannotChange()) {
         CommonFunc::askForSecrets();
         showLockMessage(localizedMessage("ALERT_LOCK_NOT_KEPT"));
         clearEntry();

@@ -109,6 +109,10 @@ bool takePasswordCheck() {
     return true;
 }
 
+bool lockCannotChange() {
+    return !CommonFunc::secretsReady() && !AppFunc::lastPinType().empty();
+}
+
 int storedFailCount() {
     auto text = CommonFunc::getData(failCountKey);
     if (!text)

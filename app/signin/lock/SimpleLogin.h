@@ -77,6 +77,11 @@ bool sessionStands();
 // Whether the session asked for a password re-check; reading clears it.
 bool takePasswordCheck();
 
+// While the store cannot keep secrets (the keyring keeps its key to itself), a lock registered
+// before is not changed: the new one would reach the server alone, and the next start would open
+// with neither. The registered lock stays; a first lock is held for the run.
+bool lockCannotChange();
+
 // The failure count of the lock shown now.
 int storedFailCount();
 void storeFailCount(int count);

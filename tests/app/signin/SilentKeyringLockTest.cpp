@@ -10,6 +10,7 @@
 #include "frameworks/quenbylib/SecretStore.h"
 #include "frameworks/quenbylib/StoreFolder.h"
 #include "signin/DayLoginViewController.h"
+#include "signin/LoginVC.h"
 #include "signin/lock/PatternVC.h"
 #include "signin/lock/PatternViewController.h"
 #include "signin/lock/PinVC.h"
@@ -23,13 +24,16 @@ namespace {
 using signintest::SignInTest;
 using testsupport::FakeKeyring;
 
-// The screen a lock screen reports to.
+// The screen a lock screen or the sign-in reports to.
 class LockOwner : public ui::ViewController,
                   public PinViewControllerDelegate,
-                  public PatternViewControllerDelegate {
+                  public PatternViewControllerDelegate,
+                  public LoginViewDelegate {
   public:
     void onAuthSuccess() override { events.push_back("success"); }
     void onAuthCancel() override { events.push_back("cancel"); }
+    void onLoginFinished() override { events.push_back("finished"); }
+    void onChangeScreenGeneration() override {}
     std::vector<std::string> events;
 };
 
@@ -191,6 +195,35 @@ TEST_F(SilentKeyringTest, APinChangeIsRefusedWhileTheStoreCannotKeepIt) {
     tapPin(*unlock, "135790");
     ASSERT_TRUE(pumpUntil([&] { return !owner->events.empty(); }));
     EXPECT_EQ(owner->events, std::vector<std::string>{"success"});
+}
+
+// The password sign-in of a silent day, with a lock registered on an earlier one: the lock stays as
+// it is, and no choice of a new one comes (the person could only be refused there).
+TEST_F(SilentKeyringTest, ThePasswordSignInKeepsTheLockOfEarlierDays) {
+    CommonFunc::setData("Y", AppFunc::pinActiveKey);
+    CommonFunc::setData("0", AppFunc::lastPinTypeKey);
+    ASSERT_TRUE(CommonFunc::savePin("135790"));
+    ASSERT_NO_FATAL_FAILURE(startSilentDay());
+
+    app->harness.show(owner);
+    auto signIn = std::make_shared<LoginVC>();
+    signIn->loginDelegate = owner;
+    signIn->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+    owner->present(signIn, false);
+    app->harness.settle();
+    typeInto(signIn->id, "jiwoo.han");
+    typeSecure(*signIn->pw, signintest::kPassword, false);
+    ASSERT_TRUE(app->harness.tap(signIn->loginButton));
+    bool choiceCame = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        choiceCame =
+            choiceCame || std::dynamic_pointer_cast<LoginSelectVC>(signIn->presentedViewController());
+        return !owner->events.empty();
+    }));
+    EXPECT_EQ(owner->events, std::vector<std::string>{"finished"});
+    EXPECT_FALSE(choiceCame);
+    EXPECT_TRUE(AppFunc::isLockOn());
+    EXPECT_EQ(AppFunc::lastPinType(), "0");
 }
 
 }  // namespace
