@@ -252,11 +252,7 @@ void LoginVC::onLoginSuccess() {
     // The lock registered before stays while the store cannot keep a new one.
     if (SimpleLogin::lockCannotChange()) {
         finishSignIn();
-        std::weak_ptr<LoginViewDelegate> delegate = loginDelegate;
-        dismiss(true, [delegate] {
-            if (auto target = delegate.lock())
-                target->onLoginFinished();
-        });
+        finishAndReport(true);
         return;
     }
     presentLoginSelect();
@@ -266,8 +262,12 @@ void LoginVC::onLoginSuccess() {
 void LoginVC::onCheckLoginSuccess() {
     finishSignIn();
     hideLoading();
+    finishAndReport(true);
+}
+
+void LoginVC::finishAndReport(bool animated) {
     std::weak_ptr<LoginViewDelegate> delegate = loginDelegate;
-    dismiss(true, [delegate] {
+    dismiss(animated, [delegate] {
         if (auto target = delegate.lock())
             target->onLoginFinished();
     });
@@ -363,11 +363,7 @@ void LoginVC::presentSimpleLoginSetup(int type) {
 void LoginVC::onAuthSuccess() {
     // The lock screen has played its own dismissal: the sign-in goes at once, never shown between
     // it and the main screen.
-    std::weak_ptr<LoginViewDelegate> delegate = loginDelegate;
-    dismiss(false, [delegate] {
-        if (auto target = delegate.lock())
-            target->onLoginFinished();
-    });
+    finishAndReport(false);
 }
 
 void LoginVC::onAuthCancel() {

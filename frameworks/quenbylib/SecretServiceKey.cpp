@@ -184,8 +184,8 @@ GVariant* property(SecretService* service, const char* path, const char* interfa
 }
 
 // An empty search proves that the keyring keeps no key only when nothing hides one: a locked
-// collection hides what it keeps (gnome-keyring matches no item of a locked one by its schema),
-// and the key may sit in any collection, not only the default one. A keyring whose store is still
+// collection may hide what it keeps (gnome-keyring shows no item of one not unlocked since it
+// started), and the key may sit in any collection, not only the default one. A keyring whose store is still
 // closed may report no default collection: that tells nothing either.
 bool nothingHidden(SecretService* service) {
     GError* error = nullptr;
