@@ -131,7 +131,9 @@ void AppDelegate::showFirstScreen() {
         loginManager->setLastSessionId(*session);
     if (!_Server::shared().isTest)
         startDeviceManagement();
-    if (auto lock = lockScreenController()) {
+    // A lock whose secret the keyring keeps to itself resumes nothing: the start screen's sign-in
+    // asks for the password, and the idle lock comes after it.
+    if (auto lock = AppFunc::isPinActive() ? lockScreenController() : nullptr) {
         window->setRootViewController(lock);
         resumeSessionBehindLock();
         return;
@@ -181,23 +183,26 @@ void AppDelegate::resumeSessionBehindLock() {
 }
 
 std::shared_ptr<ui::ViewController> AppDelegate::lockScreenController() {
-    if (isLockScreenShown() || !AppFunc::isPinActive())
+    // Switched on, the lock comes also while the keyring keeps its secret: the window is never left
+    // open, and the lock screen asks for the password instead.
+    if (isLockScreenShown() || !AppFunc::isLockOn())
         return nullptr;
     // A lock with no one signed in behind it opens nothing: the start screen asks for the password.
     if (!loginManager || !loginManager->isReLoginPossible())
         return nullptr;
     const std::string type = AppFunc::lastPinType();
+    const bool secretReadable = AppFunc::lockSecretReadable();
     LockKind kind;
     if (type == "0") {
         auto pin = CommonFunc::getPin();
-        if (!pin || pin->empty()) {
+        if (secretReadable && (!pin || pin->empty())) {
             onLogout();
             return nullptr;
         }
         kind = LockKind::pin;
     } else if (type == "1") {
         auto pattern = CommonFunc::getPattern();
-        if (!pattern || pattern->empty()) {
+        if (secretReadable && (!pattern || pattern->empty())) {
             // A lock without its secret cannot be passed, and no lock at all would leave the
             // session open: sign out, as for a PIN lock without its PIN.
             onLogout();

@@ -49,6 +49,8 @@ void AppDelegate::prepareSignIn() {
 }
 
 void AppDelegate::doLogin() {
+    // The sign-in keeps the id and the session among the secrets: the keyring may ask to be unlocked.
+    CommonFunc::askForSecrets();
     prepareSignIn();
     CommHandler::login();
     if (!CommHandler::isTcpStarted())
@@ -56,6 +58,7 @@ void AppDelegate::doLogin() {
 }
 
 void AppDelegate::doCheckLogin() {
+    CommonFunc::askForSecrets();
     prepareSignIn();
     CommHandler::checkLogin();
     if (!CommHandler::isTcpStarted())

@@ -110,24 +110,25 @@ void setFlag(bool value, const std::string& key) {
     CommonFunc::setData(value ? "Y" : "N", key);
 }
 
-namespace {
+bool isLockOn() {
+    return CommonFunc::getData(pinActiveKey) == "Y";
+}
 
-bool lockSecretHeld() {
+bool lockSecretReadable() {
     const std::string type = lastPinType();
-    const auto secret = type == "0"   ? CommonFunc::getPin()
-                        : type == "1" ? CommonFunc::getPattern()
-                                      : std::nullopt;
+    if (type != "0" && type != "1")
+        return true;
+    if (CommonFunc::secretsReady())
+        return true;
+    // Set during this run, the secret is held though not kept.
+    const auto secret = type == "0" ? CommonFunc::getPin() : CommonFunc::getPattern();
     return secret && !secret->empty();
 }
 
-}  // namespace
-
 bool isPinActive() {
     // A lock whose secret cannot be read yet (the keyring has not handed over the store's key) can
-    // be neither passed nor trusted to resume the session: the password signs in meanwhile. One set
-    // during this run is held, though not kept, and stays in force until the run ends.
-    bool active =
-        CommonFunc::getData(pinActiveKey) == "Y" && (CommonFunc::secretsReady() || lockSecretHeld());
+    // be neither passed nor trusted to resume the session: the password signs in meanwhile.
+    bool active = isLockOn() && lockSecretReadable();
     ui::log(active ? "pinActive = true" : "pinActive = false");
     return active;
 }

@@ -41,8 +41,14 @@ bool flagDefaultOff(const std::string& key);
 // Stores "Y" or "N".
 void setFlag(bool value, const std::string& key);
 
-// Logs "pinActive = true" or "pinActive = false" on every call. False while the store's secrets
-// wait for the keyring, unless the lock's secret was set during this run.
+// The local lock is switched on ("PinActiveYN"): the idle lock comes, also while its secret
+// cannot be read.
+bool isLockOn();
+// The lock's own secret can be checked: read from the store, held since it was set during this
+// run, or none needed (biometrics). While it cannot, the lock asks for the password instead.
+bool lockSecretReadable();
+// The lock is on and opens with its own secret, so it may stand for the password at launch.
+// Logs "pinActive = true" or "pinActive = false" on every call.
 bool isPinActive();
 bool isNotiActive();
 bool isNotiChatting();

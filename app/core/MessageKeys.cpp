@@ -8,6 +8,7 @@ const std::vector<std::string_view>& MessageKeys::all() {
         "ALERT_FILENOTFOUND_ERROR",
         "ALERT_FINGERPRINT_SUPPORT_ERROR",
         "ALERT_INTERNET_CONNECTION_ERROR",
+        "ALERT_LOCK_NOT_KEPT",
         "ALERT_PRIVATEADDR_NAME_ERROR",
         "ALERT_SERVER_COMMUNICATION_ERROR",
         "ALERT_SESSION_ENDED",

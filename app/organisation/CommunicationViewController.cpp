@@ -430,8 +430,11 @@ void CommunicationViewController::viewWillAppear(bool animated) {
     ui::log("communicationview");
     auto delegate = AppDelegate::shared();
     auto login = AppDelegate::sharedLoginManager();
-    const bool coverAndSignIn = (delegate && delegate->pwdCheck == 1) ||
-                                !(login && login->isReLoginPossible() && AppFunc::isPinActive());
+    // A lock whose secret cannot be read stays in force over the session the password signed in:
+    // the idle lock asks for the password, not the hub each time it comes up.
+    const bool lockStands = AppFunc::isPinActive() || (AppFunc::isLockOn() && login && login->isLogined());
+    const bool coverAndSignIn =
+        (delegate && delegate->pwdCheck == 1) || !(login && login->isReLoginPossible() && lockStands);
     if (!coverAndSignIn) {
         chatBuddyListLayout->queryData();
         onPageChanged(currentPage());

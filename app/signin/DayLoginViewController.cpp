@@ -30,6 +30,10 @@ void DayLoginViewController::viewDidLoad() {
     idEditText = addTextField(100, "PLACEHOLDERLOGINID");
     idEditText->traits().autocorrectionType = ui::TextAutocorrectionType::no;
     idEditText->traits().autocapitalizationType = ui::TextAutocapitalizationType::none;
+    if (lockedUserId) {
+        idEditText->setText(*lockedUserId);
+        idEditText->setEnabled(false);
+    }
     idImageView = addImage("login_icon_id.png", 16, 16, 109, 42, false);
     pwEditBackView = addWhiteBack(140);
     pwEditText =
@@ -134,7 +138,9 @@ void DayLoginViewController::completeDayLogin() {
         CommonFunc::saveUserPw(*manager->inputUserPw());
     SignInRules::recordPasswordSignIn();
     const std::string type = AppFunc::lastPinType();
-    if (type == "0") {
+    if (!AppFunc::lockSecretReadable()) {
+        ui::log("the lock's secret cannot be read: the session signs in again with the password");
+    } else if (type == "0") {
         manager->setInputAuthType(std::string("1"));
         manager->setInputAuthHash(CommonFunc::sha256(CommonFunc::getPin().value_or("")));
     } else if (type == "1") {

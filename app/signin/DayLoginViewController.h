@@ -14,6 +14,9 @@
 class DayLoginViewController : public LoginViewControllerBase {
   public:
     std::weak_ptr<DayLoginVCDelegate> __delegate;
+    // The identifier of the person whose lock the screen opens, shown and not to be changed; none
+    // lets any identifier be typed.
+    std::optional<std::string> lockedUserId;
     std::shared_ptr<ui::View> pwEditBackView;
     std::shared_ptr<SecureKeypadField> pwEditText;
     std::shared_ptr<ui::ImageView> pwImageView;

@@ -22,6 +22,7 @@
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "signin/SelectPositionView.h"
 #include "signin/SignInRules.h"
+#include "signin/lock/SimpleLogin.h"
 #include "ui/popup/LoadingView.h"
 
 namespace {
@@ -248,6 +249,12 @@ void LoginVC::finishSignIn() {
 
 void LoginVC::onLoginSuccess() {
     hideLoading();
+    // The lock registered before stays while the store cannot keep a new one.
+    if (SimpleLogin::lockCannotChange()) {
+        finishSignIn();
+        finishAndReport(true);
+        return;
+    }
     presentLoginSelect();
     finishSignIn();
 }
@@ -255,8 +262,12 @@ void LoginVC::onLoginSuccess() {
 void LoginVC::onCheckLoginSuccess() {
     finishSignIn();
     hideLoading();
+    finishAndReport(true);
+}
+
+void LoginVC::finishAndReport(bool animated) {
     std::weak_ptr<LoginViewDelegate> delegate = loginDelegate;
-    dismiss(true, [delegate] {
+    dismiss(animated, [delegate] {
         if (auto target = delegate.lock())
             target->onLoginFinished();
     });
@@ -350,11 +361,9 @@ void LoginVC::presentSimpleLoginSetup(int type) {
 }
 
 void LoginVC::onAuthSuccess() {
-    std::weak_ptr<LoginViewDelegate> delegate = loginDelegate;
-    dismiss(true, [delegate] {
-        if (auto target = delegate.lock())
-            target->onLoginFinished();
-    });
+    // The lock screen has played its own dismissal: the sign-in goes at once, never shown between
+    // it and the main screen.
+    finishAndReport(false);
 }
 
 void LoginVC::onAuthCancel() {

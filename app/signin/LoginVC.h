@@ -105,6 +105,8 @@ class LoginVC : public BaseVC,
 
   private:
     void finishSignIn();
+    // Dismisses the screen, then tells the presenter the sign-in has finished.
+    void finishAndReport(bool animated);
 };
 
 // Registers the sign-in screen with the core's screen factory; the program's start calls it once.

@@ -17,6 +17,7 @@
 #include "platform/uikit/Window.h"
 #include "signin/SelectPositionView.h"
 #include "signin/SignInRules.h"
+#include "signin/lock/SimpleLogin.h"
 #include "ui/layout/ControlHelper.h"
 #include "ui/layout/InsetTextField.h"
 #include "ui/layout/LayoutParams.h"
@@ -163,6 +164,11 @@ void LoginViewControllerBase::viewWillAppear(bool animated) {
 
 void LoginViewControllerBase::showLockTypeSheet() {
     stopLoadingView();
+    // The lock registered before stays while the store cannot keep a new one.
+    if (SimpleLogin::lockCannotChange()) {
+        finishAndReport();
+        return;
+    }
     auto sheet = std::make_shared<CommonActionSheetViewController>();
     sheet->actionSheetDelegate =
         std::dynamic_pointer_cast<CommonActionSheetViewControllerDelegate>(shared_from_this());
@@ -190,16 +196,16 @@ void LoginViewControllerBase::presentSimpleLoginSetup(int type) {
         present(screen, true);
 }
 
-void LoginViewControllerBase::finishAndReport() {
+void LoginViewControllerBase::finishAndReport(bool animated) {
     std::weak_ptr<LoginViewDelegate> delegate = loginDelegate;
-    dismiss(true, [delegate] {
+    dismiss(animated, [delegate] {
         if (auto target = delegate.lock())
             target->onLoginFinished();
     });
 }
 
 void LoginViewControllerBase::onAuthSuccess() {
-    finishAndReport();
+    finishAndReport(false);
 }
 
 void LoginViewControllerBase::onAuthCancel() {

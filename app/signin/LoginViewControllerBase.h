@@ -104,8 +104,10 @@ class LoginViewControllerBase : public ScrollBaseViewController,
     // The screen layout loses `keypadHeight` and the field's lower edge is scrolled into view.
     void scrollToField(const ui::View& field, double keypadHeight);
     void restoreScreenLayout(bool relayout);
-    // Ends the screen after a finished lock registration or re-check.
-    void finishAndReport();
+    // Ends the screen after a finished lock registration or re-check. After a registration the lock
+    // screen has already played its own dismissal: the sign-in goes at once, never shown between it
+    // and the main screen.
+    void finishAndReport(bool animated = true);
 
     bool secureKeypadFieldShouldReturn(SecureKeypadField& field) override { return true; }
     // A secure keypad came up: the form shortens by its height and scrolls the field into view.

@@ -53,6 +53,10 @@ void CommonFunc::whenSecretsReady(std::function<void()> work) {
     StoreFolder::shared().whenSecretsReady(std::move(work));
 }
 
+void CommonFunc::askForSecrets() {
+    StoreFolder::shared().askForSecrets();
+}
+
 std::optional<std::string> CommonFunc::getLanguage() {
     std::string code = ui::Locale::current().languageCode();
     if (code.empty())

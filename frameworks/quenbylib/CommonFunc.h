@@ -25,6 +25,10 @@ class CommonFunc {
     static bool secretsReady();
     // Runs `work` on the main thread once the secrets' key is known (now, when it is).
     static void whenSecretsReady(std::function<void()> work);
+    // For an act of the person that needs the secrets (setting a lock, a sign-in): while their key
+    // is not known, the keyring is asked and may prompt them to unlock it. Nothing else prompts
+    // after the launch.
+    static void askForSecrets();
 
     // The device's language code ("ko", "en", "ja", "zh", ...), absent when the locale names none.
     static std::optional<std::string> getLanguage();

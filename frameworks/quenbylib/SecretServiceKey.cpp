@@ -119,12 +119,13 @@ Keyring::Lookup failed(GError* error) {
     return {noService ? Answer::noService : Answer::noAnswer, std::nullopt};
 }
 
-Keyring::Lookup search(SecretService* service, const std::string& attribute) {
+// Unlocking asks the person, so a search that may not prompt leaves a locked item locked.
+Keyring::Lookup search(SecretService* service, const std::string& attribute, bool mayUnlock) {
     GError* error = nullptr;
     GHashTable* attributes = secret_attributes_build(&schema(), "folder", attribute.c_str(), nullptr);
-    GList* items = secret_service_search_sync(
-        service, &schema(), attributes,
-        static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), nullptr, &error);
+    const auto flags = static_cast<SecretSearchFlags>(
+        SECRET_SEARCH_LOAD_SECRETS | (mayUnlock ? SECRET_SEARCH_UNLOCK : SECRET_SEARCH_NONE));
+    GList* items = secret_service_search_sync(service, &schema(), attributes, flags, nullptr, &error);
     g_hash_table_unref(attributes);
     if (error)
         return failed(error);
@@ -143,11 +144,8 @@ Keyring::Lookup search(SecretService* service, const std::string& attribute) {
     return result;
 }
 
-// A locked collection hides what it keeps (gnome-keyring matches no item of a locked one by its
-// schema), so an empty search tells nothing until the default collection is open. It is asked to
-// unlock, which on a desktop prompts the person. False when it stays locked, and when none is
-// reported: a keyring whose store is still closed may report none.
-bool defaultCollectionOpen(SecretService* service) {
+// Asks the person to unlock the default collection, where a new key would go. True once it is open.
+bool unlockDefaultCollection(SecretService* service) {
     GError* error = nullptr;
     SecretCollection* collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
                                                                     SECRET_COLLECTION_NONE, nullptr, &error);
@@ -167,6 +165,55 @@ bool defaultCollectionOpen(SecretService* service) {
         g_list_free_full(unlocked, g_object_unref);
     }
     g_object_unref(collection);
+    return open;
+}
+
+// A property of the keyring's object, read afresh from the service; none when it does not tell.
+GVariant* property(SecretService* service, const char* path, const char* interface, const char* name) {
+    auto* proxy = G_DBUS_PROXY(service);
+    GVariant* reply = g_dbus_connection_call_sync(
+        g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy), path,
+        "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", interface, name),
+        G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (!reply)
+        return nullptr;
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    g_variant_unref(reply);
+    return value;
+}
+
+// An empty search proves that the keyring keeps no key only when nothing hides one: a locked
+// collection may hide what it keeps (gnome-keyring shows no item of one not unlocked since it
+// started), and the key may sit in any collection, not only the default one. A keyring whose store is still
+// closed may report no default collection: that tells nothing either.
+bool nothingHidden(SecretService* service) {
+    GError* error = nullptr;
+    SecretCollection* fallback = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
+                                                                  SECRET_COLLECTION_NONE, nullptr, &error);
+    g_clear_error(&error);
+    if (!fallback)
+        return false;
+    g_object_unref(fallback);
+    GVariant* paths =
+        property(service, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "Collections");
+    if (!paths || !g_variant_is_of_type(paths, G_VARIANT_TYPE("ao"))) {
+        if (paths)
+            g_variant_unref(paths);
+        return false;
+    }
+    bool open = true;
+    GVariantIter iter;
+    const gchar* path = nullptr;
+    g_variant_iter_init(&iter, paths);
+    while (open && g_variant_iter_next(&iter, "&o", &path)) {
+        GVariant* locked = property(service, path, "org.freedesktop.Secret.Collection", "Locked");
+        open =
+            locked && g_variant_is_of_type(locked, G_VARIANT_TYPE_BOOLEAN) && !g_variant_get_boolean(locked);
+        if (locked)
+            g_variant_unref(locked);
+    }
+    g_variant_unref(paths);
     return open;
 }
 
@@ -207,7 +254,7 @@ bool SecretServiceKey::isOnTheBus() {
     return found;
 }
 
-Keyring::Lookup SecretServiceKey::lookup(const std::filesystem::path& folder) {
+Keyring::Lookup SecretServiceKey::lookup(const std::filesystem::path& folder, Prompt prompt) {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus) {
@@ -219,9 +266,13 @@ Keyring::Lookup SecretServiceKey::lookup(const std::filesystem::path& folder) {
     if (!service)
         return failed(error);
     const std::string attribute = folderAttribute(folder);
-    Lookup result = search(service, attribute);
-    if (result.answer == Answer::noItem)
-        result = defaultCollectionOpen(service) ? search(service, attribute) : Lookup{Answer::noAnswer, {}};
+    // One prompt at most: the search's own only comes for a locked item it found, which ends here.
+    const bool mayPrompt = prompt == Prompt::allowed;
+    Lookup result = search(service, attribute, mayPrompt);
+    if (result.answer == Answer::noItem && mayPrompt && unlockDefaultCollection(service))
+        result = search(service, attribute, false);
+    if (result.answer == Answer::noItem && !nothingHidden(service))
+        result = {Answer::noAnswer, std::nullopt};
     g_object_unref(service);
     return result;
 }

@@ -7,6 +7,6 @@
 class SecretServiceKey : public Keyring {
   public:
     bool isOnTheBus() override;
-    Lookup lookup(const std::filesystem::path& folder) override;
+    Lookup lookup(const std::filesystem::path& folder, Prompt prompt) override;
     bool store(const std::filesystem::path& folder, std::string_view key) override;
 };

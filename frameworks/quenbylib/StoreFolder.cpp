@@ -22,11 +22,24 @@ StoreFolder::StoreFolder() : keyring_(std::make_shared<SecretServiceKey>()) {
 }
 
 void StoreFolder::becameActive() {
-    // A keyring is often unlocked from the desktop, away from the window: coming back is a time to ask.
+    // A keyring is often unlocked from the desktop, away from the window: coming back is a time to look.
     {
         std::lock_guard lock(mutex_);
         if (ready())
-            askForKey();
+            askForKey(Keyring::Prompt::never);
+    }
+    runWaiting();
+}
+
+void StoreFolder::askForSecrets() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!ready() || secrets_->hasKey())
+            return;
+        if (asking_)
+            promptWanted_ = true;
+        else
+            askForKey(Keyring::Prompt::allowed);
     }
     runWaiting();
 }
@@ -62,17 +75,18 @@ bool StoreFolder::ready() {
         return false;
     }
     asking_ = false;
+    promptWanted_ = false;
     pause_ = firstPause;
     if (askAgain_)
         askAgain_->invalidate();
     askAgain_.reset();
-    askForKey();
+    askForKey(Keyring::Prompt::allowed);
     if (!secrets_->hasKey())
         ui::log("quenbylib: the store's secrets wait for the keyring's answer");
     return true;
 }
 
-void StoreFolder::askForKey() {
+void StoreFolder::askForKey(Keyring::Prompt prompt) {
     if (!folder_ || !secrets_ || secrets_->hasKey() || asking_)
         return;
     if (askAgain_)
@@ -81,7 +95,7 @@ void StoreFolder::askForKey() {
     const std::uint64_t opening = opening_;
     asking_ = true;
     auto key = StoreKey::find(
-        *folder_, keyring_, secrets_->isEmpty(), secrets_->keyHome(),
+        *folder_, keyring_, prompt, secrets_->isEmpty(), secrets_->keyHome(),
         [this, opening](std::optional<StoreKey::Key> found) { answered(opening, std::move(found)); },
         [this, opening] { movedIntoKeyring(opening); });
     if (key) {
@@ -104,6 +118,9 @@ void StoreFolder::answered(std::uint64_t opening, std::optional<StoreKey::Key> k
         if (key) {
             ui::log("quenbylib: the keyring handed over the store's key");
             useKey(std::move(*key));
+        } else if (promptWanted_) {
+            promptWanted_ = false;
+            askForKey(Keyring::Prompt::allowed);
         } else {
             ui::log("quenbylib: the keyring has not handed over the store's key; it is asked again in " +
                     std::to_string(static_cast<int>(pause_)) + " s");
@@ -111,7 +128,7 @@ void StoreFolder::answered(std::uint64_t opening, std::optional<StoreKey::Key> k
                 {
                     std::lock_guard lock(mutex_);
                     if (opening == opening_)
-                        askForKey();
+                        askForKey(Keyring::Prompt::never);
                 }
                 runWaiting();
             });
@@ -189,7 +206,7 @@ bool StoreFolder::setSecret(std::string_view name, std::string_view secret) {
     if (!ready())
         return false;
     const bool kept = secrets_->set(name, secret);
-    askForKey();
+    askForKey(Keyring::Prompt::never);
     return kept;
 }
 
@@ -198,6 +215,6 @@ bool StoreFolder::removeSecret(std::string_view name) {
     if (!ready())
         return false;
     const bool kept = secrets_->remove(name);
-    askForKey();
+    askForKey(Keyring::Prompt::never);
     return kept;
 }

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "frameworks/quenbylib/KeyValueStore.h"
+#include "frameworks/quenbylib/Keyring.h"
 #include "frameworks/quenbylib/SecretStore.h"
 #include "frameworks/quenbylib/StoreKey.h"
-
-class Keyring;
 
 namespace ui {
 class Timer;
@@ -27,7 +26,8 @@ class Timer;
 // Settings are there at once. The secrets' key may come later, when the desktop's keyring is asked
 // (see StoreKey); until then the secrets behave as SecretStore says. A keyring that does not hand it
 // over is asked again: on the next secret written, when the application becomes active, and after a
-// pause that grows each time.
+// pause that grows each time. Only an opening's first question and the person's own acts
+// (askForSecrets) may have the keyring prompt them to unlock it; the others only look.
 class StoreFolder {
   public:
     static StoreFolder& shared();
@@ -44,6 +44,9 @@ class StoreFolder {
 
     // True once the secrets' key is known, so what was sealed before reads back.
     bool secretsReady();
+    // The person did something that needs the secrets (set a lock, signed in): while their key is
+    // not known, the keyring is asked and may prompt them to unlock it.
+    void askForSecrets();
     // Runs `work` once the secrets' key is known: now, or later from the main queue.
     void whenSecretsReady(std::function<void()> work);
 
@@ -62,7 +65,7 @@ class StoreFolder {
     // Opens for the current documents folder when it changed; false when the store is unusable.
     bool ready();
     // Asks for the key of the open folder unless it is known or a question is out. Holds mutex_.
-    void askForKey();
+    void askForKey(Keyring::Prompt prompt);
     void answered(std::uint64_t opening, std::optional<StoreKey::Key> key);
     void movedIntoKeyring(std::uint64_t opening);
     void becameActive();
@@ -78,6 +81,8 @@ class StoreFolder {
     std::unique_ptr<SecretStore> secrets_;
     std::vector<std::function<void()>> waiting_;
     bool asking_ = false;
+    // The person asked while a question that may not prompt was out.
+    bool promptWanted_ = false;
     double pause_ = firstPause;
     std::shared_ptr<ui::Timer> askAgain_;
 };

@@ -23,29 +23,40 @@ void wipeKey(std::string& key) {
     OPENSSL_cleanse(key.data(), key.size());
 }
 
-std::optional<std::string> readKey(const std::filesystem::path& file) {
+// What the key file beside the store holds. A file that is there but cannot be read now (its
+// rights, the disk) is not gone: what was sealed may still need its key.
+struct KeyFile {
+    enum class State { read, gone, unreadable };
+    State state = State::gone;
+    std::string key;
+};
+
+KeyFile readKey(const std::filesystem::path& file) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
-        return std::nullopt;
+        return {errno == ENOENT ? KeyFile::State::gone : KeyFile::State::unreadable, {}};
     // Older copies may have been made with a looser mode.
     ::fchmod(fd, 0600);
     std::string key(AesGcm::keySize + 1, '\0');
     std::size_t got = 0;
+    bool failed = false;
     while (got < key.size()) {
         ssize_t n = ::read(fd, key.data() + got, key.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
+        failed = n < 0;
         if (n <= 0)
             break;
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (got != AesGcm::keySize) {
+    if (failed || got != AesGcm::keySize) {
         wipeKey(key);
-        return std::nullopt;
+        // A whole file of another length holds no key of ours.
+        return {failed ? KeyFile::State::unreadable : KeyFile::State::gone, {}};
     }
     key.resize(AesGcm::keySize);
-    return key;
+    return {KeyFile::State::read, std::move(key)};
 }
 
 // A new key, written to a temporary file opened 0600 from the start and renamed into place.
@@ -91,9 +102,9 @@ bool mayMakeKey(bool nothingSealed, Home sealedKeyHome) {
 
 // Off the main thread: the key file's key handed to a keyring that answers.
 void moveIntoKeyring(const std::filesystem::path& folder, const std::shared_ptr<Keyring>& keyring,
-                     std::string key, StoreKey::Moved moved) {
+                     Keyring::Prompt prompt, std::string key, StoreKey::Moved moved) {
     std::lock_guard turn(keyringTurn());
-    auto kept = keyring->lookup(folder);
+    auto kept = keyring->lookup(folder, prompt);
     if (kept.answer == Answer::noItem && keyring->store(folder, key))
         kept = {Answer::found, key};
     if (kept.answer == Answer::found && kept.key == key)
@@ -109,9 +120,9 @@ void moveIntoKeyring(const std::filesystem::path& folder, const std::shared_ptr<
 // Off the main thread: the key the keyring keeps, or a new one. None while it does not answer and
 // something sealed may need the key it holds.
 std::optional<Key> askKeyring(const std::filesystem::path& folder, const std::shared_ptr<Keyring>& keyring,
-                              bool nothingSealed, Home sealedKeyHome) {
+                              Keyring::Prompt prompt, bool nothingSealed, Home sealedKeyHome) {
     std::lock_guard turn(keyringTurn());
-    auto kept = keyring->lookup(folder);
+    auto kept = keyring->lookup(folder, prompt);
     if (kept.answer == Answer::found && kept.key && kept.key->size() == AesGcm::keySize)
         return Key{std::move(*kept.key), Home::keyring, false};
     if (kept.key)
@@ -146,12 +157,23 @@ std::optional<Key> askKeyring(const std::filesystem::path& folder, const std::sh
 }  // namespace
 
 std::optional<Key> StoreKey::find(const std::filesystem::path& folder,
-                                  const std::shared_ptr<Keyring>& keyring, bool nothingSealed,
-                                  Home sealedKeyHome, Answered answered, Moved moved) {
-    if (auto key = readKey(folder / SecretStore::keyFileName)) {
+                                  const std::shared_ptr<Keyring>& keyring, Keyring::Prompt prompt,
+                                  bool nothingSealed, Home sealedKeyHome, Answered answered, Moved moved) {
+    auto file = readKey(folder / SecretStore::keyFileName);
+    if (file.state == KeyFile::State::read) {
         if (keyring->isOnTheBus())
-            std::thread(moveIntoKeyring, folder, keyring, *key, std::move(moved)).detach();
-        return Key{std::move(*key), Home::file, false};
+            std::thread(moveIntoKeyring, folder, keyring, prompt, file.key, std::move(moved)).detach();
+        return Key{std::move(file.key), Home::file, false};
+    }
+    if (file.state == KeyFile::State::unreadable) {
+        // Its key may be what the sealed secrets need; a new key replaces the file only over nothing.
+        if (nothingSealed)
+            if (auto key = newKeyFile(folder))
+                return key;
+        ui::log(
+            "quenbylib: the store's key file cannot be read; the store's secrets stay sealed until it can");
+        ui::RunLoop::main().async([answered = std::move(answered)] { answered(std::nullopt); });
+        return std::nullopt;
     }
     if (!keyring->isOnTheBus()) {
         if (mayMakeKey(nothingSealed, sealedKeyHome)) {
@@ -170,8 +192,9 @@ std::optional<Key> StoreKey::find(const std::filesystem::path& folder,
         return std::nullopt;
     }
     // Detached: a keyring that never answers must not hold up the program's exit.
-    std::thread([folder, keyring, nothingSealed, sealedKeyHome, answered = std::move(answered)]() mutable {
-        auto key = askKeyring(folder, keyring, nothingSealed, sealedKeyHome);
+    std::thread([folder, keyring, prompt, nothingSealed, sealedKeyHome,
+                 answered = std::move(answered)]() mutable {
+        auto key = askKeyring(folder, keyring, prompt, nothingSealed, sealedKeyHome);
         ui::RunLoop::main().async(
             [answered = std::move(answered), key = std::move(key)]() mutable { answered(std::move(key)); });
     }).detach();

@@ -5,6 +5,7 @@
 #include "core/LocalizedMessage.h"
 #include "core/ScreenFactory.h"
 #include "frameworks/communication/CommHandler.h"
+#include "frameworks/quenbylib/CommonFunc.h"
 #include "platform/foundation/RunLoop.h"
 #include "signin/lock/SimpleLogin.h"
 #include "ui/base/BaseViewController.h"
@@ -110,6 +111,13 @@ void BiometricLockFlow::showBiometricsUnsupported() {
 }
 
 void BiometricLockFlow::registerBiometricLogin() {
+    if (SimpleLogin::lockCannotChange()) {
+        CommonFunc::askForSecrets();
+        CommonDialog::showDialog(presenter(), std::dynamic_pointer_cast<CommonDialogDelegate>(sharedFlow()),
+                                 std::nullopt, localizedMessage("ALERT_LOCK_NOT_KEPT"),
+                                 localizedMessage("COMMON_OK"), std::nullopt, 0);
+        return;
+    }
     SimpleLogin::setSignInInputs(LockKind::biometrics, hash_);
     startLoading();
     SimpleLogin::sendRegistration(sharedFlow(), LockKind::biometrics, hash_);

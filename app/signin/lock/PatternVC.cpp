@@ -58,6 +58,7 @@ void PatternVC::viewDidLayoutSubviews() {
 void PatternVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
     close->setHidden(!isBackButton);
+    checkStoredSecret();
 }
 
 void PatternVC::onClickClose() {

@@ -57,6 +57,7 @@ void PatternViewController::viewWillAppear(bool animated) {
     titleBar->parentVC = self;
     drawPatternView->parentVC = std::static_pointer_cast<PatternLockOwner>(self);
     titleBar->backButton->setHidden(!isSetupMode());
+    checkStoredSecret();
 }
 
 void PatternViewController::handleCompletePattern() {

@@ -128,11 +128,11 @@ void PinSetupViewController::togglePinActive() {
                   SimpleLogin::toastText(), static_cast<float>(SimpleLogin::toastSeconds));
         return;
     }
-    AppFunc::setPinActive(!AppFunc::isPinActive());
+    AppFunc::setPinActive(!AppFunc::isLockOn());
     refreshPinToggle();
     ui::NotificationCenter::defaultCenter().post(togglePinActiveNotification);
 }
 
 void PinSetupViewController::refreshPinToggle() {
-    pinToggleLayout->onoffButton->setSelected(AppFunc::isPinActive());
+    pinToggleLayout->onoffButton->setSelected(AppFunc::isLockOn());
 }

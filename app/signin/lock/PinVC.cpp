@@ -110,8 +110,7 @@ void PinVC::viewDidLayoutSubviews() {
 void PinVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
     close->setHidden(!isBackButton);
-    if (!isBackButton)
-        ui::RunLoop::main().async([] { SimpleLogin::checkStoredPinLength(); });
+    checkStoredSecret();
 }
 
 void PinVC::viewDidAppear(bool animated) {

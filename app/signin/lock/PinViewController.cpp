@@ -97,8 +97,7 @@ PinViewController::PinViewController() : SecretLockFlow(LockKind::pin) {
 void PinViewController::viewWillAppear(bool animated) {
     AuthBaseViewController::viewWillAppear(animated);
     titleBar->parentVC = std::static_pointer_cast<PinViewController>(sharedController());
-    if (!isSetupMode())
-        ui::RunLoop::main().async([] { SimpleLogin::checkStoredPinLength(); });
+    checkStoredSecret();
     titleBar->backButton->setHidden(!isSetupMode());
 }
 

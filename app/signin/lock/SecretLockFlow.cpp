@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "core/AppDelegate.h"
+#include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
 #include "frameworks/communication/CommHandler.h"
 #include "frameworks/quenbylib/CommonFunc.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/ViewController.h"
 #include "signin/lock/SimpleLogin.h"
 
 namespace {
@@ -42,9 +44,35 @@ void SecretLockFlow::handleCompleteEntry(const std::string& entry) {
         handleUnlock(entry);
 }
 
+void SecretLockFlow::checkStoredSecret() {
+    if (isSetupMode())
+        return;
+    // Once the screen is up, so what it presents comes over it.
+    queue([](SecretLockFlow& self) {
+        if (!AppFunc::lockSecretReadable())
+            self.askPasswordInstead();
+        else if (self.kind_ == LockKind::pin)
+            SimpleLogin::checkStoredPinLength();
+    });
+}
+
+void SecretLockFlow::askPasswordInstead() {
+    auto self = sharedFlow();
+    if (auto screen = std::dynamic_pointer_cast<ui::ViewController>(self);
+        screen && !screen->presentedViewController())
+        SimpleLogin::presentPasswordCheck(*screen, self);
+}
+
 void SecretLockFlow::handleRegistration(const std::string& entry) {
     if (!step)
         return;
+    // The person is told why; the keyring may ask to be unlocked for another try.
+    if (SimpleLogin::lockCannotChange()) {
+        CommonFunc::askForSecrets();
+        showLockMessage(localizedMessage("ALERT_LOCK_NOT_KEPT"));
+        clearEntry();
+        return;
+    }
     if (*step == 0) {
         inputPasscode = entry;
         step = 1;
@@ -71,6 +99,11 @@ void SecretLockFlow::handleRegistration(const std::string& entry) {
 }
 
 void SecretLockFlow::handleUnlock(const std::string& entry) {
+    if (!AppFunc::lockSecretReadable()) {
+        askPasswordInstead();
+        clearEntry();
+        return;
+    }
     const auto stored = storedSecret();
     if (kind_ == LockKind::pin && stored && stored->empty()) {
         // Held by the completion: the dismissal may let go of the screen before it runs.

@@ -24,6 +24,10 @@ class SecretLockFlow : public LockScreen,
 
     // A complete entry (six digits, a drawing of two dots or more).
     void handleCompleteEntry(const std::string& entry);
+    // Unlock use, as the screen appears: a secret the keyring keeps to itself cannot be checked,
+    // so the password is asked for instead; a PIN of fewer than six digits leads back to the
+    // password sign-in.
+    void checkStoredSecret();
     // Re-sign-in with the hash; `askServer` also when the session still stands (a password
     // re-check was asked for).
     void innerLogin(const std::string& hash, bool askServer = false);
@@ -86,6 +90,7 @@ class SecretLockFlow : public LockScreen,
   private:
     void handleRegistration(const std::string& entry);
     void handleUnlock(const std::string& entry);
+    void askPasswordInstead();
 
     LockKind kind_;
     // Sent for registration; stored once the server has accepted it.

@@ -18,6 +18,7 @@
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Window.h"
+#include "signin/DayLoginViewController.h"
 
 namespace SimpleLogin {
 
@@ -108,6 +109,10 @@ bool takePasswordCheck() {
     return true;
 }
 
+bool lockCannotChange() {
+    return !CommonFunc::secretsReady() && !AppFunc::lastPinType().empty();
+}
+
 int storedFailCount() {
     auto text = CommonFunc::getData(failCountKey);
     if (!text)
@@ -175,6 +180,16 @@ void signOutAlert(const std::string& message) {
 
 void alertRegisteredElsewhere() {
     signOutAlert("다른기기에 등록된 아이디 입니다. 초기 인증으로 돌아갑니다.");
+}
+
+void presentPasswordCheck(ui::ViewController& lock, const std::shared_ptr<DayLoginVCDelegate>& delegate) {
+    auto check = std::make_shared<DayLoginViewController>();
+    check->__delegate = delegate;
+    // The lock opens for the person behind it only.
+    if (auto manager = AppDelegate::sharedLoginManager())
+        check->lockedUserId = manager->lastUserId();
+    check->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+    lock.present(check, false);
 }
 
 void checkStoredPinLength() {

@@ -9,6 +9,7 @@
 #include "platform/render/Color.h"
 
 class AppDelegate;
+class DayLoginVCDelegate;
 class LoginManager;
 class LoginScreenDelegate;
 class TcpReceiverDelegate;
@@ -76,6 +77,11 @@ bool sessionStands();
 // Whether the session asked for a password re-check; reading clears it.
 bool takePasswordCheck();
 
+// While the store cannot keep secrets (the keyring keeps its key to itself), a lock registered
+// before is not changed: the new one would reach the server alone, and the next start would open
+// with neither. The registered lock stays; a first lock is held for the run.
+bool lockCannotChange();
+
 // The failure count of the lock shown now.
 int storedFailCount();
 void storeFailCount(int count);
@@ -93,5 +99,8 @@ std::shared_ptr<ui::ViewController> topPresentedController();
 void alertRegisteredElsewhere();
 // A stored PIN of fewer than six digits (older versions) leads back to the password sign-in.
 void checkStoredPinLength();
+// Over a lock screen whose secret cannot be read: the signed-in person's password, checked by the
+// server, opens the lock (the daily password sign-in, reporting to the lock screen).
+void presentPasswordCheck(ui::ViewController& lock, const std::shared_ptr<DayLoginVCDelegate>& delegate);
 
 }  // namespace SimpleLogin

@@ -22,7 +22,7 @@ namespace {
 class SlowKeyring : public Keyring {
   public:
     bool isOnTheBus() override { return true; }
-    Lookup lookup(const std::filesystem::path& folder) override {
+    Lookup lookup(const std::filesystem::path& folder, Prompt) override {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [this] { return answering_; });
         auto kept = keys_.find(folder);
@@ -81,7 +81,8 @@ int labelsShowing(const ui::View& view, const std::string& text) {
     return count;
 }
 
-class LateKeyTest : public AppDelegateTest, public ::testing::WithParamInterface<LateKeyCase> {
+// The desktop's keyring is the test's own, and the sign-in screen one to type into.
+class KeyringTest : public AppDelegateTest {
   protected:
     void SetUp() override {
         AppDelegateTest::SetUp();
@@ -103,6 +104,8 @@ class LateKeyTest : public AppDelegateTest, public ::testing::WithParamInterface
     std::shared_ptr<SlowKeyring> keyring = std::make_shared<SlowKeyring>();
     std::shared_ptr<TypedSignIn> signInScreen;
 };
+
+class LateKeyTest : public KeyringTest, public ::testing::WithParamInterface<LateKeyCase> {};
 
 }  // namespace
 
@@ -177,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-using SilentKeyringTest = LateKeyTest;
+using SilentKeyringTest = KeyringTest;
 
 // The keyring says nothing for the whole run, in a fresh documents folder: the person signs in and
 // sets a PIN as usual, is told once that the lock and the saved sign-in are not kept, and the idle
@@ -208,5 +211,67 @@ TEST_F(SilentKeyringTest, WhatIsNotKeptIsSaidOnceAndTheIdleLockStaysInForce) {
     EXPECT_EQ(CommonFunc::getPin(), "123456");
     EXPECT_FALSE(CommonFunc::secretsReady());
 }
+
+}  // namespace
+
+namespace {
+
+struct SilentDayCase {
+    const char* name;
+    const char* type;  // the stored lock type
+    bool setBefore;    // on an earlier day, when the keyring answered; else today, after the sign-in
+    LockKind kind;
+};
+
+class SilentDayLockTest : public KeyringTest, public ::testing::WithParamInterface<SilentDayCase> {};
+
+// The keyring keeps silent all day. The lock stays in force: the idle lock comes after the
+// password sign-in (the lock screen asks for the password where it cannot check its own secret),
+// and a biometric lock, which needs no secret, also comes at the launch.
+TEST_P(SilentDayLockTest, TheLockStaysInForce) {
+    const SilentDayCase& c = GetParam();
+    CommonFunc::initCommon("com.kavro.kavro6");
+    ASSERT_TRUE(secretsCome());
+    if (c.setBefore) {
+        CommonFunc::setData("Y", AppFunc::pinActiveKey);
+        CommonFunc::setData(c.type, AppFunc::lastPinTypeKey);
+        CommonFunc::savePin("123456");
+        CommonFunc::savePattern("0,4,8");
+        rememberSignedInUser("jiwoo.han");
+    }
+
+    keyring->answer(false);
+    launch();
+    ui::RunLoop::main().advance(AppDelegate::keyringPatience);
+    if (c.setBefore && c.kind == LockKind::biometrics) {
+        auto lock = std::dynamic_pointer_cast<FakeLock>(root());
+        ASSERT_TRUE(lock) << "the biometric lock at the launch";
+        EXPECT_EQ(lock->kind, LockKind::biometrics);
+        return;
+    }
+    ASSERT_EQ(root(), app->rootVC) << "the start screen's sign-in asks for the password";
+    ASSERT_EQ(signIn("jiwoo.han"), "success");
+    settle();
+    if (!c.setBefore) {
+        CommonFunc::setData("Y", AppFunc::pinActiveKey);
+        CommonFunc::setData(c.type, AppFunc::lastPinTypeKey);
+    }
+    EXPECT_EQ(locksMade, 0);
+
+    ui::RunLoop::main().advance(CheckIdleUIApplication::idleTime);
+    auto lock = std::dynamic_pointer_cast<FakeLock>(root());
+    ASSERT_TRUE(lock) << "the idle lock";
+    EXPECT_EQ(lock->kind, c.kind);
+    EXPECT_TRUE(app->loginManager->isReLoginPossible()) << "nobody was signed out";
+    EXPECT_FALSE(CommonFunc::secretsReady());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SilentDayLockTest,
+    ::testing::Values(SilentDayCase{"aPinFromAnEarlierDay", "0", true, LockKind::pin},
+                      SilentDayCase{"aPatternFromAnEarlierDay", "1", true, LockKind::pattern},
+                      SilentDayCase{"biometricsFromAnEarlierDay", "2", true, LockKind::biometrics},
+                      SilentDayCase{"biometricsSetToday", "2", false, LockKind::biometrics}),
+    [](const ::testing::TestParamInfo<SilentDayCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "HubFixture.h"
+#include "core/AppFunc.h"
 #include "core/ScreenFactory.h"
+#include "frameworks/quenbylib/SecretStore.h"
+#include "frameworks/quenbylib/StoreFolder.h"
 #include "messagebox/SendMessageViewController.h"
 #include "messagebox/shortmessage/SendIPTMsgViewController.h"
 #include "organisation/SearchViewController.h"
@@ -11,6 +14,7 @@
 #include "profile/MemberProfileViewController.h"
 #include "profile/MyProfileEditViewController.h"
 #include "signin/LoginViewController.h"
+#include "tests/support/FakeKeyring.h"
 
 namespace hubtest {
 namespace {
@@ -248,6 +252,33 @@ TEST_F(HubTest, PasswordCheckAlwaysSignsInAndTheCoverGoesWithThePresentation) {
     app->harness.settle();
     EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(hub->presentedViewController()));
     EXPECT_TRUE(hub->noBlinkScreen->isHidden());
+}
+
+// A silent keyring keeps the lock's PIN sealed; the person signed in with the password and the lock
+// stays in force. The hub coming up is no reason to ask for the password again, over and over.
+TEST_F(HubTest, ASessionSignedInUnderALockWhoseSecretCannotBeReadNeedsNoSignIn) {
+    auto keyring = std::make_shared<testsupport::FakeKeyring>();
+    struct DesktopKeyringAfter {
+        ~DesktopKeyringAfter() { StoreFolder::shared().setKeyring(nullptr); }
+    } desktopKeyringAfter;
+    std::filesystem::remove(documents / SecretStore::keyFileName);
+    std::filesystem::remove(documents / SecretStore::storeFileName);
+    StoreFolder::shared().setKeyring(keyring);
+    CommonFunc::initCommon("com.example.kavro6");
+    ASSERT_TRUE(pumpUntil([] { return CommonFunc::secretsReady(); }));
+    CommonFunc::setData("Y", AppFunc::pinActiveKey);
+    CommonFunc::setData("0", AppFunc::lastPinTypeKey);
+    ASSERT_TRUE(CommonFunc::savePin("135790"));
+    keyring->setMode(testsupport::FakeKeyring::Mode::noAnswer);
+    CommonFunc::initCommon("com.example.kavro6");
+    ASSERT_FALSE(CommonFunc::secretsReady());
+    ASSERT_TRUE(delegate->loginManager->isLogined());
+
+    showAtRoot();
+    app->harness.finishTransitions();
+    app->harness.settle();
+    EXPECT_FALSE(logged("loadSignIn()"));
+    EXPECT_FALSE(hub->presentedViewController());
 }
 
 TEST_F(HubTest, ASignInAskedForUnderAnotherScreenComesWhenItHasGone) {

@@ -304,3 +304,63 @@ TEST_F(LoginVCTest, ATestBuildShowsItsServerAndSwitchesToTheOlderScreens) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which of the screens a person sees: the one whose view is in the window above the others.
+std::string topmost(const std::vector<std::pair<std::string, std::shared_ptr<ui::ViewController>>>& screens) {
+    std::string top = "none";
+    std::size_t highest = 0;
+    for (const auto& [name, controller] : screens) {
+        auto view = controller ? controller->viewIfLoaded() : nullptr;
+        if (!view || !view->window() || view->isHidden())
+            continue;
+        // The depth of its branch in the window: later subviews are drawn above earlier ones.
+        auto branch = view;
+        while (branch->superview() && branch->superview() != view->window())
+            branch = branch->superview();
+        const auto& siblings = view->window()->subviews();
+        const auto at =
+            static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), branch) - siblings.begin()) +
+            1;
+        if (at >= highest) {
+            highest = at;
+            top = name;
+        }
+    }
+    return top;
+}
+
+}  // namespace
+
+// After the confirming digit the PIN screen goes and the main screen comes: the sign-in screen, with
+// its keypad, never shows between them.
+TEST_F(LoginVCTest, ThePinsConfirmationLeadsStraightToTheMainScreen) {
+    auto screen = presentLogin();
+    fillIn(*screen, "jiwoo.han", signintest::kPassword);
+    ASSERT_TRUE(app->harness.tap(screen->loginButton));
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::dynamic_pointer_cast<LoginSelectVC>(screen->presentedViewController()) != nullptr;
+    }));
+    waitForOverlayGone();
+    auto select = std::dynamic_pointer_cast<LoginSelectVC>(screen->presentedViewController());
+    ASSERT_TRUE(app->harness.tap(select->pinChoice));
+    app->harness.finishTransitions();
+    auto pin = std::dynamic_pointer_cast<PinVC>(screen->presentedViewController());
+    ASSERT_TRUE(pin);
+    for (const std::string entry : {"135790", "135790"})
+        for (char digit : entry)
+            ASSERT_TRUE(app->harness.tap(pin->numbers[static_cast<std::size_t>(digit - '0')])) << digit;
+
+    const std::vector<std::pair<std::string, std::shared_ptr<ui::ViewController>>> screens{
+        {"main", host}, {"sign-in", screen}, {"PIN", pin}};
+    std::vector<std::string> seen;
+    ASSERT_TRUE(pumpUntil([&] {
+        const std::string now = topmost(screens);
+        if (seen.empty() || seen.back() != now)
+            seen.push_back(now);
+        return host->events == std::vector<std::string>{"finished"};
+    }));
+    EXPECT_EQ(topmost(screens), "main");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "sign-in"), 0) << ::testing::PrintToString(seen);
+}

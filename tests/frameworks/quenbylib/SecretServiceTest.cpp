@@ -99,7 +99,39 @@ class PrivateKeyring : public ::testing::Environment {
     static void pauseKeyring() { ::kill(keyring, SIGSTOP); }
     static void resumeKeyring() { ::kill(keyring, SIGCONT); }
 
+    // Another collection becomes the default one, as a person may choose on the desktop.
+    static bool setDefaultCollection(const std::string& name) {
+        return callService("SetAlias", g_variant_new("(so)", "default", collectionPath(name).c_str()));
+    }
+
   private:
+    static std::string collectionPath(const std::string& name) {
+        return "/org/freedesktop/secrets/collection/" + name;
+    }
+    static bool callService(const char* method, GVariant* arguments) {
+        GError* error = nullptr;
+        GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+            address.c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error);
+        if (!connection) {
+            g_variant_unref(g_variant_ref_sink(arguments));
+            g_clear_error(&error);
+            return false;
+        }
+        GVariant* reply =
+            g_dbus_connection_call_sync(connection, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                        "org.freedesktop.Secret.Service", method, arguments, nullptr,
+                                        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+        if (reply)
+            g_variant_unref(reply);
+        g_clear_error(&error);
+        g_dbus_connection_close_sync(connection, nullptr, nullptr);
+        g_object_unref(connection);
+        return reply != nullptr;
+    }
+
     static bool waitFor(const std::function<bool()>& done) {
         for (int i = 0; i < 400; ++i) {
             if (done())
@@ -239,7 +271,7 @@ TEST_F(SecretServiceTest, TheStoresKeyIsKeptInTheKeyringAndACopyOfTheFolderAlone
     ASSERT_TRUE(secretsCome());
     CommonFunc::savePin("482913");
     EXPECT_FALSE(keyFileExists());
-    const auto kept = SecretServiceKey().lookup(documents);
+    const auto kept = SecretServiceKey().lookup(documents, Keyring::Prompt::never);
     ASSERT_EQ(kept.answer, Keyring::Lookup::Answer::found);
     ASSERT_TRUE(kept.key.has_value());
     EXPECT_EQ(kept.key->size(), AesGcm::keySize);
@@ -261,13 +293,14 @@ TEST_F(SecretServiceTest, AKeyFileFromBeforeOpensAtOnceAndMovesIntoTheKeyring) {
     run();
     EXPECT_TRUE(CommonFunc::secretsReady());
     ASSERT_TRUE(waitFor([&] { return !keyFileExists(); }));
-    EXPECT_EQ(SecretServiceKey().lookup(documents).key, key);
+    EXPECT_EQ(SecretServiceKey().lookup(documents, Keyring::Prompt::never).key, key);
 }
 
 TEST_F(SecretServiceTest, WithoutAKeyringTheKeyIsKeptInAPrivateFileBesideTheStore) {
     PrivateKeyring::stopKeyring();
     EXPECT_FALSE(SecretServiceKey().isOnTheBus());
-    EXPECT_EQ(SecretServiceKey().lookup(documents).answer, Keyring::Lookup::Answer::noService);
+    EXPECT_EQ(SecretServiceKey().lookup(documents, Keyring::Prompt::never).answer,
+              Keyring::Lookup::Answer::noService);
     run();
     EXPECT_TRUE(CommonFunc::secretsReady());
     CommonFunc::savePattern("0,1,2");
@@ -325,6 +358,33 @@ TEST_F(SecretServiceTest, ALockedKeyringMakesNoNewKeyAndTakesNothingAway) {
     ASSERT_TRUE(secretsCome());
     EXPECT_EQ(CommonFunc::getPin(), "482913");
     EXPECT_FALSE(keyFileExists());
+}
+
+// The key sits in the login collection, locked since the keyring started (its items hidden from a
+// search), and the default collection is another one, open: a search that finds nothing does not
+// mean the keyring keeps no key, so nothing sealed goes.
+TEST_F(SecretServiceTest, AKeyHiddenInALockedCollectionIsNotTakenForGone) {
+    run();
+    ASSERT_TRUE(secretsCome());
+    CommonFunc::savePin("482913");
+    ASSERT_FALSE(keyFileExists());
+
+    ASSERT_TRUE(PrivateKeyring::setDefaultCollection("session"));
+    ASSERT_NO_FATAL_FAILURE(PrivateKeyring::startKeyring(false));
+    LogLines log;
+    run();
+    ASSERT_TRUE(
+        waitFor([&] { return log.said("the keyring does not answer") || CommonFunc::secretsReady(); }));
+    EXPECT_FALSE(log.said("gone for good"));
+    EXPECT_FALSE(CommonFunc::secretsReady());
+    EXPECT_FALSE(keyFileExists());
+
+    // Back as it was: the login collection open and the default again.
+    PrivateKeyring::startKeyring(true);
+    ASSERT_TRUE(PrivateKeyring::setDefaultCollection("login"));
+    run();
+    ASSERT_TRUE(secretsCome());
+    EXPECT_EQ(CommonFunc::getPin(), "482913");
 }
 
 }  // namespace

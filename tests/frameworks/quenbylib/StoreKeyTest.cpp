@@ -21,65 +21,14 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Application.h"
+#include "tests/support/FakeKeyring.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Answer = Keyring::Lookup::Answer;
 
-// A keyring that keeps what it is given, and may be off the bus, fail to start or not answer.
-class FakeKeyring : public Keyring {
-  public:
-    enum class Mode { answers, offTheBus, noService, noAnswer };
-
-    bool isOnTheBus() override {
-        std::lock_guard lock(mutex_);
-        return mode_ != Mode::offTheBus;
-    }
-    Lookup lookup(const fs::path& folder) override {
-        std::lock_guard lock(mutex_);
-        ++lookups_;
-        switch (mode_) {
-            case Mode::offTheBus:
-            case Mode::noService:
-                return {Answer::noService, std::nullopt};
-            case Mode::noAnswer:
-                return {Answer::noAnswer, std::nullopt};
-            case Mode::answers:
-                break;
-        }
-        auto kept = keys_.find(folder);
-        if (kept == keys_.end())
-            return {Answer::noItem, std::nullopt};
-        return {Answer::found, kept->second};
-    }
-    bool store(const fs::path& folder, std::string_view key) override {
-        std::lock_guard lock(mutex_);
-        if (mode_ != Mode::answers)
-            return false;
-        keys_[folder] = std::string(key);
-        return true;
-    }
-
-    void setMode(Mode mode) {
-        std::lock_guard lock(mutex_);
-        mode_ = mode;
-    }
-    int lookups() {
-        std::lock_guard lock(mutex_);
-        return lookups_;
-    }
-    void forget() {
-        std::lock_guard lock(mutex_);
-        keys_.clear();
-    }
-
-  private:
-    std::mutex mutex_;
-    Mode mode_ = Mode::answers;
-    int lookups_ = 0;
-    std::map<fs::path, std::string> keys_;
-};
+using testsupport::FakeKeyring;
 
 // The log lines said, from whichever thread said them.
 class LogLines {
@@ -270,6 +219,66 @@ TEST_F(StoreKeyTest, ASilentKeyringIsAskedAgainAndWhatWasHeldIsKeptOnceItAnswers
     ASSERT_TRUE(secretsCome());
     EXPECT_EQ(CommonFunc::getPin(), "222222");
     EXPECT_EQ(CommonFunc::getPattern(), "0,4,8");
+}
+
+// A locked keyring whose unlock prompt the person dismissed at the launch: focus, writes and the
+// timer look again without prompting; only an act of the person's own that needs the secrets does.
+TEST_F(StoreKeyTest, TheKeyringPromptsAtTheLaunchAndAtThePersonsActsOnly) {
+    ASSERT_NO_FATAL_FAILURE(sealUnderTheKeyringsKey());
+
+    LogLines log;
+    keyring->setMode(FakeKeyring::Mode::locked);
+    run();
+    ASSERT_TRUE(waitFor([&] { return log.said("asked again in 5 s"); }));
+    EXPECT_EQ(keyring->prompts(), 1) << "the launch's";
+
+    ui::NotificationCenter::defaultCenter().post(ui::Application::didBecomeActiveNotification);
+    ASSERT_TRUE(waitFor([&] { return log.said("asked again in 10 s"); }));
+    EXPECT_FALSE(CommonFunc::saveUserId("seojun.oh"));
+    ASSERT_TRUE(waitFor([&] { return log.said("asked again in 20 s"); }));
+    ui::RunLoop::main().advance(20);
+    ASSERT_TRUE(waitFor([&] { return log.said("asked again in 40 s"); }));
+    EXPECT_EQ(keyring->lookups(), 5) << "looked again on focus, on the write and after the pause";
+    EXPECT_EQ(keyring->prompts(), 1);
+    EXPECT_FALSE(CommonFunc::secretsReady());
+
+    // The person sets a lock: now the keyring may ask, and they unlock it.
+    keyring->unlockOnPrompt(true);
+    CommonFunc::askForSecrets();
+    ASSERT_TRUE(secretsCome());
+    EXPECT_EQ(keyring->prompts(), 2);
+    EXPECT_EQ(CommonFunc::getPin(), "482913");
+    EXPECT_EQ(CommonFunc::getSavedUserId(), "seojun.oh") << "what was held is kept";
+}
+
+// A key file that is there but cannot be read is not gone: a keyring that keeps no key for the
+// folder gets no new one over what the file's key sealed, and once the file reads again it opens.
+TEST_F(StoreKeyTest, AKeyFileThatCannotBeReadIsNotTakenForGone) {
+    keyring->setMode(FakeKeyring::Mode::offTheBus);
+    run();
+    ASSERT_TRUE(secretsCome());
+    ASSERT_TRUE(CommonFunc::savePin("482913"));
+    ASSERT_TRUE(keyFileExists());
+
+    // Something that cannot be read as a file stands in its place (here a folder, as a botched
+    // restore leaves it); the keyring, on the bus now, keeps nothing for the store.
+    const fs::path keyFile = root / SecretStore::keyFileName;
+    const fs::path aside = root / "key-aside";
+    fs::rename(keyFile, aside);
+    fs::create_directory(keyFile);
+    keyring->setMode(FakeKeyring::Mode::answers);
+    LogLines log;
+    run();
+    ASSERT_TRUE(waitFor([&] { return log.said("it is asked again") || CommonFunc::secretsReady(); }));
+    EXPECT_FALSE(CommonFunc::secretsReady());
+    EXPECT_FALSE(log.said("gone for good"));
+    EXPECT_EQ(sealedRows(), 1);
+
+    fs::remove(keyFile);
+    fs::rename(aside, keyFile);
+    ui::RunLoop::main().advance(StoreFolder::firstPause);
+    ASSERT_TRUE(secretsCome()) << "the next look reads the file";
+    EXPECT_EQ(CommonFunc::getPin(), "482913");
 }
 
 // Never answering at all, the run's writes are lost at its end, but nothing kept before is: the next
