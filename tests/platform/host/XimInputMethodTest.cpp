@@ -196,5 +196,20 @@ TEST_F(XimInputMethodTest, AServerThatGoesOnAfterAHangTypesNothingTwice) {
     EXPECT_EQ(field_.sent, std::vector<std::string>{"한dkssud가"});
 }
 
+// The same in its Latin mode, where it hands every key back: no letter comes twice.
+TEST_F(XimInputMethodTest, InItsLatinModeAServerThatGoesOnAfterAHangTypesNoLetterTwice) {
+    type("ab");
+    ASSERT_TRUE(answered());
+    ASSERT_TRUE(desktop_.stopInputMethod()) << desktop_.error();
+    type("cde");
+    ASSERT_TRUE(until([&] { return keys_->isIdle(); }, true));
+    ASSERT_TRUE(desktop_.continueInputMethod()) << desktop_.error();
+    ASSERT_TRUE(until([&] { return keys_->takesKeys(); }));
+    type("fg");
+    press({"Return"});
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(field_.sent, std::vector<std::string>{"abcdefg"});
+}
+
 }  // namespace
 }  // namespace ui::test
