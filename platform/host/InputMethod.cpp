@@ -18,17 +18,6 @@ std::string environmentValue(const char* name) {
     return value ? value : "";
 }
 
-// "NAME" of XMODIFIERS' "@im=NAME"; empty when it names none.
-std::string modifierServer() {
-    const std::string modifiers = environmentValue("XMODIFIERS");
-    const auto at = modifiers.find("@im=");
-    if (at == std::string::npos) {
-        return {};
-    }
-    const auto end = modifiers.find('@', at + 4);
-    return modifiers.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
-}
-
 bool isFcitx(std::string_view name) {
     return name == "fcitx" || name == "fcitx5";
 }
@@ -36,9 +25,8 @@ bool isFcitx(std::string_view name) {
 // The XIM server of an input method the desktop names: XMODIFIERS' where it names one that speaks
 // XIM alone, else the name given ("xim": the display's first).
 std::string ximServerOf(const std::string& named, const std::string& display) {
-    const std::string modifier = modifierServer();
-    if (!modifier.empty() && modifier != "ibus" && !isFcitx(modifier) && modifier != "none" &&
-        modifier != "local") {
+    if (const std::string modifier = XimInputMethod::modifiersName();
+        XimInputMethod::speaksXimAlone(modifier)) {
         return modifier;
     }
     return named == "xim" ? XimInputMethod::serverName(display).value_or("") : named;
@@ -58,7 +46,7 @@ std::string InputMethod::namedByDesktop() {
             return named;
         }
     }
-    return modifierServer();
+    return XimInputMethod::modifiersName();
 }
 
 std::unique_ptr<InputMethod> InputMethod::connect(unsigned long xWindow, KeyLookup lookUp) {

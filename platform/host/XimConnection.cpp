@@ -17,8 +17,6 @@ namespace {
 
 // A client message carries this many bytes of a message.
 constexpr std::size_t kClientMessageBytes = 20;
-// Names of the properties this side's longer messages travel in, taken in turn.
-constexpr unsigned kPropertyNames = 20;
 constexpr long kWholeProperty = 1'000'000;
 
 std::string text(const xim::Bytes& bytes) {
@@ -110,18 +108,23 @@ void XimConnection::askLocales() {
     XConvertSelection(display_, serverAtom_, localesAtom_, localesAtom_, comm_, CurrentTime);
 }
 
-void XimConnection::takeLocales() {
+xim::Bytes XimConnection::takeProperty(unsigned long property) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    std::string locales;
-    if (XGetWindowProperty(display_, comm_, localesAtom_, 0, kWholeProperty, True, AnyPropertyType, &type,
+    xim::Bytes bytes;
+    if (XGetWindowProperty(display_, comm_, property, 0, kWholeProperty, True, AnyPropertyType, &type,
                            &format, &count, &after, &data) == Success &&
         data) {
-        locales.assign(reinterpret_cast<char*>(data), count);
+        bytes.assign(data, data + count);
         XFree(data);
     }
+    return bytes;
+}
+
+void XimConnection::takeLocales() {
+    const std::string locales = text(takeProperty(localesAtom_));
     // "@locale=ko_KR,ko": the client's own where the server lists it, else the server's first.
     constexpr std::string_view prefix = "@locale=";
     std::vector<std::string> listed;
@@ -200,8 +203,11 @@ void XimConnection::send(const xim::Message& message) {
     if (bytes.size() > boundary_ && transportMinor_ >= 1) {
         // A longer message goes in a property of the server's window, each under a name of its own
         // until the server has surely read it.
-        const std::string name = "_kavro_xim" + std::to_string(propertySequence_++ % kPropertyNames);
-        const Atom property = XInternAtom(display_, name.c_str(), False);
+        auto& property = propertyAtoms_[propertySequence_++ % propertyAtoms_.size()];
+        if (property == None) {
+            property = XInternAtom(
+                display_, ("_kavro_xim" + std::to_string(&property - propertyAtoms_.data())).c_str(), False);
+        }
         XChangeProperty(display_, serverWindow_, property, XA_STRING, 8, PropModeAppend, bytes.data(),
                         static_cast<int>(bytes.size()));
         event.xclient.format = 32;
@@ -243,16 +249,8 @@ void XimConnection::receive(XEvent& event) {
     const auto property = static_cast<Atom>(message.data.l[1]);
     auto& buffered = propertyData_[property];
     if (buffered.size() < size) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, comm_, property, 0, kWholeProperty, True, AnyPropertyType, &type,
-                               &format, &count, &after, &data) == Success &&
-            data) {
-            buffered.insert(buffered.end(), data, data + count);
-            XFree(data);
-        }
+        const xim::Bytes read = takeProperty(property);
+        buffered.insert(buffered.end(), read.begin(), read.end());
     }
     if (buffered.size() < size) {
         log("input method: XIM: a message the server announced is missing");

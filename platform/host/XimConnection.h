@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -97,6 +98,8 @@ class XimConnection {
     void lose(const std::string& why);
 
     // Transport: messages as client messages and properties.
+    // A property of this side's window, read whole and deleted in the one request.
+    xim::Bytes takeProperty(unsigned long property);
     void send(const xim::Message& message);
     void receive(_XEvent& event);
     void dispatch(const xim::Message& message);
@@ -148,6 +151,9 @@ class XimConnection {
     std::string locale_;
     xim::Bytes moreData_;
     std::map<unsigned long, xim::Bytes> propertyData_;  // read ahead, by property
+    // Names of the properties this side's longer messages travel in, taken in turn, each interned
+    // once.
+    std::array<unsigned long, 20> propertyAtoms_{};
     unsigned propertySequence_ = 0;
     std::uint16_t im_ = 0;
     std::uint16_t ic_ = 0;

@@ -30,23 +30,6 @@ namespace {
 // How long quitting waits for the thread to say goodbye to the server.
 constexpr auto kClosePatience = std::chrono::seconds(1);
 
-// Servers spoken to over D-Bus, whose XIM would type a second time what they send there.
-bool isBusServer(const std::string& name) {
-    return name == "ibus" || name == "fcitx" || name == "fcitx5";
-}
-
-// "@im=NAME" of XMODIFIERS; empty when it names none.
-std::string modifierServer() {
-    const char* value = std::getenv("XMODIFIERS");
-    const std::string modifiers = value ? value : "";
-    const auto at = modifiers.find("@im=");
-    if (at == std::string::npos) {
-        return {};
-    }
-    const auto end = modifiers.find('@', at + 4);
-    return modifiers.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
-}
-
 bool isUtf8() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset && std::string(codeset) == "UTF-8";
@@ -189,12 +172,25 @@ class XimInputMethod::Worker : private XimConnection::Listener {
     std::deque<std::function<void(Worker&)>> waiting_;
 };
 
+std::string XimInputMethod::modifiersName() {
+    const char* value = std::getenv("XMODIFIERS");
+    const std::string modifiers = value ? value : "";
+    const auto at = modifiers.find("@im=");
+    if (at == std::string::npos) {
+        return {};
+    }
+    const auto end = modifiers.find('@', at + 4);
+    return modifiers.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
+}
+
+bool XimInputMethod::speaksXimAlone(const std::string& name) {
+    return !name.empty() && name != "none" && name != "local" && name != "ibus" && name != "fcitx" &&
+           name != "fcitx5";
+}
+
 std::optional<std::string> XimInputMethod::serverName(const std::string& display) {
-    if (std::string named = modifierServer(); !named.empty()) {
-        if (named == "none" || named == "local" || isBusServer(named)) {
-            return std::nullopt;
-        }
-        return named;
+    if (std::string named = modifiersName(); !named.empty()) {
+        return speaksXimAlone(named) ? std::optional(named) : std::nullopt;
     }
     // Xlib's default: the first server the display lists.
     Display* connection = XOpenDisplay(display.c_str());
@@ -214,7 +210,7 @@ std::optional<std::string> XimInputMethod::serverName(const std::string& display
             const std::string server = name;
             XFree(name);
             constexpr std::string_view prefix = "@server=";
-            if (server.rfind(prefix, 0) == 0 && !isBusServer(server.substr(prefix.size()))) {
+            if (server.rfind(prefix, 0) == 0 && speaksXimAlone(server.substr(prefix.size()))) {
                 found = server.substr(prefix.size());
             }
         }
