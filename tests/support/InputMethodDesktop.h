@@ -22,14 +22,23 @@ namespace testsupport {
 
 // A Korean employee's Linux desktop of their own: an X display, a session bus, the ko_KR.UTF-8
 // locale, and an input method with its Hangul engine at its default settings (IBus with ibus-hangul
-// and its XIM server, fcitx 5 with fcitx5-hangul and its XIM frontend, or uim's XIM server with
-// byeoru, which reaches programs only through XIM), started as a desktop session starts them; a
+// and its XIM server, fcitx 5 with fcitx5-hangul and its XIM frontend, uim's XIM server with
+// byeoru or nabi, which reach programs only through XIM), named as its users name it (by its D-Bus
+// module, by XIM, or fcitx 5 answering as IBus), started as a desktop session starts them; a
 // program started in it gets the session's environment, as the desktop's launcher gives it. Keys
 // are typed on the display's keyboard through the X server's test extension, as a keyboard types
 // them.
 class InputMethodDesktop {
   public:
-    enum class Engine { ibus, fcitx, uim };
+    enum class Engine {
+        ibus,
+        fcitx,
+        uim,
+        nabi,         // IMdkit's XIM server; Shift+space turns Korean on
+        ibusXim,      // IBus chosen through its XIM server
+        fcitxXim,     // fcitx 5 chosen through its XIM frontend
+        fcitxAsIBus,  // fcitx 5 answering as IBus (its IBus frontend)
+    };
     // The desktop's locale, for its input method; the program takes its characters' (its texts stay
     // the journeys' English).
     static constexpr const char* locale = "ko_KR.UTF-8";
@@ -55,16 +64,16 @@ class InputMethodDesktop {
         const auto display = bus.startDisplay(home / "xvfb.log");
         if (!display)
             return fail("no display");
-        const char* module = engine == Engine::ibus ? "ibus" : engine == Engine::fcitx ? "fcitx" : "uim";
+        const auto [module, server] = names(engine);
         session_ = {{"DISPLAY", *display},
                     {"XDG_CONFIG_HOME", (home / "config").string()},
                     {"XDG_CACHE_HOME", (home / "cache").string()},
                     {"XDG_RUNTIME_DIR", (home / "runtime").string()},
                     {"GTK_IM_MODULE", module},
                     {"QT_IM_MODULE", module},
-                    {"XMODIFIERS", std::string("@im=") + module}};
-        // SDL knows only the two it speaks to over D-Bus.
-        if (engine != Engine::uim)
+                    {"XMODIFIERS", std::string("@im=") + server}};
+        // SDL knows only the two it speaks to over D-Bus, and is told only where the desktop names them.
+        if (engine == Engine::ibus || engine == Engine::fcitx)
             session_.emplace_back("SDL_IM_MODULE", module);
         // What the bus starts on demand (the settings store, IBus's portal) lives in the session too.
         std::vector<std::string> update{"dbus-update-activation-environment"};
@@ -76,15 +85,27 @@ class InputMethodDesktop {
     }
 
     bool startInputMethod() {
-        switch (engine_) {
-            case Engine::ibus:
-                return startIBus(home_);
-            case Engine::fcitx:
-                return startFcitx(home_);
-            case Engine::uim:
+        switch (daemon()) {
+            case Daemon::ibus:
+                if (engine_ == Engine::ibusXim)
+                    forgetXimServers();
+                return startIBus(home_) && (engine_ != Engine::ibusXim || hasXimServer("ibus"));
+            case Daemon::fcitx:
+                if (engine_ == Engine::fcitxXim)
+                    forgetXimServers();
+                return startFcitx(home_) && (engine_ != Engine::fcitxXim || hasXimServer("fcitx"));
+            case Daemon::uim:
                 return startUim(home_);
+            case Daemon::nabi:
+                return startNabi(home_);
         }
         return false;
+    }
+    // Whether the input method's daemon still runs (not killed, not crashed).
+    bool isRunning() {
+        const pid_t pid = daemonPid();
+        const char state = pid > 0 ? processState(pid) : 0;
+        return state != 0 && state != 'Z';
     }
     // IBus as GNOME starts it whatever the person chose, with its XIM server and the English engine
     // it starts with, beside the input method of the desktop.
@@ -97,7 +118,7 @@ class InputMethodDesktop {
 
     // As `ibus restart` or `fcitx5 -r` (an update) restart it, Korean off again.
     bool restartInputMethod() {
-        if (engine_ == Engine::ibus) {
+        if (daemon() == Daemon::ibus) {
             const auto before = ibusAddress();
             if (!bus.run({"ibus", "restart"}, session_))
                 return fail("ibus restart failed");
@@ -172,12 +193,53 @@ class InputMethodDesktop {
         return xdotool(args);
     }
     // The keys that turn Korean on: the engine's default.
-    bool switchToKorean() { return keys({engine_ == Engine::fcitx ? "ctrl+space" : "shift+space"}); }
+    bool switchToKorean() { return keys({switchToKoreanKey()}); }
+    std::string switchToKoreanKey() const { return daemon() == Daemon::fcitx ? "ctrl+space" : "shift+space"; }
+    Engine engine() const { return engine_; }
+    // The name XMODIFIERS gives the input method ("nabi" of "@im=nabi").
+    std::string serverName() const { return names(engine_).second; }
 
     const std::string& error() const { return error_; }
     SessionBus bus;
 
   private:
+    enum class Daemon { ibus, fcitx, uim, nabi };
+    Daemon daemon() const {
+        switch (engine_) {
+            case Engine::ibus:
+            case Engine::ibusXim:
+                return Daemon::ibus;
+            case Engine::fcitx:
+            case Engine::fcitxXim:
+            case Engine::fcitxAsIBus:
+                return Daemon::fcitx;
+            case Engine::uim:
+                return Daemon::uim;
+            case Engine::nabi:
+                return Daemon::nabi;
+        }
+        return Daemon::ibus;
+    }
+    // The toolkits' module and the name XMODIFIERS gives, as the engine's users set them.
+    static std::pair<std::string, std::string> names(Engine engine) {
+        switch (engine) {
+            case Engine::ibus:
+                return {"ibus", "ibus"};
+            case Engine::fcitx:
+                return {"fcitx", "fcitx"};
+            case Engine::uim:
+                return {"uim", "uim"};
+            case Engine::nabi:
+                return {"xim", "nabi"};
+            case Engine::ibusXim:
+                return {"xim", "ibus"};
+            case Engine::fcitxXim:
+                return {"xim", "fcitx"};
+            case Engine::fcitxAsIBus:
+                return {"ibus", "ibus"};
+        }
+        return {"", ""};
+    }
     bool fail(std::string why) {
         error_ = std::move(why);
         return false;
@@ -234,12 +296,12 @@ class InputMethodDesktop {
                   "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.GetNameOwner", name})
             .value_or("");
     }
-    bool signalInputMethod(int signal) {
+    pid_t daemonPid() {
         pid_t pid = 0;
-        if (engine_ == Engine::uim) {
-            std::ifstream in(home_ / "uim-xim.pid");
+        if (daemon() == Daemon::uim || daemon() == Daemon::nabi) {
+            std::ifstream in(home_ / (daemon() == Daemon::uim ? "uim-xim.pid" : "nabi.pid"));
             in >> pid;
-        } else if (engine_ == Engine::ibus) {
+        } else if (daemon() == Daemon::ibus) {
             const auto file = ibusAddress();
             const auto at = file.find("IBUS_DAEMON_PID=");
             pid = at == std::string::npos ? 0 : std::atoi(file.c_str() + at + 16);
@@ -253,6 +315,10 @@ class InputMethodDesktop {
                 answer ? answer->find_first_of("0123456789", answer->find(' ')) : std::string::npos;
             pid = at == std::string::npos ? 0 : std::atoi(answer->c_str() + at);
         }
+        return pid;
+    }
+    bool signalInputMethod(int signal) {
+        const pid_t pid = daemonPid();
         if (pid <= 0 || ::kill(pid, signal) != 0)
             return fail("no input method to signal");
         // The signal takes effect once the daemon is scheduled: wait until it has.
@@ -341,6 +407,30 @@ class InputMethodDesktop {
                    return false;
                }) ||
                fail("uim-xim did not take the display's XIM: " + contents(home / "uim-xim.log"));
+    }
+
+    // A killed XIM server leaves its name in the display's list: the list is waited for anew.
+    void forgetXimServers() { bus.run({"xprop", "-root", "-remove", "XIM_SERVERS"}, session_); }
+    // Whether the display lists this XIM server.
+    bool hasXimServer(const std::string& name) {
+        return waitFor([&] {
+                   return bus.run({"xprop", "-root", "XIM_SERVERS"}, session_)
+                              .value_or("")
+                              .find("@server=" + name) != std::string::npos;
+               }) ||
+               fail("no XIM server " + name + " on the display");
+    }
+    // nabi as its users start it, with its defaults (두벌식, Latin first, Shift+space or the Hangul key
+    // for Korean). With no tray to show its icon in, it waits for one, which changes nothing.
+    bool startNabi(const std::filesystem::path& home) {
+        forgetXimServers();
+        auto environment = daemonEnvironment();
+        environment.emplace_back("HOME", home.string());
+        const std::string pidFile = (home / "nabi.pid").string();
+        if (!bus.spawn({"sh", "-c", "echo $$ > \"$0\" && exec nabi", pidFile}, environment,
+                       home / "nabi.log"))
+            return fail("nabi did not start");
+        return hasXimServer("nabi");
     }
 
     Engine engine_ = Engine::ibus;
