@@ -274,10 +274,53 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         jiwoo_->picture("2-korean-once-it-goes-on");
     }
 
+    // The person in the older room of two with the colleague, on the desktop, Korean on in its field.
+    void startTypingInTheOlderRoom(InputMethodDesktop::Engine engine) {
+        ASSERT_NO_FATAL_FAILURE(startDesktop(engine));
+        colleague_ = std::make_unique<WireColleague>("jiwoo.han");
+        ASSERT_TRUE(colleague_->signedIn);
+        ASSERT_TRUE(colleague_->say("안녕하세요"));
+        ASSERT_TRUE(colleague_->hears("안녕하세요"));
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_NO_FATAL_FAILURE(
+            SessionSteps::signInOlderWithPinLock(*jiwoo_, "jiwoo.han", "246135", "한지우"));
+        ASSERT_TRUE(jiwoo_->tapText("Communication")) << jiwoo_->describe();
+        ASSERT_TRUE(jiwoo_->tapText("Chats")) << jiwoo_->describe();
+        // The list has its answer and the busy overlay is gone once the tabs take taps again.
+        ASSERT_TRUE(jiwoo_->waitForText("안녕하세요", false)) << jiwoo_->describe();
+        ASSERT_TRUE(jiwoo_->waitForText("Chats")) << jiwoo_->describe();
+        ASSERT_NO_FATAL_FAILURE(SessionSteps::tapShownText(*jiwoo_, WireColleague::name));
+        auto field = jiwoo_->waitForText(RoomSteps::olderInputHint, false);
+        ASSERT_TRUE(field) << jiwoo_->describe();
+        olderField_ = *field;
+        ASSERT_TRUE(jiwoo_->tap(field->midX(), field->midY()));
+        ASSERT_TRUE(jiwoo_->waitUntil([&] { return jiwoo_->state()->textInput; })) << jiwoo_->describe();
+        ASSERT_NO_FATAL_FAILURE(switchToKorean());
+    }
+    // The text in the older room's field: on its row, between its hint's left and the send button.
+    std::string olderFieldText() {
+        const double sendButton = jiwoo_->state()->width - 50;
+        for (const auto& shown : jiwoo_->texts())
+            if (shown.y < olderField_.y + olderField_.height && shown.y + shown.height > olderField_.y &&
+                shown.x >= olderField_.x - 20 && shown.x + shown.width <= sendButton &&
+                shown.text != RoomSteps::olderInputHint && shown.text != "☺")
+                return shown.text;
+        return "";
+    }
+    bool olderFieldShows(const std::string& text) {
+        return jiwoo_->waitUntil([&] { return olderFieldText() == text; });
+    }
+    // Letters and Return at this pace: the colleague gets exactly the text.
+    void sendsTyped(const std::string& letters, const std::string& text, int delay = 40) {
+        ASSERT_TRUE(desktop_.typeThenKey(letters, "Return", delay));
+        ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), text);
+    }
+
     InputMethodDesktop desktop_;
     std::filesystem::path home_;
     std::unique_ptr<WireColleague> colleague_;
     KavroProgram* jiwoo_ = nullptr;
+    KavroProgram::Shown olderField_;
 };
 
 TEST_F(KoreanOnTheDesktopKeyboard, IBusWithItsHangulEngine) {
@@ -328,52 +371,66 @@ TEST_F(KoreanOnTheDesktopKeyboard, UimWithByeoruThroughXim) {
     ASSERT_NO_FATAL_FAILURE(clickAfterAKeyTheInputMethodHolds());
 }
 
-// The older room with uim: each word and Return sends the word whole, twenty times at a person's
-// pace and twenty at 15 ms a key. uim killed while a key waits on it and started again types Korean
-// again, without the program started again.
-TEST_F(KoreanOnTheDesktopKeyboard, UimInTheOlderRoom) {
-    ASSERT_NO_FATAL_FAILURE(startDesktop(InputMethodDesktop::Engine::uim));
-    colleague_ = std::make_unique<WireColleague>("jiwoo.han");
-    ASSERT_TRUE(colleague_->signedIn);
-    ASSERT_TRUE(colleague_->say("안녕하세요"));
-    ASSERT_TRUE(colleague_->hears("안녕하세요"));
-    ASSERT_NO_FATAL_FAILURE(startProgram());
-    ASSERT_NO_FATAL_FAILURE(SessionSteps::signInOlderWithPinLock(*jiwoo_, "jiwoo.han", "246135", "한지우"));
-    ASSERT_TRUE(jiwoo_->tapText("Communication")) << jiwoo_->describe();
-    ASSERT_TRUE(jiwoo_->tapText("Chats")) << jiwoo_->describe();
-    // The list has its answer and the busy overlay is gone once the tabs take taps again.
-    ASSERT_TRUE(jiwoo_->waitForText("안녕하세요", false)) << jiwoo_->describe();
-    ASSERT_TRUE(jiwoo_->waitForText("Chats")) << jiwoo_->describe();
-    ASSERT_NO_FATAL_FAILURE(SessionSteps::tapShownText(*jiwoo_, WireColleague::name));
-    auto field = jiwoo_->waitForText(RoomSteps::olderInputHint, false);
-    ASSERT_TRUE(field) << jiwoo_->describe();
-    ASSERT_TRUE(jiwoo_->tap(field->midX(), field->midY()));
-    ASSERT_TRUE(jiwoo_->waitUntil([&] { return jiwoo_->state()->textInput; })) << jiwoo_->describe();
-    ASSERT_NO_FATAL_FAILURE(switchToKorean());
+// Each XIM server (uim's own, nabi on IMdkit, IBus's and fcitx 5's, each named by XMODIFIERS) and
+// each daemon on the D-Bus path (IBus, fcitx 5, and fcitx 5 answering as IBus), one program start
+// each, in the older room: words arrive whole and in order, twenty at 15 ms a key too; a click on
+// the send button sends the syllable composing; the server killed while a key waits on it keeps the
+// syllable, and Korean types once it is started again; and the server lives on.
+struct Server {
+    InputMethodDesktop::Engine engine;
+    const char* name;
+};
 
-    for (int delay : {100, 15}) {
-        for (int i = 0; i < 20; ++i) {
-            ASSERT_TRUE(desktop_.typeThenKey("gksrmf", "Return", delay));
-        }
-        for (int i = 0; i < 20; ++i)
-            ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), "한글")
-                << "message " << i << " at " << delay;
-    }
-    jiwoo_->picture("1-forty-words");
+void PrintTo(const Server& server, std::ostream* out) {
+    *out << server.name;
+}
 
-    // Killed while a key waits on it, then started again.
+class KoreanThroughEachServer : public KoreanOnTheDesktopKeyboard,
+                                public ::testing::WithParamInterface<Server> {};
+
+TEST_P(KoreanThroughEachServer, InTheOlderRoom) {
+    ASSERT_NO_FATAL_FAILURE(startTypingInTheOlderRoom(GetParam().engine));
+    ASSERT_NO_FATAL_FAILURE(sendsTyped("gksrmf", "한글"));
+    ASSERT_NO_FATAL_FAILURE(sendsTyped("rk1", "가1"));
+
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(desktop_.typeThenKey("gksrmf", "Return", 15));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), "한글") << "message " << i;
+    jiwoo_->picture("1-twenty-words");
+
+    ASSERT_TRUE(desktop_.type("gksrmf"));
+    ASSERT_TRUE(composes("글")) << jiwoo_->describe();
+    ASSERT_NO_FATAL_FAILURE(click(jiwoo_->state()->width - 25, olderField_.midY()));
+    ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), "한글");
+    EXPECT_TRUE(composes("")) << jiwoo_->describe();
+
+    // Killed while a key waits on it, a syllable composing.
+    ASSERT_TRUE(desktop_.type("dkssud"));
+    ASSERT_TRUE(composes("녕")) << jiwoo_->describe();
     const auto before = connections();
     ASSERT_TRUE(desktop_.stopInputMethod()) << desktop_.error();
-    ASSERT_TRUE(desktop_.type("x"));
-    ASSERT_TRUE(jiwoo_->waitForText("x", false)) << jiwoo_->describe();
+    ASSERT_TRUE(desktop_.type("rk"));
     ASSERT_TRUE(desktop_.killInputMethod()) << desktop_.error();
+    EXPECT_TRUE(olderFieldShows("안녕rk")) << jiwoo_->describe();
+    jiwoo_->picture("2-killed-while-a-key-waits");
     ASSERT_TRUE(desktop_.startInputMethod()) << desktop_.error();
     ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > before; })) << jiwoo_->log();
     ASSERT_NO_FATAL_FAILURE(switchToKorean());
-    ASSERT_TRUE(desktop_.typeThenKey("rk", "Return", 40));
-    ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), "x가");
-    jiwoo_->picture("2-korean-after-a-start-again");
+    ASSERT_NO_FATAL_FAILURE(sendsTyped("gksrmf", "안녕rk한글"));
+    jiwoo_->picture("3-korean-after-a-start-again");
+    EXPECT_TRUE(desktop_.isRunning()) << "the input method ended";
 }
+
+INSTANTIATE_TEST_SUITE_P(KoreanOnTheDesktopKeyboard, KoreanThroughEachServer,
+                         ::testing::Values(Server{InputMethodDesktop::Engine::uim, "uim"},
+                                           Server{InputMethodDesktop::Engine::nabi, "nabi"},
+                                           Server{InputMethodDesktop::Engine::ibusXim, "ibusXim"},
+                                           Server{InputMethodDesktop::Engine::fcitxXim, "fcitxXim"},
+                                           Server{InputMethodDesktop::Engine::ibus, "ibus"},
+                                           Server{InputMethodDesktop::Engine::fcitx, "fcitx"},
+                                           Server{InputMethodDesktop::Engine::fcitxAsIBus, "fcitxAsIBus"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A Korean person who chose uim on a desktop that starts IBus whatever was chosen (GNOME), in a
 // Korean session: the program takes the input method the desktop names, as GTK and Qt programs do.
