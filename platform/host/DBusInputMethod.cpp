@@ -23,6 +23,7 @@ struct DBusInputMethod::Inbox {
     std::mutex mutex;
     std::vector<InputMethodMessage> messages;
     std::map<guint32, std::uint64_t> awaited;  // serial of a call -> the key it asked about
+    std::map<guint32, std::uint64_t> pinged;   // serial of a Ping -> the key it holds back, not taken
 
     void add(std::vector<InputMethodMessage> more) {
         if (more.empty()) {
@@ -45,6 +46,20 @@ struct InboxRef {
 };
 
 }  // namespace
+
+bool DBusInputMethod::ping(GDBusConnection* connection, Inbox& inbox, std::uint64_t key) {
+    GDBusMessage* message = g_dbus_message_new_method_call(inbox.service.c_str(), inbox.path.c_str(),
+                                                           "org.freedesktop.DBus.Peer", "Ping");
+    std::lock_guard lock(inbox.mutex);
+    guint32 serial = 0;
+    const bool sent =
+        g_dbus_connection_send_message(connection, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, &serial, nullptr);
+    if (sent) {
+        inbox.pinged[serial] = key;
+    }
+    g_object_unref(message);
+    return sent;
+}
 
 DBusInputMethod::DBusInputMethod(GDBusConnection* connection, std::string service, std::string path,
                                  std::string interface, SignalReader reader)
@@ -118,7 +133,7 @@ std::uint64_t DBusInputMethod::callForAnswer(const char* method, GVariant* param
     return key;
 }
 
-GDBusMessage* DBusInputMethod::filter(GDBusConnection*, GDBusMessage* message, gboolean incoming,
+GDBusMessage* DBusInputMethod::filter(GDBusConnection* connection, GDBusMessage* message, gboolean incoming,
                                       gpointer data) {
     if (!incoming) {
         return message;
@@ -127,15 +142,24 @@ GDBusMessage* DBusInputMethod::filter(GDBusConnection*, GDBusMessage* message, g
     switch (g_dbus_message_get_message_type(message)) {
         case G_DBUS_MESSAGE_TYPE_METHOD_RETURN:
         case G_DBUS_MESSAGE_TYPE_ERROR: {
+            const guint32 serial = g_dbus_message_get_reply_serial(message);
             std::uint64_t key = 0;
+            bool pinged = false;
             {
                 std::lock_guard lock(inbox->mutex);
-                auto found = inbox->awaited.find(g_dbus_message_get_reply_serial(message));
-                if (found == inbox->awaited.end()) {
+                auto& calls = inbox->pinged.count(serial) ? inbox->pinged : inbox->awaited;
+                auto found = calls.find(serial);
+                if (found == calls.end()) {
                     return message;  // a call that waits for its answer itself
                 }
+                pinged = &calls == &inbox->pinged;
                 key = found->second;
-                inbox->awaited.erase(found);
+                calls.erase(found);
+            }
+            if (pinged) {
+                inbox->add({InputMethodEvent::Answer{key, false}});
+                g_object_unref(message);
+                return nullptr;
             }
             bool handled = false;
             GVariant* body = g_dbus_message_get_body(message);
@@ -146,8 +170,13 @@ GDBusMessage* DBusInputMethod::filter(GDBusConnection*, GDBusMessage* message, g
                 handled = g_variant_is_of_type(last, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(last);
                 g_variant_unref(last);
             }
-            inbox->add({InputMethodEvent::Answer{key, handled}});
             g_object_unref(message);
+            // A key not taken is typed as it is once it is answered, so what it brought must be in by
+            // then; fcitx 5 answers before it sends that (the syllable a Return ends). It has sent it
+            // once it answers a Ping sent now.
+            if (handled || !ping(connection, *inbox, key)) {
+                inbox->add({InputMethodEvent::Answer{key, handled}});
+            }
             return nullptr;
         }
         case G_DBUS_MESSAGE_TYPE_SIGNAL: {

@@ -57,6 +57,9 @@ class DBusInputMethod : public InputMethod {
 
   private:
     struct Inbox;
+    // Asks the input method for a Ping's answer, which holds back the Answer to `key` (not taken)
+    // until it comes; false when it could not be sent. On the connection's thread.
+    static bool ping(GDBusConnection* connection, Inbox& inbox, std::uint64_t key);
     static GDBusMessage* filter(GDBusConnection* connection, GDBusMessage* message, gboolean incoming,
                                 gpointer data);
 

@@ -60,14 +60,11 @@ class InputMethod {
     // The key symbol of a key an input method hands back by its code and state alone.
     using KeyLookup = std::function<std::uint32_t(const KeyStroke&)>;
 
-    // The input method the desktop names for its programs: the first of SDL_IM_MODULE,
-    // GTK_IM_MODULE and QT_IM_MODULE that is set, else XMODIFIERS' "@im=NAME"; empty: none.
-    static std::string namedByDesktop();
-    // The input method the desktop names for this program, found and connected off the main
-    // thread, and found again whenever it starts (again); not connected while none answers. IBus
-    // and fcitx are spoken to over D-Bus; any other, with the X window `xWindow`, through its XIM
-    // server. Where none is named: IBus, else (with `xWindow`) the display's XIM server while IBus
-    // does not answer.
+    // The input method the desktop names for this program (chooseInputMethod), found and connected
+    // off the main thread, and found again whenever it starts (again); not connected while none
+    // answers. IBus and fcitx are spoken to over D-Bus; an XIM server, with the X window `xWindow`.
+    // Where none is named: IBus, else (with `xWindow`) the display's XIM server while IBus does not
+    // answer.
     static std::unique_ptr<InputMethod> connect(unsigned long xWindow = 0, KeyLookup lookUp = {});
 
     // "ibus", "fcitx" or "xim".

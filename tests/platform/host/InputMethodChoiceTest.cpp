@@ -1,62 +1,99 @@
+#include "platform/host/InputMethodChoice.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
+#include <ostream>
 #include <string>
+#include <vector>
 
-#include "platform/host/InputMethod.h"
+namespace ui {
 
-namespace ui::test {
+std::ostream& operator<<(std::ostream& out, const InputMethodPath& path) {
+    constexpr const char* kinds[] = {"IBus", "fcitx", "XIM", "unnamed"};
+    out << kinds[static_cast<int>(path.kind)];
+    if (!path.server.empty()) {
+        out << " " << path.server;
+    }
+    if (!path.ignored.empty()) {
+        out << " (\"" << path.ignored << "\" taken as none)";
+    }
+    return out;
+}
+
+namespace test {
 namespace {
 
-// The desktop's settings for one row; those not given are unset.
-class DesktopSettings {
-  public:
-    explicit DesktopSettings(const std::map<std::string, std::string>& values) {
-        for (const char* name : kNames) {
-            if (const char* value = std::getenv(name)) {
-                saved_[name] = value;
-            }
-            ::unsetenv(name);
-        }
-        for (const auto& [name, value] : values) {
-            ::setenv(name.c_str(), value.c_str(), 1);
-        }
-    }
-    ~DesktopSettings() {
-        for (const char* name : kNames) {
-            ::unsetenv(name);
-        }
-        for (const auto& [name, value] : saved_) {
-            ::setenv(name.c_str(), value.c_str(), 1);
-        }
-    }
+using Kind = InputMethodPath::Kind;
 
-  private:
-    static constexpr const char* kNames[] = {"SDL_IM_MODULE", "GTK_IM_MODULE", "QT_IM_MODULE", "XMODIFIERS"};
-    std::map<std::string, std::string> saved_;
-};
+InputMethodPath ibus() {
+    return {Kind::ibus, "", ""};
+}
+InputMethodPath fcitx() {
+    return {Kind::fcitx, "", ""};
+}
+InputMethodPath xim(std::string server) {
+    return {Kind::xim, std::move(server), ""};
+}
+// IBus while it answers, else `server`; `ignored`: the name given, taken as none.
+InputMethodPath unnamed(std::string server, std::string ignored = "") {
+    return {Kind::unnamed, std::move(server), std::move(ignored)};
+}
 
-// The first setting that names one, in the order SDL and the toolkits read them.
-TEST(InputMethodChoiceTest, TheInputMethodTheDesktopNames) {
+// Each desktop's settings (SDL_IM_MODULE, GTK_IM_MODULE, QT_IM_MODULE, XMODIFIERS; empty: unset)
+// and the XIM servers its display lists, with the way the program takes to its input method.
+TEST(InputMethodChoiceTest, ThePathToTheInputMethodTheDesktopNames) {
     struct Row {
-        std::map<std::string, std::string> settings;
-        std::string named;
+        InputMethodSettings settings;
+        std::vector<std::string> listed;
+        InputMethodPath path;
     };
     const Row rows[] = {
-        {{}, ""},
-        {{{"XMODIFIERS", "@im=uim"}}, "uim"},
-        {{{"GTK_IM_MODULE", "uim"}, {"QT_IM_MODULE", "uim"}, {"XMODIFIERS", "@im=uim"}}, "uim"},
-        {{{"GTK_IM_MODULE", "kime"}, {"XMODIFIERS", "@im=ibus"}}, "kime"},
-        {{{"QT_IM_MODULE", "nimf"}, {"XMODIFIERS", "@im=ibus"}}, "nimf"},
-        {{{"SDL_IM_MODULE", "fcitx"}, {"GTK_IM_MODULE", "ibus"}}, "fcitx"},
-        {{{"GTK_IM_MODULE", ""}, {"XMODIFIERS", "@im=fcitx"}}, "fcitx"},
+        // Nothing named: IBus while it answers, else the display's first XIM server that is not
+        // IBus's or fcitx's own.
+        {{}, {}, unnamed("")},
+        {{}, {"uim"}, unnamed("uim")},
+        {{}, {"ibus", "uim"}, unnamed("")},
+        {{}, {"fcitx"}, unnamed("")},
+        // IBus and fcitx over D-Bus, in the order SDL and the toolkits read the settings.
+        {{"", "ibus", "ibus", "@im=ibus"}, {"ibus"}, ibus()},
+        {{"fcitx", "fcitx", "fcitx", "@im=fcitx"}, {"fcitx"}, fcitx()},
+        {{"", "fcitx5", "", ""}, {}, fcitx()},
+        {{"", "", "", "@im=fcitx"}, {}, fcitx()},
+        {{"", "", "", "@im=ibus"}, {}, ibus()},
+        {{"fcitx", "ibus", "", ""}, {}, fcitx()},
+        {{"ibus", "xim", "xim", "@im=fcitx"}, {"fcitx"}, ibus()},
+        // "xim": the server XMODIFIERS names, whatever it is, and before it registers.
+        {{"", "xim", "xim", "@im=fcitx"}, {"fcitx"}, xim("fcitx")},
+        {{"", "xim", "xim", "@im=ibus"}, {"ibus"}, xim("ibus")},
+        {{"", "xim", "xim", "@im=nabi"}, {"uim", "nabi"}, xim("nabi")},
+        {{"", "xim", "xim", "@im=nabi"}, {}, xim("nabi")},
+        {{"", "", "xim", "@im=hime@other=1"}, {"hime"}, xim("hime")},
+        // "xim" with XMODIFIERS naming none: the display's first, as Xlib takes it.
+        {{"", "xim", "", ""}, {"ibus", "uim"}, xim("ibus")},
+        {{"", "xim", "", ""}, {}, unnamed("", "xim")},
+        {{"", "xim", "", "@im=none"}, {"uim"}, unnamed("", "xim")},
+        // Any other name: its XIM server, where XMODIFIERS names it too (before it registers) or
+        // the display lists it; beside a running IBus too.
+        {{"", "uim", "uim", "@im=uim"}, {}, xim("uim")},
+        {{"", "uim", "uim", "@im=uim"}, {"ibus"}, xim("uim")},
+        {{"", "uim", "", "@im=ibus"}, {"ibus", "uim"}, xim("uim")},
+        {{"", "", "nimf", ""}, {"nimf"}, xim("nimf")},
+        {{"", "", "", "@im=kime"}, {}, xim("kime")},
+        // A name that is neither: as none named.
+        {{"", "kime", "", "@im=ibus"}, {"ibus"}, unnamed("", "kime")},
+        {{"", "foo", "", ""}, {"uim"}, unnamed("uim", "foo")},
+        {{"", "foo", "", "@im=nabi"}, {"uim", "nabi"}, unnamed("nabi", "foo")},
+        {{"", "none", "", ""}, {}, unnamed("", "none")},
+        {{"", "", "", "@im=none"}, {"uim"}, unnamed("", "none")},
     };
     for (const auto& row : rows) {
-        DesktopSettings settings(row.settings);
-        EXPECT_EQ(InputMethod::namedByDesktop(), row.named) << testing::PrintToString(row.settings);
+        const auto& [sdl, gtk, qt, modifiers] = row.settings;
+        EXPECT_EQ(chooseInputMethod(row.settings, row.listed), row.path)
+            << "SDL_IM_MODULE=" << sdl << " GTK_IM_MODULE=" << gtk << " QT_IM_MODULE=" << qt
+            << " XMODIFIERS=" << modifiers << ", the display lists " << testing::PrintToString(row.listed);
     }
 }
 
 }  // namespace
-}  // namespace ui::test
+}  // namespace test
+}  // namespace ui
