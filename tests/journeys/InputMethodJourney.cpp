@@ -214,17 +214,26 @@ class KoreanOnTheDesktopKeyboard : public Journey {
     }
 
     // US international with Compose on the right Alt, the input method in its Latin mode: dead keys
-    // and a Compose sequence type their accented letters, and the message sends them.
-    void deadKeysAndCompose(InputMethodDesktop::Engine engine) {
-        ASSERT_NO_FATAL_FAILURE(startTyping(
-            engine, Typing::latin, {"-layout", "us", "-variant", "intl", "-option", "compose:ralt"}));
-        ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
-        ASSERT_TRUE(desktop_.focus("Kavro"));
+    // and a Compose sequence type their accented letters, and the message sends them. The US layout
+    // after.
+    void deadKeysAndCompose() {
+        ASSERT_TRUE(desktop_.keyboardLayout({"-layout", "us", "-variant", "intl", "-option", "compose:ralt"}))
+            << desktop_.error();
         ASSERT_TRUE(desktop_.keys(
             {"e", "dead_acute", "e", "u", "dead_diaeresis", "u", "x", "Multi_key", "apostrophe", "e", "y"}));
         ASSERT_TRUE(fieldShows("eéuüxéy")) << jiwoo_->describe();
         jiwoo_->picture("dead-keys-and-compose");
         ASSERT_NO_FATAL_FAILURE(sends("eéuüxéy"));
+        ASSERT_TRUE(desktop_.keyboardLayout({"-layout", "us", "-variant", "", "-option", ""}))
+            << desktop_.error();
+    }
+    // In the input method's Latin mode, once the program reached it: the dead keys, then Korean
+    // switched on.
+    void deadKeysThenKorean() {
+        ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
+        ASSERT_TRUE(desktop_.focus("Kavro"));
+        ASSERT_NO_FATAL_FAILURE(deadKeysAndCompose());
+        ASSERT_NO_FATAL_FAILURE(switchToKorean());
     }
 
     // The input method restarts (an update, `ibus restart`, `fcitx5 -r`): Korean types again.
@@ -324,7 +333,8 @@ class KoreanOnTheDesktopKeyboard : public Journey {
 };
 
 TEST_F(KoreanOnTheDesktopKeyboard, IBusWithItsHangulEngine) {
-    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::ibus));
+    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::ibus, Typing::latin));
+    ASSERT_NO_FATAL_FAILURE(deadKeysThenKorean());
     ASSERT_NO_FATAL_FAILURE(typeAndSend());
     ASSERT_NO_FATAL_FAILURE(clickWhileComposing());
     ASSERT_NO_FATAL_FAILURE(inputMethodHangs());
@@ -333,7 +343,8 @@ TEST_F(KoreanOnTheDesktopKeyboard, IBusWithItsHangulEngine) {
 }
 
 TEST_F(KoreanOnTheDesktopKeyboard, FcitxWithItsHangulEngine) {
-    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::fcitx));
+    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::fcitx, Typing::latin));
+    ASSERT_NO_FATAL_FAILURE(deadKeysThenKorean());
     ASSERT_NO_FATAL_FAILURE(typeAndSend());
     ASSERT_NO_FATAL_FAILURE(clickWhileComposing());
     ASSERT_NO_FATAL_FAILURE(inputMethodHangs());
@@ -341,16 +352,9 @@ TEST_F(KoreanOnTheDesktopKeyboard, FcitxWithItsHangulEngine) {
     ASSERT_NO_FATAL_FAILURE(inputMethodRestarts());
 }
 
-TEST_F(KoreanOnTheDesktopKeyboard, DeadKeysAndComposeThroughIBusInItsLatinMode) {
-    ASSERT_NO_FATAL_FAILURE(deadKeysAndCompose(InputMethodDesktop::Engine::ibus));
-}
-
-TEST_F(KoreanOnTheDesktopKeyboard, DeadKeysAndComposeThroughFcitx) {
-    ASSERT_NO_FATAL_FAILURE(deadKeysAndCompose(InputMethodDesktop::Engine::fcitx));
-}
-
-// uim speaks to X programs only through XIM: Latin typed as it is, then Korean composed in the field,
-// sent by Return and by a click on 전송, and kept by a click elsewhere, as with IBus.
+// uim speaks to X programs only through XIM: Latin typed as it is (dead keys and Compose too), then
+// Korean composed in the field, sent by Return and by a click on 전송, and kept by a click elsewhere,
+// as with IBus.
 TEST_F(KoreanOnTheDesktopKeyboard, UimWithByeoruThroughXim) {
     ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::uim, Typing::latin));
     ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
@@ -363,7 +367,7 @@ TEST_F(KoreanOnTheDesktopKeyboard, UimWithByeoruThroughXim) {
     ASSERT_TRUE(desktop_.type("zy"));
     ASSERT_TRUE(fieldShows("zy")) << jiwoo_->describe();
     ASSERT_NO_FATAL_FAILURE(sends("zy"));
-    ASSERT_TRUE(desktop_.keyboardLayout({"us"})) << desktop_.error();
+    ASSERT_NO_FATAL_FAILURE(deadKeysAndCompose());
     ASSERT_NO_FATAL_FAILURE(switchToKorean());
     ASSERT_NO_FATAL_FAILURE(typeAndSend());
     ASSERT_NO_FATAL_FAILURE(clickWhileComposing());
@@ -449,10 +453,6 @@ TEST_F(KoreanOnTheDesktopKeyboard, UimNamedBesideARunningIBus) {
     ASSERT_TRUE(desktop_.type("gksrmfrk1"));
     EXPECT_TRUE(jiwoo_->waitForText("한글가1")) << jiwoo_->describe();
     jiwoo_->picture("uim-beside-ibus");
-}
-
-TEST_F(KoreanOnTheDesktopKeyboard, DeadKeysAndComposeThroughUim) {
-    ASSERT_NO_FATAL_FAILURE(deadKeysAndCompose(InputMethodDesktop::Engine::uim));
 }
 
 // A desktop whose IBus daemon hangs (stopped) when the program starts: the window comes as it does
