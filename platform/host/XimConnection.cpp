@@ -157,9 +157,12 @@ void XimConnection::connectTransport() {
 
 void XimConnection::takeTransport(const long* data) {
     serverWindow_ = static_cast<Window>(data[0]);
-    const auto major = static_cast<std::uint32_t>(data[1]);
-    transportMinor_ = major == 0 ? static_cast<std::uint32_t>(data[2]) : 0;
-    boundary_ = transportMinor_ == 2 ? static_cast<std::size_t>(data[3]) : kClientMessageBytes;
+    transportMajor_ = static_cast<std::uint32_t>(data[1]);
+    transportMinor_ = static_cast<std::uint32_t>(data[2]);
+    // Only the versions that may chain a longer message say where it goes in a property instead.
+    const bool bounded =
+        (transportMajor_ == 0 && transportMinor_ == 2) || (transportMajor_ == 2 && transportMinor_ == 1);
+    boundary_ = bounded ? static_cast<std::size_t>(data[3]) : kClientMessageBytes;
     XSelectInput(display_, serverWindow_, StructureNotifyMask);
     state_ = State::connecting;
     send(xim::request::connect());
@@ -171,7 +174,7 @@ void XimConnection::dropConnection() {
     moreData_.clear();
     propertyData_.clear();
     im_ = ic_ = 0;
-    triggerKeys_.clear();
+    triggerKeys_ = {};
     triggered_ = false;
     forwardMask_ = xim::kKeyPressMask;
     synchronousMask_ = 0;
@@ -181,6 +184,10 @@ void XimConnection::dropConnection() {
 void XimConnection::lose(const std::string& why) {
     const bool wasReady = state_ == State::ready;
     log("input method: XIM: " + why);
+    // What it showed as composing stays typed, before the key that waited.
+    if (wasReady && !preedit_.empty()) {
+        listener_.committed(joined(preedit_));
+    }
     dropConnection();
     // What waited for it ends: the key is typed as it is.
     const Pending pending = std::exchange(pending_, Pending::none);
@@ -196,26 +203,43 @@ void XimConnection::lose(const std::string& why) {
 
 void XimConnection::send(const xim::Message& message) {
     const xim::Bytes bytes = xim::frame(message);
+    switch (xim::transport(transportMajor_, transportMinor_, boundary_, bytes.size())) {
+        case xim::Transport::propertyAndMessage:
+            return sendInProperty(bytes, true);
+        case xim::Transport::propertyAlone:
+            return sendInProperty(bytes, false);
+        case xim::Transport::clientMessage:
+        case xim::Transport::chain:
+            return sendInClientMessages(bytes);
+    }
+}
+
+void XimConnection::sendInProperty(const xim::Bytes& bytes, bool announced) {
+    // Each under a name of its own until the server has surely read it.
+    auto& property = propertyAtoms_[propertySequence_++ % propertyAtoms_.size()];
+    if (property == None) {
+        property = XInternAtom(
+            display_, ("_kavro_xim" + std::to_string(&property - propertyAtoms_.data())).c_str(), False);
+    }
+    XChangeProperty(display_, serverWindow_, property, XA_STRING, 8, PropModeAppend, bytes.data(),
+                    static_cast<int>(bytes.size()));
+    if (!announced) {
+        return;
+    }
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = serverWindow_;
     event.xclient.message_type = protocolAtom_;
-    if (bytes.size() > boundary_ && transportMinor_ >= 1) {
-        // A longer message goes in a property of the server's window, each under a name of its own
-        // until the server has surely read it.
-        auto& property = propertyAtoms_[propertySequence_++ % propertyAtoms_.size()];
-        if (property == None) {
-            property = XInternAtom(
-                display_, ("_kavro_xim" + std::to_string(&property - propertyAtoms_.data())).c_str(), False);
-        }
-        XChangeProperty(display_, serverWindow_, property, XA_STRING, 8, PropModeAppend, bytes.data(),
-                        static_cast<int>(bytes.size()));
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(bytes.size());
-        event.xclient.data.l[1] = static_cast<long>(property);
-        XSendEvent(display_, serverWindow_, False, NoEventMask, &event);
-        return;
-    }
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(bytes.size());
+    event.xclient.data.l[1] = static_cast<long>(property);
+    XSendEvent(display_, serverWindow_, False, NoEventMask, &event);
+}
+
+void XimConnection::sendInClientMessages(const xim::Bytes& bytes) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = serverWindow_;
     event.xclient.format = 8;
     for (std::size_t at = 0; at < bytes.size(); at += kClientMessageBytes) {
         const std::size_t size = std::min(kClientMessageBytes, bytes.size() - at);
@@ -226,11 +250,18 @@ void XimConnection::send(const xim::Message& message) {
     }
 }
 
+void XimConnection::gather(xim::Bytes& gathered, const std::uint8_t* data, std::size_t size) {
+    if (!xim::gather(gathered, data, size) && !std::exchange(toldOverflow_, true)) {
+        log("input method: XIM: a message longer than the protocol allows came to the window; its rest is "
+            "dropped");
+    }
+}
+
 void XimConnection::receive(XEvent& event) {
     const auto& message = event.xclient;
     if (message.format == 8) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(message.data.b);
-        moreData_.insert(moreData_.end(), bytes, bytes + kClientMessageBytes);
+        gather(moreData_, bytes, kClientMessageBytes);
         if (message.message_type == moreDataAtom_) {
             return;
         }
@@ -250,7 +281,7 @@ void XimConnection::receive(XEvent& event) {
     auto& buffered = propertyData_[property];
     if (buffered.size() < size) {
         const xim::Bytes read = takeProperty(property);
-        buffered.insert(buffered.end(), read.begin(), read.end());
+        gather(buffered, read.data(), read.size());
     }
     if (buffered.size() < size) {
         log("input method: XIM: a message the server announced is missing");
@@ -413,10 +444,34 @@ void XimConnection::onStyles(const xim::Message& message) {
         return;
     }
     state_ = State::creating;
-    send(
-        xim::request::createIc(im_, {{*inputStyle, xim::card32Value(style_)},
-                                     {*client, xim::card32Value(static_cast<std::uint32_t>(window_))},
-                                     {*focusWindow, xim::card32Value(static_cast<std::uint32_t>(window_))}}));
+    std::vector<xim::Attribute> attributes{
+        {*inputStyle, xim::card32Value(style_)},
+        {*client, xim::card32Value(static_cast<std::uint32_t>(window_))},
+        {*focusWindow, xim::card32Value(static_cast<std::uint32_t>(window_))}};
+    if (style_ & xim::kPreeditCallbacks) {
+        if (auto callbacks = preeditCallbacks()) {
+            attributes.push_back(std::move(*callbacks));
+        }
+    }
+    send(xim::request::createIc(im_, attributes));
+}
+
+// The composition's callbacks this side has, as Xlib's client names them: IMdkit servers draw a
+// composition only for the callbacks named (their values, Xlib's pointers, mean nothing to them).
+std::optional<xim::Attribute> XimConnection::preeditCallbacks() const {
+    const auto preedit = attribute("preeditAttributes");
+    if (!preedit) {
+        return std::nullopt;
+    }
+    std::vector<xim::Attribute> nested;
+    for (const char* name :
+         {"preeditStartCallback", "preeditDoneCallback", "preeditDrawCallback", "preeditCaretCallback"}) {
+        if (const auto id = attribute(name)) {
+            nested.push_back({*id, xim::card32Value(1)});
+        }
+    }
+    return nested.empty() ? std::nullopt
+                          : std::optional<xim::Attribute>(xim::Attribute{*preedit, xim::nestedValue(nested)});
 }
 
 void XimConnection::onCreated(const xim::Message& message) {
@@ -426,7 +481,8 @@ void XimConnection::onCreated(const xim::Message& message) {
     }
     ic_ = ids->ic;
     state_ = State::ready;
-    log("input method: XIM: " + server_ +
+    log("input method: XIM: " + server_ + " (transport " + std::to_string(transportMajor_) + "." +
+        std::to_string(transportMinor_) + ")" +
         std::string(style_ & xim::kPreeditCallbacks ? "" : " (composing in its own window)"));
     if (focused_) {
         send(xim::request::ofContext(xim::kSetIcFocus, im_, ic_));
@@ -465,12 +521,16 @@ void XimConnection::onEventMask(const xim::Message& message) {
     if (const auto mask = xim::reply::eventMask(message)) {
         forwardMask_ = mask->forward;
         synchronousMask_ = mask->synchronous;
+        // A server turned on by trigger keys turns itself off (or on) by what it asks forwarded.
+        if (!triggerKeys_.on.empty()) {
+            triggered_ = (forwardMask_ & xim::kKeyPressMask) != 0;
+        }
     }
 }
 
 void XimConnection::onTriggerKeys(const xim::Message& message) {
-    if (const auto keys = xim::reply::triggerKeys(message)) {
-        triggerKeys_ = keys->on;
+    if (auto keys = xim::reply::triggerKeys(message)) {
+        triggerKeys_ = std::move(*keys);
     }
 }
 
@@ -570,7 +630,7 @@ void XimConnection::onValues() {
             }
             return;
         case Pending::trigger:
-            triggered_ = true;
+            triggered_ = outcome_.turningOn;
             pending_ = Pending::key;
             finishKey(true);
             return;
@@ -597,22 +657,24 @@ void XimConnection::onResetReply(const xim::Message& message) {
 
 void XimConnection::key(std::uint64_t number, const KeyStroke& key) {
     const std::uint32_t mask = key.release ? xim::kKeyReleaseMask : xim::kKeyPressMask;
-    if (!isReady() || !(forwardMask_ & mask)) {
+    const bool dynamic = !triggerKeys_.on.empty();
+    if (!isReady()) {
         listener_.keyDone(number, false);
         return;
     }
     outcome_ = {};
     outcome_.number = number;
     outcome_.key = key;
-    if (!triggerKeys_.empty() && !triggered_) {
-        // A server that takes keys once turned on: only its key that turns it on goes to it.
-        const auto index = triggerIndex(key);
-        if (!index || key.release) {
-            listener_.keyDone(number, false);
+    // A server that takes keys once turned on: off, only its keys that turn it on go to it; on, its
+    // keys that turn it off go as such.
+    if (dynamic && !key.release) {
+        if (const auto index = triggerIndex(triggered_ ? triggerKeys_.off : triggerKeys_.on, key)) {
+            sendTrigger(!triggered_, *index);
             return;
         }
-        pending_ = Pending::trigger;
-        send(xim::request::triggerNotify(im_, ic_, true, *index, xim::kKeyPressMask | xim::kKeyReleaseMask));
+    }
+    if ((dynamic && !triggered_) || !(forwardMask_ & mask)) {
+        listener_.keyDone(number, false);
         return;
     }
     pending_ = Pending::key;
@@ -654,11 +716,20 @@ void XimConnection::finishKey(bool taken) {
     listener_.keyDone(number, taken);
 }
 
-std::optional<std::uint32_t> XimConnection::triggerIndex(const KeyStroke& key) const {
-    for (std::size_t i = 0; i < triggerKeys_.size(); ++i) {
-        const auto& trigger = triggerKeys_[i];
+void XimConnection::sendTrigger(bool on, std::uint32_t index) {
+    pending_ = Pending::trigger;
+    outcome_.turningOn = on;
+    send(xim::request::triggerNotify(im_, ic_, on, index, xim::kKeyPressMask | xim::kKeyReleaseMask));
+}
+
+std::optional<std::uint32_t> XimConnection::triggerIndex(const std::vector<xim::reply::TriggerKey>& keys,
+                                                         const KeyStroke& key) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto& trigger = keys[i];
         if (trigger.keysym == key.keysym && (key.state & trigger.mask) == trigger.modifiers) {
-            return static_cast<std::uint32_t>(i);
+            // Numbered as Xlib numbers them, by their place in words (three each), which IMdkit
+            // servers take it as.
+            return static_cast<std::uint32_t>(i * 3);
         }
     }
     return std::nullopt;

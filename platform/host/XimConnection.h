@@ -84,6 +84,7 @@ class XimConnection {
         bool forwarded = false;  // the server has the key (its sync reply came, or none was asked)
         bool asking = false;     // a question waits whose answer ends the outcome
         bool repliedSince = false;
+        bool turningOn = false;  // the trigger key sent turns forwarding on (else off)
         std::vector<KeyStroke> handedBack;
     };
 
@@ -101,6 +102,10 @@ class XimConnection {
     // A property of this side's window, read whole and deleted in the one request.
     xim::Bytes takeProperty(unsigned long property);
     void send(const xim::Message& message);
+    void sendInProperty(const xim::Bytes& bytes, bool announced);
+    void sendInClientMessages(const xim::Bytes& bytes);
+    // Adds bytes to one message's gathering; past the largest frame they are dropped.
+    void gather(xim::Bytes& gathered, const std::uint8_t* data, std::size_t size);
     void receive(_XEvent& event);
     void dispatch(const xim::Message& message);
 
@@ -129,11 +134,14 @@ class XimConnection {
     // A key's outcome.
     void askForEnd();
     void finishKey(bool taken);
-    std::optional<std::uint32_t> triggerIndex(const KeyStroke& key) const;
+    void sendTrigger(bool on, std::uint32_t index);
+    static std::optional<std::uint32_t> triggerIndex(const std::vector<xim::reply::TriggerKey>& keys,
+                                                     const KeyStroke& key);
 
     void showPreedit(std::vector<std::string> preedit);
     std::string decode(const xim::Bytes& text) const;
     std::optional<std::uint16_t> attribute(const std::string& name) const;
+    std::optional<xim::Attribute> preeditCallbacks() const;
 
     _XDisplay* display_;
     const std::string server_;
@@ -146,10 +154,11 @@ class XimConnection {
     State state_ = State::waiting;
     unsigned long owner_ = 0;         // the server's window that owns its name
     unsigned long serverWindow_ = 0;  // the server's window for this connection's messages
-    std::uint32_t transportMinor_ = 0;
+    std::uint32_t transportMajor_ = 0, transportMinor_ = 0;
     std::size_t boundary_ = 20;
     std::string locale_;
     xim::Bytes moreData_;
+    bool toldOverflow_ = false;
     std::map<unsigned long, xim::Bytes> propertyData_;  // read ahead, by property
     // Names of the properties this side's longer messages travel in, taken in turn, each interned
     // once.
@@ -163,7 +172,8 @@ class XimConnection {
     std::uint32_t style_ = xim::kPreeditNothing | xim::kStatusNothing;
     std::uint32_t forwardMask_ = xim::kKeyPressMask;
     std::uint32_t synchronousMask_ = 0;
-    std::vector<xim::reply::TriggerKey> triggerKeys_;  // a server that takes keys only once turned on
+    // A server that takes keys only once turned on, and may turn itself off.
+    xim::reply::TriggerKeys triggerKeys_;
     bool triggered_ = false;
     bool focused_ = false;
     Pending pending_ = Pending::none;

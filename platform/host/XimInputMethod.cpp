@@ -94,8 +94,9 @@ class XimInputMethod::Worker : private XimConnection::Listener {
             log("input method: XIM: no display " + displayName_);
             return;
         }
+        // Until the connection is closed: its goodbye to the server is flushed there.
+        XErrorGuard guard(display);
         {
-            XErrorGuard guard(display);
             XimConnection connection(display, server_, window_, *this);
             connection_ = &connection;
             while (takeJobs()) {

@@ -1,5 +1,6 @@
 #include "platform/host/XimProtocol.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -151,6 +152,28 @@ Bytes frame(const Message& message) {
     out.card8(message.opcode).card8(message.minor).card16(static_cast<std::uint16_t>(words));
     out.bytes(message.body).pad();
     return out.take();
+}
+
+bool gather(Bytes& gathered, const std::uint8_t* data, std::size_t size) {
+    const std::size_t room = kLargestFrame - std::min(gathered.size(), kLargestFrame);
+    gathered.insert(gathered.end(), data, data + std::min(size, room));
+    return size <= room;
+}
+
+Transport transport(std::uint32_t major, std::uint32_t minor, std::size_t boundary, std::size_t size) {
+    constexpr std::size_t kClientMessageBytes = 20;
+    if (size <= kClientMessageBytes) {
+        return Transport::clientMessage;
+    }
+    if (major == 0 && minor == 1) {
+        return Transport::chain;
+    }
+    if ((major == 0 && minor == 2) || (major == 2 && minor == 1)) {
+        if (size <= boundary) {
+            return Transport::chain;
+        }
+    }
+    return major == 2 ? Transport::propertyAlone : Transport::propertyAndMessage;
 }
 
 std::optional<std::size_t> framedSize(const Bytes& bytes) {
@@ -449,19 +472,33 @@ std::optional<Bytes> resetText(const Message& message) {
     return checked(in, std::move(text));
 }
 
+namespace {
+
+// A list of trigger keys that runs for its size in bytes, read first.
+std::vector<TriggerKey> triggerKeyList(Reader& in) {
+    std::vector<TriggerKey> keys;
+    const std::uint32_t size = in.card32();
+    std::uint32_t read = 0;
+    for (; read + 12 <= size && in.ok(); read += 12) {
+        TriggerKey key;
+        key.keysym = in.card32();
+        key.modifiers = in.card32();
+        key.mask = in.card32();
+        keys.push_back(key);
+    }
+    in.skip(size - read);
+    return keys;
+}
+
+}  // namespace
+
 std::optional<TriggerKeys> triggerKeys(const Message& message) {
     Reader in(message.body);
     TriggerKeys result;
     result.im = in.card16();
     in.skip(2);
-    const std::uint32_t size = in.card32();
-    for (std::uint32_t read = 0; read + 12 <= size && in.ok(); read += 12) {
-        TriggerKey key;
-        key.keysym = in.card32();
-        key.modifiers = in.card32();
-        key.mask = in.card32();
-        result.on.push_back(key);
-    }
+    result.on = triggerKeyList(in);
+    result.off = triggerKeyList(in);
     return checked(in, std::move(result));
 }
 

@@ -74,6 +74,21 @@ struct Message {
 
 // The message with its header, padded to whole words.
 Bytes frame(const Message& message);
+// The largest message a header can say: its length field counts up to 65535 words.
+constexpr std::size_t kLargestFrame = 4 + 4 * 65535;
+// Adds `size` bytes to what is gathered toward one message, up to the largest frame; false when some
+// were dropped past it.
+bool gather(Bytes& gathered, const std::uint8_t* data, std::size_t size);
+
+// How a message goes to the server, by the transport version it answered (major.minor) and the
+// boundary it gave, as Xlib's client sends it.
+enum class Transport {
+    clientMessage,       // one client message of 20 bytes
+    chain,               // 20-byte client messages, all but the last marked as more to come
+    propertyAndMessage,  // a property, announced by a client message
+    propertyAlone,       // a property, which the server notices changing
+};
+Transport transport(std::uint32_t major, std::uint32_t minor, std::size_t boundary, std::size_t size);
 // The message at the start of `bytes` (which may run on with padding); none while they are too few.
 std::optional<Message> unframe(const Bytes& bytes);
 // The bytes a message takes: its header says, once the first four have come.
@@ -202,6 +217,7 @@ struct TriggerKey {
 struct TriggerKeys {
     std::uint16_t im = 0;
     std::vector<TriggerKey> on;
+    std::vector<TriggerKey> off;
 };
 std::optional<TriggerKeys> triggerKeys(const Message& message);
 

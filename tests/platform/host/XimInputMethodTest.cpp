@@ -47,14 +47,16 @@ class Field : public InputMethodKeys::Target {
     std::vector<std::string> sent;
 };
 
-// uim's XIM server with byeoru on a display of its own, and a window of this test's that types
-// through it, key after key as fast as the server answers.
+// An XIM server (uim's with byeoru, unless a test names another) on a display of its own, and a window
+// of this test's that types through it, key after key as fast as the server answers.
 class XimInputMethodTest : public ::testing::Test {
   protected:
+    virtual InputMethodDesktop::Engine engine() const { return InputMethodDesktop::Engine::uim; }
+
     void SetUp() override {
         home_ = std::filesystem::temp_directory_path() /
                 ("kavro-xim-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
-        ASSERT_TRUE(desktop_.start(InputMethodDesktop::Engine::uim, home_)) << desktop_.error();
+        ASSERT_TRUE(desktop_.start(engine(), home_)) << desktop_.error();
         for (const auto& [name, value] : desktop_.environment()) {
             if (name == "DISPLAY") {
                 displayName_ = value;
@@ -66,8 +68,12 @@ class XimInputMethodTest : public ::testing::Test {
         XMapWindow(display_, window_);
         XSync(display_, False);
         ASSERT_TRUE(XimInputMethod::useUtf8CharacterType());
+        ASSERT_NO_FATAL_FAILURE(connect());
+    }
+    // The window's keys go through the server, once it answered.
+    void connect() {
         keys_ = std::make_unique<InputMethodKeys>(
-            std::make_unique<XimInputMethod>(displayName_, "uim", window_,
+            std::make_unique<XimInputMethod>(displayName_, desktop_.serverName(), window_,
                                              [this](const KeyStroke& key) {
                                                  return static_cast<std::uint32_t>(XkbKeycodeToKeysym(
                                                      display_, static_cast<KeyCode>(key.keycode), 0,
@@ -76,7 +82,8 @@ class XimInputMethodTest : public ::testing::Test {
             field_);
         keys_->windowFocused();
         keys_->setActive(true);
-        ASSERT_TRUE(until([&] { return keys_->isConnected(); })) << "uim never answered";
+        ASSERT_TRUE(until([&] { return keys_->isConnected(); }))
+            << desktop_.serverName() << " never answered";
     }
     void TearDown() override {
         desktop_.continueInputMethod();
@@ -103,18 +110,29 @@ class XimInputMethodTest : public ::testing::Test {
         }
         return false;
     }
-    // Keys pressed and let go, as xdotool names them ("shift+space"), without waiting between them.
+    // Keys pressed and let go, as xdotool names them ("shift+space", "ctrl+space"), without waiting
+    // between them.
     void press(const std::vector<std::string>& names) {
         for (const auto& name : names) {
-            const bool shift = name.rfind("shift+", 0) == 0;
-            const KeySym symbol = XStringToKeysym(shift ? name.substr(6).c_str() : name.c_str());
+            const auto plus = name.find('+');
+            const std::string modifier = plus == std::string::npos ? "" : name.substr(0, plus);
+            const KeySym symbol =
+                XStringToKeysym(name.substr(plus == std::string::npos ? 0 : plus + 1).c_str());
             KeyStroke key;
             key.keysym = static_cast<std::uint32_t>(symbol);
             key.keycode = XKeysymToKeycode(display_, symbol);
-            key.state = shift ? ShiftMask : 0;
+            key.state = modifier == "shift" ? ShiftMask : modifier == "ctrl" ? ControlMask : 0;
             keys_->press(key);
             key.release = true;
             keys_->press(key);
+        }
+    }
+    // Keys pressed as a person types them, one every 15 ms.
+    void typeAtPace(const std::vector<std::string>& names) {
+        for (const auto& name : names) {
+            press({name});
+            const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(15);
+            until([&] { return std::chrono::steady_clock::now() >= next; });
         }
     }
     void type(const std::string& letters) {
@@ -125,11 +143,14 @@ class XimInputMethodTest : public ::testing::Test {
     bool answered() {
         return until([&] { return keys_->isIdle(); });
     }
+    // Korean on, seen by a syllable it commits (a server may compose in a window of its own); the
+    // line is left as it was.
     void switchToKorean() {
-        press({"shift+space", "g"});
-        ASSERT_TRUE(until([&] { return field_.composition == "ㅎ"; })) << "Korean did not come on";
-        press({"BackSpace"});
-        ASSERT_TRUE(until([&] { return keys_->isIdle() && field_.composition.empty(); }));
+        const std::string line = field_.line;
+        press({desktop_.switchToKoreanKey(), "r", "k", "1"});
+        ASSERT_TRUE(until([&] { return keys_->isIdle() && field_.line == line + "가1"; }))
+            << "Korean did not come on: " << field_.line;
+        field_.line = line;
     }
 
     InputMethodDesktop desktop_;
@@ -210,6 +231,82 @@ TEST_F(XimInputMethodTest, InItsLatinModeAServerThatGoesOnAfterAHangTypesNoLette
     ASSERT_TRUE(answered());
     EXPECT_EQ(field_.sent, std::vector<std::string>{"abcdefg"});
 }
+
+// Each family of XIM servers, as its users start it: IMdkit's (nabi), IBus's and fcitx 5's own, and
+// uim's. One server start carries the checks of a person's day with it.
+struct Server {
+    InputMethodDesktop::Engine engine;
+    const char* name;
+    // Its composition shows in the window's field (else in a window of its own, gone with it).
+    bool composesInTheField;
+};
+
+class XimServersTest : public XimInputMethodTest, public ::testing::WithParamInterface<Server> {
+  protected:
+    InputMethodDesktop::Engine engine() const override { return GetParam().engine; }
+};
+
+TEST_P(XimServersTest, KoreanTypesThroughTheServerWhicheverFamilyItIs) {
+    // Korean on, twenty words each sent whole by its Return at a person's pace, then 가1.
+    ASSERT_NO_FATAL_FAILURE(switchToKorean());
+    std::vector<std::string> word{"g", "k", "s", "r", "m", "f", "Return"};
+    for (int i = 0; i < 20; ++i) {
+        typeAtPace(word);
+    }
+    typeAtPace({"r", "k", "1", "Return"});
+    ASSERT_TRUE(answered());
+    std::vector<std::string> expected(20, "한글");
+    expected.push_back("가1");
+    EXPECT_EQ(field_.sent, expected);
+
+    // Off and on again by its own key: a server that stops asking for keys is turned on again.
+    press({desktop_.switchToKoreanKey(), "a"});
+    ASSERT_TRUE(answered());
+    ASSERT_NO_FATAL_FAILURE(switchToKorean());
+    type("gks");
+    press({"Return"});
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(field_.sent.back(), "a한");
+
+    // Killed while a key waits on it, with a syllable composing: the syllable stays, the keys come
+    // as they are.
+    type("dkssud");
+    ASSERT_TRUE(until([&] {
+        return keys_->isIdle() && field_.line == "안" &&
+               (!GetParam().composesInTheField || field_.composition == "녕");
+    }));
+    ASSERT_TRUE(desktop_.stopInputMethod()) << desktop_.error();
+    type("r");
+    keys_->pump(clock_);
+    ASSERT_TRUE(desktop_.killInputMethod()) << desktop_.error();
+    ASSERT_TRUE(until([&] { return !keys_->isConnected() && keys_->isIdle(); }));
+    type("k");
+    press({"Return"});
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(field_.sent.back(), GetParam().composesInTheField ? "안녕rk" : "안rk");
+
+    // Started again, it is taken again and types Korean.
+    ASSERT_TRUE(desktop_.startInputMethod()) << desktop_.error();
+    ASSERT_TRUE(until([&] { return keys_->isConnected(); })) << "the server started again was not taken";
+    ASSERT_NO_FATAL_FAILURE(switchToKorean());
+    type("rmf");
+    press({"Return"});
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(field_.sent.back(), "글");
+
+    // The program quits, and the next one still finds the server.
+    keys_.reset();
+    ASSERT_NO_FATAL_FAILURE(connect());
+    EXPECT_TRUE(desktop_.isRunning()) << desktop_.serverName() << " ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, XimServersTest,
+                         ::testing::Values(Server{InputMethodDesktop::Engine::uim, "uim", true},
+                                           Server{InputMethodDesktop::Engine::nabi, "nabi", true},
+                                           Server{InputMethodDesktop::Engine::ibusXim, "ibusXim", true},
+                                           // In its own window unless set to compose on the spot.
+                                           Server{InputMethodDesktop::Engine::fcitxXim, "fcitxXim", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ui::test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <string>
 
@@ -182,6 +183,7 @@ TEST_F(XimProtocolTest, ServerMessagesThatSayHowKeysGoToIt) {
     ASSERT_EQ(triggers->on.size(), 1u);
     EXPECT_EQ(triggers->on[0].keysym, 0x20u);
     EXPECT_EQ(triggers->on[0].modifiers, 4u);
+    EXPECT_TRUE(triggers->off.empty());
 
     const auto error = reply::error(
         {kError, 0, bytes({1, 0, 1, 0, 3, 0, 999 & 0xff, 999 >> 8, 3, 0, 0, 0, 'b', 'a', 'd', 0})});
@@ -190,6 +192,79 @@ TEST_F(XimProtocolTest, ServerMessagesThatSayHowKeysGoToIt) {
     EXPECT_TRUE(error->icValid);
     EXPECT_EQ(error->code, 999);
     EXPECT_EQ(error->detail, "bad");
+}
+
+// As nabi registers them: Hangul and Shift+space turn it on, Escape turns it off.
+TEST_F(XimProtocolTest, TriggerKeysThatTurnTheServerOnAndThoseThatTurnItOff) {
+    const auto triggers = reply::triggerKeys(
+        {kRegisterTriggerKeys, 0,
+         bytes({1, 0, 0, 0, 24, 0, 0, 0, 0x31, 0xff, 0, 0, 0,    0,    0, 0, 0, 0, 0, 0, 0x20, 0, 0, 0,
+                1, 0, 0, 0, 1,  0, 0, 0, 12,   0,    0, 0, 0x1b, 0xff, 0, 0, 0, 0, 0, 0, 0,    0, 0, 0})});
+    ASSERT_TRUE(triggers);
+    ASSERT_EQ(triggers->on.size(), 2u);
+    EXPECT_EQ(triggers->on[0].keysym, 0xff31u);
+    EXPECT_EQ(triggers->on[1].keysym, 0x20u);
+    EXPECT_EQ(triggers->on[1].modifiers, 1u);
+    EXPECT_EQ(triggers->on[1].mask, 1u);
+    ASSERT_EQ(triggers->off.size(), 1u);
+    EXPECT_EQ(triggers->off[0].keysym, 0xff1bu);
+    // An off list cut short is no list.
+    EXPECT_FALSE(reply::triggerKeys(
+        {kRegisterTriggerKeys, 0, bytes({1, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0x1b, 0xff, 0, 0})}));
+}
+
+// Which way a message goes, by the transport version the server answered, as Xlib's client sends
+// it: IMdkit servers answer 0.0 and read no chain; uim answers 0.2 with its boundary.
+TEST_F(XimProtocolTest, AMessageGoesAsTheServersTransportVersionSays) {
+    struct Row {
+        std::uint32_t major, minor;
+        std::size_t boundary, size;
+        Transport way;
+    };
+    const Row rows[] = {
+        {0, 0, 20, 20, Transport::clientMessage},
+        {0, 0, 20, 24, Transport::propertyAndMessage},
+        {0, 0, 20, 300, Transport::propertyAndMessage},
+        {0, 1, 20, 20, Transport::clientMessage},
+        {0, 1, 20, 24, Transport::chain},
+        {0, 1, 20, 300000, Transport::chain},
+        {0, 2, 100, 20, Transport::clientMessage},
+        {0, 2, 100, 100, Transport::chain},
+        {0, 2, 100, 104, Transport::propertyAndMessage},
+        {2, 0, 20, 20, Transport::clientMessage},
+        {2, 0, 20, 24, Transport::propertyAlone},
+        {2, 1, 100, 100, Transport::chain},
+        {2, 1, 100, 104, Transport::propertyAlone},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(transport(row.major, row.minor, row.boundary, row.size), row.way)
+            << row.major << "." << row.minor << " boundary " << row.boundary << ", " << row.size << " bytes";
+    }
+}
+
+// Any program can write to the window: one message gathers at most the largest frame a header can
+// say, and the rest is dropped.
+TEST_F(XimProtocolTest, WhatOneMessageGathersStopsAtTheLargestFrame) {
+    Message largest{kCommit, 0, Bytes(4 * 65535, 0)};
+    Bytes gathered;
+    const Bytes wire = frame(largest);
+    ASSERT_EQ(wire.size(), kLargestFrame);
+    for (std::size_t at = 0; at < wire.size(); at += 20) {
+        EXPECT_TRUE(gather(gathered, wire.data() + at, std::min<std::size_t>(20, wire.size() - at)));
+    }
+    EXPECT_EQ(gathered.size(), kLargestFrame);
+    const Bytes more(20, 0xff);
+    EXPECT_FALSE(gather(gathered, more.data(), more.size()));
+    EXPECT_EQ(gathered.size(), kLargestFrame);
+    const auto message = unframe(gathered);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->body.size(), 4u * 65535);
+
+    // A part that runs over keeps what fits.
+    Bytes nearlyFull(kLargestFrame - 8, 0);
+    const Bytes big(4000, 1);
+    EXPECT_FALSE(gather(nearlyFull, big.data(), big.size()));
+    EXPECT_EQ(nearlyFull.size(), kLargestFrame);
 }
 
 TEST_F(XimProtocolTest, AShortMessageParsesToNothing) {
