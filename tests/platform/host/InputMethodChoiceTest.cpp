@@ -1,10 +1,17 @@
 #include "platform/host/InputMethodChoice.h"
 
+// Before Xlib, whose None macro is a name of GoogleTest's.
 #include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+// clang-format on
 
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "tests/platform/host/XvfbDisplay.h"
 
 namespace ui {
 
@@ -92,6 +99,24 @@ TEST(InputMethodChoiceTest, ThePathToTheInputMethodTheDesktopNames) {
             << "SDL_IM_MODULE=" << sdl << " GTK_IM_MODULE=" << gtk << " QT_IM_MODULE=" << qt
             << " XMODIFIERS=" << modifiers << ", the display lists " << testing::PrintToString(row.listed);
     }
+}
+
+using XimServersTest = XvfbTest;
+
+// The servers the display lists, in its order; what is no server's name, or no atom at all (any
+// client may write there), is passed over.
+TEST_F(XimServersTest, TheServersTheDisplayLists) {
+    Display* display = XOpenDisplay(this->display().c_str());
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(ximServersOn(this->display()), std::vector<std::string>{});
+    const long listed[] = {static_cast<long>(XInternAtom(display, "@server=uim", False)),
+                           static_cast<long>(XInternAtom(display, "PRIMARY", False)),
+                           static_cast<long>(XInternAtom(display, "@server=nabi", False)), 0x1fffffff};
+    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "XIM_SERVERS", False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(listed), 4);
+    XSync(display, False);
+    EXPECT_EQ(ximServersOn(this->display()), (std::vector<std::string>{"uim", "nabi"}));
+    XCloseDisplay(display);
 }
 
 }  // namespace
