@@ -55,6 +55,10 @@ class KoreanOnTheDesktopKeyboard : public Journey {
     void switchToKorean() {
         ASSERT_TRUE(desktop_.focus("Kavro"));
         ASSERT_TRUE(desktop_.switchToKorean());
+        // A server that composes in its own window shows the program nothing until it commits: the
+        // words typed next tell.
+        if (!composesInTheField())
+            return;
         // Korean is on once a letter composes.
         ASSERT_TRUE(desktop_.type("g"));
         ASSERT_TRUE(composes("ㅎ"));
@@ -81,6 +85,11 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         }
     }
 
+    // Whether the input method shows its composition in the program's field (all but an XIM server
+    // that offers no style for it, as fcitx 5's at its defaults).
+    bool composesInTheField() { return saidTimes("(composing in its own window)") == 0; }
+    // The syllable composing, where the field shows it.
+    bool composing(const std::string& syllable) { return !composesInTheField() || composes(syllable); }
     bool composes(const std::string& syllable) {
         return jiwoo_->waitUntil([&] { return jiwoo_->state()->composition == syllable; });
     }
@@ -304,6 +313,7 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         olderField_ = *field;
         ASSERT_TRUE(jiwoo_->tap(field->midX(), field->midY()));
         ASSERT_TRUE(jiwoo_->waitUntil([&] { return jiwoo_->state()->textInput; })) << jiwoo_->describe();
+        ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
         ASSERT_NO_FATAL_FAILURE(switchToKorean());
     }
     // The text in the older room's field: on its row, between its hint's left and the send button.
@@ -404,24 +414,26 @@ TEST_P(KoreanThroughEachServer, InTheOlderRoom) {
     jiwoo_->picture("1-twenty-words");
 
     ASSERT_TRUE(desktop_.type("gksrmf"));
-    ASSERT_TRUE(composes("글")) << jiwoo_->describe();
+    ASSERT_TRUE(composing("글")) << jiwoo_->describe();
     ASSERT_NO_FATAL_FAILURE(click(jiwoo_->state()->width - 25, olderField_.midY()));
     ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), "한글");
     EXPECT_TRUE(composes("")) << jiwoo_->describe();
 
-    // Killed while a key waits on it, a syllable composing.
+    // Killed while a key waits on it, a syllable composing: the field keeps it, unless the server
+    // showed it in its own window, which it takes with it.
     ASSERT_TRUE(desktop_.type("dkssud"));
-    ASSERT_TRUE(composes("녕")) << jiwoo_->describe();
+    ASSERT_TRUE(composing("녕")) << jiwoo_->describe();
+    const std::string kept = composesInTheField() ? "안녕rk" : "안rk";
     const auto before = connections();
     ASSERT_TRUE(desktop_.stopInputMethod()) << desktop_.error();
     ASSERT_TRUE(desktop_.type("rk"));
     ASSERT_TRUE(desktop_.killInputMethod()) << desktop_.error();
-    EXPECT_TRUE(olderFieldShows("안녕rk")) << jiwoo_->describe();
+    EXPECT_TRUE(olderFieldShows(kept)) << jiwoo_->describe();
     jiwoo_->picture("2-killed-while-a-key-waits");
     ASSERT_TRUE(desktop_.startInputMethod()) << desktop_.error();
     ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > before; })) << jiwoo_->log();
     ASSERT_NO_FATAL_FAILURE(switchToKorean());
-    ASSERT_NO_FATAL_FAILURE(sendsTyped("gksrmf", "안녕rk한글"));
+    ASSERT_NO_FATAL_FAILURE(sendsTyped("gksrmf", kept + "한글"));
     jiwoo_->picture("3-korean-after-a-start-again");
     EXPECT_TRUE(desktop_.isRunning()) << "the input method ended";
 }
