@@ -727,8 +727,7 @@ std::optional<std::uint32_t> XimConnection::triggerIndex(const std::vector<xim::
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const auto& trigger = keys[i];
         if (trigger.keysym == key.keysym && (key.state & trigger.mask) == trigger.modifiers) {
-            // Numbered as Xlib numbers them, by their place in words (three each), which IMdkit
-            // servers take it as.
+            // Numbered as Xlib's client numbers them: by its place in words, three to a key.
             return static_cast<std::uint32_t>(i * 3);
         }
     }
