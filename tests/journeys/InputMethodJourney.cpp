@@ -55,6 +55,10 @@ class KoreanOnTheDesktopKeyboard : public Journey {
     void switchToKorean() {
         ASSERT_TRUE(desktop_.focus("Kavro"));
         ASSERT_TRUE(desktop_.switchToKorean());
+        // A server that composes in its own window shows the program nothing until it commits: the
+        // words typed next tell.
+        if (!composesInTheField())
+            return;
         // Korean is on once a letter composes.
         ASSERT_TRUE(desktop_.type("g"));
         ASSERT_TRUE(composes("ㅎ"));
@@ -81,6 +85,11 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         }
     }
 
+    // Whether the input method shows its composition in the program's field (all but an XIM server
+    // that offers no style for it, as fcitx 5's at its defaults).
+    bool composesInTheField() { return saidTimes("(composing in its own window)") == 0; }
+    // The syllable composing, where the field shows it.
+    bool composing(const std::string& syllable) { return !composesInTheField() || composes(syllable); }
     bool composes(const std::string& syllable) {
         return jiwoo_->waitUntil([&] { return jiwoo_->state()->composition == syllable; });
     }
@@ -214,17 +223,26 @@ class KoreanOnTheDesktopKeyboard : public Journey {
     }
 
     // US international with Compose on the right Alt, the input method in its Latin mode: dead keys
-    // and a Compose sequence type their accented letters, and the message sends them.
-    void deadKeysAndCompose(InputMethodDesktop::Engine engine) {
-        ASSERT_NO_FATAL_FAILURE(startTyping(
-            engine, Typing::latin, {"-layout", "us", "-variant", "intl", "-option", "compose:ralt"}));
-        ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
-        ASSERT_TRUE(desktop_.focus("Kavro"));
+    // and a Compose sequence type their accented letters, and the message sends them. The US layout
+    // after.
+    void deadKeysAndCompose() {
+        ASSERT_TRUE(desktop_.keyboardLayout({"-layout", "us", "-variant", "intl", "-option", "compose:ralt"}))
+            << desktop_.error();
         ASSERT_TRUE(desktop_.keys(
             {"e", "dead_acute", "e", "u", "dead_diaeresis", "u", "x", "Multi_key", "apostrophe", "e", "y"}));
         ASSERT_TRUE(fieldShows("eéuüxéy")) << jiwoo_->describe();
         jiwoo_->picture("dead-keys-and-compose");
         ASSERT_NO_FATAL_FAILURE(sends("eéuüxéy"));
+        ASSERT_TRUE(desktop_.keyboardLayout({"-layout", "us", "-variant", "", "-option", ""}))
+            << desktop_.error();
+    }
+    // In the input method's Latin mode, once the program reached it: the dead keys, then Korean
+    // switched on.
+    void deadKeysThenKorean() {
+        ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
+        ASSERT_TRUE(desktop_.focus("Kavro"));
+        ASSERT_NO_FATAL_FAILURE(deadKeysAndCompose());
+        ASSERT_NO_FATAL_FAILURE(switchToKorean());
     }
 
     // The input method restarts (an update, `ibus restart`, `fcitx5 -r`): Korean types again.
@@ -274,14 +292,59 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         jiwoo_->picture("2-korean-once-it-goes-on");
     }
 
+    // The person in the older room of two with the colleague, on the desktop, Korean on in its field.
+    void startTypingInTheOlderRoom(InputMethodDesktop::Engine engine) {
+        ASSERT_NO_FATAL_FAILURE(startDesktop(engine));
+        colleague_ = std::make_unique<WireColleague>("jiwoo.han");
+        ASSERT_TRUE(colleague_->signedIn);
+        ASSERT_TRUE(colleague_->say("안녕하세요"));
+        ASSERT_TRUE(colleague_->hears("안녕하세요"));
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_NO_FATAL_FAILURE(
+            SessionSteps::signInOlderWithPinLock(*jiwoo_, "jiwoo.han", "246135", "한지우"));
+        ASSERT_TRUE(jiwoo_->tapText("Communication")) << jiwoo_->describe();
+        ASSERT_TRUE(jiwoo_->tapText("Chats")) << jiwoo_->describe();
+        // The list has its answer and the busy overlay is gone once the tabs take taps again.
+        ASSERT_TRUE(jiwoo_->waitForText("안녕하세요", false)) << jiwoo_->describe();
+        ASSERT_TRUE(jiwoo_->waitForText("Chats")) << jiwoo_->describe();
+        ASSERT_NO_FATAL_FAILURE(SessionSteps::tapShownText(*jiwoo_, WireColleague::name));
+        auto field = jiwoo_->waitForText(RoomSteps::olderInputHint, false);
+        ASSERT_TRUE(field) << jiwoo_->describe();
+        olderField_ = *field;
+        ASSERT_TRUE(jiwoo_->tap(field->midX(), field->midY()));
+        ASSERT_TRUE(jiwoo_->waitUntil([&] { return jiwoo_->state()->textInput; })) << jiwoo_->describe();
+        ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
+        ASSERT_NO_FATAL_FAILURE(switchToKorean());
+    }
+    // The text in the older room's field: on its row, between its hint's left and the send button.
+    std::string olderFieldText() {
+        const double sendButton = jiwoo_->state()->width - 50;
+        for (const auto& shown : jiwoo_->texts())
+            if (shown.y < olderField_.y + olderField_.height && shown.y + shown.height > olderField_.y &&
+                shown.x >= olderField_.x - 20 && shown.x + shown.width <= sendButton &&
+                shown.text != RoomSteps::olderInputHint && shown.text != "☺")
+                return shown.text;
+        return "";
+    }
+    bool olderFieldShows(const std::string& text) {
+        return jiwoo_->waitUntil([&] { return olderFieldText() == text; });
+    }
+    // Letters and Return at this pace: the colleague gets exactly the text.
+    void sendsTyped(const std::string& letters, const std::string& text, int delay = 40) {
+        ASSERT_TRUE(desktop_.typeThenKey(letters, "Return", delay));
+        ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), text);
+    }
+
     InputMethodDesktop desktop_;
     std::filesystem::path home_;
     std::unique_ptr<WireColleague> colleague_;
     KavroProgram* jiwoo_ = nullptr;
+    KavroProgram::Shown olderField_;
 };
 
 TEST_F(KoreanOnTheDesktopKeyboard, IBusWithItsHangulEngine) {
-    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::ibus));
+    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::ibus, Typing::latin));
+    ASSERT_NO_FATAL_FAILURE(deadKeysThenKorean());
     ASSERT_NO_FATAL_FAILURE(typeAndSend());
     ASSERT_NO_FATAL_FAILURE(clickWhileComposing());
     ASSERT_NO_FATAL_FAILURE(inputMethodHangs());
@@ -290,7 +353,8 @@ TEST_F(KoreanOnTheDesktopKeyboard, IBusWithItsHangulEngine) {
 }
 
 TEST_F(KoreanOnTheDesktopKeyboard, FcitxWithItsHangulEngine) {
-    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::fcitx));
+    ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::fcitx, Typing::latin));
+    ASSERT_NO_FATAL_FAILURE(deadKeysThenKorean());
     ASSERT_NO_FATAL_FAILURE(typeAndSend());
     ASSERT_NO_FATAL_FAILURE(clickWhileComposing());
     ASSERT_NO_FATAL_FAILURE(inputMethodHangs());
@@ -298,16 +362,9 @@ TEST_F(KoreanOnTheDesktopKeyboard, FcitxWithItsHangulEngine) {
     ASSERT_NO_FATAL_FAILURE(inputMethodRestarts());
 }
 
-TEST_F(KoreanOnTheDesktopKeyboard, DeadKeysAndComposeThroughIBusInItsLatinMode) {
-    ASSERT_NO_FATAL_FAILURE(deadKeysAndCompose(InputMethodDesktop::Engine::ibus));
-}
-
-TEST_F(KoreanOnTheDesktopKeyboard, DeadKeysAndComposeThroughFcitx) {
-    ASSERT_NO_FATAL_FAILURE(deadKeysAndCompose(InputMethodDesktop::Engine::fcitx));
-}
-
-// uim speaks to X programs only through XIM: Latin typed as it is, then Korean composed in the field,
-// sent by Return and by a click on 전송, and kept by a click elsewhere, as with IBus.
+// uim speaks to X programs only through XIM: Latin typed as it is (dead keys and Compose too), then
+// Korean composed in the field, sent by Return and by a click on 전송, and kept by a click elsewhere,
+// as with IBus.
 TEST_F(KoreanOnTheDesktopKeyboard, UimWithByeoruThroughXim) {
     ASSERT_NO_FATAL_FAILURE(startTyping(InputMethodDesktop::Engine::uim, Typing::latin));
     ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > 0; })) << jiwoo_->log();
@@ -320,7 +377,7 @@ TEST_F(KoreanOnTheDesktopKeyboard, UimWithByeoruThroughXim) {
     ASSERT_TRUE(desktop_.type("zy"));
     ASSERT_TRUE(fieldShows("zy")) << jiwoo_->describe();
     ASSERT_NO_FATAL_FAILURE(sends("zy"));
-    ASSERT_TRUE(desktop_.keyboardLayout({"us"})) << desktop_.error();
+    ASSERT_NO_FATAL_FAILURE(deadKeysAndCompose());
     ASSERT_NO_FATAL_FAILURE(switchToKorean());
     ASSERT_NO_FATAL_FAILURE(typeAndSend());
     ASSERT_NO_FATAL_FAILURE(clickWhileComposing());
@@ -328,52 +385,68 @@ TEST_F(KoreanOnTheDesktopKeyboard, UimWithByeoruThroughXim) {
     ASSERT_NO_FATAL_FAILURE(clickAfterAKeyTheInputMethodHolds());
 }
 
-// The older room with uim: each word and Return sends the word whole, twenty times at a person's
-// pace and twenty at 15 ms a key. uim killed while a key waits on it and started again types Korean
-// again, without the program started again.
-TEST_F(KoreanOnTheDesktopKeyboard, UimInTheOlderRoom) {
-    ASSERT_NO_FATAL_FAILURE(startDesktop(InputMethodDesktop::Engine::uim));
-    colleague_ = std::make_unique<WireColleague>("jiwoo.han");
-    ASSERT_TRUE(colleague_->signedIn);
-    ASSERT_TRUE(colleague_->say("안녕하세요"));
-    ASSERT_TRUE(colleague_->hears("안녕하세요"));
-    ASSERT_NO_FATAL_FAILURE(startProgram());
-    ASSERT_NO_FATAL_FAILURE(SessionSteps::signInOlderWithPinLock(*jiwoo_, "jiwoo.han", "246135", "한지우"));
-    ASSERT_TRUE(jiwoo_->tapText("Communication")) << jiwoo_->describe();
-    ASSERT_TRUE(jiwoo_->tapText("Chats")) << jiwoo_->describe();
-    // The list has its answer and the busy overlay is gone once the tabs take taps again.
-    ASSERT_TRUE(jiwoo_->waitForText("안녕하세요", false)) << jiwoo_->describe();
-    ASSERT_TRUE(jiwoo_->waitForText("Chats")) << jiwoo_->describe();
-    ASSERT_NO_FATAL_FAILURE(SessionSteps::tapShownText(*jiwoo_, WireColleague::name));
-    auto field = jiwoo_->waitForText(RoomSteps::olderInputHint, false);
-    ASSERT_TRUE(field) << jiwoo_->describe();
-    ASSERT_TRUE(jiwoo_->tap(field->midX(), field->midY()));
-    ASSERT_TRUE(jiwoo_->waitUntil([&] { return jiwoo_->state()->textInput; })) << jiwoo_->describe();
-    ASSERT_NO_FATAL_FAILURE(switchToKorean());
+// Each XIM server (uim's own, nabi on IMdkit, IBus's and fcitx 5's, each named by XMODIFIERS) and
+// each daemon on the D-Bus path (IBus, fcitx 5, and fcitx 5 answering as IBus), one program start
+// each, in the older room: words arrive whole and in order, twenty at 15 ms a key too; a click on
+// the send button sends the syllable composing; the server killed while a key waits on it keeps the
+// syllable, and Korean types once it is started again; and the server lives on.
+struct Server {
+    InputMethodDesktop::Engine engine;
+    const char* name;
+};
 
-    for (int delay : {100, 15}) {
-        for (int i = 0; i < 20; ++i) {
-            ASSERT_TRUE(desktop_.typeThenKey("gksrmf", "Return", delay));
-        }
-        for (int i = 0; i < 20; ++i)
-            ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), "한글")
-                << "message " << i << " at " << delay;
-    }
-    jiwoo_->picture("1-forty-words");
+void PrintTo(const Server& server, std::ostream* out) {
+    *out << server.name;
+}
 
-    // Killed while a key waits on it, then started again.
+class KoreanThroughEachServer : public KoreanOnTheDesktopKeyboard,
+                                public ::testing::WithParamInterface<Server> {};
+
+TEST_P(KoreanThroughEachServer, InTheOlderRoom) {
+    ASSERT_NO_FATAL_FAILURE(startTypingInTheOlderRoom(GetParam().engine));
+    ASSERT_NO_FATAL_FAILURE(sendsTyped("gksrmf", "한글"));
+    ASSERT_NO_FATAL_FAILURE(sendsTyped("rk1", "가1"));
+
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(desktop_.typeThenKey("gksrmf", "Return", 15));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), "한글") << "message " << i;
+    jiwoo_->picture("1-twenty-words");
+
+    ASSERT_TRUE(desktop_.type("gksrmf"));
+    ASSERT_TRUE(composing("글")) << jiwoo_->describe();
+    ASSERT_NO_FATAL_FAILURE(click(jiwoo_->state()->width - 25, olderField_.midY()));
+    ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), "한글");
+    EXPECT_TRUE(composes("")) << jiwoo_->describe();
+
+    // Killed while a key waits on it, a syllable composing: the field keeps it, unless the server
+    // showed it in its own window, which it takes with it.
+    ASSERT_TRUE(desktop_.type("dkssud"));
+    ASSERT_TRUE(composing("녕")) << jiwoo_->describe();
+    const std::string kept = composesInTheField() ? "안녕rk" : "안rk";
     const auto before = connections();
     ASSERT_TRUE(desktop_.stopInputMethod()) << desktop_.error();
-    ASSERT_TRUE(desktop_.type("x"));
-    ASSERT_TRUE(jiwoo_->waitForText("x", false)) << jiwoo_->describe();
+    ASSERT_TRUE(desktop_.type("rk"));
     ASSERT_TRUE(desktop_.killInputMethod()) << desktop_.error();
+    EXPECT_TRUE(olderFieldShows(kept)) << jiwoo_->describe();
+    jiwoo_->picture("2-killed-while-a-key-waits");
     ASSERT_TRUE(desktop_.startInputMethod()) << desktop_.error();
     ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > before; })) << jiwoo_->log();
     ASSERT_NO_FATAL_FAILURE(switchToKorean());
-    ASSERT_TRUE(desktop_.typeThenKey("rk", "Return", 40));
-    ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), "x가");
-    jiwoo_->picture("2-korean-after-a-start-again");
+    ASSERT_NO_FATAL_FAILURE(sendsTyped("gksrmf", kept + "한글"));
+    jiwoo_->picture("3-korean-after-a-start-again");
+    EXPECT_TRUE(desktop_.isRunning()) << "the input method ended";
 }
+
+INSTANTIATE_TEST_SUITE_P(KoreanOnTheDesktopKeyboard, KoreanThroughEachServer,
+                         ::testing::Values(Server{InputMethodDesktop::Engine::uim, "uim"},
+                                           Server{InputMethodDesktop::Engine::nabi, "nabi"},
+                                           Server{InputMethodDesktop::Engine::ibusXim, "ibusXim"},
+                                           Server{InputMethodDesktop::Engine::fcitxXim, "fcitxXim"},
+                                           Server{InputMethodDesktop::Engine::ibus, "ibus"},
+                                           Server{InputMethodDesktop::Engine::fcitx, "fcitx"},
+                                           Server{InputMethodDesktop::Engine::fcitxAsIBus, "fcitxAsIBus"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A Korean person who chose uim on a desktop that starts IBus whatever was chosen (GNOME), in a
 // Korean session: the program takes the input method the desktop names, as GTK and Qt programs do.
@@ -392,10 +465,6 @@ TEST_F(KoreanOnTheDesktopKeyboard, UimNamedBesideARunningIBus) {
     ASSERT_TRUE(desktop_.type("gksrmfrk1"));
     EXPECT_TRUE(jiwoo_->waitForText("한글가1")) << jiwoo_->describe();
     jiwoo_->picture("uim-beside-ibus");
-}
-
-TEST_F(KoreanOnTheDesktopKeyboard, DeadKeysAndComposeThroughUim) {
-    ASSERT_NO_FATAL_FAILURE(deadKeysAndCompose(InputMethodDesktop::Engine::uim));
 }
 
 // A desktop whose IBus daemon hangs (stopped) when the program starts: the window comes as it does
