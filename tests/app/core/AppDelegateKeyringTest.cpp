@@ -94,6 +94,7 @@ class KeyringTest : public AppDelegateTest {
         };
     }
     void TearDown() override {
+        ui::NotificationCenter::defaultCenter().removeObserver(&coverWaitedOut);
         keyring->answer(true);
         StoreFolder::shared().setKeyring(nullptr);
         AppDelegateTest::TearDown();
@@ -104,6 +105,7 @@ class KeyringTest : public AppDelegateTest {
 
     std::shared_ptr<SlowKeyring> keyring = std::make_shared<SlowKeyring>();
     std::shared_ptr<TypedSignIn> signInScreen;
+    int coverWaitedOut = 0;  // launch covers that gave way on waiting
 };
 
 class LateKeyTest : public KeyringTest, public ::testing::WithParamInterface<LateKeyCase> {};
@@ -124,9 +126,9 @@ TEST_P(LateKeyTest, TheLaunchCoverComesAtOnceAndTheKeptLockOnceTheKeyringAnswers
 
     // Keys typed under the cover are let go when it gives way on waiting (the desktop host hears
     // this), and go to what the keyring's answer brings.
-    int coverWaitedOut = 0;
-    ui::NotificationCenter::defaultCenter().addObserver(this, AppDelegate::launchCoverWaitedOutNotification,
-                                                        [&](const ui::Notification&) { ++coverWaitedOut; });
+    ui::NotificationCenter::defaultCenter().addObserver(
+        &coverWaitedOut, AppDelegate::launchCoverWaitedOutNotification,
+        [this](const ui::Notification&) { ++coverWaitedOut; });
     keyring->answer(false);
     launch();
     EXPECT_TRUE(std::dynamic_pointer_cast<LaunchVC>(root()))
@@ -169,7 +171,6 @@ TEST_P(LateKeyTest, TheLaunchCoverComesAtOnceAndTheKeptLockOnceTheKeyringAnswers
         EXPECT_EQ(signInScreen->field->text(), "yun");
     }
     EXPECT_EQ(coverWaitedOut, c.patienceRunsOut ? 1 : 0) << "the cover ended on the keyring's answer";
-    ui::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 INSTANTIATE_TEST_SUITE_P(
