@@ -15,6 +15,7 @@
 #include "organisation/CommunicationViewController.h"
 #include "organisation/SearchViewController.h"
 #include "organisation/privateaddr/PrivateAddrUserEditViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/services/ServiceHost.h"
 #include "platform/services/URLOpener.h"
@@ -46,11 +47,15 @@ int main() {
     defaults.title = localizedMessage("APPNAME");
     ui::DesktopHost host(ui::HostOptions::fromEnvironment(defaults));
     // The launch cover stands until the keyring answers: keys typed as the window appears are meant
-    // for the screen that follows it (the sign-in's id, the lock).
+    // for the screen that its answer brings (the sign-in's id, the lock). A cover that gives way on
+    // waiting brings a sign-in that they were not typed for (a PIN would show in the id): they go.
     host.holdKeysWhile([] {
         auto window = ui::Application::shared()->keyWindow();
         return window && std::dynamic_pointer_cast<LaunchVC>(window->rootViewController()) != nullptr;
     });
+    ui::NotificationCenter::defaultCenter().addObserver(
+        &host, AppDelegate::launchCoverWaitedOutNotification,
+        [&host](const ui::Notification&) { host.dropHeldKeys(); });
 
     registerSignInScreen();
     registerLockScreens();

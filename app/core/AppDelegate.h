@@ -86,6 +86,10 @@ class AppDelegate : public ui::ApplicationDelegate,
     // How long the launch cover waits for the desktop's keyring before the start screen comes
     // without the secrets.
     static constexpr double keyringPatience = 1.0;
+    // Posted when the launch cover gives way to the start screen because the keyring kept silent:
+    // keys typed under the cover were meant for what its answer brings (a PIN for the lock), not
+    // for a sign-in without the secrets.
+    static constexpr const char* launchCoverWaitedOutNotification = "LaunchCoverWaitedOut";
     // Launch options: the payload (a std::shared_ptr<ui::Dictionary>) of the notification that
     // started the application.
     static constexpr const char* remoteNotificationLaunchKey =

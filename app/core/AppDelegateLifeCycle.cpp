@@ -108,8 +108,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&, const ui::Dict
     if (!CommonFunc::secretsReady()) {
         window->setRootViewController(std::make_shared<LaunchVC>());
         keyringWait = ui::RunLoop::main().asyncAfter(keyringPatience, [weak] {
-            if (auto self = weak.lock())
-                self->showFirstScreen();
+            auto self = weak.lock();
+            if (!self)
+                return;
+            ui::NotificationCenter::defaultCenter().post(launchCoverWaitedOutNotification);
+            self->showFirstScreen();
         });
     }
     CommonFunc::whenSecretsReady([weak] {

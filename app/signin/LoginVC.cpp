@@ -184,9 +184,9 @@ void LoginVC::viewWillAppear(bool animated) {
 
 void LoginVC::viewDidAppear(bool animated) {
     BaseVC::viewDidAppear(animated);
-    // At a desk the keys typed as soon as the screen shows go to the id, as in any sign-in form.
-    if (ui::Keyboard::shared().isHardwareKeyboardAttached() && id->text().empty() &&
-        !ui::Responder::currentFirstResponder())
+    // At a desk the keys typed as soon as the screen shows go to the id, as in any sign-in form; a
+    // saved id (after a sign-out) stays, the caret after it.
+    if (ui::Keyboard::shared().isHardwareKeyboardAttached() && !ui::Responder::currentFirstResponder())
         id->becomeFirstResponder();
 }
 

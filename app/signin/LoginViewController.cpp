@@ -80,6 +80,15 @@ bool LoginViewController::textFieldShouldReturn(ui::TextField& field) {
     return true;
 }
 
+std::vector<ui::KeyCommand> LoginViewController::keyCommands() {
+    auto commands = LoginViewControllerBase::keyCommands();
+    if (pwEditText && pwEditText->isFirstResponder())
+        commands.push_back({ui::keyInputReturn, ui::keyModifierNone, [](ui::Responder& screen) {
+                                static_cast<LoginViewController&>(screen).onLoginClick();
+                            }});
+    return commands;
+}
+
 void LoginViewController::secureKeypadFieldWillBeginEditing(SecureKeypadField&) {
     idEditText->resignFirstResponder();
 }

@@ -28,6 +28,9 @@ class LoginViewController : public LoginViewControllerBase {
     void keyboardShown(const ui::Notification& notification) override;
 
     bool textFieldShouldReturn(ui::TextField& field) override;
+    // Return (or the keypad's Enter) at a keyboard signs in from the password field, as the button
+    // does; the on-screen keypad's own completion key does not.
+    std::vector<ui::KeyCommand> keyCommands() override;
     void secureKeypadFieldWillBeginEditing(SecureKeypadField& field) override;
 
     void onLoginSuccess() override;

@@ -508,6 +508,10 @@ void DesktopHost::releaseHeldKeys() {
     }
 }
 
+void DesktopHost::dropHeldKeys() {
+    heldKeys_.clear();
+}
+
 std::optional<double> DesktopHost::waitLimit(std::optional<double> maxWait) {
     std::optional<double> wait;
     const auto atMost = [&wait](double seconds) {

@@ -97,6 +97,8 @@ class DesktopHost {
     // come (a launch cover): the keys typed meanwhile wait for that screen, in their order, while
     // clicks act on what is shown.
     void holdKeysWhile(std::function<bool()> standingIn) { holdKeys_ = std::move(standingIn); }
+    // The screen to come is not the one the keys held so far were typed for: they are let go.
+    void dropHeldKeys();
     // Minimised by the person or by the application going to the background, not yet restored.
     bool isMinimized() const { return minimized_; }
     // Frames painted so far.

@@ -83,31 +83,18 @@ class OnAnXDisplay : public Journey {
         return false;
     }
 
-    // A keyring on the bus that never answers (one waiting on an unlock prompt): the program's launch
-    // cover stands for as long as it waits for it.
-    bool startSilentKeyring() {
-        if (!bus_.spawn({"/usr/bin/python3", "-c",
-                         "import dbus, time\n"
-                         "dbus.SessionBus().request_name('org.freedesktop.secrets')\n"
-                         "time.sleep(3600)\n"},
-                        {}, pictures() / "keyring.log"))
-            return false;
-        for (int i = 0; i < 1000 && !bus_.hasOwner("org.freedesktop.secrets"); ++i)
-            ::usleep(10'000);
-        return bus_.hasOwner("org.freedesktop.secrets");
-    }
-
     // Types `text` on the display's keyboard from the moment the program's window shows and has the
     // keyboard, while the program starts.
     bool typeAsTheWindowGetsTheKeyboard(const std::string& text) {
-        // Looked for again and again rather than with xdotool's --sync, which looks twice a second.
+        // Looked for every 10 ms rather than with xdotool's --sync, which looks twice a second.
         return bus_.spawn(
             {"bash", "-c",
              "w=\n"
              "while [ -z \"$w\" ] && ((SECONDS < 90)); do\n"
              "    w=$(xdotool search --onlyvisible --name Kavro | head -n 1)\n"
+             "    [ -n \"$w\" ] || sleep 0.01\n"
              "done\n"
-             "while [ \"$(xdotool getwindowfocus)\" != \"$w\" ] && ((SECONDS < 90)); do :; done\n"
+             "while [ \"$(xdotool getwindowfocus)\" != \"$w\" ] && ((SECONDS < 90)); do sleep 0.01; done\n"
              "exec xdotool type --delay 12 \"$0\"\n",
              text},
             {{"DISPLAY", display_}}, pictures() / "typing.log");
@@ -174,13 +161,12 @@ TEST_F(OnAnXDisplay, DeadKeysTypeWhatTheyCompose) {
 }
 
 // A real window manager gives the window the keyboard once it is shown, and the person types at
-// once: every key reaches the sign-in's id, though a silent keyring keeps the launch cover up then.
+// once: every key reaches the sign-in's id.
 TEST_F(OnAnXDisplay, KeysTypedAsTheWindowGetsTheKeyboardReachTheSignInId) {
-    if (std::system("command -v openbox >/dev/null") != 0)
-        GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
+    ASSERT_EQ(std::system("command -v openbox >/dev/null"), 0)
+        << "openbox is not installed (scripts/setup installs it)";
     startDisplay();
     ASSERT_TRUE(startWindowManager());
-    ASSERT_TRUE(startSilentKeyring());
     ASSERT_TRUE(typeAsTheWindowGetsTheKeyboard("jiwoo.han"));
     auto& jiwoo = startProgram();
     EXPECT_TRUE(jiwoo.waitForText("jiwoo.han")) << jiwoo.describe();

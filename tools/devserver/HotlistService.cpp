@@ -123,8 +123,8 @@ Reply getUserDetail(CommandTable::Request& request) {
     answer.setUTY(1);
     answer.setSta(m->status);
     answer.setTelSta(m->phoneStatus);
-    if (auto rows = store.query("SELECT text FROM notices WHERE user_id = ?", m->userId); rows.next())
-        answer.setPersonalNotiInfo(encoded(rows.text(0)));
+    if (auto notice = HotlistService::personalNotice(store, m->userId))
+        answer.setPersonalNotiInfo(encoded(*notice));
     answer.setMemo(std::make_shared<RP_UserDetail_Memo_R>(memoOf(store, viewer, m->userId)));
     return Reply::ok(bodyOf(answer));
 }
@@ -226,6 +226,13 @@ std::string HotlistService::memoText(const std::string& sent) {
     if (json.is_object() && json.contains("memo") && json["memo"].is_string())
         return json["memo"].get<std::string>();
     return sent;
+}
+
+std::optional<std::string> HotlistService::personalNotice(Store& store, const std::string& userId) {
+    auto rows = store.query("SELECT text FROM notices WHERE user_id = ?", userId);
+    if (!rows.next())
+        return std::nullopt;
+    return rows.text(0);
 }
 
 }  // namespace devserver

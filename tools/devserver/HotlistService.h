@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tools/devserver/CommandTable.h"
 
 namespace devserver {
+
+class Store;
 
 // The favourites' group edits and the profile screen's requests: a member's detail with the viewer's
 // own memo about them, that memo, and the user's personal notice.
@@ -26,6 +29,8 @@ class HotlistService {
     static void registerIn(CommandTable& table);
     // A memo as setUserMemo sends it: the JSON text of a memo object, or plain text taken as it is.
     static std::string memoText(const std::string& sent);
+    // The personal notice the member last set, as typed; none when they never set one.
+    static std::optional<std::string> personalNotice(Store& store, const std::string& userId);
 };
 
 }  // namespace devserver

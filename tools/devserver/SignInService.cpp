@@ -10,6 +10,7 @@
 #include "entity/models/OrganisationModels.h"
 #include "entity/models/SessionModels.h"
 #include "tools/devserver/ClientConnection.h"
+#include "tools/devserver/HotlistService.h"
 #include "tools/devserver/ServerWorld.h"
 #include "tools/devserver/Store.h"
 #include "tools/devserver/WireBody.h"
@@ -177,6 +178,8 @@ CommandTable::Reply SignInService::signedIn(Request& request, const Member& post
     if (arrives)
         record.setStatus(kOnlineStatus);
     record.setAesPw1(sessionId);
+    // The person's own notice, shown under their name from the sign-in on.
+    record.setPersonalNotice(HotlistService::personalNotice(request.world.store(), post.userId));
     entity::Json body = jsonOf(record);
     body["sessionId"] = sessionId;
     request.world.log("signed in: " + post.userId);

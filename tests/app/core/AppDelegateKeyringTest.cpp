@@ -11,6 +11,7 @@
 #include "frameworks/quenbylib/Keyring.h"
 #include "frameworks/quenbylib/StoreFolder.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TextField.h"
 
@@ -93,6 +94,7 @@ class KeyringTest : public AppDelegateTest {
         };
     }
     void TearDown() override {
+        ui::NotificationCenter::defaultCenter().removeObserver(&coverWaitedOut);
         keyring->answer(true);
         StoreFolder::shared().setKeyring(nullptr);
         AppDelegateTest::TearDown();
@@ -103,6 +105,7 @@ class KeyringTest : public AppDelegateTest {
 
     std::shared_ptr<SlowKeyring> keyring = std::make_shared<SlowKeyring>();
     std::shared_ptr<TypedSignIn> signInScreen;
+    int coverWaitedOut = 0;  // launch covers that gave way on waiting
 };
 
 class LateKeyTest : public KeyringTest, public ::testing::WithParamInterface<LateKeyCase> {};
@@ -121,6 +124,11 @@ TEST_P(LateKeyTest, TheLaunchCoverComesAtOnceAndTheKeptLockOnceTheKeyringAnswers
         rememberSignedInUser("jiwoo.han");
     }
 
+    // Keys typed under the cover are let go when it gives way on waiting (the desktop host hears
+    // this), and go to what the keyring's answer brings.
+    ui::NotificationCenter::defaultCenter().addObserver(
+        &coverWaitedOut, AppDelegate::launchCoverWaitedOutNotification,
+        [this](const ui::Notification&) { ++coverWaitedOut; });
     keyring->answer(false);
     launch();
     EXPECT_TRUE(std::dynamic_pointer_cast<LaunchVC>(root()))
@@ -129,6 +137,7 @@ TEST_P(LateKeyTest, TheLaunchCoverComesAtOnceAndTheKeptLockOnceTheKeyringAnswers
     if (c.patienceRunsOut) {
         ui::RunLoop::main().advance(AppDelegate::keyringPatience);
         ASSERT_EQ(root(), app->rootVC);  // the start screen, with nothing secret
+        EXPECT_EQ(coverWaitedOut, 1);
         EXPECT_EQ(locksMade, 0);
         EXPECT_EQ(app->loginManager->isReLoginPossible(), c.lockKept) << "nobody was signed out";
         if (c.signInBegun) {
@@ -161,6 +170,7 @@ TEST_P(LateKeyTest, TheLaunchCoverComesAtOnceAndTheKeptLockOnceTheKeyringAnswers
         EXPECT_EQ(signInScreen->field->window(), app->window) << "the sign-in stays";
         EXPECT_EQ(signInScreen->field->text(), "yun");
     }
+    EXPECT_EQ(coverWaitedOut, c.patienceRunsOut ? 1 : 0) << "the cover ended on the keyring's answer";
 }
 
 INSTANTIATE_TEST_SUITE_P(

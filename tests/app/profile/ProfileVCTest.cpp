@@ -125,6 +125,23 @@ TEST_F(ProfileVCTest, NoticeRoundTripKeepsPercentAndPlus) {
     EXPECT_EQ(profile->userDetail->personalNotiInfo(), "회의 100% + 외근");
 }
 
+// The notice set on the own profile stays under the name in the favourites after signing out and
+// in again, as on the own profile.
+TEST_F(ProfileVCTest, TheOwnNoticeStaysInTheFavouritesAfterSigningOutAndIn) {
+    auto profile = open("jiwoo.han", 1, true);
+    ASSERT_TRUE(app->harness.tap(head(*profile)->editNoticeButton));
+    confirmPopup("notice one");
+    app->harness.settle();
+    ASSERT_EQ(head(*profile)->lblNotice->text(), "notice one");
+
+    disconnect();
+    delegate->loginManager->logout();
+    signIn();
+    showHotlist();
+    ASSERT_TRUE(myCell());
+    EXPECT_EQ(myCell()->lblNotice->text(), "notice one");
+}
+
 TEST_F(ProfileVCTest, MemoRoundTripIsKeptPerViewer) {
     auto profile = open("minsu.kim");
     ASSERT_TRUE(app->harness.tap(row(*profile, 7)->btn2));

@@ -189,8 +189,9 @@ TEST_F(LoginVCTest, AfterTheRefusalNoticeTheKeysAreBackInThePassword) {
     EXPECT_EQ(delegate->starts.size(), 1U);
 }
 
-// At a desk the first keys go to the id; a saved id is not typed over.
-TEST_F(LoginVCTest, WithAKeyboardTheFirstKeysGoToAnEmptyId) {
+// At a desk the first keys go to the id, on a fresh start and after a sign-out, which leaves the
+// saved id in it: the caret comes after that id, and Return leads on to the password.
+TEST_F(LoginVCTest, WithAKeyboardTheFirstKeysGoToTheId) {
     struct Desk {
         Desk() { ui::Keyboard::shared().setHardwareKeyboardAttached(true); }
         ~Desk() { ui::Keyboard::shared().setHardwareKeyboardAttached(false); }
@@ -202,10 +203,12 @@ TEST_F(LoginVCTest, WithAKeyboardTheFirstKeysGoToAnEmptyId) {
     host->dismiss(false);
     app->harness.settle();
 
-    CommonFunc::saveUserId("jiwoo.han");
+    CommonFunc::saveUserId("jiwoo.ha");
     screen = presentLogin();
+    ASSERT_TRUE(screen->id->isFirstResponder());
+    ASSERT_TRUE(app->harness.type("n\nab"));
     EXPECT_EQ(screen->id->text(), "jiwoo.han");
-    EXPECT_FALSE(screen->id->isFirstResponder());
+    EXPECT_EQ(screen->pw->inputLength(), 2U);
 }
 
 TEST_F(LoginVCTest, OutcomesTakeTheOverlayDownAndShowTheirMessage) {

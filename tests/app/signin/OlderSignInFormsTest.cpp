@@ -3,6 +3,8 @@
 #include "signin/LoginViewController3.h"
 #include "signin/LoginViewController4.h"
 
+#include "frameworks/securekeypad/SecureCipher.h"
+#include "frameworks/securekeypad/SecureKeypadSettings.h"
 #include "frameworks/securekeypad/SecureKeypadViewController.h"
 #include "platform/uikit/Label.h"
 #include "signin/lock/PinViewController.h"
@@ -136,6 +138,30 @@ TEST_F(OlderFormsTest, TheFullScreenKeypadsFillTheirRowsAndHandOverTheOpenedText
     EXPECT_FALSE(screen->plainTel);
     EXPECT_EQ(screen->pwEditText->text(), localizedMessage("PLACEHOLDERLOGINPWD"));
     EXPECT_EQ(screen->pwEditText->textColor(), LoginViewController3::placeholderColor());
+}
+
+// At a keyboard Return (the keypad's Enter too, which the host hands on as Return) in the password
+// signs in as 로그인 does; the on-screen keypad's 다음 only closes the keypad.
+TEST_F(OlderFormsTest, ReturnInThePasswordSignsInAsTheButtonDoes) {
+    auto screen = present<LoginViewController>();
+    ASSERT_TRUE(app->harness.tap(screen->idEditText));
+    ASSERT_TRUE(app->harness.type("jiwoo.han"));
+    ASSERT_TRUE(app->harness.pressReturn());
+    ASSERT_TRUE(screen->pwEditText->isEditing());
+    ASSERT_TRUE(app->harness.type(signintest::kPassword));
+    ASSERT_TRUE(app->harness.tap(screen->pwEditText->keypad()->keyWithTitle("다음")));
+    app->harness.settle();
+    EXPECT_FALSE(screen->pwEditText->isEditing());
+    EXPECT_TRUE(delegate->starts.empty());
+
+    ASSERT_TRUE(app->harness.tap(screen->pwEditText));
+    ASSERT_TRUE(screen->pwEditText->isFirstResponder());
+    ASSERT_TRUE(app->harness.pressReturn());
+    ASSERT_EQ(delegate->starts.size(), 1U);
+    EXPECT_EQ(delegate->starts[0].userId, "jiwoo.han");
+    ASSERT_TRUE(delegate->starts[0].password);
+    EXPECT_EQ(SecureCipher::decrypt(SecureKeypadSettings::secureKey(), *delegate->starts[0].password),
+              std::optional<std::string>(signintest::kPassword));
 }
 
 TEST_F(OlderFormsTest, ThreeSecureFieldsLeadOnByReturnAndTheLastSignsIn) {

@@ -236,6 +236,19 @@ TEST_F(DesktopHostTest, WhileAStandInShowsKeysWaitForTheScreenThatFollowsAndClic
     ASSERT_TRUE(field->becomeFirstResponder());
     host.step(0);
     EXPECT_EQ(field->text(), "ji");
+
+    // A stand-in that gives way to a screen the keys were not typed for: they are let go.
+    standingIn = true;
+    type('1');
+    type('2');
+    host.step(0);
+    host.dropHeldKeys();
+    standingIn = false;
+    host.step(0);
+    EXPECT_EQ(field->text(), "ji");
+    type('n');
+    host.step(0);
+    EXPECT_EQ(field->text(), "jin") << "keys typed after it go to the field";
 }
 
 TEST_F(DesktopHostTest, RequestedSnapshotIsWrittenThenTheApplicationEnds) {

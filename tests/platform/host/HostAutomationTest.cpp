@@ -106,6 +106,19 @@ class HostAutomationTest : public ::testing::Test {
         return {};
     }
     bool ok(const json& command) { return ask(command).value("ok", false); }
+    // Turns the loop, each turn waking at the latest after a tenth of a second (the last turn, the
+    // answer sent, has nothing to wake it), until the client has an answer to read; false when none
+    // came within a generous deadline.
+    bool stepUntilAnswered() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        pollfd answered{client, POLLIN, 0};
+        while (::poll(&answered, 1, 0) == 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            host->step(0.1);
+        }
+        return true;
+    }
 
     fs::path folder = fs::path(::testing::TempDir()) / ("automation-" + std::to_string(::getpid()));
     HostTestWindow app;
@@ -235,10 +248,7 @@ TEST_F(HostAutomationTest, WhileAnAnswerWaitsForTheClockTheLoopSleepsBetweenMove
     const std::string line = json{{"do", "clock"}, {"forward", 60}}.dump() + "\n";
     ASSERT_EQ(::write(client, line.data(), line.size()), static_cast<ssize_t>(line.size()));
     const std::uint64_t from = host->stepCount();
-    pollfd answered{client, POLLIN, 0};
-    while (::poll(&answered, 1, 0) == 0) {
-        host->step(0.1);  // the last turn, the answer sent, has nothing to wake it
-    }
+    ASSERT_TRUE(stepUntilAnswered());
     // Half a second at the skipping rate, the clock moving every hundredth of a second.
     EXPECT_LE(host->stepCount() - from, 100u);
     EXPECT_GE(RunLoop::main().now() - start, 60);
@@ -261,10 +271,7 @@ TEST_F(HostAutomationTest, WhileAnAnswerWaitsBehindAKeyTheInputMethodHoldsTheLoo
     const std::string line = json{{"do", "type"}, {"text", "b"}}.dump() + "\n";
     ASSERT_EQ(::write(client, line.data(), line.size()), static_cast<ssize_t>(line.size()));
     const std::uint64_t from = host->stepCount();
-    pollfd answered{client, POLLIN, 0};
-    while (::poll(&answered, 1, 0) == 0) {
-        host->step(0.1);  // the last turn, the answer sent, has nothing to wake it
-    }
+    ASSERT_TRUE(stepUntilAnswered());
     // The input method's patience (a second and a half), the loop waking every tenth of a second:
     // fifteen turns, and room for a slow machine's.
     EXPECT_LE(host->stepCount() - from, 30u);

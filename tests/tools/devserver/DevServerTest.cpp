@@ -17,6 +17,7 @@ using devserver::hexCode;
 using entity::Json;
 
 constexpr std::uint32_t kSetMyStatus = 0x01000003;
+constexpr std::uint32_t kPersonalNoti = 0x01000007;
 constexpr std::uint32_t kDptList = 0x02000001;
 constexpr std::uint32_t kUserDetail = 0x02000008;
 constexpr std::uint32_t kTinyUserInfoList = 0x02000017;
@@ -305,6 +306,19 @@ TEST_F(DevServerTest, ASessionIdOutlivingItsLifetimeResumesNothing) {
                       {"userId", "jiwoo.han"},
                       {"aesPw1", TestClient::json(signedIn)["sessionId"]}};
     EXPECT_EQ(connect()->call(FrameworkCommand::kCheckReLogin, resume).resultCode, "sve2");
+}
+
+// The favourites' own row shows the notice the sign-in hands over: one set in an earlier session
+// comes with the next sign-in, as typed.
+TEST_F(DevServerTest, TheNextSignInBringsThePersonalNoticeLastSet) {
+    const auto signInAnswer = [&] { return TestClient::json(connect()->login("jiwoo.han", kPassword)); };
+    EXPECT_FALSE(signInAnswer().contains("personalNotice")) << "none was ever set";
+    auto session = signedIn("jiwoo.han");
+    ASSERT_EQ(
+        session->call(kPersonalNoti, Json{{"uID", "jiwoo.han"}, {"noti", "notice one 100%"}}).resultCode,
+        "svok");
+    session.reset();
+    EXPECT_EQ(signInAnswer().value("personalNotice", ""), "notice one 100%");
 }
 
 TEST_F(DevServerTest, SigningInAgainLetsGoOfTheEarlierSignIn) {
