@@ -7,10 +7,17 @@
 
 #include "core/AppFunc.h"
 #include "core/AuthDelegates.h"
+#include "core/CheckIdleUIApplication.h"
+#include "core/LockScreen.h"
+#include "core/ScreenFactory.h"
+#include "core/_Server.h"
+#include "frameworks/communication/LoginApplicationDelegate.h"
+#include "frameworks/communication/TcpReceiverDelegate.h"
 #include "frameworks/quenbylib/SecretStore.h"
 #include "frameworks/quenbylib/StoreFolder.h"
 #include "signin/DayLoginViewController.h"
 #include "signin/LoginVC.h"
+#include "signin/lock/LockScreens.h"
 #include "signin/lock/PatternVC.h"
 #include "signin/lock/PatternViewController.h"
 #include "signin/lock/PinVC.h"
@@ -135,6 +142,111 @@ INSTANTIATE_TEST_SUITE_P(
                       LockCase{"olderPattern", "1",
                                unlockUse<PatternViewController, PatternViewControllerDelegate>}),
     [](const ::testing::TestParamInfo<LockCase>& info) { return info.param.name; });
+
+// Hears the answer to the test's own check of the kept session.
+class SessionProbe : public TcpReceiverDelegate, public LoginApplicationDelegate {
+  public:
+    void responseTcpData(std::int32_t, std::int32_t, const std::optional<std::string>& responseCode,
+                         const std::optional<std::string>&, bool, const std::optional<std::string>&,
+                         const RequestKey&) override {
+        code = responseCode.value_or("none");
+    }
+    void onLogined() override {}
+    void onLogout() override {}
+    void onLogoutWithAlert() override {}
+    void setCheckLogin() override {}
+    void onShouldUpgrade(const std::optional<std::string>&, const std::optional<std::string>&) override {}
+    std::optional<std::string> code;
+};
+
+struct IdleLockCase {
+    const char* name;
+    const char* lockType;
+    bool newer;  // the newer screens' generation
+};
+
+class SilentIdleLockTest : public SilentKeyringTest, public ::testing::WithParamInterface<IdleLockCase> {
+  protected:
+    void SetUp() override {
+        SilentKeyringTest::SetUp();
+        savedScreens = ScreenFactory::shared();
+        savedNew = _Server::shared().isNew;
+        registerLockScreens();
+        _Server::shared().isNew = GetParam().newer;
+    }
+    void TearDown() override {
+        ScreenFactory::shared() = savedScreens;
+        _Server::shared().isNew = savedNew;
+        SilentKeyringTest::TearDown();
+    }
+    // The program starts again: what the login manager keeps outside the store, no session id yet.
+    void restart() {
+        delegate->loginManager = std::make_shared<LoginManager>();
+        delegate->loginManager->setPasswordCipher(std::make_shared<KeypadPasswordCipher>());
+        CommHandler::setLoginManager(delegate->loginManager);
+    }
+    // Asks the server to resume the session the store kept.
+    std::string resumeKeptSession() {
+        auto probe = std::make_shared<SessionProbe>();
+        delegate->loginManager->setLastSessionId(CommonFunc::getAesPw1());
+        delegate->loginManager->setLaDelegate(probe);
+        CommHandler::checkReLogin();
+        if (!CommHandler::isTcpStarted())
+            CommHandler::startTcp();
+        pumpUntil([&] { return probe->code.has_value(); });
+        return probe->code.value_or("no answer");
+    }
+
+    ScreenFactory savedScreens;
+    bool savedNew = true;
+};
+
+// Signed in with a lock on an earlier day; on a silent day the sign-in is left alone and the idle
+// lock comes. The lock asks for the password, but nothing it does on its own may end the session:
+// a check of it would go without the id the keyring keeps. Once the keyring answers, the lock and
+// the session kept from the earlier day are there as they were.
+TEST_P(SilentIdleLockTest, TenUntouchedMinutesEndNoSessionAndKeepTheLock) {
+    signIn("jiwoo.han");
+    ASSERT_TRUE(CommonFunc::getAesPw1()) << "the session is kept for the next start";
+    CommonFunc::setData("Y", AppFunc::pinActiveKey);
+    CommonFunc::setData(GetParam().lockType, AppFunc::lastPinTypeKey);
+    ASSERT_TRUE(CommonFunc::savePin("135790"));
+    ASSERT_TRUE(CommonFunc::savePattern("0,4,8"));
+    // The program quits; the server keeps the session.
+    CommHandler::disconnectTcp();
+    ASSERT_TRUE(pumpUntil([] { return !CommHandler::isTcpConnected(); }, 5));
+
+    ASSERT_NO_FATAL_FAILURE(startSilentDay());
+    restart();
+    ASSERT_TRUE(delegate->loginManager->isReLoginPossible());
+    app->harness.show(owner);
+    // Ten untouched minutes, then what the idle timer does.
+    app->harness.advance(CheckIdleUIApplication::idleTime);
+    delegate->changeLockScreen();
+    app->harness.settle();
+    auto lock = app->harness.appWindow()->rootViewController();
+    ASSERT_TRUE(std::dynamic_pointer_cast<LockScreen>(lock)) << "the idle lock";
+    ASSERT_TRUE(std::dynamic_pointer_cast<DayLoginViewController>(lock->presentedViewController()))
+        << "asking for the password";
+    ASSERT_TRUE(pumpUntil([] { return CommHandler::isTcpConnected(); }));
+
+    // The person unlocks the keyring. The server answers in order: a check the lock had sent would
+    // be answered before this one.
+    keyring->setMode(FakeKeyring::Mode::answers);
+    CommonFunc::initCommon("com.example.kavro6");
+    ASSERT_TRUE(pumpUntil([] { return CommonFunc::secretsReady(); }));
+    EXPECT_EQ(resumeKeptSession(), "svok") << "the session the store kept still stands";
+    EXPECT_EQ(delegate->logouts, 0);
+    EXPECT_TRUE(delegate->loginManager->isReLoginPossible()) << "the lock keeps someone to open";
+    EXPECT_TRUE(AppFunc::isPinActive());
+    EXPECT_EQ(AppFunc::lastPinType(), GetParam().lockType);
+    EXPECT_EQ(app->harness.appWindow()->rootViewController(), lock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SilentIdleLockTest,
+                         ::testing::Values(IdleLockCase{"newerPin", "0", true},
+                                           IdleLockCase{"olderPattern", "1", false}),
+                         [](const ::testing::TestParamInfo<IdleLockCase>& info) { return info.param.name; });
 
 // A PIN changed on a silent day would reach the server while the store keeps the old one: the next
 // start would open with neither. The change is refused before anything is sent, and said why; the
