@@ -15,16 +15,19 @@
 #include "frameworks/communication/TcpReceiverDelegate.h"
 #include "frameworks/quenbylib/SecretStore.h"
 #include "frameworks/quenbylib/StoreFolder.h"
+#include "profile/SettingVC.h"
 #include "signin/DayLoginViewController.h"
 #include "signin/LoginVC.h"
 #include "signin/lock/LockScreens.h"
 #include "signin/lock/PatternVC.h"
 #include "signin/lock/PatternViewController.h"
+#include "signin/lock/PinSetupViewController.h"
 #include "signin/lock/PinVC.h"
 #include "signin/lock/PinViewController.h"
 #include "tests/app/signin/SignInFixture.h"
 #include "tests/support/FakeKeyring.h"
 #include "ui/layout/InsetTextField.h"
+#include "ui/popup/CommonActionSheetViewController.h"
 
 namespace {
 
@@ -308,6 +311,83 @@ TEST_F(SilentKeyringTest, APinChangeIsRefusedWhileTheStoreCannotKeepIt) {
     ASSERT_TRUE(pumpUntil([&] { return !owner->events.empty(); }));
     EXPECT_EQ(owner->events, std::vector<std::string>{"success"});
 }
+
+struct LockChoiceCase {
+    const char* name;
+    bool newer;  // the newer settings' 간편 인증 변경, else the older lock settings
+    int kind;    // PIN, pattern, biometrics
+};
+
+class SilentLockChoiceTest : public SilentKeyringTest, public ::testing::WithParamInterface<LockChoiceCase> {
+  protected:
+    // Opens the settings' choice of lock and takes the kind, as a person taps them; the screen that
+    // was tapped on.
+    std::shared_ptr<ui::ViewController> chooseLock(const LockChoiceCase& c) {
+        if (c.newer) {
+            auto settings = std::make_shared<SettingVC>();
+            app->harness.show(settings);
+            settings->openLoginSelect();
+            app->harness.finishTransitions();
+            auto select = std::dynamic_pointer_cast<LoginSelectVC>(settings->presentedViewController());
+            EXPECT_TRUE(select);
+            if (select) {
+                const std::shared_ptr<ui::Button> choices[] = {select->pinChoice, select->patternChoice,
+                                                               select->bioChoice};
+                EXPECT_TRUE(app->harness.tap(choices[c.kind]));
+            }
+            app->harness.finishTransitions();
+            return settings;
+        }
+        auto setup = std::make_shared<PinSetupViewController>();
+        app->harness.show(setup);
+        EXPECT_TRUE(app->harness.tap(setup->pinSetupLayout));
+        app->harness.finishTransitions();
+        auto sheet =
+            std::dynamic_pointer_cast<CommonActionSheetViewController>(setup->presentedViewController());
+        EXPECT_TRUE(sheet && sheet->actionButtons && sheet->actionButtons->size() == 3u);
+        if (sheet && sheet->actionButtons)
+            EXPECT_TRUE(
+                app->harness.tap((*sheet->actionButtons)[static_cast<std::size_t>(c.kind)]->backButton));
+        app->harness.finishTransitions();
+        app->harness.finishTransitions();
+        return setup;
+    }
+};
+
+// A new lock chosen on a silent day could not be kept. The person is told so as they choose it,
+// before any digit, drawing or finger: no setup screen opens and nothing is sent.
+TEST_P(SilentLockChoiceTest, ANewLockIsRefusedAsItIsChosen) {
+    CommonFunc::setData("Y", AppFunc::pinActiveKey);
+    CommonFunc::setData("0", AppFunc::lastPinTypeKey);
+    ASSERT_TRUE(CommonFunc::savePin("135790"));
+    ASSERT_NO_FATAL_FAILURE(startSilentDay());
+    signIn("jiwoo.han");
+    ASSERT_TRUE(pumpUntil([] { return CommHandler::pendingRequestCount() == 0; }));
+    waitForOverlayGone();
+
+    auto screen = chooseLock(GetParam());
+    auto refusal = alertOn(*screen);
+    ASSERT_TRUE(refusal) << "said as the lock is chosen";
+    EXPECT_EQ(app->harness.alertTexts(), (std::vector<std::string>{localizedMessage("ALERT_LOCK_NOT_KEPT"),
+                                                                   localizedMessage("COMMON_OK")}));
+    picture(std::string("silent_keyring_lock_choice_refused_") + GetParam().name);
+    EXPECT_EQ(CommHandler::pendingRequestCount(), 0U) << "nothing is on its way to the server";
+    EXPECT_TRUE(pumpUntil([&] { return keyring->prompts() == 3; }, 5))
+        << "the launch's, the sign-in's and the choice's: " << keyring->prompts();
+
+    ASSERT_TRUE(app->harness.tapAlertAction(localizedMessage("COMMON_OK")));
+    app->harness.finishTransitions();
+    EXPECT_FALSE(screen->presentedViewController()) << "no setup screen behind the refusal";
+    EXPECT_EQ(AppFunc::lastPinType(), "0");
+    EXPECT_TRUE(AppFunc::isLockOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SilentLockChoiceTest,
+    ::testing::Values(LockChoiceCase{"newerPin", true, 0}, LockChoiceCase{"newerPattern", true, 1},
+                      LockChoiceCase{"newerBiometrics", true, 2}, LockChoiceCase{"olderPin", false, 0},
+                      LockChoiceCase{"olderPattern", false, 1}, LockChoiceCase{"olderBiometrics", false, 2}),
+    [](const ::testing::TestParamInfo<LockChoiceCase>& info) { return info.param.name; });
 
 // The password sign-in of a silent day, with a lock registered on an earlier one: the lock stays as
 // it is, and no choice of a new one comes (the person could only be refused there).
