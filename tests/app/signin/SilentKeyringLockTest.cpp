@@ -104,14 +104,16 @@ struct LockCase {
     const char* name;
     const char* lockType;
     std::function<std::shared_ptr<ui::ViewController>(const std::shared_ptr<LockOwner>&)> unlockScreen;
+    const char* password = signintest::kPassword;
+    bool opens = true;  // else the password is refused and the lock stays shut
 };
 
 class SilentKeyringUnlockTest : public SilentKeyringTest, public ::testing::WithParamInterface<LockCase> {};
 
 // The lock of an earlier day, shown on a silent one after the password sign-in: the password is
-// asked for in its place, for the signed-in person only, and opens it. Nobody is signed out for a
-// secret that only cannot be read.
-TEST_P(SilentKeyringUnlockTest, ThePersonsPasswordOpensTheLock) {
+// asked for in its place, for the signed-in person only, and opens it; another keeps it shut.
+// Nobody is signed out for a secret that only cannot be read.
+TEST_P(SilentKeyringUnlockTest, OnlyThePersonsPasswordOpensTheLock) {
     CommonFunc::setData("Y", AppFunc::pinActiveKey);
     CommonFunc::setData(GetParam().lockType, AppFunc::lastPinTypeKey);
     ASSERT_TRUE(CommonFunc::savePin("135790"));
@@ -128,12 +130,21 @@ TEST_P(SilentKeyringUnlockTest, ThePersonsPasswordOpensTheLock) {
     EXPECT_FALSE(check->idEditText->isEnabled()) << "for the person behind the lock only";
     picture(std::string("silent_keyring_password_over_") + GetParam().name);
 
-    typeSecure(*check->pwEditText, signintest::kPassword, false);
+    typeSecure(*check->pwEditText, GetParam().password, false);
     ASSERT_TRUE(app->harness.tap(check->loginButton));
-    ASSERT_TRUE(pumpUntil([&] { return !owner->events.empty(); }));
-    EXPECT_EQ(owner->events, std::vector<std::string>{"success"});
+    if (GetParam().opens) {
+        ASSERT_TRUE(pumpUntil([&] { return !owner->events.empty(); }));
+        EXPECT_EQ(owner->events, std::vector<std::string>{"success"});
+        EXPECT_EQ(delegate->loginManager->inputAuthType(), "0")
+            << "the session signs in again with the password";
+    } else {
+        ASSERT_TRUE(pumpUntil([&] { return alertOn(*check) != nullptr; })) << "the refusal is said";
+        picture(std::string("silent_keyring_password_refused_over_") + GetParam().name);
+        EXPECT_TRUE(owner->events.empty()) << "the lock stays shut";
+        EXPECT_EQ(lock->presentedViewController(), check) << "and asks again";
+        EXPECT_EQ(app->harness.appWindow()->rootViewController(), lock);
+    }
     EXPECT_EQ(delegate->logouts, 0);
-    EXPECT_EQ(delegate->loginManager->inputAuthType(), "0") << "the session signs in again with the password";
     EXPECT_EQ(keyring->prompts(), 2) << "the launch's, and the sign-in's";
 }
 
@@ -143,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LockCase{"olderPin", "0", unlockUse<PinViewController, PinViewControllerDelegate>},
                       LockCase{"newerPattern", "1", unlockUse<PatternVC, PatternViewControllerDelegate>},
                       LockCase{"olderPattern", "1",
-                               unlockUse<PatternViewController, PatternViewControllerDelegate>}),
+                               unlockUse<PatternViewController, PatternViewControllerDelegate>},
+                      LockCase{"newerPinWrongPassword", "0", unlockUse<PinVC, PinViewControllerDelegate>,
+                               "kavro4321!", false}),
     [](const ::testing::TestParamInfo<LockCase>& info) { return info.param.name; });
 
 // Hears the answer to the test's own check of the kept session.
