@@ -2,8 +2,8 @@
 
 #include "core/LocalizedMessage.h"
 #include "core/LockScreen.h"
+#include "core/StartViewController.h"
 #include "core/_App.h"
-#include "core/_Utils.h"
 #include "frameworks/communication/CommHandler.h"
 #include "frameworks/communication/LoginManager.h"
 #include "platform/foundation/Log.h"
@@ -11,6 +11,7 @@
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Control.h"
 #include "platform/uikit/Window.h"
+#include "ui/popup/CommonDialog.h"
 #include "ui/popup/LoadingView.h"
 
 AppDelegate::~AppDelegate() = default;
@@ -57,8 +58,17 @@ void AppDelegate::secretNotKept() {
     if (secretsNotKeptTold)
         return;
     secretsNotKeptTold = true;
-    _Utils::shared().showToast(localizedMessage("TOASTSECRETSNOTKEPT"), ui::Color::fromRGBA(0, 0, 0, 0.8),
-                               ui::Color::whiteColor(), 0);
+    secretsNotKeptDue = true;
+    tellSecretsNotKept();
+}
+
+void AppDelegate::tellSecretsNotKept() {
+    if (!secretsNotKeptDue || !window || !rootVC || window->rootViewController() != rootVC ||
+        !rootVC->view()->window() || rootVC->presentedViewController())
+        return;
+    secretsNotKeptDue = false;
+    CommonDialog::showDialog(rootVC, nullptr, std::nullopt, localizedMessage("TOASTSECRETSNOTKEPT"),
+                             localizedMessage("COMMON_OK"), std::nullopt, 0);
 }
 
 bool AppDelegate::signInBegun() const {

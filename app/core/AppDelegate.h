@@ -204,6 +204,8 @@ class AppDelegate : public ui::ApplicationDelegate,
     // At launch behind a lock: the stored session is resumed, so the unlock finds it standing (or
     // the server's refusal signs out).
     void resumeSessionBehindLock();
+    // The session kept from the last run, to be resumed behind the lock, while it is the last one.
+    void takeKeptSession();
     // The lock due, else the start navigation: once the store's key is known, or when the keyring
     // kept the launch waiting too long.
     void showFirstScreen();
@@ -232,9 +234,13 @@ class AppDelegate : public ui::ApplicationDelegate,
     std::shared_ptr<ui::Timer> keyringWait;
     bool firstScreenShown = false;
     // A secret written was not kept (the keyring has not handed over the store's key): the person
-    // is told once a run.
+    // is told once a run, in an alert they close, once the start screen shows with nothing over it.
     void secretNotKept();
+    // Shows that alert when it is due and nothing (a sign-in, a lock choice) stands over the start
+    // screen: what goes down with such a screen would be gone before it was read.
+    void tellSecretsNotKept();
     bool secretsNotKeptTold = false;
+    bool secretsNotKeptDue = false;
     // The start screen's sign-in was typed into or sent: a lock the keyring hands over late no
     // longer takes its place. A sign-in screen's fields count as typed into once they change.
     bool signInBegun() const;

@@ -130,8 +130,7 @@ void AppDelegate::showFirstScreen() {
         keyringWait->invalidate();
     keyringWait.reset();
     // The session of the person still signed in, to be resumed behind the lock.
-    if (auto session = CommonFunc::getAesPw1(); session && loginManager->isReLoginPossible())
-        loginManager->setLastSessionId(*session);
+    takeKeptSession();
     if (!_Server::shared().isTest)
         startDeviceManagement();
     // A lock whose secret the keyring keeps to itself resumes nothing: the start screen's sign-in
@@ -163,8 +162,7 @@ void AppDelegate::secretsBecameReady() {
     // the lock kept from the last run still takes its place.
     if (!window || !rootVC || window->rootViewController() != rootVC || signInBegun())
         return;
-    if (auto session = CommonFunc::getAesPw1(); session && loginManager->isReLoginPossible())
-        loginManager->setLastSessionId(*session);
+    takeKeptSession();
     auto lock = lockScreenController();
     if (!lock)
         return;
@@ -173,6 +171,15 @@ void AppDelegate::secretsBecameReady() {
     rootVC = makeStartViewController();  // without the sign-in the first one put up
     window->setRootViewController(lock);
     resumeSessionBehindLock();
+}
+
+void AppDelegate::takeKeptSession() {
+    // A sign-in whose session id the keyring could not keep ended the kept one: put to the server,
+    // it would be refused and sign the person out; the lock's own secret signs in instead.
+    if (CommonFunc::getData(AppFunc::keptSessionStaleKey) == "Y")
+        return;
+    if (auto session = CommonFunc::getAesPw1(); session && loginManager->isReLoginPossible())
+        loginManager->setLastSessionId(*session);
 }
 
 void AppDelegate::resumeSessionBehindLock() {

@@ -76,9 +76,12 @@ void AppDelegate::onLogined() {
             secretNotKept();
     if (auto mode = loginManager->getChatMode())
         CommonFunc::setData(*mode, AppFunc::chatModeKey);
-    if (auto aes = loginManager->getAesPw1())
-        if (!CommonFunc::saveAesPw1(*aes))
+    if (auto aes = loginManager->getAesPw1()) {
+        const bool kept = CommonFunc::saveAesPw1(*aes);
+        CommonFunc::setData(kept ? "N" : "Y", AppFunc::keptSessionStaleKey);
+        if (!kept)
             secretNotKept();
+    }
     if (AppFunc::isNotiActive()) {
         auto token = CommonFunc::getData(AppFunc::apnsPushKey);
         // Without a token there is nothing to register, but the presence still goes out.

@@ -34,6 +34,8 @@ inline constexpr const char* chatModeKey = "ChatMode";
 inline constexpr const char* apnsPushKey = "APNSPushKey";
 inline constexpr const char* mdmDeviceIdKey = "MDMDEVICEID";
 inline constexpr const char* lastPwLoginDateKey = "LastPWLoginDate";
+// "Y" while the session id kept among the secrets is older than the session signed in last.
+inline constexpr const char* keptSessionStaleKey = "KeptSessionStaleYN";
 
 // A missing or empty value gives the default; otherwise whether it is exactly "Y".
 bool flagDefaultOn(const std::string& key);

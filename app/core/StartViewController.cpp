@@ -1,10 +1,12 @@
 #include "core/StartViewController.h"
 
+#include "core/AppDelegate.h"
 #include "core/MainVC.h"
 #include "core/MenuBaseViewController.h"
 #include "core/ScreenFactory.h"
 #include "core/_Server.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/uikit/NavigationBar.h"
 
 StartViewController::StartViewController() {
@@ -41,4 +43,13 @@ void StartViewController::openTopMenu() {
     auto top = std::dynamic_pointer_cast<MenuBaseViewController>(viewControllers().back());
     if (top && top->opensMenuAfterUnlock)
         top->openMenu(false);
+}
+
+void StartViewController::viewDidAppear(bool animated) {
+    NavigationController::viewDidAppear(animated);
+    // Once the screen that went down has let go of this one.
+    ui::RunLoop::main().async([] {
+        if (auto app = AppDelegate::shared())
+            app->tellSecretsNotKept();
+    });
 }

@@ -20,6 +20,9 @@ class StartViewController : public ui::NavigationController, public LoginViewDel
     // After an unlock: the older main screens on top open their slide-out menu.
     virtual void openTopMenu();
 
+    // Says what the sign-in could not keep, once nothing stands over this screen.
+    void viewDidAppear(bool animated) override;
+
     void onLoginFinished() override {}
     void onChangeScreenGeneration() override { showRoot(); }
 };

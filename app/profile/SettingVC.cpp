@@ -18,6 +18,7 @@
 #include "signin/lock/BioVC.h"
 #include "signin/lock/PatternVC.h"
 #include "signin/lock/PinVC.h"
+#include "signin/lock/SimpleLogin.h"
 #include "ui/popup/LoadingView.h"
 
 namespace {
@@ -206,6 +207,8 @@ std::shared_ptr<ui::ViewController> registrationScreen(const std::shared_ptr<Set
 }  // namespace
 
 void SettingVC::openSimpleLoginRegistration(int method) {
+    if (SimpleLogin::refuseLockChange(self()))
+        return;
     std::shared_ptr<ui::ViewController> screen;
     switch (method) {
         case 0:

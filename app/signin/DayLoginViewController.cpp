@@ -66,7 +66,10 @@ void DayLoginViewController::checkSession() {
     app->loginManager->registerCommandCodes();
     app->loginManager->setScrDelegate(std::dynamic_pointer_cast<LoginScreenDelegate>(shared_from_this()));
     app->loginManager->setInputAuthType(std::string("0"));
-    CommHandler::checkReLogin();
+    // A session whose id the keyring keeps to itself is not checked: the check would go without the
+    // id, and its refusal would sign the person out and drop the kept lock.
+    if (const auto& session = app->loginManager->lastSessionId(); session && !session->empty())
+        CommHandler::checkReLogin();
     if (!CommHandler::isTcpStarted())
         CommHandler::startTcp();
 }

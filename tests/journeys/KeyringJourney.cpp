@@ -136,6 +136,47 @@ TEST_F(Journey, ASilentKeyringHoldsUpNeitherTheFirstScreenNorTheLockKeptBefore) 
     EXPECT_FALSE(fs::exists(documents / SecretStore::keyFileName));
 }
 
+// A silent day: the password signs in, and the main screen says what is not kept until the person
+// closes it. The next day, the keyring open again, the PIN of the day before still opens the lock:
+// the session the silent day ended is not resumed.
+TEST_F(Journey, ASilentDayIsToldUntilReadAndTheNextDayThePinStillOpens) {
+    KeyringDesktop desktop;
+    ASSERT_TRUE(desktop.start()) << "dbus-daemon and gnome-keyring-daemon (scripts/setup installs them)";
+    const std::string notKept = "The lock and the saved sign-in are not kept until the keyring answers.";
+
+    KavroProgram::Options options;
+    options.name = "jisoo";
+    options.environment = desktop.environment();
+    auto& first = person(options);
+    ASSERT_NO_FATAL_FAILURE(People::signInWithPinLock(first, "eunji.cho", "864213"));
+    const auto documents = first.documents();
+    first.close();
+
+    desktop.pause();
+    options.name = "jisoo-silent";
+    options.documents = documents;
+    auto& silent = person(options);
+    ASSERT_TRUE(silent.waitForText(SessionSteps::passwordHint)) << silent.describe();
+    ASSERT_NO_FATAL_FAILURE(People::signInOnScreen(silent, "eunji.cho"));
+    ASSERT_TRUE(silent.waitForText(notKept)) << silent.describe();
+    silent.picture("1-what-is-not-kept-over-the-main-screen");
+    ASSERT_TRUE(silent.tapText("OK")) << silent.describe();
+    ASSERT_TRUE(silent.waitForText(People::mainScreenTitle)) << silent.describe();
+    EXPECT_FALSE(People::shows(silent, notKept)) << silent.describe();
+    silent.close();
+
+    desktop.resume();
+    options.name = "jisoo-next-day";
+    auto& next = person(options);
+    ASSERT_TRUE(next.waitForText(SessionSteps::pinPrompt)) << next.describe();
+    ASSERT_NO_FATAL_FAILURE(People::tapPin(next, "864213"));
+    ASSERT_TRUE(next.waitForText(People::mainScreenTitle)) << next.describe();
+    next.picture("2-the-next-day-unlocked-with-the-pin");
+    EXPECT_FALSE(People::shows(next, "Your session has ended. Sign in again with your password."))
+        << next.describe();
+    EXPECT_FALSE(People::shows(next, SessionSteps::passwordHint)) << next.describe();
+}
+
 // The keyring answers while the person types the id on the sign-in that came without it: the sign-in
 // stays, with what was typed, and the kept lock does not take its place.
 TEST_F(Journey, ASignInTypedIntoStaysWhenTheKeyringAnswersLate) {

@@ -103,6 +103,8 @@ std::shared_ptr<Screen> setupScreen(const std::shared_ptr<PinSetupViewController
 
 void PinSetupViewController::presentSimpleLoginSetup(int kind) {
     auto self = std::static_pointer_cast<PinSetupViewController>(sharedController());
+    if (SimpleLogin::refuseLockChange(self))
+        return;
     std::shared_ptr<ui::ViewController> screen;
     switch (kind) {
         case 0:

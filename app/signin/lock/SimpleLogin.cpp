@@ -19,6 +19,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Window.h"
 #include "signin/DayLoginViewController.h"
+#include "ui/popup/CommonDialog.h"
 
 namespace SimpleLogin {
 
@@ -111,6 +112,15 @@ bool takePasswordCheck() {
 
 bool lockCannotChange() {
     return !CommonFunc::secretsReady() && !AppFunc::lastPinType().empty();
+}
+
+bool refuseLockChange(const std::shared_ptr<ui::ViewController>& presenter) {
+    if (!lockCannotChange())
+        return false;
+    CommonFunc::askForSecrets();
+    CommonDialog::showDialog(presenter, nullptr, std::nullopt, localizedMessage("ALERT_LOCK_NOT_KEPT"),
+                             localizedMessage("COMMON_OK"), std::nullopt, 0);
+    return true;
 }
 
 int storedFailCount() {

@@ -81,6 +81,9 @@ bool takePasswordCheck();
 // before is not changed: the new one would reach the server alone, and the next start would open
 // with neither. The registered lock stays; a first lock is held for the run.
 bool lockCannotChange();
+// The choice of a new lock, refused at once while it cannot change: the presenter says why, and the
+// keyring may ask to be unlocked for another try. True when refused.
+bool refuseLockChange(const std::shared_ptr<ui::ViewController>& presenter);
 
 // The failure count of the lock shown now.
 int storedFailCount();

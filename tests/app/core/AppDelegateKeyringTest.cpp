@@ -8,12 +8,16 @@
 #include "core/AppFunc.h"
 #include "core/LaunchVC.h"
 #include "core/StartViewController.h"
+#include "entity/EntityHandler.h"
+#include "entity/models/SessionModels.h"
 #include "frameworks/quenbylib/Keyring.h"
 #include "frameworks/quenbylib/StoreFolder.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/uikit/AlertController.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TextField.h"
+#include "tests/support/FakeKeyring.h"
 
 using namespace appdelegatetest;
 
@@ -193,8 +197,8 @@ namespace {
 using SilentKeyringTest = KeyringTest;
 
 // The keyring says nothing for the whole run, in a fresh documents folder: the person signs in and
-// sets a PIN as usual, is told once that the lock and the saved sign-in are not kept, and the idle
-// lock comes with the PIN set.
+// sets a PIN as usual, is told once that the lock and the saved sign-in are not kept, on the main
+// screen the sign-in leads to and until they close it, and the idle lock comes with the PIN set.
 TEST_F(SilentKeyringTest, WhatIsNotKeptIsSaidOnceAndTheIdleLockStaysInForce) {
     ui::Locale::setCurrent("ko_KR");
     const std::string notKept = "키링이 응답할 때까지 잠금과 저장된 로그인 정보는 보관되지 않습니다.";
@@ -206,7 +210,16 @@ TEST_F(SilentKeyringTest, WhatIsNotKeptIsSaidOnceAndTheIdleLockStaysInForce) {
 
     ASSERT_EQ(signIn("jiwoo.han"), "success");
     settle();
-    EXPECT_EQ(labelsShowing(*app->window, notKept), 1) << "told once, for the id and the session";
+    ASSERT_TRUE(signInScreen && signInScreen->presentingViewController()) << "the sign-in is still up";
+    EXPECT_EQ(labelsShowing(*app->window, notKept), 0) << "not on the sign-in, which goes with it";
+    // The sign-in goes down as a finished one does, and the main screen shows.
+    signInScreen->dismiss(true);
+    ui::RunLoop::main().advance(1);
+    ui::RunLoop::main().advance(60);  // long past a toast's time
+    auto notice = std::dynamic_pointer_cast<ui::AlertController>(app->rootVC->presentedViewController());
+    ASSERT_TRUE(notice) << "told once, for the id and the session, until it is closed";
+    EXPECT_EQ(notice->visibleTexts(), (std::vector<std::string>{notKept, "확인"}));
+    EXPECT_EQ(labelsShowing(*app->window, notKept), 1);
 
     // The lock's setup keeps its kind in the settings and its PIN among the secrets.
     CommonFunc::setData("Y", AppFunc::pinActiveKey);
@@ -285,3 +298,109 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SilentDayCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// Hears the answer to the test's own request.
+class AnswerProbe : public TcpReceiverDelegate {
+  public:
+    void responseTcpData(std::int32_t, std::int32_t, const std::optional<std::string>& responseCode,
+                         const std::optional<std::string>&, bool, const std::optional<std::string>&,
+                         const RequestKey&) override {
+        code = responseCode.value_or("none");
+    }
+    std::optional<std::string> code;
+};
+
+// Runs of the program, one after the other, with a keyring that is locked on some days: its prompt
+// is dismissed, and nothing is handed over.
+class KeyringDaysTest : public AppDelegateTest {
+  protected:
+    static constexpr const char* pin = "135790";
+
+    void SetUp() override {
+        AppDelegateTest::SetUp();
+        StoreFolder::shared().setKeyring(keyring);
+    }
+    void TearDown() override {
+        StoreFolder::shared().setKeyring(nullptr);
+        AppDelegateTest::TearDown();
+    }
+    // The program quits and starts again; the keyring is locked or answers.
+    void startAgain(bool keyringLocked) {
+        CommHandler::disconnectTcp();
+        ASSERT_TRUE(waitFor([] { return !CommHandler::isTcpConnected(); }));
+        app.reset();
+        application = std::make_shared<CheckIdleUIApplication>();
+        ui::Application::setShared(application);
+        app = std::make_shared<AppDelegate>();
+        application->setDelegate(app);
+        keyring->setMode(keyringLocked ? testsupport::FakeKeyring::Mode::locked
+                                       : testsupport::FakeKeyring::Mode::answers);
+        launch();
+        ui::RunLoop::main().advance(AppDelegate::keyringPatience);
+        ASSERT_EQ(CommonFunc::secretsReady(), !keyringLocked);
+    }
+    // The PIN lock registered with the server for this device, as its setup does.
+    void registerPin() {
+        RP_SetMobileSimpleLogin_S request;
+        request.setLoginId(std::string("jiwoo.han"));
+        request.setMobileAuthType(std::string("1"));
+        request.setMobileAuthHash(CommonFunc::sha256(pin));
+        auto probe = std::make_shared<AnswerProbe>();
+        CommHandler::requestTcp(probe, 0x01000023, 0,
+                                EntityHandler::forClass<RP_SetMobileSimpleLogin_S>().convertToJson(request),
+                                std::nullopt, RequestKey("setMobileSimpleLogin"), false);
+        ASSERT_TRUE(waitFor([&] { return probe->code.has_value(); }));
+        ASSERT_EQ(probe->code, "svok");
+        CommonFunc::setData("Y", AppFunc::pinActiveKey);
+        CommonFunc::setData("0", AppFunc::lastPinTypeKey);
+        ASSERT_TRUE(CommonFunc::savePin(pin));
+    }
+    // The PIN typed on the lock: the re-sign-in the lock screen makes with its hash.
+    std::string openWithPin() {
+        waiter = std::make_shared<SignInWaiter>();
+        app->loginManager->setLaDelegate(std::static_pointer_cast<LoginApplicationDelegate>(app));
+        app->loginManager->setScrDelegate(waiter);
+        app->loginManager->setInputAuthType(std::string("1"));
+        app->loginManager->setInputAuthHash(CommonFunc::sha256(*CommonFunc::getPin()));
+        CommHandler::reLogin();
+        if (!CommHandler::isTcpStarted())
+            CommHandler::startTcp();
+        EXPECT_TRUE(waitFor([&] { return !waiter->outcome.empty(); }));
+        return waiter->outcome;
+    }
+
+    std::shared_ptr<testsupport::FakeKeyring> keyring = std::make_shared<testsupport::FakeKeyring>();
+};
+
+}  // namespace
+
+// A PIN lock set on an earlier day; on a silent day the person signs in with the password, which
+// renews the session where the keyring cannot keep its id. The next day, the keyring open again,
+// the lock comes and the PIN opens it: the session kept from before the silent day is not put to
+// the server, which ended it, so nobody is signed out.
+TEST_F(KeyringDaysTest, TheLockOfTheDayBeforeASilentOneOpensWithThePin) {
+    launch();
+    ASSERT_EQ(signIn("jiwoo.han"), "success");
+    ASSERT_NO_FATAL_FAILURE(registerPin());
+
+    ASSERT_NO_FATAL_FAILURE(startAgain(true));
+    ASSERT_EQ(root(), app->rootVC) << "the sign-in asks for the password";
+    ASSERT_EQ(signIn("jiwoo.han"), "success");
+
+    ASSERT_NO_FATAL_FAILURE(startAgain(false));
+    auto lock = std::dynamic_pointer_cast<FakeLock>(root());
+    ASSERT_TRUE(lock) << "the lock kept from the earlier day";
+    EXPECT_EQ(lock->kind, LockKind::pin);
+    // What the launch started behind the lock has its answer before the PIN is typed.
+    ASSERT_TRUE(waitFor([&] {
+        return !CommHandler::isTcpStarted() || app->loginManager->isLogined() ||
+               app->loginManager->lastErrorMessage();
+    }));
+    EXPECT_EQ(openWithPin(), "success");
+    EXPECT_EQ(app->loginManager->lastErrorMessage(), std::nullopt) << "no session was said to have ended";
+    EXPECT_TRUE(app->loginManager->isReLoginPossible());
+    EXPECT_TRUE(AppFunc::isPinActive());
+    EXPECT_EQ(root(), lock) << "the lock stays until it reports the PIN";
+}
