@@ -413,11 +413,15 @@ TEST_P(KoreanThroughEachServer, InTheOlderRoom) {
         ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), "한글") << "message " << i;
     jiwoo_->picture("1-twenty-words");
 
-    ASSERT_TRUE(desktop_.type("gksrmf"));
-    ASSERT_TRUE(composing("글")) << jiwoo_->describe();
-    ASSERT_NO_FATAL_FAILURE(click(jiwoo_->state()->width - 25, olderField_.midY()));
-    ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), "한글");
-    EXPECT_TRUE(composes("")) << jiwoo_->describe();
+    // A server that composes in its own window (fcitx 5's XIM at its defaults) gives nothing back
+    // when reset, to any XIM program: the click can send only what it committed.
+    if (composesInTheField()) {
+        ASSERT_TRUE(desktop_.type("gksrmf"));
+        ASSERT_TRUE(composing("글")) << jiwoo_->describe();
+        ASSERT_NO_FATAL_FAILURE(click(jiwoo_->state()->width - 25, olderField_.midY()));
+        ASSERT_EQ(colleague_->nextHeard().value_or("(nothing)"), "한글");
+        EXPECT_TRUE(composes("")) << jiwoo_->describe();
+    }
 
     // Killed while a key waits on it, a syllable composing: the field keeps it, unless the server
     // showed it in its own window, which it takes with it.
