@@ -1,6 +1,5 @@
 #include "platform/host/XimInputMethod.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -10,7 +9,6 @@
 #include <chrono>
 #include <clocale>
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <iterator>
@@ -172,56 +170,6 @@ class XimInputMethod::Worker : private XimConnection::Listener {
     XimConnection* connection_ = nullptr;
     std::deque<std::function<void(Worker&)>> waiting_;
 };
-
-std::string XimInputMethod::modifiersName() {
-    const char* value = std::getenv("XMODIFIERS");
-    const std::string modifiers = value ? value : "";
-    const auto at = modifiers.find("@im=");
-    if (at == std::string::npos) {
-        return {};
-    }
-    const auto end = modifiers.find('@', at + 4);
-    return modifiers.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
-}
-
-bool XimInputMethod::speaksXimAlone(const std::string& name) {
-    return !name.empty() && name != "none" && name != "local" && name != "ibus" && name != "fcitx" &&
-           name != "fcitx5";
-}
-
-std::optional<std::string> XimInputMethod::serverName(const std::string& display) {
-    if (std::string named = modifiersName(); !named.empty()) {
-        return speaksXimAlone(named) ? std::optional(named) : std::nullopt;
-    }
-    // Xlib's default: the first server the display lists.
-    Display* connection = XOpenDisplay(display.c_str());
-    if (!connection) {
-        return std::nullopt;
-    }
-    std::optional<std::string> found;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(connection, DefaultRootWindow(connection),
-                           XInternAtom(connection, "XIM_SERVERS", False), 0, 1024, False, XA_ATOM, &type,
-                           &format, &count, &after, &data) == Success &&
-        data && format == 32 && count > 0) {
-        if (char* name = XGetAtomName(connection, reinterpret_cast<Atom*>(data)[0])) {
-            const std::string server = name;
-            XFree(name);
-            constexpr std::string_view prefix = "@server=";
-            if (server.rfind(prefix, 0) == 0 && speaksXimAlone(server.substr(prefix.size()))) {
-                found = server.substr(prefix.size());
-            }
-        }
-    }
-    if (data) {
-        XFree(data);
-    }
-    XCloseDisplay(connection);
-    return found;
-}
 
 bool XimInputMethod::useUtf8CharacterType() {
     const auto works = [] { return isUtf8() && XSupportsLocale(); };

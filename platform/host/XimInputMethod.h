@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,15 +18,6 @@ namespace ui {
 // Main thread only, as every InputMethod.
 class XimInputMethod : public InputMethod {
   public:
-    // "NAME" of XMODIFIERS' "@im=NAME"; empty when it names none.
-    static std::string modifiersName();
-    // An input method of this name reaches X programs through its own XIM server alone: not IBus or
-    // fcitx (spoken to over D-Bus; their XIM servers would type a second time), nor "none" or "local".
-    static bool speaksXimAlone(const std::string& name);
-    // The XIM server this desktop names for its programs (XMODIFIERS' "@im=NAME", else the first the
-    // display lists), unless it is IBus or fcitx (spoken to over D-Bus) or the display has none.
-    // Reads the display's root window.
-    static std::optional<std::string> serverName(const std::string& display);
     // The server's compound text is read through Xlib's converters, which take the locale's
     // character set: the character type becomes the environment's where it is UTF-8, else a UTF-8
     // one that exists; the rest of the locale is left alone. False when Xlib takes no UTF-8 locale.
