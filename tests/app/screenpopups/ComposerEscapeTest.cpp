@@ -209,6 +209,28 @@ TEST_F(ComposerEscapeTest, TheSecondEscapeMeantForTheReceiverPickerKeepsTheCompo
     }
 }
 
+// When the receiver picker closes on Escape, the body has the keys again with the caret where the
+// person left it, not at the end of a quoted original.
+TEST_F(ComposerEscapeTest, AfterThePickerClosesWritingGoesOnWhereTheCaretWas) {
+    for (const auto& kind : composerKinds()) {
+        SCOPED_TRACE(kind.name);
+        auto composer = kind.open(*this);
+        ASSERT_TRUE(composer.screen && composer.isOpen());
+        typeInto(*this, composer);
+        const auto pickerUp = composer.openPicker();
+        ASSERT_TRUE(pickerUp());
+
+        hostKey(ui::keyInputEscape);
+        harness->finishTransitions();
+        ASSERT_FALSE(pickerUp());
+        ASSERT_TRUE(composer.body->isFirstResponder());
+        hostKey("W");
+        EXPECT_NE(composer.body->text().find("자료 확인했습니다W"), std::string::npos)
+            << composer.body->text();
+        startAfresh();
+    }
+}
+
 TEST_F(ComposerEscapeTest, AComposerHoldingNothingTypedClosesOnEscape) {
     for (const auto& kind : composerKinds()) {
         SCOPED_TRACE(kind.name);
