@@ -231,6 +231,29 @@ TEST_F(ComposerEscapeTest, AfterThePickerClosesWritingGoesOnWhereTheCaretWas) {
     }
 }
 
+// A click beside the note composer's sheet closes it only while nothing is typed in it; with a note
+// typed, the click does nothing and the composer's ✕ still closes it.
+TEST_F(ComposerEscapeTest, AClickBesideTheNoteComposerKeepsATypedNote) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "untouched");
+        auto composer = noteComposer(*this, [](DefaultNoteVC& notes) { notes.toSendNote(); });
+        ASSERT_TRUE(composer.screen && composer.isOpen());
+        const auto text = typed ? typeInto(*this, composer) : std::string();
+        // The dimmed band above the sheet.
+        ASSERT_TRUE(harness->tap(ui::Point{200, 30}));
+        harness->finishTransitions();
+        EXPECT_EQ(composer.isOpen(), typed);
+        if (typed) {
+            EXPECT_EQ(composer.body->text(), text);
+            auto note = std::dynamic_pointer_cast<SendNoteViewController>(composer.screen);
+            ASSERT_TRUE(harness->tap(note->closeBtn));
+            harness->finishTransitions();
+            EXPECT_FALSE(composer.isOpen());
+        }
+        startAfresh();
+    }
+}
+
 TEST_F(ComposerEscapeTest, AComposerHoldingNothingTypedClosesOnEscape) {
     for (const auto& kind : composerKinds()) {
         SCOPED_TRACE(kind.name);
