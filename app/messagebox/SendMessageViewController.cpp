@@ -135,10 +135,7 @@ void SendMessageViewController::viewDidAppear(bool animated) {
                 t->setSelectedRange({0, 0});
         });
     } else {
-        // Back from a picker or the camera, writing goes on where the caret was.
-        const auto caret = messageEditText->selectedRange();
         messageEditText->becomeFirstResponder();
-        messageEditText->setSelectedRange(caret);
     }
 }
 

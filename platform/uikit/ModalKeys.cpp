@@ -8,6 +8,8 @@
 #include "platform/uikit/Control.h"
 #include "platform/uikit/FocusChain.h"
 #include "platform/uikit/Keyboard.h"
+#include "platform/uikit/TextField.h"
+#include "platform/uikit/TextView.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 
@@ -78,6 +80,27 @@ bool canTakeKeysBack(const View& view) {
     return view.window() != nullptr;
 }
 
+// The field takes the keys with its caret where the person left it, not at the end of its text.
+template <class Field>
+bool focusKeepingCaret(Field& field) {
+    const auto caret = field.selectedRange();
+    const bool took = FocusChain::focus(field);
+    if (took) {
+        field.setSelectedRange(caret);
+    }
+    return took;
+}
+
+bool focusKeepingCaret(View& view) {
+    if (auto* text = dynamic_cast<TextView*>(&view)) {
+        return focusKeepingCaret(*text);
+    }
+    if (auto* field = dynamic_cast<TextField*>(&view)) {
+        return focusKeepingCaret(*field);
+    }
+    return FocusChain::focus(view);
+}
+
 void giveKeysBack(const std::shared_ptr<Responder>& before) {
     // Whoever took the keys meanwhile (the layer's action focused a field) keeps them.
     if (!before || Responder::currentFirstResponder()) {
@@ -85,7 +108,7 @@ void giveKeysBack(const std::shared_ptr<Responder>& before) {
     }
     if (auto view = std::dynamic_pointer_cast<View>(before)) {
         if (canTakeKeysBack(*view)) {
-            FocusChain::focus(*view);
+            focusKeepingCaret(*view);
         }
         return;
     }
