@@ -158,7 +158,8 @@ std::vector<std::string> ChatEditVC::memberIds() const {
 void ChatEditVC::setupView() {
     titleLabel->setText(roomId.empty() ? "대화방 생성" : "대화방 편집");
     if (data) {
-        nameField->setText(data->roomName().value_or(""));
+        shownName = data->roomName().value_or("");
+        nameField->setText(shownName);
         for (const auto& id : memberIds())
             if (auto user = ChatlistRules::cachedUser(id))
                 joinDict[id] = user;
@@ -355,9 +356,12 @@ void ChatEditVC::inviteUsers() {
                                            });
 }
 
+bool ChatEditVC::holdsTypedText() const {
+    return (nameField && nameField->text() != shownName) || !newDict.empty();
+}
+
 std::vector<ui::KeyCommand> ChatEditVC::keyCommands() {
-    return {{ui::keyInputEscape, ui::keyModifierNone,
-             [](ui::Responder& editor) { static_cast<ChatEditVC&>(editor).close(); }}};
+    return {escapeCommand()};
 }
 
 void ChatEditVC::close() {

@@ -11,6 +11,7 @@
 #include "platform/uikit/CollectionView.h"
 #include "platform/uikit/CollectionViewDataSource.h"
 #include "platform/uikit/CollectionViewDelegate.h"
+#include "platform/uikit/Composer.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/TableViewDataSource.h"
@@ -29,7 +30,8 @@ class ChatEditVC : public BaseVC,
                    public ui::TableViewDelegate,
                    public ui::CollectionViewDataSource,
                    public ui::CollectionViewDelegate,
-                   public ui::TextFieldDelegate {
+                   public ui::TextFieldDelegate,
+                   public ui::Composer {
   public:
     static constexpr double barHeight = 56;
     static constexpr double fieldHeight = 48;
@@ -81,8 +83,11 @@ class ChatEditVC : public BaseVC,
     virtual void requestMemberInfo();
     virtual void openChatRoom();
     void onClickNameClear();
-    void close();
-    // Escape goes back, as the back button does.
+    // Goes back, as the back button does.
+    void close() override;
+    // A name or picks changed since the room came.
+    bool holdsTypedText() const override;
+    // Escape as in every composer: a changed name or changed picks are kept.
     std::vector<ui::KeyCommand> keyCommands() override;
     bool textFieldShouldReturn(ui::TextField& textField) override;
     // The room's members by their ids (each once, in the room's order).
@@ -101,6 +106,8 @@ class ChatEditVC : public BaseVC,
   private:
     std::shared_ptr<ChatEditVC> self() { return sharedAs<ChatEditVC>(); }
     std::string trimmedName() const;
+    // The name the editor showed when the room came.
+    std::string shownName;
     // The picked ids without the signed-in user's own.
     std::vector<std::string> pickedIds() const;
 };

@@ -9,6 +9,7 @@
 #include "frameworks/communication/FileDownLoadManager.h"
 #include "platform/render/Image.h"
 #include "platform/uikit/CollectionViewFlowLayout.h"
+#include "platform/uikit/ModalKeys.h"
 #include "platform/uikit/NavigationController.h"
 
 void AlbumVC::loadView() {
@@ -44,6 +45,7 @@ void AlbumVC::viewDidLoad() {
                 s->closeAlbum();
         },
         ui::ControlEvent::touchUpInside);
+    ui::ModalKeys::goesBackOnEscape(backBtn);
 }
 
 void AlbumVC::viewWillAppear(bool animated) {

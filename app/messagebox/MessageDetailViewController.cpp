@@ -20,6 +20,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/HTMLText.h"
+#include "platform/uikit/ModalKeys.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/layout/ControlHelper.h"
 #include "ui/views/Palette.h"
@@ -57,6 +58,7 @@ MessageDetailViewController::MessageDetailTitleBar::MessageDetailTitleBar() {
     auto* raw = this;
     backButton->addAction([raw](ui::Control&, const ui::Event*) { raw->onBackClick(); },
                           ui::ControlEvent::touchUpInside);
+    ui::ModalKeys::goesBackOnEscape(backButton);
     replyButton->addAction([raw](ui::Control&, const ui::Event*) { raw->onReplyClick(); },
                            ui::ControlEvent::touchUpInside);
     replyAllButton->addAction([raw](ui::Control&, const ui::Event*) { raw->onReplyAllClick(); },

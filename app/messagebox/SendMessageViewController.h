@@ -14,9 +14,9 @@
 #include "messagebox/compose/PickedPhoto.h"
 #include "platform/services/CachingImageManager.h"
 #include "platform/services/ImagePickerController.h"
+#include "platform/uikit/Composer.h"
 #include "platform/uikit/TextView.h"
 #include "ui/base/BaseViewController.h"
-#include "ui/base/Composer.h"
 
 class FileUpLoadManager;
 
@@ -29,7 +29,7 @@ class SendMessageViewController : public BaseViewController,
                                   public ChatBuddyCCDelegate,
                                   public ui::ImagePickerControllerDelegate,
                                   public TcpReceiverDelegate,
-                                  public Composer {
+                                  public ui::Composer {
   public:
     class SendMessageTitleBar;
     class SendMessageTabBar;

@@ -17,7 +17,6 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/popup/LoadingView.h"
-#include "ui/views/CustomSheetPanelLayout.h"
 #include "ui/views/SheetPanelSupport.h"
 
 namespace {
@@ -400,20 +399,12 @@ void DefaultNoteVC::openSendNote(const std::optional<std::string>& content,
     }
     if (auto p = parent())
         p->setHidesBottomBarWhenPushed(true);
-    sheetPanel = std::make_shared<SheetPanelController>();
-    setSheetSurfaceAppearance(*sheetPanel);
-    sheetPanel->setContentMode(SheetPanelController::ContentMode::fitToBounds);
-    sheetPanel->setDelegate(std::static_pointer_cast<SheetPanelControllerDelegate>(self()));
-    sheetPanel->setContentViewController(composer);
     std::weak_ptr<DefaultNoteVC> weak = self();
-    sheetPanel->backdropView()->addGestureRecognizer(
-        std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-            if (auto s = weak.lock())
-                s->dismissSheetPanel();
-        }));
-    auto layout = std::make_shared<CustomSheetPanelLayout>();
-    sheetPanel->setLayout(layout);
-    present(sheetPanel, true);
+    sheetPanel = presentInSheetPanel(*this, composer,
+                                     std::static_pointer_cast<SheetPanelControllerDelegate>(self()), [weak] {
+                                         if (auto s = weak.lock())
+                                             s->dismissSheetPanel();
+                                     });
 }
 
 void DefaultNoteVC::toOpenMenu() {

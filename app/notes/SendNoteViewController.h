@@ -14,11 +14,11 @@
 #include "platform/services/ImagePickerController.h"
 #include "platform/services/WebView.h"
 #include "platform/uikit/Button.h"
+#include "platform/uikit/Composer.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/StackView.h"
 #include "platform/uikit/TextView.h"
 #include "ui/base/BaseVC.h"
-#include "ui/base/Composer.h"
 
 class SendNoteFileItemView;
 
@@ -29,7 +29,7 @@ class SendNoteViewController : public BaseVC,
                                public ui::ImagePickerControllerDelegate,
                                public ui::WebViewNavigationDelegate,
                                public NoteSelectTargetViewControllerDelegate,
-                               public Composer {
+                               public ui::Composer {
   public:
     static constexpr const char* messageTVPlaceholder = "쪽지 작성";
 

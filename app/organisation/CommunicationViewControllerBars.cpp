@@ -10,6 +10,7 @@
 #include "organisation/chart/OrgSearchRules.h"
 #include "organisation/picker/SearchTitleBar.h"
 #include "platform/foundation/Log.h"
+#include "platform/uikit/ModalKeys.h"
 #include "ui/layout/ControlHelper.h"
 
 using Hub = CommunicationViewController;
@@ -78,6 +79,7 @@ Hub::SearchTitleBar::SearchTitleBar() {
     auto* raw = this;
     whenTapped(backButton, [raw] { raw->onBackClick(); });
     whenTapped(clearButton, [raw] { raw->onClearClick(); });
+    ui::ModalKeys::goesBackOnEscape(backButton);
 }
 
 void Hub::SearchTitleBar::onBackClick() {

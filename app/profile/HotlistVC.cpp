@@ -408,6 +408,10 @@ std::shared_ptr<ui::View> HotlistVC::makeGroupHeaderView() {
     inner->addSubview(back);
     inner->addSubview(label);
     header->addSubview(inner);
+    ui::ModalKeys::goesBackOnEscape(header, [weak] {
+        if (auto s = weak.lock())
+            s->sectionTapped();
+    });
     return header;
 }
 

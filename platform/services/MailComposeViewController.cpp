@@ -80,8 +80,23 @@ void MailComposeViewController::viewDidLoad() {
         ServiceSheet::whileAlive(self, &MailComposeViewController::send));
 }
 
+void MailComposeViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    if (bodyView_) {
+        bodyView_->becomeFirstResponder();
+    }
+}
+
+bool MailComposeViewController::holdsTypedText() const {
+    return body() != body_;
+}
+
+void MailComposeViewController::close() {
+    cancel();
+}
+
 std::vector<KeyCommand> MailComposeViewController::keyCommands() {
-    return {ServiceSheet::escape(&MailComposeViewController::cancel)};
+    return {escapeCommand()};
 }
 
 }  // namespace ui

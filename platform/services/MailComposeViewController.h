@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/uikit/Composer.h"
 #include "platform/uikit/ViewController.h"
 
 namespace ui {
@@ -26,8 +27,10 @@ class MailComposeViewControllerDelegate {
 // The mail composer. On the desktop sending hands a mailto: URL with the recipients, subject and
 // body to the URL opener (the user's mail program finishes the job): sent when it was taken, failed
 // otherwise. Whether mail can be sent is a setting, by default whether a mailto: URL can be opened.
-// Escape cancels, as the Cancel button does.
-class MailComposeViewController : public ViewController {
+//
+// Escape is a composer's (Composer): it cancels an untouched one, as the Cancel button does, and
+// keeps what was typed.
+class MailComposeViewController : public ViewController, public Composer {
   public:
     static bool canSendMail();
     static void setCanSendMail(std::optional<bool> can);
@@ -56,6 +59,11 @@ class MailComposeViewController : public ViewController {
     void cancel();
 
     void viewDidLoad() override;
+    // The body takes the keys as the composer opens.
+    void viewDidAppear(bool animated) override;
+    bool holdsTypedText() const override;
+    // Cancels.
+    void close() override;
     std::vector<KeyCommand> keyCommands() override;
 
   private:

@@ -71,8 +71,23 @@ void MessageComposeViewController::viewDidLoad() {
                                ServiceSheet::whileAlive(self, &MessageComposeViewController::send));
 }
 
+void MessageComposeViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    if (bodyView_) {
+        bodyView_->becomeFirstResponder();
+    }
+}
+
+bool MessageComposeViewController::holdsTypedText() const {
+    return body() != body_;
+}
+
+void MessageComposeViewController::close() {
+    cancel();
+}
+
 std::vector<KeyCommand> MessageComposeViewController::keyCommands() {
-    return {ServiceSheet::escape(&MessageComposeViewController::cancel)};
+    return {escapeCommand()};
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/uikit/Composer.h"
 #include "platform/uikit/ViewController.h"
 
 namespace ui {
@@ -24,8 +25,10 @@ class MessageComposeViewControllerDelegate {
 
 // The text-message composer. On the desktop sending hands an sms: URL with the recipients and the
 // body to the URL opener: sent when it was taken, failed otherwise. Whether texts can be sent is a
-// setting, by default whether an sms: URL can be opened. Escape cancels, as the Cancel button does.
-class MessageComposeViewController : public ViewController {
+// setting, by default whether an sms: URL can be opened.
+// Escape is a composer's (Composer): it cancels an untouched one, as the Cancel button does, and
+// keeps what was typed.
+class MessageComposeViewController : public ViewController, public Composer {
   public:
     static bool canSendText();
     static void setCanSendText(std::optional<bool> can);
@@ -48,6 +51,11 @@ class MessageComposeViewController : public ViewController {
     void cancel();
 
     void viewDidLoad() override;
+    // The body takes the keys as the composer opens.
+    void viewDidAppear(bool animated) override;
+    bool holdsTypedText() const override;
+    // Cancels.
+    void close() override;
     std::vector<KeyCommand> keyCommands() override;
 
   private:

@@ -6,6 +6,7 @@
 #include "platform/foundation/SystemText.h"
 #include "platform/render/Font.h"
 #include "platform/render/Image.h"
+#include "platform/services/HTMLText.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
@@ -120,6 +121,8 @@ std::shared_ptr<TextView> ServiceSheet::composer(View& root, const std::vector<s
         y += headerHeight;
     }
     auto bodyView = std::make_shared<TextView>(Rect{8, y, width - 16, root.bounds().height() - y});
+    // Written at the size the platform's body text has everywhere.
+    bodyView->setFont(Font::systemFont(HTMLText::bodyFontSize));
     bodyView->setText(body);
     root.addSubview(bodyView);
     return bodyView;

@@ -59,7 +59,8 @@ struct ServiceSheet {
     // A line of grey text in the middle of the frame, where a sheet has nothing to offer.
     static std::shared_ptr<View> notice(const Rect& frame, const std::string& text);
     // Fills `root` as a composer: a "New Message" bar with Cancel and Send (in the device's
-    // language), one line per header and the editable body below them, which it returns.
+    // language), one line per header and the editable body below them (in body text), which it
+    // returns.
     static std::shared_ptr<TextView> composer(View& root, const std::vector<std::string>& headers,
                                               const std::string& body, Action cancel, Action send);
     // "a, b, c", as the composers show recipients.

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "platform/uikit/Application.h"
+#include "platform/uikit/Composer.h"
 #include "platform/uikit/Control.h"
 #include "platform/uikit/FocusChain.h"
 #include "platform/uikit/Keyboard.h"
+#include "platform/uikit/TextField.h"
+#include "platform/uikit/TextView.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 
@@ -77,6 +80,27 @@ bool canTakeKeysBack(const View& view) {
     return view.window() != nullptr;
 }
 
+// The field takes the keys with its caret where the person left it, not at the end of its text.
+template <class Field>
+bool focusKeepingCaret(Field& field) {
+    const auto caret = field.selectedRange();
+    const bool took = FocusChain::focus(field);
+    if (took) {
+        field.setSelectedRange(caret);
+    }
+    return took;
+}
+
+bool focusKeepingCaret(View& view) {
+    if (auto* text = dynamic_cast<TextView*>(&view)) {
+        return focusKeepingCaret(*text);
+    }
+    if (auto* field = dynamic_cast<TextField*>(&view)) {
+        return focusKeepingCaret(*field);
+    }
+    return FocusChain::focus(view);
+}
+
 void giveKeysBack(const std::shared_ptr<Responder>& before) {
     // Whoever took the keys meanwhile (the layer's action focused a field) keeps them.
     if (!before || Responder::currentFirstResponder()) {
@@ -84,7 +108,7 @@ void giveKeysBack(const std::shared_ptr<Responder>& before) {
     }
     if (auto view = std::dynamic_pointer_cast<View>(before)) {
         if (canTakeKeysBack(*view)) {
-            FocusChain::focus(*view);
+            focusKeepingCaret(*view);
         }
         return;
     }
@@ -151,7 +175,86 @@ std::shared_ptr<View> shownScreen(const std::shared_ptr<View>& view) {
     return shown;
 }
 
+struct BackButton {
+    std::weak_ptr<View> view;
+    std::function<void()> goBack;
+};
+
+// In the order they were made.
+std::vector<BackButton>& backButtons() {
+    static std::vector<BackButton> all;
+    return all;
+}
+
+// The "<" shown within `screen`, the one made last where several show.
+const BackButton* backShownIn(const View& screen) {
+    const auto& all = backButtons();
+    for (auto b = all.rbegin(); b != all.rend(); ++b) {
+        auto view = b->view.lock();
+        if (view && view->isDescendantOf(&screen) && canTakeKeysBack(*view)) {
+            return &*b;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the screen owning `view`, or one it lies within up to `outer`, holds typed text.
+bool holdsTypedText(const View& view, const View& outer) {
+    for (const View* v = &view; v; v = v->superviewPointer()) {
+        if (const auto* composer = dynamic_cast<const Composer*>(v->owningResponder().get());
+            composer && composer->holdsTypedText()) {
+            return true;
+        }
+        if (v == &outer) {
+            break;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+void ModalKeys::goesBackOnEscape(const std::shared_ptr<Control>& back) {
+    std::weak_ptr<Control> weak = back;
+    goesBackOnEscape(back, [weak] {
+        if (auto control = weak.lock()) {
+            control->sendActions(ControlEvent::touchUpInside);
+        }
+    });
+}
+
+void ModalKeys::goesBackOnEscape(const std::shared_ptr<View>& back, std::function<void()> goBack) {
+    auto& all = backButtons();
+    std::erase_if(all, [](const BackButton& b) { return b.view.expired(); });
+    if (back && goBack) {
+        all.push_back({back, std::move(goBack)});
+    }
+}
+
+bool ModalKeys::escapeGoesBack() {
+    const auto shown = front().view;
+    if (!shown) {
+        return false;
+    }
+    // From the screen shown innermost out to the one in front, the first that shows a "<".
+    for (View* level = shownScreen(shown).get(); level; level = level->superviewPointer()) {
+        const bool screen = level->owningResponder() || level == shown.get();
+        if (const auto* back = screen ? backShownIn(*level) : nullptr) {
+            auto view = back->view.lock();
+            if (holdsTypedText(*view, *shown)) {
+                return false;
+            }
+            // Going back may drop the last hold on the "<" and its action.
+            auto goBack = back->goBack;
+            goBack();
+            return true;
+        }
+        if (level == shown.get()) {
+            break;
+        }
+    }
+    return false;
+}
 
 void ModalKeys::layerDidAppear(const std::shared_ptr<View>& layer, const std::shared_ptr<Responder>& holder) {
     if (!layer || !Keyboard::shared().isHardwareKeyboardAttached()) {

@@ -5,6 +5,7 @@
 
 namespace ui {
 
+class Control;
 class Responder;
 class View;
 
@@ -38,6 +39,14 @@ class ModalKeys {
         std::shared_ptr<Responder> responder;
     };
     static Front front();
+
+    // `back` is a screen's "<", and `goBack` what a tap on it does (a control's own actions where
+    // none is given). An Escape nobody takes goes back as the "<" of the innermost screen in front
+    // that shows one, unless that screen holds typed text (a composer's).
+    static void goesBackOnEscape(const std::shared_ptr<Control>& back);
+    static void goesBackOnEscape(const std::shared_ptr<View>& back, std::function<void()> goBack);
+    // The Escape above; false where no "<" shows in front or its screen holds typed text.
+    static bool escapeGoesBack();
 };
 
 }  // namespace ui

@@ -150,6 +150,12 @@ bool Responder::pressKey(const std::string& input, unsigned modifiers) {
     if (front.responder && offerKeyCommand(front.responder.get(), input, modifiers)) {
         return true;
     }
+    // An Escape nobody took goes back on the screen in front; a field holding text is left first
+    // (the desktop ends its editing).
+    if (input == keyInputEscape && modifiers == keyModifierNone &&
+        !(first && first->showsKeyboard() && first->hasText()) && ModalKeys::escapeGoesBack()) {
+        return true;
+    }
     // Tab nobody took moves the keyboard on, as on any desktop.
     if (input == keyInputTab && (modifiers & ~unsigned(keyModifierShift)) == 0) {
         return FocusChain::move((modifiers & keyModifierShift) != 0);

@@ -3,6 +3,7 @@
 #include "chatroom/files/FileListViewController.h"
 #include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
+#include "platform/uikit/ModalKeys.h"
 #include "ui/layout/ControlHelper.h"
 
 FileListTitleBar::FileListTitleBar() {
@@ -13,6 +14,7 @@ FileListTitleBar::FileListTitleBar() {
     backButton->setImageEdgeInsets({10, 10, 10, 10});
     backButton->addTarget(
         alive_, [this](ui::Control&, const ui::Event*) { onBackClick(); }, ui::ControlEvent::touchUpInside);
+    ui::ModalKeys::goesBackOnEscape(backButton);
     titleTextView =
         ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, matchParentSize, 30, 10, 50, 100, 0, 18);

@@ -10,14 +10,14 @@
 #include "entity/models/ShortMessageCallModels.h"
 #include "frameworks/communication/TcpReceiverDelegate.h"
 #include "platform/uikit/Button.h"
+#include "platform/uikit/Composer.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TextView.h"
 #include "ui/base/BaseViewController.h"
-#include "ui/base/Composer.h"
 #include "ui/layout/UIRelativeLayout.h"
 
 // A short message of the IP-phone system to receivers chosen before the screen opened.
-class SendIPTMsgViewController : public BaseViewController, public TcpReceiverDelegate, public Composer {
+class SendIPTMsgViewController : public BaseViewController, public TcpReceiverDelegate, public ui::Composer {
   public:
     class SendIPTMsgTitleBar : public UIRelativeLayout {
       public:

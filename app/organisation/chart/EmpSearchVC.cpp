@@ -16,6 +16,7 @@
 #include "organisation/chart/OrgSearchRules.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/render/Image.h"
+#include "platform/uikit/ModalKeys.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "profile/ProfileVC.h"
@@ -96,6 +97,7 @@ void EmpSearchVC::viewDidLoad() {
         };
     };
     backButton->addAction(on(&EmpSearchVC::onClickBack), ui::ControlEvent::touchUpInside);
+    ui::ModalKeys::goesBackOnEscape(backButton);
     searchButton->addAction(on(&EmpSearchVC::onClickSearch), ui::ControlEvent::touchUpInside);
     onlineButton->addAction(on(&EmpSearchVC::onClickOnline), ui::ControlEvent::touchUpInside);
     clearButton->addAction(on(&EmpSearchVC::onClickClear), ui::ControlEvent::touchUpInside);

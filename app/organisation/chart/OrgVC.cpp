@@ -22,6 +22,7 @@
 #include "platform/render/Image.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/LongPressGestureRecognizer.h"
+#include "platform/uikit/ModalKeys.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/SwipeGestureRecognizer.h"
 #include "platform/uikit/TapGestureRecognizer.h"
@@ -160,6 +161,7 @@ void OrgVC::viewDidLoad() {
         };
     };
     backButton->addAction(on(&OrgVC::onClickBack), ui::ControlEvent::touchUpInside);
+    ui::ModalKeys::goesBackOnEscape(backButton);
     searchButton->addAction(on(&OrgVC::onClickSearchBtn), ui::ControlEvent::touchUpInside);
     clearButton->addAction(on(&OrgVC::onClickClear), ui::ControlEvent::touchUpInside);
     createChatButton->addAction(on(&OrgVC::onClickCreateChat), ui::ControlEvent::touchUpInside);

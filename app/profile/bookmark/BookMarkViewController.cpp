@@ -11,6 +11,7 @@
 #include "entity/EntityHandler.h"
 #include "entity/models/MemoBookmarkModels.h"
 #include "platform/render/Font.h"
+#include "platform/uikit/ModalKeys.h"
 #include "platform/uikit/Window.h"
 #include "profile/bookmark/AdminBookMarkLayout.h"
 #include "profile/bookmark/UserBookMarkLayout.h"
@@ -27,6 +28,7 @@ BookMarkViewController::BookMarkTitleBar::BookMarkTitleBar() {
     backButton->setImageEdgeInsets({10, 10, 10, 10});
     backButton->addTarget(
         alive_, [this](ui::Control&, const ui::Event*) { onBackClick(); }, ui::ControlEvent::touchUpInside);
+    ui::ModalKeys::goesBackOnEscape(backButton);
     titleTextView =
         ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, matchParentSize, 30, 10, 50, 50, 0, 18);

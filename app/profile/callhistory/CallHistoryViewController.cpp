@@ -2,6 +2,7 @@
 
 #include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
+#include "platform/uikit/ModalKeys.h"
 #include "profile/callhistory/CallHistoryListLayout.h"
 #include "ui/layout/ControlHelper.h"
 #include "ui/layout/LayoutParams.h"
@@ -18,6 +19,7 @@ CallHistoryViewController::CallHistoryViewController() {
     backButton->setImageEdgeInsets({10, 10, 10, 10});
     backButton->addTarget(
         alive_, [this](ui::Control&, const ui::Event*) { onBackClick(); }, ui::ControlEvent::touchUpInside);
+    ui::ModalKeys::goesBackOnEscape(backButton);
     titleTextView =
         ControlHelper::createLabel(*titleBar, false, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, matchParentSize, 30, 10, 50, 90, 0, 18);

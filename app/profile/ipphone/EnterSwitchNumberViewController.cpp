@@ -3,6 +3,7 @@
 #include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
 #include "frameworks/quenbylib/CommonFunc.h"
+#include "platform/uikit/Keyboard.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/layout/ControlHelper.h"
 #include "ui/layout/LayoutParams.h"
@@ -65,9 +66,12 @@ EnterSwitchNumberViewController::EnterSwitchNumberViewController() {
     box.addSubview(prevPrevNumTextView);
 
     titleTextView->setText(localizedMessage("DIALOGTITLESETSWITCHPHONENUMBER"));
-    numEditText->setText(CommonFunc::getData("IPPSwitchNumber").value_or(""));
+    openedWith_ = CommonFunc::getData("IPPSwitchNumber").value_or("");
+    numEditText->setText(openedWith_);
     prevNumTextView->setText(historyText("PrevIPPSwitchNumber"));
-    prevPrevNumTextView->setText(historyText("PrevPrevIPPSwitchNumber"));
+    // "No recent number" is said once: the second row says it only below a number.
+    const bool nonePrevious = prevNumTextView->text() == localizedMessage("TEXTNORECENTTRANSFERNUMBER");
+    prevPrevNumTextView->setText(nonePrevious ? "" : historyText("PrevPrevIPPSwitchNumber"));
 }
 
 void EnterSwitchNumberViewController::viewDidLoad() {
@@ -90,6 +94,24 @@ void EnterSwitchNumberViewController::viewDidLoad() {
                 s->confirmButtonClick();
         },
         ui::ControlEvent::touchUpInside);
+}
+
+void EnterSwitchNumberViewController::viewDidAppear(bool animated) {
+    BaseViewController::viewDidAppear(animated);
+    if (ui::Keyboard::shared().isHardwareKeyboardAttached())
+        numEditText->becomeFirstResponder();
+}
+
+bool EnterSwitchNumberViewController::holdsTypedText() const {
+    return numEditText->text() != openedWith_;
+}
+
+void EnterSwitchNumberViewController::close() {
+    hideKeyboard();
+}
+
+std::vector<ui::KeyCommand> EnterSwitchNumberViewController::keyCommands() {
+    return {escapeCommand()};
 }
 
 void EnterSwitchNumberViewController::hideKeyboard() {

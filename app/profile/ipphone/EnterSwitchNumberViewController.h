@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/uikit/Button.h"
+#include "platform/uikit/Composer.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TextFieldDelegate.h"
 #include "profile/ipphone/EnterSwitchNumberVCDelegate.h"
@@ -10,8 +11,11 @@
 #include "ui/layout/InsetTextField.h"
 
 // The popup in which a new call-forwarding number is typed, with the two numbers used before. It
-// sends nothing: confirming closes it and hands the text to the delegate.
-class EnterSwitchNumberViewController : public BaseViewController, public ui::TextFieldDelegate {
+// sends nothing: confirming closes it and hands the text to the delegate. On a desktop its field
+// takes the keys as it opens, and Escape is a composer's: a number typed is kept.
+class EnterSwitchNumberViewController : public BaseViewController,
+                                        public ui::TextFieldDelegate,
+                                        public ui::Composer {
   public:
     static constexpr double boxHeight = 240;
 
@@ -29,13 +33,20 @@ class EnterSwitchNumberViewController : public BaseViewController, public ui::Te
     std::shared_ptr<ui::Button> confirmButton;
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     // A tap outside the box, or the application leaving for the background: closes without
     // confirming.
     void hideKeyboard() override;
     bool textFieldShouldReturn(ui::TextField& textField) override;
     void confirmButtonClick();
+    // The field holds another number than the one it opened with.
+    bool holdsTypedText() const override;
+    // As a tap outside the box.
+    void close() override;
+    std::vector<ui::KeyCommand> keyCommands() override;
 
   private:
     void confirm();
     bool closing_ = false;
+    std::string openedWith_;
 };

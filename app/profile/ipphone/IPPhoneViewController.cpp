@@ -9,6 +9,7 @@
 #include "entity/models/ServerSettingModels.h"
 #include "entity/models/ShortMessageCallModels.h"
 #include "frameworks/quenbylib/CommonFunc.h"
+#include "platform/uikit/ModalKeys.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "profile/ipphone/EnterSwitchNumberViewController.h"
 #include "ui/layout/ControlHelper.h"
@@ -171,9 +172,11 @@ void IPPhoneViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());
     auto me = self();
     titleBar->parentVC = me;
-    if (closesWithBackButton)
+    if (closesWithBackButton) {
         titleBar->menuButton->setImage(AppFunc::loadBundleImage("navigation_prev.png"),
                                        ui::ControlState::normal);
+        ui::ModalKeys::goesBackOnEscape(titleBar->menuButton);
+    }
     phoneAlarmLayout->parentVC = me;
     absenceAlarmLayout->parentVC = me;
     switchSetupLayout->parentVC = me;

@@ -3,6 +3,7 @@
 #include "core/API.h"
 #include "core/TopViewController.h"
 #include "platform/render/Font.h"
+#include "platform/uikit/ModalKeys.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/SwipeGestureRecognizer.h"
 #include "profile/memo/MemoDateText.h"
@@ -45,6 +46,7 @@ void MemoDetailVC::viewDidLoad() {
                 s->onClickBack();
         },
         ui::ControlEvent::touchUpInside);
+    ui::ModalKeys::goesBackOnEscape(backButton);
     auto swipe = std::make_shared<ui::SwipeGestureRecognizer>([weak](ui::GestureRecognizer&) {
         if (auto s = weak.lock())
             s->handleSwipe();

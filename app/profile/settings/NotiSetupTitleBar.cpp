@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
+#include "platform/uikit/ModalKeys.h"
 #include "profile/settings/NotiSetupViewController.h"
 #include "ui/layout/ControlHelper.h"
 
@@ -17,6 +18,7 @@ NotiSetupTitleBar::NotiSetupTitleBar() {
     // The buttons are this bar's own subviews: they never outlive it.
     backButton->addAction([this](ui::Control&, const ui::Event*) { onBackClick(); },
                           ui::ControlEvent::touchUpInside);
+    ui::ModalKeys::goesBackOnEscape(backButton);
     titleTextView =
         ControlHelper::createLabel(*this, false, false, false, false, false, ui::Color::whiteColor(),
                                    std::nullopt, matchParentSize, 30, 10, 50, 50, 0, 18);

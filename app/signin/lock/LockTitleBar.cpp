@@ -5,6 +5,7 @@
 #include "frameworks/quenbylib/CommonFunc.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
+#include "platform/uikit/ModalKeys.h"
 #include "ui/layout/ControlHelper.h"
 
 LockTitleBar::LockTitleBar(const std::string& titleKey) {
@@ -21,4 +22,5 @@ LockTitleBar::LockTitleBar(const std::string& titleKey) {
     addSubview(titleTextView);
     backButton->addAction([this](ui::Control&, const ui::Event*) { onBackClick(); },
                           ui::ControlEvent::touchUpInside);
+    ui::ModalKeys::goesBackOnEscape(backButton);
 }

@@ -1,5 +1,6 @@
 #include "ui/views/SheetPanelSupport.h"
 
+#include "platform/uikit/Composer.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "ui/views/CustomSheetPanelLayout.h"
 #include "ui/views/downSheetPanelLayout.h"
@@ -34,9 +35,14 @@ std::shared_ptr<SheetPanelController> presentInSheetPanel(
     panel->setDelegate(std::move(delegate));
     panel->setContentViewController(std::move(content));
     panel->loadViewIfNeeded();
-    panel->backdropView()->addGestureRecognizer(
-        std::make_shared<ui::TapGestureRecognizer>([tap = std::move(onBackdropTap)](ui::GestureRecognizer&) {
-            if (tap)
+    std::weak_ptr<SheetPanelController> weak = panel;
+    panel->backdropView()->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        [weak, tap = std::move(onBackdropTap)](ui::GestureRecognizer&) {
+            auto shown = weak.lock();
+            // A click beside a composer never drops what was typed in it; its own ✕ closes it.
+            auto composer =
+                std::dynamic_pointer_cast<ui::Composer>(shown ? shown->contentViewController() : nullptr);
+            if (tap && !(composer && composer->holdsTypedText()))
                 tap();
         }));
     host.present(panel, true);

@@ -19,8 +19,8 @@ inline constexpr double sheetFlingVelocity = 50;
 std::shared_ptr<SheetPanelLayout> sheetLayoutAfterDrag(ui::Point velocity);
 
 // Presents `content` in a panel over `host`: the common surface, the content fitted to the panel,
-// `delegate` told of drags and `onBackdropTap` run by a tap on the dimmed backdrop; from the bottom
-// edge, fully open.
+// `delegate` told of drags and `onBackdropTap` run by a tap on the dimmed backdrop (unless the
+// content is a composer holding typed text); from the bottom edge, fully open.
 std::shared_ptr<SheetPanelController> presentInSheetPanel(
     ui::ViewController& host, std::shared_ptr<ui::ViewController> content,
     std::weak_ptr<SheetPanelControllerDelegate> delegate, std::function<void()> onBackdropTap);

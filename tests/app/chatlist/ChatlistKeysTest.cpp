@@ -1,9 +1,10 @@
 // On a desktop a room opened from the chat list or from a notification, and the room editor, open
 // with their field taking the keys, so what is typed at once is typed there; a phone keeps its
-// tap-to-type.
+// tap-to-type. The room editor keeps what was changed in it on Escape.
 
 #include <gtest/gtest.h>
 
+#include "chatlist/ChatEditSearchUserCell.h"
 #include "chatlist/ChatEditVC.h"
 #include "chatroom/ChatVC.h"
 #include "chatroom/ImotiTextView.h"
@@ -91,9 +92,8 @@ TEST_F(ChatlistKeysTest, ARoomOpenedFromANotificationTakesTheKeysAtOnce) {
     EXPECT_EQ(room->tv->imotiText(), "회의 시작합니다");
 }
 
-// 대화방 편집 opens with the room's name taking the keys, once the name has come; Escape goes back to
-// the list, as its back button does.
-TEST_F(ChatlistKeysTest, TheRoomEditorOpensWithItsNameTakingTheKeysAndEscapeGoesBack) {
+// 대화방 편집 opens with the room's name taking the keys, once the name has come.
+TEST_F(ChatlistKeysTest, TheRoomEditorOpensWithItsNameTakingTheKeys) {
     ASSERT_NO_FATAL_FAILURE(openTab());
     loadRooms(manyRooms(2));
     ASSERT_TRUE(harness->longPress(tab->tableView->cellForRowAtIndexPath({0, 0}), 0.5));
@@ -109,10 +109,91 @@ TEST_F(ChatlistKeysTest, TheRoomEditorOpensWithItsNameTakingTheKeysAndEscapeGoes
     EXPECT_TRUE(editor->nameField->isFirstResponder());
     harness->type(" 자료");
     EXPECT_EQ(editor->nameField->text(), "주간 회의 자료");
-
-    ASSERT_TRUE(harness->pressKey(ui::keyInputEscape));
-    harness->finishTransitions();
-    EXPECT_EQ(nav->viewControllers().back(), tab);
 }
+
+// 대화방 편집 and 대화방 생성 are composers: with the name or the picks changed, Escape only ends
+// editing, however often it comes, and what was typed and picked stays; untouched, Escape goes back
+// to the list, as the back button does.
+struct EditorCase {
+    const char* name;
+    bool create;
+    // What the person changes in the editor ("" types nothing).
+    const char* typed;
+    bool picks;
+};
+
+class RoomEditorEscapeTest : public ChatlistKeysTest, public ::testing::WithParamInterface<EditorCase> {
+  protected:
+    std::shared_ptr<ChatEditVC> openEditor(bool create) {
+        if (create)
+            EXPECT_TRUE(harness->tap(tab->createChatBtn));
+        else
+            tab->openRoomEdit("R01");
+        harness->finishTransitions();
+        auto editor = std::dynamic_pointer_cast<ChatEditVC>(nav->viewControllers().back());
+        if (editor && !create) {
+            answer("roomInfo", {{"roomId", "R01"},
+                                {"roomName", "주간 회의"},
+                                {"chatterIdList", {{{"chatterId", me}}, {{"chatterId", "minsu.kim"}}}}});
+            answerMembers();
+        }
+        return editor;
+    }
+    // Finds a colleague by name and ticks them, as a person does.
+    void pickColleague(ChatEditVC& editor) {
+        ASSERT_TRUE(harness->tap(editor.searchField));
+        ASSERT_TRUE(harness->type("소연"));
+        ASSERT_TRUE(harness->tap(editor.searchBtn));
+        answer("searchList", {{"users", {{{"uID", "soyeon.kwon"}, {"uNM", "권소연"}, {"dept", "품질팀"}}}}});
+        auto cell = std::dynamic_pointer_cast<ChatEditSearchUserCell>(
+            editor.tableView->cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(harness->tap(cell->check));
+        ASSERT_EQ(editor.allList.size(), editor.joinDict.size() + 1);
+    }
+};
+
+TEST_P(RoomEditorEscapeTest, EscapeKeepsAChangedEditorAndLeavesAnUntouchedOne) {
+    const auto& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openTab());
+    loadRooms(manyRooms(2));
+    auto editor = openEditor(c.create);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->titleLabel->text(), c.create ? "대화방 생성" : "대화방 편집");
+    if (c.picks)
+        ASSERT_NO_FATAL_FAILURE(pickColleague(*editor));
+    if (*c.typed) {
+        ASSERT_TRUE(harness->tap(editor->nameField));
+        ASSERT_TRUE(harness->type(c.typed));
+    }
+    const auto name = editor->nameField->text();
+    const auto picked = editor->allList.size();
+    const bool changed = *c.typed || c.picks;
+
+    for (int escape = 0; escape < 2 && changed; ++escape) {
+        // As the desktop hands on an Escape nobody takes.
+        if (!ui::Responder::pressKey(ui::keyInputEscape))
+            harness->appWindow()->endEditing(true);
+        harness->finishTransitions();
+        EXPECT_EQ(nav->viewControllers().back(), editor);
+        EXPECT_FALSE(editor->nameField->isFirstResponder());
+        EXPECT_EQ(editor->nameField->text(), name);
+        EXPECT_EQ(editor->allList.size(), picked);
+    }
+    if (!changed) {
+        EXPECT_TRUE(ui::Responder::pressKey(ui::keyInputEscape));
+        harness->finishTransitions();
+        EXPECT_EQ(nav->viewControllers().back(), tab);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, RoomEditorEscapeTest,
+                         ::testing::Values(EditorCase{"EditUntouched", false, "", false},
+                                           EditorCase{"EditNameTyped", false, " 자료", false},
+                                           EditorCase{"EditMemberPicked", false, "", true},
+                                           EditorCase{"CreateUntouched", true, "", false},
+                                           EditorCase{"CreateNameTyped", true, "신규 과제", false},
+                                           EditorCase{"CreateMemberPicked", true, "", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "messagebox/shortmessage/SendIPTMsgViewController.h"
 #include "organisation/SearchViewController.h"
 #include "platform/foundation/Locale.h"
+#include "platform/uikit/Keyboard.h"
 #include "profile/MemberProfileViewController.h"
 #include "profile/MyProfileEditViewController.h"
 #include "signin/LoginViewController.h"
@@ -240,6 +241,32 @@ TEST_F(HubTest, SearchGoesToTheCurrentPageOnly) {
     hub->searchTitleBar->textFieldShouldReturn(field);
     EXPECT_EQ(roomPage->count("search 김"), 1);
     ASSERT_TRUE(app->harness.tap(hub->searchTitleBar->backButton));
+    EXPECT_EQ(visibleBar(), "main");
+    EXPECT_FALSE(roomPage->searchMode);
+}
+
+// On a desktop the search bar's first Escape ends the editing of a typed query; the second leaves
+// the search, as its "<" does.
+TEST_F(HubTest, OnADesktopEscapeLeavesTheSearchAfterItsQuery) {
+    struct Desktop {
+        Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(true); }
+        ~Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(false); }
+    } desktop;
+    showHub();
+    tapTab(2);
+    ASSERT_TRUE(app->harness.tap(hub->titleBar->searchButton));
+    ASSERT_EQ(visibleBar(), "search");
+    auto& field = *hub->searchTitleBar->searchTextView;
+    ASSERT_TRUE(app->harness.tap(hub->searchTitleBar->searchTextView));
+    ASSERT_TRUE(app->harness.type("김"));
+
+    // As the desktop host hands the key on: one nobody takes ends the editing.
+    EXPECT_FALSE(ui::Responder::pressKey(ui::keyInputEscape));
+    app->harness.appWindow()->endEditing(true);
+    EXPECT_EQ(visibleBar(), "search");
+    EXPECT_EQ(field.text(), "김");
+    EXPECT_TRUE(ui::Responder::pressKey(ui::keyInputEscape));
+    app->harness.settle();
     EXPECT_EQ(visibleBar(), "main");
     EXPECT_FALSE(roomPage->searchMode);
 }

@@ -371,6 +371,31 @@ TEST_F(ProfileScreenTest, OnADesktopEscapeClosesThePresenceChooser) {
     EXPECT_TRUE(hotlist->statusSelectView);
 }
 
+// On a desktop Escape leaves a favourites group one level, as its back header does; at the root
+// nobody takes it.
+TEST_F(ProfileScreenTest, OnADesktopEscapeLeavesAFavouritesGroup) {
+    struct Desktop {
+        Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(true); }
+        ~Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(false); }
+    } desktop;
+    showHotlist();
+    ASSERT_TRUE(app->harness.tap(itemCell(rowOf("자주 연락"))->cellButton));
+    settleRequests();
+    ASSERT_TRUE(app->harness.tap(itemCell(0)->cellButton));
+    settleRequests();
+    ASSERT_EQ(hotlist->currentGroupName, "영업 담당");
+
+    // As the desktop host hands the key on.
+    EXPECT_TRUE(ui::Responder::pressKey(ui::keyInputEscape));
+    settleRequests();
+    EXPECT_EQ(hotlist->currentGroupName, "자주 연락");
+    EXPECT_TRUE(ui::Responder::pressKey(ui::keyInputEscape));
+    settleRequests();
+    EXPECT_TRUE(hotlist->arrParentGroup->empty());
+    EXPECT_EQ(listNames(), (std::vector<std::string>{"플랫폼 동료", "자주 연락"}));
+    EXPECT_FALSE(ui::Responder::pressKey(ui::keyInputEscape));
+}
+
 TEST_F(ProfileScreenTest, LongPressMenuPerRowKindAndGroupRename) {
     showHotlist();
     longPressRow(rowOf("자주 연락"));

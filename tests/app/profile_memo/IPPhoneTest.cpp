@@ -1,10 +1,12 @@
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/AppFunc.h"
 #include "core/LocalizedMessage.h"
 #include "frameworks/quenbylib/CommonFunc.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/uikit/Keyboard.h"
 #include "profile/ipphone/EnterSwitchNumberViewController.h"
 #include "profile/ipphone/IPPhoneViewController.h"
 #include "profile_memo/ServerScreenTest.h"
@@ -172,6 +174,78 @@ TEST_F(IPPhoneTest, PopupClosesOutsideAndOnBackgroundWithoutSending) {
     app->harness.finishTransitions();
     EXPECT_FALSE(popup());
     EXPECT_EQ(channel->count("setCallForwarding"), 0);
+}
+
+// "No recent number" is said once: below a number, or alone on the first row.
+TEST_F(IPPhoneTest, ThePopupSaysNoRecentNumberOnce) {
+    struct Case {
+        std::optional<std::string> prev, prevPrev;
+        std::string first, second;
+    };
+    const std::string none = localizedMessage("TEXTNORECENTTRANSFERNUMBER");
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, none, ""},
+        {"1234", std::nullopt, "1234", none},
+        {"1234", "5678", "1234", "5678"},
+    };
+    AppFunc::setIPPSwitchStatus(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first + " / " + c.second);
+        CommonFunc::setData(c.prev.value_or(""), "PrevIPPSwitchNumber");
+        CommonFunc::setData(c.prevPrev.value_or(""), "PrevPrevIPPSwitchNumber");
+        showScreen();
+        tap(screen->transferNumberSetupLayout);
+        auto entry = popup();
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->prevNumTextView->text(), c.first);
+        EXPECT_EQ(entry->prevPrevNumTextView->text(), c.second);
+        // Closed as a tap beside it closes it: the popup holds its screen.
+        entry->hideKeyboard();
+        app->harness.finishTransitions();
+    }
+}
+
+// On a desktop the number field takes the keys as the popup opens. Escape is a composer's: an
+// untouched popup closes without sending; with a number typed, Escape only ends the editing, however
+// often it comes, and Return in the field still sends what was typed.
+TEST_F(IPPhoneTest, OnADesktopTheNumberTakesTheKeysAndEscapeKeepsATypedNumber) {
+    struct Desktop {
+        Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(true); }
+        ~Desktop() { ui::Keyboard::shared().setHardwareKeyboardAttached(false); }
+    } desktop;
+    AppFunc::setIPPSwitchStatus(true);
+    for (const std::string typed : {"", "0101"}) {
+        SCOPED_TRACE("typed: " + typed);
+        showScreen();
+        tap(screen->transferNumberSetupLayout);
+        auto entry = popup();
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(entry->numEditText->isFirstResponder());
+        const auto opened = entry->numEditText->text();
+        if (!typed.empty())
+            ASSERT_TRUE(app->harness.type(typed));
+        for (int escape = 0; escape < 2; ++escape) {
+            // As the desktop host hands the key on.
+            if (!ui::Responder::pressKey(ui::keyInputEscape))
+                app->harness.appWindow()->endEditing(true);
+            app->harness.finishTransitions();
+        }
+        EXPECT_EQ(channel->count("setCallForwarding"), 0);
+        if (typed.empty()) {
+            EXPECT_FALSE(popup());
+            continue;
+        }
+        EXPECT_EQ(popup(), entry);
+        EXPECT_FALSE(entry->numEditText->isFirstResponder());
+        EXPECT_EQ(entry->numEditText->text(), opened + typed);
+        ASSERT_TRUE(app->harness.tap(entry->numEditText));
+        app->harness.pressReturn();
+        app->harness.finishTransitions();
+        settleRequests();
+        EXPECT_FALSE(popup());
+        ASSERT_EQ(channel->count("setCallForwarding"), 1);
+        EXPECT_EQ(channel->lastJson("setCallForwarding")["tel"], opened + typed);
+    }
 }
 
 TEST_F(IPPhoneTest, DoneSendsTheTextOnlyAfterThePopupHasClosed) {

@@ -209,6 +209,55 @@ TEST_F(ComposerEscapeTest, TheSecondEscapeMeantForTheReceiverPickerKeepsTheCompo
     }
 }
 
+// When the receiver picker closes on Escape, the body has the keys again with the caret where the
+// person left it, not at the end of a quoted original.
+TEST_F(ComposerEscapeTest, AfterThePickerClosesWritingGoesOnWhereTheCaretWas) {
+    for (const auto& kind : composerKinds()) {
+        SCOPED_TRACE(kind.name);
+        auto composer = kind.open(*this);
+        ASSERT_TRUE(composer.screen && composer.isOpen());
+        // Where the body has the keys as it opens (an older reply's caret stands before the quote),
+        // the person types at once.
+        if (!composer.body->isFirstResponder())
+            ASSERT_TRUE(harness->tap(composer.body));
+        ASSERT_TRUE(harness->type("자료 확인했습니다"));
+        const auto pickerUp = composer.openPicker();
+        ASSERT_TRUE(pickerUp());
+
+        hostKey(ui::keyInputEscape);
+        harness->finishTransitions();
+        ASSERT_FALSE(pickerUp());
+        ASSERT_TRUE(composer.body->isFirstResponder());
+        hostKey("W");
+        EXPECT_NE(composer.body->text().find("자료 확인했습니다W"), std::string::npos)
+            << composer.body->text();
+        startAfresh();
+    }
+}
+
+// A click beside the note composer's sheet closes it only while nothing is typed in it; with a note
+// typed, the click does nothing and the composer's ✕ still closes it.
+TEST_F(ComposerEscapeTest, AClickBesideTheNoteComposerKeepsATypedNote) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "untouched");
+        auto composer = noteComposer(*this, [](DefaultNoteVC& notes) { notes.toSendNote(); });
+        ASSERT_TRUE(composer.screen && composer.isOpen());
+        const auto text = typed ? typeInto(*this, composer) : std::string();
+        // The dimmed band above the sheet.
+        ASSERT_TRUE(harness->tap(ui::Point{200, 30}));
+        harness->finishTransitions();
+        EXPECT_EQ(composer.isOpen(), typed);
+        if (typed) {
+            EXPECT_EQ(composer.body->text(), text);
+            auto note = std::dynamic_pointer_cast<SendNoteViewController>(composer.screen);
+            ASSERT_TRUE(harness->tap(note->closeBtn));
+            harness->finishTransitions();
+            EXPECT_FALSE(composer.isOpen());
+        }
+        startAfresh();
+    }
+}
+
 TEST_F(ComposerEscapeTest, AComposerHoldingNothingTypedClosesOnEscape) {
     for (const auto& kind : composerKinds()) {
         SCOPED_TRACE(kind.name);

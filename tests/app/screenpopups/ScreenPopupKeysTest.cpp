@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "DeskKeysFixture.h"
-#include "chatlist/ChatEditVC.h"
 #include "chatlist/buddy/ChatBuddyPopupViewController.h"
 #include "chatlist/older/ChatRoomNameEditViewController.h"
 #include "chatroom/AlbumViewController.h"
@@ -114,11 +113,6 @@ std::shared_ptr<ui::NavigationController> pushOverDraft(Fixture& f,
     f.harness->push(*navigation, screen, true);
     f.harness->settle();
     return navigation;
-}
-
-std::function<bool()> onTop(const std::shared_ptr<ui::NavigationController>& navigation,
-                            const std::shared_ptr<ui::ViewController>& screen) {
-    return [navigation, screen] { return navigation->topViewController() == screen; };
 }
 
 struct PushedNote {
@@ -408,24 +402,6 @@ const std::vector<PopupKind>& popupKinds() {
          },
          // Return sends what the input holds; the preview stays.
          "", "", true, false},
-        {"the newer 대화방 편집",
-         [](Fixture& f) {
-             auto editor = std::make_shared<ChatEditVC>();
-             editor->roomId = "R1";
-             auto navigation = pushOverDraft(f, editor);
-             // Under its own bar, as the chat tab shows it.
-             navigation->setNavigationBarHidden(true);
-             answer(f, "roomInfo",
-                    {{"roomId", "R1"},
-                     {"roomName", "주간 회의"},
-                     {"chatterIdList",
-                      {{{"chatterId", coretest::ChannelTest::me}}, {{"chatterId", "minsu.kim"}}}}});
-             answer(f, "tinyUserInfoList", {{"users", entity::Json::array()}});
-             // Its name takes the keys.
-             EXPECT_TRUE(editor->nameField->isFirstResponder());
-             return onTop(navigation, editor);
-         },
-         "", "", false},
     };
     return kinds;
 }

@@ -234,34 +234,49 @@ TEST_F(PresentedServicesTest, ASheetWhoseScreenLeavesItsCancelUnansweredStillClo
     }
 }
 
+// Escape closes what Cancel closes; a composer is one (Composer): with text typed in its body,
+// Escape only ends editing, however often it comes, and the text stays.
 TEST_F(PresentedServicesTest, EscapeClosesWhatCancelCloses) {
     fakeSystem();
     struct Case {
         const char* sheet;
-        bool editing;  // the composer's body is being typed into
-        std::vector<std::string> told;
+        bool composer;  // its body takes the keys as it opens
+        const char* typed;
+        std::vector<std::string> told;  // none: it stays
     };
     const std::vector<Case> cases{
-        {"camera", false, {"picker cancelled"}},
-        {"contacts", false, {}},
-        {"mail", false, {"mail 0"}},
-        {"mail", true, {"mail 0"}},
-        {"sms", true, {"sms 0"}},
-        {"browser", false, {"browser done"}},
+        {"camera", false, "", {"picker cancelled"}},
+        {"contacts", false, "", {}},
+        {"mail", true, "", {"mail 0"}},
+        {"sms", true, "", {"sms 0"}},
+        {"mail", true, "회의 자료 보냅니다", {}},
+        {"sms", true, "회의 자료 보냅니다", {}},
+        {"browser", false, "", {"browser done"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.sheet) + (c.editing ? " while editing" : ""));
+        SCOPED_TRACE(std::string(c.sheet) + " " + c.typed);
         presenter->events.clear();
         present(makeSheet(c.sheet, presenter));
-        if (c.editing) {
-            ASSERT_TRUE(harness.tap(harness.findFirst<TextView>()));
+        const auto body = harness.findFirst<TextView>();
+        ASSERT_EQ(c.composer, body && body->isFirstResponder());
+        ASSERT_EQ(harness.firstResponder() != nullptr, c.composer);
+        const bool stays = *c.typed;
+        if (stays)
+            ASSERT_TRUE(harness.type(c.typed));
+        for (int escape = 0; escape < (stays ? 2 : 1); ++escape) {
+            // As the desktop host hands the key on.
+            EXPECT_TRUE(Responder::pressKey(keyInputEscape));
+            harness.finishTransitions();
         }
-        ASSERT_EQ(harness.firstResponder() != nullptr, c.editing);
-        // As the desktop host hands the key on.
-        EXPECT_TRUE(Responder::pressKey(keyInputEscape));
-        harness.finishTransitions();
-        EXPECT_EQ(presenter->presentedViewController(), nullptr);
+        EXPECT_EQ(presenter->presentedViewController() != nullptr, stays);
         EXPECT_EQ(presenter->events, c.told);
+        if (stays) {
+            EXPECT_FALSE(body->isFirstResponder());
+            EXPECT_EQ(body->text(), c.typed);
+            picture(std::string("services_composer_typed_") + c.sheet);
+            presenter->dismiss(false);
+            harness.finishTransitions();
+        }
     }
     // With nothing presented nobody takes Escape.
     EXPECT_FALSE(Responder::pressKey(keyInputEscape));

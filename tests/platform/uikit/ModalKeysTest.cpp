@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/uikit/AlertController.h"
+#include "platform/uikit/Button.h"
+#include "platform/uikit/Composer.h"
 #include "platform/uikit/Keyboard.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TextField.h"
@@ -18,10 +20,17 @@ using ui::test::ControllerHarness;
 
 namespace {
 
+// A hardware keyboard for as long as it lives: a test that stops early leaves none behind.
+struct HardwareKeyboard {
+    HardwareKeyboard() { Keyboard::shared().setHardwareKeyboardAttached(true); }
+    ~HardwareKeyboard() { Keyboard::shared().setHardwareKeyboardAttached(false); }
+    HardwareKeyboard(const HardwareKeyboard&) = delete;
+    HardwareKeyboard& operator=(const HardwareKeyboard&) = delete;
+};
+
 // A screen on a desktop with two fields; the first has the keys and holds a draft.
 struct Desk {
     Desk() {
-        Keyboard::shared().setHardwareKeyboardAttached(true);
         screen = std::make_shared<ViewController>();
         h.show(screen);
         for (double y : {100.0, 160.0}) {
@@ -32,7 +41,6 @@ struct Desk {
         EXPECT_TRUE(h.tap(fields[0]));
         EXPECT_TRUE(h.type("draft"));
     }
-    ~Desk() { Keyboard::shared().setHardwareKeyboardAttached(false); }
 
     // A notice whose button runs `then` once the notice has gone.
     std::shared_ptr<AlertController> presentNotice(std::function<void()> then = {}) {
@@ -61,6 +69,7 @@ struct Desk {
         return panel;
     }
 
+    HardwareKeyboard keyboard;
     ControllerHarness h;
     std::shared_ptr<ViewController> screen;
     std::vector<std::shared_ptr<TextField>> fields;
@@ -82,7 +91,7 @@ class BackScreen : public ViewController {
 // nobody has the keys, the pushed screen answers them, as it would if a field of its own had them;
 // while the search field has them, its Escape is left to the host, which ends editing.
 TEST(ModalKeys, WhileNobodyHasTheKeysTheScreenShownInAContainerAnswersThem) {
-    Keyboard::shared().setHardwareKeyboardAttached(true);
+    HardwareKeyboard keyboard;
     ControllerHarness h;
     auto outer = std::make_shared<ViewController>();
     h.show(outer);
@@ -109,7 +118,6 @@ TEST(ModalKeys, WhileNobodyHasTheKeysTheScreenShownInAContainerAnswersThem) {
     h.pop(*navigation);
     EXPECT_FALSE(Responder::pressKey(keyInputEscape));
     EXPECT_EQ(pushed->escapes, 1);
-    Keyboard::shared().setHardwareKeyboardAttached(false);
 }
 
 // The keys go back to the field that had them when the notice goes, unless it can no longer take
@@ -177,5 +185,86 @@ TEST(ModalKeys, StackedLayersGiveTheKeysBackInTurn) {
         EXPECT_FALSE(Responder::currentFirstResponder()) << "the notice is still up";
         EXPECT_TRUE(desk.h.tapAlertAction("확인"));
         EXPECT_TRUE(desk.fields[0]->isFirstResponder());
+    }
+}
+
+namespace {
+
+// A screen that may hold typed text, as a composer does.
+class WritingScreen : public ViewController, public Composer {
+  public:
+    bool holdsTypedText() const override { return typed; }
+    void close() override {}
+    bool typed = false;
+};
+
+// A screen with a "<" whose presses are counted, and a pushed screen within it with a "<" and a
+// search field of its own.
+struct BackScreens {
+    BackScreens() {
+        h.show(outer);
+        outerBack = back(*outer, outerBacks);
+        auto navigation = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+        outer->addChild(navigation);
+        navigation->view()->setFrame({0, 100, 390, 600});
+        outer->view()->addSubview(navigation->view());
+        navigation->didMoveToParent(outer.get());
+        h.push(*navigation, inner);
+        h.settle();
+        innerBack = back(*inner, innerBacks);
+        search = std::make_shared<TextField>(Rect{60, 20, 250, 32});
+        inner->view()->addSubview(search);
+    }
+    std::shared_ptr<Button> back(ViewController& screen, int& presses) {
+        auto button = std::make_shared<Button>(Rect{4, 20, 44, 44});
+        button->addAction([&presses](Control&, const Event*) { ++presses; }, ControlEvent::touchUpInside);
+        screen.view()->addSubview(button);
+        ModalKeys::goesBackOnEscape(button);
+        return button;
+    }
+
+    HardwareKeyboard keyboard;
+    ControllerHarness h;
+    std::shared_ptr<WritingScreen> outer = std::make_shared<WritingScreen>();
+    std::shared_ptr<WritingScreen> inner = std::make_shared<WritingScreen>();
+    std::shared_ptr<Button> outerBack, innerBack;
+    std::shared_ptr<TextField> search;
+    int outerBacks = 0;
+    int innerBacks = 0;
+};
+
+}  // namespace
+
+// An Escape nobody takes goes back as the "<" of the innermost screen that shows one; a field
+// holding text is left first, and a screen holding typed text stays.
+TEST(ModalKeys, AnEscapeNobodyTakesGoesBackOnTheInnermostScreenThatShowsABack) {
+    struct Case {
+        const char* name;
+        std::function<void(BackScreens&)> before;
+        bool taken;
+        int innerBacks;
+        int outerBacks;
+    };
+    const std::vector<Case> cases{
+        {"nobody has the keys", [](BackScreens&) {}, true, 1, 0},
+        {"an empty field has the keys", [](BackScreens& s) { EXPECT_TRUE(s.h.tap(s.search)); }, true, 1, 0},
+        {"a field holding text has the keys",
+         [](BackScreens& s) {
+             EXPECT_TRUE(s.h.tap(s.search));
+             EXPECT_TRUE(s.h.type("김"));
+         },
+         false, 0, 0},
+        {"the inner screen's < is hidden", [](BackScreens& s) { s.innerBack->setHidden(true); }, true, 0, 1},
+        {"the inner screen holds typed text", [](BackScreens& s) { s.inner->typed = true; }, false, 0, 0},
+        {"the inner screen's < is gone", [](BackScreens& s) { s.innerBack->removeFromSuperview(); }, true, 0,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackScreens s;
+        c.before(s);
+        EXPECT_EQ(Responder::pressKey(keyInputEscape), c.taken);
+        EXPECT_EQ(s.innerBacks, c.innerBacks);
+        EXPECT_EQ(s.outerBacks, c.outerBacks);
     }
 }

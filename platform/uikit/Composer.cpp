@@ -1,11 +1,13 @@
-#include "ui/base/Composer.h"
+#include "platform/uikit/Composer.h"
 
 #include "platform/uikit/ViewController.h"
 
-ui::KeyCommand Composer::escapeCommand() {
-    return {ui::keyInputEscape, ui::keyModifierNone, [](ui::Responder& responder) {
+namespace ui {
+
+KeyCommand Composer::escapeCommand() {
+    return {keyInputEscape, keyModifierNone, [](Responder& responder) {
                 auto* composer = dynamic_cast<Composer*>(&responder);
-                auto* screen = dynamic_cast<ui::ViewController*>(&responder);
+                auto* screen = dynamic_cast<ViewController*>(&responder);
                 // An Escape that reached the composer from a screen over it, which leaves the key
                 // unanswered, is not the composer's.
                 if (!composer || !screen || screen->presentedViewController())
@@ -17,3 +19,5 @@ ui::KeyCommand Composer::escapeCommand() {
                 }
             }};
 }
+
+}  // namespace ui
