@@ -19,6 +19,7 @@ struct DBusInputMethod::Inbox {
     std::string interface;
     SignalReader reader = nullptr;
     std::atomic<bool> gone{false};  // the service left the bus
+    bool lostTold = false;          // Lost is among the messages handed over
 
     std::mutex mutex;
     std::vector<InputMethodMessage> messages;
@@ -34,6 +35,19 @@ struct DBusInputMethod::Inbox {
             for (auto& message : more) {
                 messages.push_back(std::move(message));
             }
+        }
+        RunLoop::main().wakeUp();
+    }
+
+    // After what came before it: answers to keys it never saw must not overtake the loss.
+    void addLost() {
+        {
+            std::lock_guard lock(mutex);
+            if (lostTold) {
+                return;
+            }
+            lostTold = true;
+            messages.emplace_back(InputMethodEvent::Lost{});
         }
         RunLoop::main().wakeUp();
     }
@@ -91,15 +105,12 @@ bool DBusInputMethod::isConnected() const {
 }
 
 std::vector<InputMethodMessage> DBusInputMethod::takeMessages() {
+    if (!isConnected()) {
+        inbox_->addLost();
+    }
     std::vector<InputMethodMessage> taken;
-    {
-        std::lock_guard lock(inbox_->mutex);
-        taken.swap(inbox_->messages);
-    }
-    if (!lostTold_ && !isConnected()) {
-        lostTold_ = true;
-        taken.emplace_back(InputMethodEvent::Lost{});
-    }
+    std::lock_guard lock(inbox_->mutex);
+    taken.swap(inbox_->messages);
     return taken;
 }
 
@@ -191,7 +202,7 @@ GDBusMessage* DBusInputMethod::filter(GDBusConnection* connection, GDBusMessage*
                 g_variant_get(body, "(&s&s&s)", &name, &before, &after);
                 if (inbox->service == name && *after == '\0') {
                     inbox->gone = true;
-                    RunLoop::main().wakeUp();
+                    inbox->addLost();
                 }
                 return message;
             }

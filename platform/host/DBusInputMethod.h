@@ -69,7 +69,6 @@ class DBusInputMethod : public InputMethod {
     std::string interface_;
     std::shared_ptr<Inbox> inbox_;
     guint filterId_ = 0;
-    bool lostTold_ = false;
 };
 
 }  // namespace ui

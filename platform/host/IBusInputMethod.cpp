@@ -163,6 +163,8 @@ std::unique_ptr<DBusInputMethod> IBusInputMethod::connect(const std::string& cli
         g_object_unref(connection);
         return nullptr;
     }
+    // A daemon on a shared bus (fcitx 5 answering as IBus) may go while the connection stays.
+    hearWhenGone(connection, ibus::kService, cancellable);
     const gchar* path = nullptr;
     g_variant_get(made, "(&o)", &path);
     std::unique_ptr<IBusInputMethod> method(new IBusInputMethod(connection, path));
