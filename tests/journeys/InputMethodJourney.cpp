@@ -66,6 +66,25 @@ class KoreanOnTheDesktopKeyboard : public Journey {
         ASSERT_TRUE(composes(""));
     }
 
+    // After a start again: fcitx 5 as IBus takes its names on the bus in steps, and a connection
+    // made in between ends at once, taking the switch key with it; the person presses it again.
+    void switchToKoreanOnceSettled() {
+        if (!composesInTheField())
+            return switchToKorean();
+        ASSERT_TRUE(desktop_.focus("Kavro"));
+        for (int tries = 0; tries < 3; ++tries) {
+            ASSERT_TRUE(desktop_.switchToKorean());
+            ASSERT_TRUE(desktop_.type("g"));
+            const bool on = jiwoo_->waitUntil([&] { return jiwoo_->state()->composition == "ㅎ"; }, 5);
+            ASSERT_TRUE(desktop_.keys({"BackSpace"}));
+            if (on) {
+                ASSERT_TRUE(composes(""));
+                return;
+            }
+        }
+        FAIL() << "Korean did not come on: " << jiwoo_->log();
+    }
+
     // How the person starts typing: Korean switched on, the input method in its Latin mode, or
     // before the session starts the input method.
     enum class Typing { korean, latin, beforeTheInputMethod };
@@ -436,7 +455,7 @@ TEST_P(KoreanThroughEachServer, InTheOlderRoom) {
     jiwoo_->picture("2-killed-while-a-key-waits");
     ASSERT_TRUE(desktop_.startInputMethod()) << desktop_.error();
     ASSERT_TRUE(jiwoo_->waitUntil([&] { return connections() > before; })) << jiwoo_->log();
-    ASSERT_NO_FATAL_FAILURE(switchToKorean());
+    ASSERT_NO_FATAL_FAILURE(switchToKoreanOnceSettled());
     ASSERT_NO_FATAL_FAILURE(sendsTyped("gksrmf", kept + "한글"));
     jiwoo_->picture("3-korean-after-a-start-again");
     EXPECT_TRUE(desktop_.isRunning()) << "the input method ended";
