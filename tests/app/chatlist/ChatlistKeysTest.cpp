@@ -160,8 +160,9 @@ TEST_P(RoomEditorEscapeTest, EscapeKeepsAChangedEditorAndLeavesAnUntouchedOne) {
     auto editor = openEditor(c.create);
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->titleLabel->text(), c.create ? "대화방 생성" : "대화방 편집");
-    if (c.picks)
+    if (c.picks) {
         ASSERT_NO_FATAL_FAILURE(pickColleague(*editor));
+    }
     if (*c.typed) {
         ASSERT_TRUE(harness->tap(editor->nameField));
         ASSERT_TRUE(harness->type(c.typed));

@@ -222,8 +222,9 @@ TEST_F(IPPhoneTest, OnADesktopTheNumberTakesTheKeysAndEscapeKeepsATypedNumber) {
         ASSERT_TRUE(entry);
         ASSERT_TRUE(entry->numEditText->isFirstResponder());
         const auto opened = entry->numEditText->text();
-        if (!typed.empty())
+        if (!typed.empty()) {
             ASSERT_TRUE(app->harness.type(typed));
+        }
         for (int escape = 0; escape < 2; ++escape) {
             // As the desktop host hands the key on.
             if (!ui::Responder::pressKey(ui::keyInputEscape))

@@ -218,8 +218,9 @@ TEST_F(ComposerEscapeTest, AfterThePickerClosesWritingGoesOnWhereTheCaretWas) {
         ASSERT_TRUE(composer.screen && composer.isOpen());
         // Where the body has the keys as it opens (an older reply's caret stands before the quote),
         // the person types at once.
-        if (!composer.body->isFirstResponder())
+        if (!composer.body->isFirstResponder()) {
             ASSERT_TRUE(harness->tap(composer.body));
+        }
         ASSERT_TRUE(harness->type("자료 확인했습니다"));
         const auto pickerUp = composer.openPicker();
         ASSERT_TRUE(pickerUp());

@@ -358,9 +358,10 @@ class SilentLockChoiceTest : public SilentKeyringTest, public ::testing::WithPar
         auto sheet =
             std::dynamic_pointer_cast<CommonActionSheetViewController>(setup->presentedViewController());
         EXPECT_TRUE(sheet && sheet->actionButtons && sheet->actionButtons->size() == 3u);
-        if (sheet && sheet->actionButtons)
+        if (sheet && sheet->actionButtons) {
             EXPECT_TRUE(
                 app->harness.tap((*sheet->actionButtons)[static_cast<std::size_t>(c.kind)]->backButton));
+        }
         app->harness.finishTransitions();
         app->harness.finishTransitions();
         return setup;

@@ -261,8 +261,9 @@ TEST_F(PresentedServicesTest, EscapeClosesWhatCancelCloses) {
         ASSERT_EQ(c.composer, body && body->isFirstResponder());
         ASSERT_EQ(harness.firstResponder() != nullptr, c.composer);
         const bool stays = *c.typed;
-        if (stays)
+        if (stays) {
             ASSERT_TRUE(harness.type(c.typed));
+        }
         for (int escape = 0; escape < (stays ? 2 : 1); ++escape) {
             // As the desktop host hands the key on.
             EXPECT_TRUE(Responder::pressKey(keyInputEscape));
