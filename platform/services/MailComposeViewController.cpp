@@ -40,10 +40,6 @@ void MailComposeViewController::setMessageBody(std::string body, bool isHTML) {
     body_ = isHTML ? HTMLText::plainText(body) : std::move(body);
 }
 
-std::string MailComposeViewController::body() const {
-    return bodyView_ ? bodyView_->text() : body_;
-}
-
 std::string MailComposeViewController::mailtoURL() const {
     return ComposeURL::mailto(to_, cc_, bcc_, subject_, body());
 }
@@ -78,25 +74,6 @@ void MailComposeViewController::viewDidLoad() {
          systemText("Cc:") + " " + ServiceSheet::commaList(cc_), systemText("Subject:") + " " + subject_},
         body_, ServiceSheet::whileAlive(self, &MailComposeViewController::cancel),
         ServiceSheet::whileAlive(self, &MailComposeViewController::send));
-}
-
-void MailComposeViewController::viewDidAppear(bool animated) {
-    ViewController::viewDidAppear(animated);
-    if (bodyView_) {
-        bodyView_->becomeFirstResponder();
-    }
-}
-
-bool MailComposeViewController::holdsTypedText() const {
-    return body() != body_;
-}
-
-void MailComposeViewController::close() {
-    cancel();
-}
-
-std::vector<KeyCommand> MailComposeViewController::keyCommands() {
-    return {escapeCommand()};
 }
 
 }  // namespace ui

@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/uikit/Composer.h"
-#include "platform/uikit/ViewController.h"
+#include "platform/services/BodyComposeViewController.h"
 
 namespace ui {
 
 class MailComposeViewController;
-class TextView;
 
 enum class MailComposeResult { cancelled = 0, saved = 1, sent = 2, failed = 3 };
 
@@ -27,10 +25,7 @@ class MailComposeViewControllerDelegate {
 // The mail composer. On the desktop sending hands a mailto: URL with the recipients, subject and
 // body to the URL opener (the user's mail program finishes the job): sent when it was taken, failed
 // otherwise. Whether mail can be sent is a setting, by default whether a mailto: URL can be opened.
-//
-// Escape is a composer's (Composer): it cancels an untouched one, as the Cancel button does, and
-// keeps what was typed.
-class MailComposeViewController : public ViewController, public Composer {
+class MailComposeViewController : public BodyComposeViewController {
   public:
     static bool canSendMail();
     static void setCanSendMail(std::optional<bool> can);
@@ -50,21 +45,13 @@ class MailComposeViewController : public ViewController, public Composer {
     void setMessageBody(std::string body, bool isHTML);
     const std::vector<std::string>& toRecipients() const { return to_; }
     const std::string& subject() const { return subject_; }
-    // The body as it will be sent (with the user's edits once the view is loaded).
-    std::string body() const;
 
     // The mailto: URL sending opens.
     std::string mailtoURL() const;
     void send();
-    void cancel();
+    void cancel() override;
 
     void viewDidLoad() override;
-    // The body takes the keys as the composer opens.
-    void viewDidAppear(bool animated) override;
-    bool holdsTypedText() const override;
-    // Cancels.
-    void close() override;
-    std::vector<KeyCommand> keyCommands() override;
 
   private:
     void finish(MailComposeResult result, std::optional<std::string> error);
@@ -72,8 +59,6 @@ class MailComposeViewController : public ViewController, public Composer {
     std::weak_ptr<MailComposeViewControllerDelegate> delegate_;
     std::vector<std::string> to_, cc_, bcc_;
     std::string subject_;
-    std::string body_;
-    std::shared_ptr<TextView> bodyView_;
 };
 
 }  // namespace ui

@@ -34,10 +34,6 @@ void MessageComposeViewController::setCanSendText(std::optional<bool> can) {
     messageCanSendSetting() = can;
 }
 
-std::string MessageComposeViewController::body() const {
-    return bodyView_ ? bodyView_->text() : body_;
-}
-
 std::string MessageComposeViewController::smsURL() const {
     return ComposeURL::sms(recipients_, body());
 }
@@ -69,25 +65,6 @@ void MessageComposeViewController::viewDidLoad() {
         ServiceSheet::composer(*view(), {systemText("To:") + " " + ServiceSheet::commaList(recipients_)},
                                body_, ServiceSheet::whileAlive(self, &MessageComposeViewController::cancel),
                                ServiceSheet::whileAlive(self, &MessageComposeViewController::send));
-}
-
-void MessageComposeViewController::viewDidAppear(bool animated) {
-    ViewController::viewDidAppear(animated);
-    if (bodyView_) {
-        bodyView_->becomeFirstResponder();
-    }
-}
-
-bool MessageComposeViewController::holdsTypedText() const {
-    return body() != body_;
-}
-
-void MessageComposeViewController::close() {
-    cancel();
-}
-
-std::vector<KeyCommand> MessageComposeViewController::keyCommands() {
-    return {escapeCommand()};
 }
 
 }  // namespace ui

@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/uikit/Composer.h"
-#include "platform/uikit/ViewController.h"
+#include "platform/services/BodyComposeViewController.h"
 
 namespace ui {
 
 class MessageComposeViewController;
-class TextView;
 
 enum class MessageComposeResult { cancelled = 0, sent = 1, failed = 2 };
 
@@ -26,9 +24,7 @@ class MessageComposeViewControllerDelegate {
 // The text-message composer. On the desktop sending hands an sms: URL with the recipients and the
 // body to the URL opener: sent when it was taken, failed otherwise. Whether texts can be sent is a
 // setting, by default whether an sms: URL can be opened.
-// Escape is a composer's (Composer): it cancels an untouched one, as the Cancel button does, and
-// keeps what was typed.
-class MessageComposeViewController : public ViewController, public Composer {
+class MessageComposeViewController : public BodyComposeViewController {
   public:
     static bool canSendText();
     static void setCanSendText(std::optional<bool> can);
@@ -44,19 +40,12 @@ class MessageComposeViewController : public ViewController, public Composer {
     void setRecipients(std::vector<std::string> recipients) { recipients_ = std::move(recipients); }
     void setSubject(std::string subject) { subject_ = std::move(subject); }
     void setBody(std::string body) { body_ = std::move(body); }
-    std::string body() const;
 
     std::string smsURL() const;
     void send();
-    void cancel();
+    void cancel() override;
 
     void viewDidLoad() override;
-    // The body takes the keys as the composer opens.
-    void viewDidAppear(bool animated) override;
-    bool holdsTypedText() const override;
-    // Cancels.
-    void close() override;
-    std::vector<KeyCommand> keyCommands() override;
 
   private:
     void finish(MessageComposeResult result);
@@ -64,8 +53,6 @@ class MessageComposeViewController : public ViewController, public Composer {
     std::weak_ptr<MessageComposeViewControllerDelegate> delegate_;
     std::vector<std::string> recipients_;
     std::string subject_;
-    std::string body_;
-    std::shared_ptr<TextView> bodyView_;
 };
 
 }  // namespace ui
